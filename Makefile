@@ -1,0 +1,46 @@
+# Front door: `make run` and `make test` install what is missing, configure, build, then run or test.
+JOBS   ?= $(shell nproc)
+DEBUG  := build/debug
+ASAN   := build/asan
+BENCH  := build/release
+CMAKE_FLAGS ?=
+
+.PHONY: all setup build test test-plain test-asan run bench clean
+
+all: build
+
+setup:
+	@scripts/setup
+
+$(DEBUG)/build.ninja:
+	cmake -S . -B $(DEBUG) -G Ninja -DCMAKE_BUILD_TYPE=Debug $(CMAKE_FLAGS)
+
+$(ASAN)/build.ninja:
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=ON $(CMAKE_FLAGS)
+
+$(BENCH)/build.ninja:
+	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORN_BUILD_BENCH=ON $(CMAKE_FLAGS)
+
+build: setup $(DEBUG)/build.ninja
+	cmake --build $(DEBUG) -j $(JOBS)
+
+test: test-plain test-asan
+
+test-plain: setup $(DEBUG)/build.ninja
+	cmake --build $(DEBUG) -j $(JOBS)
+	ctest --test-dir $(DEBUG) -j $(JOBS) --output-on-failure
+
+test-asan: setup $(ASAN)/build.ninja
+	cmake --build $(ASAN) -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+run: build
+	@scripts/run $(DEBUG)
+
+bench: setup $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS)
+	@scripts/bench $(BENCH)
+
+clean:
+	rm -rf build
