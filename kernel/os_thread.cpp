@@ -38,7 +38,10 @@ void* OsThread::Main(void* arg) {
         state->idKnown = true;
         state->cv.notify_all();
         state->cv.wait(lock, [&] { return state->open || state->stop.load(); });
-        if (state->stop.load()) return nullptr;
+        if (state->stop.load()) {
+            state->body = nullptr;   // what it holds may hold us: break the cycle here
+            return nullptr;
+        }
         body = std::move(state->body);
     }
     body();
@@ -67,6 +70,7 @@ OsThread::OsThread(std::size_t stackSize, std::function<void()> body)
         state_->cv.wait(lock, [&] { return state_->idKnown; });
     } else {
         delete handed;
+        state_->body = nullptr;
     }
     pthread_attr_destroy(&attr);
 }
