@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace QN::util {
+
+// Splits text at every separator. The result always holds one piece more than the text holds
+// separators: "" gives {""}, ";" gives {"", ""}, "a;" gives {"a", ""}.
+std::vector<std::string> SplitString(const std::string& text, char separator);
+
+// Replaces every occurrence of from in text by to, left to right, without overlaps; inserted text
+// is never searched again. With wholeWord, an occurrence is skipped when the byte before or after
+// it is an ASCII identifier character (A-Z, a-z, 0-9, _). An empty from leaves text unchanged.
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool wholeWord);
+
+// ASCII classification and case mapping; bytes outside ASCII are never letters, so UTF-8 text
+// passes through unchanged.
+bool IsIdentifierChar(char c);
+char ToUpperAscii(char c);
+std::string ToUpperAscii(std::string text);
+bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b);
+
+}  // namespace QN::util
