@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// What the whole designer knows about itself and its settings: the product identity written into
+// generated files and captions, the settings key, the tool chain chosen in the setting
+// "Compiler", the folder picker and the comma-text split of list settings.
+namespace QN::Designer {
+
+// The target tool chain, from the setting "Compiler". 21 is accepted by the IDE project writers
+// but never derived from the setting.
+enum CompilerKind : int {
+    VisualCpp2005 = 8,
+    VisualCpp2008 = 9,
+    VisualCpp2010 = 10,
+    VisualCpp2010x64 = 11,
+    CodeGear2009 = 20,
+    CodeGear2010 = 21,
+};
+
+// The identity texts; each is built on first use and lives to program end.
+const std::string& GetEdition();      // "Vorsel"
+const std::string& GetProductName();  // "ORN Designer 2.0 Vorsel"
+const std::string& GetCopyright();    // the product title with the maker's notice (print headers)
+// "HKEY_CURRENT_USER\SOFTWARE\Quenor\ORN Designer 2.0 Vorsel\": a value's path is this key
+// followed by the value's name.
+const std::string& GetSettingsKey();
+
+// The kind and the output-folder tag ("VC8", "VC9", "VC10", "VC10x64", "CB9") named by the setting
+// "Compiler", read at every call. The text must match a known one exactly; any other text, a
+// missing value and a missing key give VisualCpp2005 and "VC8".
+int GetCompilerKind();
+std::string GetCompilerTag();
+
+// The folder of the build tool for the chosen tool chain, as the settings store names it (on
+// Linux it names our own msbuild); "" when it names none.
+std::string GetMSBuildPath();
+
+// Asks the user for a folder; "" when the user cancels or no window has set a browser.
+std::string BrowseForFolder(const std::string& caption, const std::string& initialFolder);
+
+// The window installs its folder dialog here; an empty function means "no dialog" (headless).
+using FolderBrowser =
+    std::function<std::string(const std::string& caption, const std::string& initialFolder)>;
+void SetFolderBrowser(FolderBrowser browser);
+
+// Splits a comma-separated list the way the list settings and module properties are written:
+// blanks and control characters split like commas, double quotes group (two stand for one),
+// an empty text gives no items and a trailing comma one final empty item.
+std::vector<std::string> SplitCommaText(const std::string& text);
+
+}  // namespace QN::Designer

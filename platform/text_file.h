@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Text files as the designer reads and writes them. In memory a line break is one line feed;
+// on disk the generated files keep the original's carriage return and line feed, and files that
+// come back from editors may hold either break, so readers accept LF, CRLF and CR alike.
+namespace QN::platform {
+
+// Every line break of text (CRLF, CR or LF) as one line feed.
+std::string NormaliseLineEnds(std::string_view text);
+
+// Every line feed of text as carriage return and line feed (what a text-mode stream wrote).
+std::string ToCrlf(std::string_view text);
+
+// The whole file as bytes; nothing when it cannot be opened or read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// The lines of a text file: a UTF-8 byte-order mark is dropped, lines end at CR, LF or CRLF,
+// and a break at the very end does not start another line. Nothing when the file cannot be read.
+std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
+
+// The same split for text already in memory.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Writes bytes to a temporary file in the target's folder and renames it over the target, so
+// that the target holds either its old content or the new one, never a part. false when any
+// step fails; the target is then untouched and the temporary file removed.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomically of text with every line feed stored as CRLF.
+bool WriteTextFileAtomically(const std::string& path, std::string_view text);
+
+}  // namespace QN::platform

@@ -1,0 +1,93 @@
+#include "platform/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace QN::platform;
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::path(ORN_TEST_BINARY_DIR) / ("text_file_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST(LineEnds, EveryBreakReadsAsOneLineFeedAndWritesAsCrlf) {
+    EXPECT_EQ(NormaliseLineEnds("a\r\nb\rc\nd\r\n\r\n"), "a\nb\nc\nd\n\n");
+    EXPECT_EQ(NormaliseLineEnds("\r\r\n\n"), "\n\n\n");
+    EXPECT_EQ(ToCrlf("a\nb\n\n"), "a\r\nb\r\n\r\n");
+    EXPECT_EQ(NormaliseLineEnds(ToCrlf("x\n\ty\n")), "x\n\ty\n");
+}
+
+TEST(LineEnds, SplitLinesTakesEveryBreakAndDropsTheByteOrderMark) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> lines;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+        {"\n\n", {"", ""}},
+        {"\xEF\xBB\xBFx\r\n  y", {"x", "  y"}},
+        {"\xC3\xA4\n", {"\xC3\xA4"}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(SplitLines(row.text), row.lines) << row.text;
+}
+
+TEST_F(TextFileTest, AtomicWriteReplacesTheFileAndLeavesNothingBeside) {
+    const std::string path = Path("Counter.h");
+    ASSERT_TRUE(WriteTextFileAtomically(path, "one\ntwo\n"));
+    EXPECT_EQ(ReadFileBytes(path), std::optional<std::string>("one\r\ntwo\r\n"));
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(ReadFileBytes(path), std::optional<std::string>("new"));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"Counter.h"});
+    EXPECT_EQ(ReadTextLines(path), std::optional<std::vector<std::string>>({"new"}));
+}
+
+TEST_F(TextFileTest, RewriteKeepsTheFilesPermissions) {
+    const std::string path = Path("m.cpp");
+    ASSERT_TRUE(WriteFileAtomically(path, "a"));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "b"));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(TextFileTest, FailedWriteReportsAndLeavesTheTargetAsItWas) {
+    EXPECT_FALSE(WriteFileAtomically(Path("missing/x.h"), "text"));
+    EXPECT_FALSE(fs::exists(Path("missing")));
+
+    // The target's name taken by a folder: the rename fails, and the temporary file goes away.
+    fs::create_directories(Path("taken"));
+    fs::create_directories(Path("taken/inner"));
+    EXPECT_FALSE(WriteFileAtomically(Path("taken"), "text"));
+    EXPECT_TRUE(fs::is_directory(Path("taken")));
+    EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
+
+    EXPECT_FALSE(ReadFileBytes(Path("nothing.h")).has_value());
+    EXPECT_FALSE(ReadTextLines(Path("nothing.h")).has_value());
+}
+
+}  // namespace

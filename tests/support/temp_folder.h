@@ -1,0 +1,58 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include <stdlib.h>
+
+namespace QN::testing {
+
+// A fresh folder under the test's build folder, removed with everything in it when the object
+// goes. Path() has no final separator.
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = std::string(ORN_TEST_BINARY_DIR) + "/tmp-XXXXXX";
+        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+    // Writes bytes to a file below the folder, making its parent folders.
+    std::string Write(const std::string& relative, const std::string& bytes) const {
+        const std::string file = *this / relative;
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(*this / relative, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+private:
+    std::string path_;
+};
+
+// Points the settings store at a fresh empty folder for the life of the object.
+class TempSettings {
+public:
+    TempSettings() { setenv("ORN_SETTINGS_DIR", folder_.Path().c_str(), 1); }
+    const TempFolder& Folder() const { return folder_; }
+
+private:
+    TempFolder folder_;
+};
+
+}  // namespace QN::testing

@@ -1,0 +1,77 @@
+#include "util/registry.h"
+
+#include "util/strings.h"
+
+#include <optional>
+
+namespace QN::util {
+
+namespace {
+
+struct ValuePath {
+    std::string root;
+    std::string keyPath;
+    std::string valueName;
+};
+
+std::optional<ValuePath> SplitValuePath(const std::string& path) {
+    const auto first = path.find('\\');
+    if (first == std::string::npos) return std::nullopt;
+    const std::string root = path.substr(0, first);
+    if (root != "HKEY_LOCAL_MACHINE" && root != "HKEY_CURRENT_USER" && root != "HKEY_CURRENT_CONFIG")
+        return std::nullopt;
+    const auto last = path.rfind('\\');
+    if (last == first) return std::nullopt;  // a value directly under the root
+    ValuePath split{root, path.substr(first + 1, last - first - 1), path.substr(last + 1)};
+    if (split.keyPath.empty() || split.valueName.empty()) return std::nullopt;
+    return split;
+}
+
+}  // namespace
+
+bool ReadRegistryString(const platform::SettingsKey& key, const std::string& name,
+                        std::string& value) {
+    return key.ReadText(name, value);
+}
+
+bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
+                         const std::string& value) {
+    return key.WriteText(name, value);
+}
+
+bool ReadRegistryValue(const std::string& path, std::string& value) {
+    try {
+        const auto split = SplitValuePath(path);
+        if (!split) return false;
+        const auto key = platform::SettingsKey::Open(split->root, split->keyPath, false);
+        return key && ReadRegistryString(*key, split->valueName, value);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool WriteRegistryValue(const std::string& path, std::string value, bool create) {
+    try {
+        const auto split = SplitValuePath(path);
+        if (!split) return false;
+        const auto key = platform::SettingsKey::Open(split->root, split->keyPath, create);
+        return key && WriteRegistryString(*key, split->valueName, value);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void AddRecentFile(const std::string& file, const std::string& product) {
+    const std::string path = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + product + "\\Recent";
+    std::string list;
+    if (!ReadRegistryValue(path, list)) return;
+    const auto pieces = SplitString(list, ';');
+    if (pieces.front() == file) return;
+    std::string updated = file;
+    constexpr std::size_t keptNames = 10;
+    for (std::size_t i = 0; i < pieces.size() && i < keptNames; ++i)
+        if (!pieces[i].empty() && pieces[i] != file) updated += ";" + pieces[i];
+    WriteRegistryValue(path, updated, true);
+}
+
+}  // namespace QN::util

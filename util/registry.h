@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/settings_store.h"
+
+#include <string>
+
+// Settings ("registry values") named by one path: root, "\", key path, "\", value name, as in
+// HKEY_CURRENT_USER\SOFTWARE\Quenor\ORN Designer 2.0 Vorsel\Compiler. The roots accepted are
+// exactly HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER and HKEY_CURRENT_CONFIG. None of these functions
+// throws: every failure gives false.
+namespace QN::util {
+
+// true when the key exists: value then holds the text, or "" when the value is missing. false
+// for a refused path, a missing key or an unreadable value; value is then unchanged.
+bool ReadRegistryValue(const std::string& path, std::string& value);
+
+// Writes the text value, replacing an old one. With create, a missing key and its parents are
+// made; without it, a missing key gives false.
+bool WriteRegistryValue(const std::string& path, std::string value, bool create);
+
+// The value of an open key: the text, or "" when the value does not exist.
+bool ReadRegistryString(const platform::SettingsKey& key, const std::string& name,
+                        std::string& value);
+bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
+                         const std::string& value);
+
+// Puts file first in the list "Recent" under the product's settings key (names separated by
+// ";", newest first, at most ten earlier names kept). Does nothing while the settings key does
+// not exist, or when file already stands first.
+void AddRecentFile(const std::string& file, const std::string& product);
+
+}  // namespace QN::util
