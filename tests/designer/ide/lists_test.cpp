@@ -98,9 +98,9 @@ TEST(IdeLists, PackageProjectNamesEachImportedPackageOnce) {
     c.packageNames = {"util", "net"};
     std::ostringstream out;
     WriteCbprojCompileItems(out, c, 2, "t1");
-    const std::string text = out.str();
+    const auto doc = QN::util::ParseXml(out.str());
     std::string items;
-    for (const auto& item : QN::util::ParseXml("<i>" + text + "</i>").root.Child("ItemGroup")->Children("CppCompile")) {
+    for (const auto* item : doc.root.Children("CppCompile")) {
         items += *item->Attribute("Include") + "=" + item->Child("BuildOrder")->text + " ";
     }
     EXPECT_EQ(items, "t1.cpp=0 orn.bpi=1 util.bpi=2 net.bpi=3 sim.bpi=4 ");
