@@ -24,19 +24,20 @@ struct Open : E {
 };
 
 TEST(EventTest, FiresPermanentThenPoolThenOneShotActions) {
-    Recorder r;
+    Recorder r, pooled;   // the pool's actions run on workers: they record apart
     Event e;
     e.Bind(r.Action(&Recorder::A));
     e.Bind(r.Action(&Recorder::B));
     e.BindTemp(r.Action(&Recorder::C));
-    e.BindAsync(r.Action(&Recorder::D));
+    e.BindAsync(pooled.Action(&Recorder::D));
     e();
-    EXPECT_EQ("ABC", r.trail);  // D went to the pool
-    GetSimulator().Step();
-    EXPECT_EQ("ABCD", r.trail);
+    EXPECT_EQ("ABC", r.trail);
+    GetSimulator().Run();   // the step that empties the zero-delay queue waits for the pool
+    EXPECT_EQ("D", pooled.trail);
     e();
     GetSimulator().Step();
-    EXPECT_EQ("ABCDABD", r.trail);
+    EXPECT_EQ("ABCAB", r.trail);
+    EXPECT_EQ("DD", pooled.trail);
 }
 
 TEST(EventTest, AnEventBuiltFromAnActionHoldsItAsPermanent) {
@@ -147,6 +148,7 @@ TEST(EventTest, MoveReversesPermanentAndAsyncButKeepsOneShotOrder) {
     EXPECT_TRUE(from.Empty());
     EXPECT_EQ(2u, to.AsyncCount());
     EXPECT_EQ(r.Action(&Recorder::A).GetMember(), to.UnbindAsync().GetMember());
+    EXPECT_EQ(r.Action(&Recorder::B).GetMember(), to.UnbindAsync().GetMember());
     to();
     EXPECT_EQ("DCBAAB", r.trail);
 }
