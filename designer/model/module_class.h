@@ -1,0 +1,176 @@
+#pragma once
+
+// One module of the project: its diagram, the settings its C++ class is generated from and the
+// hand-written code that the generated files keep.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "designer/model/canvas.h"
+#include "designer/model/shapes.h"
+
+namespace QN {
+class Canvas;
+}
+
+namespace QN::Designer {
+
+// Held by value in the project's vector and cheap and nothrow to move, so that the vector can
+// grow without copying diagrams.
+//
+// Pointers into the element vectors (an editor's selection, the results of the finds and adds)
+// stay valid only until the next add, copy-in, removal or clear of that vector, or the next
+// copy, assignment, exchange or destruction of the module.
+//
+// The refresh steps: after adding a port or an instance, after AddWire, after Remove and after
+// every clear, the module runs UpdateBounds, JoinNets, ConnectPorts and ConnectInstances, all four
+// and in this order. Adding a handler, function or text and AddCopy run none of them.
+class Module {
+public:
+    std::string name;  // "package::module" for a module of an imported package
+    std::string templateParameters;
+    std::vector<InPort> inPorts;
+    std::vector<OutPort> outPorts;
+    std::vector<GPort> gPorts;
+    std::vector<Instance> instances;
+    std::vector<Wire> wires;
+    // Same element class as handlers; only the module file, the extents, the generated
+    // constructor and ClearHandlers touch it. Every editing operation works on handlers.
+    std::vector<EHandler> prints;
+    std::vector<EHandler> handlers;
+    std::vector<Function> functions;
+    std::vector<Text> texts;
+    std::string headerUserCode;
+    std::string sourceUserCode;
+    IRect bounds;
+    IPoint symbolSize;
+    std::int32_t symbolCentreX = 0;
+    std::int32_t reserved = 0;
+    std::int32_t pageWidth = 1;
+    std::int32_t pageHeight = 1;
+    bool publicPorts = false;
+    bool test = false;
+    std::string traceFile;
+    bool inlineFunctions = true;
+    std::string additionalIncludes;
+    std::string logFile;
+    std::string uuid;  // a fresh identifier per construction; copies share it
+    std::uint64_t headerTime = 0;  // file times: 100 ns units since 1601
+    std::uint64_t sourceTime = 0;
+
+    Module();
+    explicit Module(const std::string& name);
+    Module(const Module&) = default;
+    Module(Module&&) noexcept = default;
+    Module& operator=(const Module&) = default;
+    Module& operator=(Module&&) noexcept = default;
+    ~Module() = default;
+
+    // Exchanges every field; no refresh step runs.
+    void Swap(Module& other) noexcept;
+
+    // Each appends a copy, runs the refresh steps and returns the stored copy.
+    InPort* AddInPort(const InPort& port);
+    OutPort* AddOutPort(const OutPort& port);
+    GPort* AddGPort(const GPort& port);
+    Instance* AddInstance(const Instance& instance);
+    // Each appends a copy and returns it; no refresh, so bounds may be stale until the next one.
+    EHandler* AddHandler(const EHandler& handler);
+    Function* AddFunction(const Function& function);
+    Text* AddText(const Text& text);
+
+    // Exact, case-sensitive names; the first match in container order, else null. Ports are
+    // searched input, output, then generic; FindWire gives the first wire of the net; FindHandler
+    // never looks at prints.
+    PortBase* FindPort(const std::string& name);
+    const PortBase* FindPort(const std::string& name) const;
+    PortBase* GetPort(const std::string& name);
+    Instance* FindInstance(const std::string& name);
+    const Instance* FindInstance(const std::string& name) const;
+    Wire* FindWire(const std::string& name);
+    const Wire* FindWire(const std::string& name) const;
+    EHandler* FindHandler(const std::string& name);
+    const EHandler* FindHandler(const std::string& name) const;
+    Function* FindFunction(const std::string& name);
+    const Function* FindFunction(const std::string& name) const;
+
+    // Model coordinates. A port only at its exact centre; the others by their hit rule.
+    PortBase* FindPortAt(const IPoint& point);
+    Instance* FindInstanceAt(const IPoint& point);
+    Wire* FindWireAt(const IPoint& point);
+    EHandler* FindHandlerAt(const IPoint& point);
+    Function* FindFunctionAt(const IPoint& point);
+
+    // Non-owning pointers to every element whose IntersectsRect(rect) holds, in the order input,
+    // output and generic ports, instances, wires, handlers, functions, texts.
+    std::vector<Shape*> GetShapesInRect(const IRect& rect);
+
+    // Each empties its kinds and runs the refresh steps; no trigger name is touched.
+    void ClearPorts();
+    void ClearWires();
+    void ClearInstances();
+    void ClearHandlers();  // handlers, then prints
+    void ClearFunctions();
+    void ClearTexts();
+
+    // " in1 out1 w1": every port name, then each non-connector net once, each after a blank.
+    std::string GetTriggerNames() const;
+
+    // Nets, connections and the instance symbol.
+    void UpdateSymbolSize();
+    void JoinNets();
+    void ConnectPorts();
+    void AssignNetToPort(std::string netName, const PortBase& port);
+    void ConnectInstances();
+    // Below two points null. The pointer stays valid until wires next changes its size.
+    Wire* AddWire(const IPolyline& points);
+    // The old names are taken by value: callers pass names held by the wires being renamed.
+    void RenameNet(std::string oldName, const std::string& newName);
+    void ReplaceInUserCode(const std::string& from, const std::string& to);
+    void RenamePort(std::string oldName, const std::string& newName);
+    void SetPortDataType(const std::string& portName, const std::string& dataType);
+    void SetNetDataType(const std::string& netName, const std::string& value);
+    void SetNetInitialValue(const std::string& netName, const std::string& value);
+    void SetNetEventType(const std::string& netName, const std::string& value);
+    void SetNetSignalCondition(const std::string& netName, const std::string& value);
+    void SetNetType(const std::string& netName, int wireType);
+
+    // Copying and removing. AddCopy stores a copy of any element (never into prints), renamed
+    // to a fresh name when rename is set, and runs no refresh; null for null or a shape of no
+    // element kind. Remove erases the element stored at that address, after taking a port's or
+    // wire's name out of the handlers' triggers; a pointer to no element of this module changes
+    // nothing. Remove always ends with the refresh steps.
+    Shape* AddCopy(const Shape* shape, bool rename);
+    void RemoveTrigger(const std::string& name);
+    void Remove(Shape* shape);
+
+    // Extents and drawing.
+    void UpdateBounds();
+    void Draw(Canvas* canvas, const ViewTransform& view);
+
+    // The generated header and source. WriteSourceWithUserCode writes the given code into the
+    // region in place of sourceUserCode; the ...Text forms return what the writers write.
+    std::ostream& WriteHeader(std::ostream& out) const;
+    void WriteSource(std::ostream& out) const;
+    void WriteSourceWithUserCode(const std::string& userCode, std::ostream& out) const;
+    std::string HeaderText() const;
+    std::string SourceText() const;
+
+    // Write the file when its text differs (the source also when forced) and store its time;
+    // SaveHeader tells whether it wrote. A failed write throws QN::Exception("Failed to write "
+    // + path) and keeps the stored time.
+    bool SaveHeader(const std::string& path);
+    void SaveSource(const std::string& path, bool force);
+
+    // Takes back user code edited outside the designer from the module's files in the project
+    // folder that are newer than their stored times; true when any was read. A file without a
+    // complete user-code region keeps the code held and adds a line to warnings (when given).
+    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
+
+private:
+    void Refresh();
+};
+
+}  // namespace QN::Designer

@@ -1,0 +1,90 @@
+#pragma once
+
+// The one open project: its name and folder, its modules by value, the imported packages and
+// the per-configuration lists that the IDE project files are written from.
+
+#include <array>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/model/module_class.h"
+
+namespace QN::Designer {
+
+// Indexes of the per-configuration lists; a configuration's effective list is entry
+// AllConfigurations followed by its own entry.
+namespace ConfigurationIndex {
+inline constexpr unsigned AllConfigurations = 0;
+inline constexpr unsigned Debug = 1;
+inline constexpr unsigned DebugDll = 2;
+inline constexpr unsigned Release = 3;
+inline constexpr unsigned ReleaseDll = 4;
+}  // namespace ConfigurationIndex
+inline constexpr unsigned ConfigurationCount = 5;
+
+// A module of an imported package is named "package::module".
+bool IsPackageModule(const std::string& name);
+
+// Folders are separated by "\" or "/". NameFromPath gives the file name without its last
+// extension; DirectoryFromPath the text up to and including the last separator ("" when none).
+std::string NameFromPath(std::string path);
+std::string DirectoryFromPath(std::string path);
+
+class Project {
+public:
+    std::string name = "project1";
+    std::string directory;  // ends with its separator once set; "" is the current folder
+    // Own modules and package modules in list order, names unique. Adding, removing or
+    // swapping moves them: pointers and references to modules do not survive such a change.
+    std::vector<Module> modules;
+    std::set<std::string> packages;  // as imported: absolute, or relative to the package folder
+    std::string uuid;
+    // Comma lists, indexed by ConfigurationIndex.
+    std::array<std::string, ConfigurationCount> includeDirectories;
+    std::array<std::string, ConfigurationCount> linkDirectories;
+    std::array<std::string, ConfigurationCount> dependencies;
+    std::array<std::string, ConfigurationCount> defines;
+
+    Project();
+
+    void SetPath(const std::string& file);
+    // SetPath, then Load; defined with the project file.
+    void Open(const std::string& file);
+    std::string GetFileName() const;  // directory + name + ".orn"
+
+    // The module of that name when one exists, else a new one appended.
+    Module& AddModule(const std::string& name);
+    // The first module of exactly that name (own and package modules), else null.
+    Module* FindModule(const std::string& name);
+    const Module* FindModule(const std::string& name) const;
+    std::vector<Module>& GetModules();
+
+    // False, changing nothing, when newName is taken. Otherwise renames the module, retargets
+    // every instance of it and replaces the whole word in every module's user code; true also
+    // when no module bore oldName.
+    bool RenameModule(std::string oldName, std::string newName);
+    void RemoveModule(const std::string& name);
+    // Exchanges the contents of modules i and j; with ownOnly the indexes count own modules
+    // only. False for an index out of range or i == j.
+    bool SwapModules(unsigned i, unsigned j, bool ownOnly);
+    void RemovePackageModules();  // and empties packages
+    // Takes back edited user code of every own module; true when any module took some.
+    bool ReloadUserCode();
+
+    // An index above 4 throws the method's name as a const char*, changing nothing.
+    const std::string& GetIncludeDirectory(unsigned index) const;
+    void SetIncludeDirectory(unsigned index, const std::string& value);
+    const std::string& GetLinkDirectory(unsigned index) const;
+    void SetLinkDirectory(unsigned index, const std::string& value);
+    const std::string& GetDependency(unsigned index) const;
+    void SetDependency(unsigned index, const std::string& value);
+    const std::string& GetDefines(unsigned index) const;
+    void SetDefines(unsigned index, const std::string& value);
+};
+
+// The single project, built on first use and living until the program ends. Starting a new
+// project assigns a freshly constructed Project to it.
+Project& GetProject();
+
+}  // namespace QN::Designer

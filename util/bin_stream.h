@@ -1,0 +1,304 @@
+#pragma once
+
+// The one binary encoding of the project, module and trace files: a header (the u32 magic
+// 0xFACE2010 and a u32 version), then values one after another, little-endian, with no tags, no
+// alignment and no record lengths. The order of the fields belongs to each file's writer.
+//
+// Once a stream has failed it stays failed, and every later write or read is skipped without an
+// error: a reader then leaves scalar and string targets as they were and empties containers.
+// Header-only and free of any library, so that the kernel can write its trace file with it.
+
+#include "util/geometry.h"
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <ios>
+#include <map>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace QN::util {
+
+class NoCopy {
+public:
+    NoCopy(const NoCopy&) = delete;
+    NoCopy& operator=(const NoCopy&) = delete;
+
+protected:
+    NoCopy() = default;
+    ~NoCopy() = default;
+};
+
+// Owns the file stream; the file stays open for the object's life and is closed (an output
+// stream flushed first) when it goes.
+template <typename FileStream>
+class StreamBase : NoCopy {
+public:
+    // Neither the fail nor the bad state is set; the end-of-file state alone does not count.
+    bool good() const { return !stream_.fail(); }
+
+    // Closes the file now; true when every write and the final flush succeeded. A writer whose
+    // file replaces another is checked this way before the rename.
+    bool Close() {
+        if (stream_.is_open()) stream_.close();
+        return good();
+    }
+
+protected:
+    StreamBase(const std::string& path, std::ios::openmode mode) : stream_(path, mode) {}
+
+    FileStream stream_;
+};
+
+// The container and geometry outputs, built on the primitive outputs of Derived.
+template <typename Derived>
+class WriterBase {
+public:
+    template <typename T>
+    Derived& operator<<(const Point<T>& p) {
+        return Self() << p.x << p.y;
+    }
+    template <typename T>
+    Derived& operator<<(const Rect<T>& r) {
+        return Self() << r.topLeft << r.bottomRight;
+    }
+    // Also point lists, which are vectors of points.
+    template <typename T, typename A>
+    Derived& operator<<(const std::vector<T, A>& items) {
+        return WriteAll(items);
+    }
+    // Ascending byte-wise order: std::char_traits<char> compares bytes as unsigned.
+    template <typename T, typename C, typename A>
+    Derived& operator<<(const std::set<T, C, A>& items) {
+        return WriteAll(items);
+    }
+    template <typename K, typename V, typename C, typename A>
+    Derived& operator<<(const std::map<K, V, C, A>& entries) {
+        Self().WriteCount(entries.size());
+        for (const auto& [key, value] : entries) Self() << key << value;
+        return Self();
+    }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+
+    template <typename Container>
+    Derived& WriteAll(const Container& items) {
+        Self().WriteCount(items.size());
+        for (const auto& item : items) Self() << item;
+        return Self();
+    }
+};
+
+// The container and geometry inputs, built on the primitive inputs of Derived. A container is
+// emptied whatever the stream's state, then gets exactly the announced number of elements:
+// those read before a failure keep their values, the rest stay default-constructed.
+template <typename Derived>
+class ReaderBase {
+public:
+    template <typename T>
+    Derived& operator>>(Point<T>& p) {
+        return Self() >> p.x >> p.y;
+    }
+    template <typename T>
+    Derived& operator>>(Rect<T>& r) {
+        return Self() >> r.topLeft >> r.bottomRight;
+    }
+    template <typename T, typename A>
+    Derived& operator>>(std::vector<T, A>& items) {
+        const std::uint32_t count = Self().ReadCount();
+        items.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            T item{};
+            Self() >> item;
+            items.push_back(std::move(item));
+        }
+        return Self();
+    }
+    // A string read twice is kept once.
+    template <typename T, typename C, typename A>
+    Derived& operator>>(std::set<T, C, A>& items) {
+        const std::uint32_t count = Self().ReadCount();
+        items.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            T item{};
+            Self() >> item;
+            items.insert(std::move(item));
+        }
+        return Self();
+    }
+    // A key read twice keeps its first value.
+    template <typename K, typename V, typename C, typename A>
+    Derived& operator>>(std::map<K, V, C, A>& entries) {
+        const std::uint32_t count = Self().ReadCount();
+        entries.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            K key{};
+            V value{};
+            Self() >> key >> value;
+            entries.emplace(std::move(key), std::move(value));
+        }
+        return Self();
+    }
+
+private:
+    Derived& Self() { return static_cast<Derived&>(*this); }
+};
+
+inline constexpr std::uint32_t kBinStreamMagic = 0xFACE2010u;
+inline constexpr std::uint32_t kBinStreamOldMagic = 0x0000FACEu;
+
+// Writes a file from its start: the header at construction, then the values put in. A file
+// that cannot be created leaves the writer failed; nothing is reported.
+class BinWriter : public WriterBase<BinWriter>, public StreamBase<std::ofstream> {
+public:
+    BinWriter(const std::string& path, std::uint32_t formatVersion)
+        : StreamBase(path, std::ios::binary | std::ios::out | std::ios::trunc),
+          version(formatVersion) {
+        *this << kBinStreamMagic << version;
+    }
+
+    using WriterBase::operator<<;
+
+    BinWriter& operator<<(std::uint32_t v) { return WriteLittleEndian(v, 4); }
+    BinWriter& operator<<(std::int32_t v) { return WriteLittleEndian(static_cast<std::uint32_t>(v), 4); }
+    // File times: the low word first, then the high word.
+    BinWriter& operator<<(std::uint64_t v) { return WriteLittleEndian(v, 8); }
+    BinWriter& operator<<(double v) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return WriteLittleEndian(bits, 8);
+    }
+    // Exactly 0 or 1, whatever byte the source holds.
+    BinWriter& operator<<(bool v) {
+        const char byte = v ? 1 : 0;
+        return WriteBytes(&byte, 1);
+    }
+    BinWriter& operator<<(const std::string& s) {
+        WriteCount(s.size());
+        return WriteBytes(s.data(), s.size());
+    }
+    // A literal is a string, not a pointer that would convert to bool.
+    BinWriter& operator<<(const char* s) { return *this << std::string(s); }
+
+    // A count or length as the u32 that precedes a container or a string.
+    void WriteCount(std::size_t n) {
+        if (n > UINT32_MAX) throw std::length_error("binary stream: count beyond 32 bits");
+        *this << static_cast<std::uint32_t>(n);
+    }
+
+    const std::uint32_t version;
+
+private:
+    BinWriter& WriteLittleEndian(std::uint64_t v, int size) {
+        char bytes[8];
+        for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        return WriteBytes(bytes, static_cast<std::size_t>(size));
+    }
+    BinWriter& WriteBytes(const char* bytes, std::size_t n) {
+        if (good() && n > 0) stream_.write(bytes, static_cast<std::streamsize>(n));
+        return *this;
+    }
+};
+
+// Reads a file from its start: the header at construction, then the values taken out. A file
+// that cannot be opened, or whose header is cut short, leaves the reader failed with version 0.
+//
+// A count or a length larger than the bytes left in the file throws std::length_error: a corrupt
+// or foreign file must not make the reader allocate gigabytes or loop billions of times.
+class BinReader : public ReaderBase<BinReader>, public StreamBase<std::ifstream> {
+public:
+    explicit BinReader(const std::string& path)
+        : StreamBase(path, std::ios::binary | std::ios::in) {
+        if (good()) {
+            stream_.seekg(0, std::ios::end);
+            const auto size = stream_.tellg();
+            stream_.seekg(0, std::ios::beg);
+            // A stream without a size (a pipe) gets no bound; seeking there fails harmlessly.
+            if (size >= 0) bytesLeft_ = static_cast<std::uint64_t>(size);
+            else stream_.clear();
+        }
+        std::uint32_t first = 0;
+        *this >> first;
+        // Three generations of files: the current magic, an older one, or the version alone.
+        if (first == kBinStreamMagic || first == kBinStreamOldMagic) *this >> version;
+        else version = first;
+    }
+
+    using ReaderBase::operator>>;
+
+    // Scalar targets change only when all their bytes were read.
+    BinReader& operator>>(std::uint32_t& v) { return ReadLittleEndian(v); }
+    BinReader& operator>>(std::int32_t& v) {
+        std::uint32_t bits = 0;
+        if (ReadLittleEndianInto(bits)) v = static_cast<std::int32_t>(bits);
+        return *this;
+    }
+    BinReader& operator>>(std::uint64_t& v) { return ReadLittleEndian(v); }
+    BinReader& operator>>(double& v) {
+        std::uint64_t bits = 0;
+        if (ReadLittleEndianInto(bits)) std::memcpy(&v, &bits, sizeof v);
+        return *this;
+    }
+    // Any non-zero byte is true.
+    BinReader& operator>>(bool& v) {
+        char byte = 0;
+        if (ReadBytes(&byte, 1)) v = byte != 0;
+        return *this;
+    }
+    // A length that cannot be read counts as 0, so the string becomes empty; a failed stream
+    // leaves the string as it was.
+    BinReader& operator>>(std::string& s) {
+        if (!good()) return *this;
+        const std::uint32_t length = ReadCount();
+        s.assign(length, '\0');
+        ReadBytes(s.data(), length);
+        return *this;
+    }
+
+    // The u32 count of a container or length of a string: 0 when the stream is not good or the
+    // read fails; std::length_error when it exceeds the bytes left in the file.
+    std::uint32_t ReadCount() {
+        std::uint32_t count = 0;
+        *this >> count;
+        if (count > bytesLeft_)
+            throw std::length_error("binary stream: count of " + std::to_string(count) +
+                                    " beyond the " + std::to_string(bytesLeft_) + " bytes left");
+        return count;
+    }
+
+    // The version found in the header; 0 when the header is missing or cut short.
+    std::uint32_t version = 0;
+
+private:
+    template <typename T>
+    BinReader& ReadLittleEndian(T& v) {
+        T read = 0;
+        if (ReadLittleEndianInto(read)) v = read;
+        return *this;
+    }
+    template <typename T>
+    bool ReadLittleEndianInto(T& v) {
+        unsigned char bytes[sizeof(T)] = {};
+        if (!ReadBytes(reinterpret_cast<char*>(bytes), sizeof(T))) return false;
+        T value = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(bytes[i]) << (8 * i);
+        v = value;
+        return true;
+    }
+    bool ReadBytes(char* bytes, std::size_t n) {
+        if (!good()) return false;
+        if (n == 0) return true;
+        stream_.read(bytes, static_cast<std::streamsize>(n));
+        const auto got = static_cast<std::uint64_t>(stream_.gcount());
+        bytesLeft_ -= got < bytesLeft_ ? got : bytesLeft_;
+        return good();
+    }
+
+    std::uint64_t bytesLeft_ = UINT64_MAX;
+};
+
+}  // namespace QN::util
