@@ -4,6 +4,7 @@
 // hand-written code that the generated files keep.
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -149,8 +150,24 @@ public:
     void UpdateBounds();
     void Draw(Canvas* canvas, const ViewTransform& view);
 
-    // Takes back user code edited outside the designer; true when anything was read.
-    bool ReloadUserCode();
+    // The generated header and source. WriteSourceWithUserCode writes the given code into the
+    // region in place of sourceUserCode; the ...Text forms return what the writers write.
+    std::ostream& WriteHeader(std::ostream& out) const;
+    void WriteSource(std::ostream& out) const;
+    void WriteSourceWithUserCode(const std::string& userCode, std::ostream& out) const;
+    std::string HeaderText() const;
+    std::string SourceText() const;
+
+    // Write the file when its text differs (the source also when forced) and store its time;
+    // SaveHeader tells whether it wrote. A failed write throws QN::Exception("Failed to write "
+    // + path) and keeps the stored time.
+    bool SaveHeader(const std::string& path);
+    void SaveSource(const std::string& path, bool force);
+
+    // Takes back user code edited outside the designer from the module's files in the project
+    // folder that are newer than their stored times; true when any was read. A file without a
+    // complete user-code region keeps the code held and adds a line to warnings (when given).
+    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
 
 private:
     void Refresh();

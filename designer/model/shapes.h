@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,6 +100,9 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    // The tail of the member declaration: "< " + data type and event tail + " >\t" + name + ";".
+    virtual std::ostream& WriteDeclaration(std::ostream& out) const;
 };
 
 class InPort : public PortBase {
@@ -108,6 +112,8 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    // "\n\tORN::InPort" and the tail.
+    std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
 
 class OutPort : public PortBase {
@@ -117,6 +123,7 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
 
 class GPort : public PortBase {
@@ -126,6 +133,7 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
 
 // One drawn wire; the wires of a module that bear the same name form one net, whose properties
@@ -161,6 +169,10 @@ public:
     // Moves points, junctions, label and rect; returns rect's top-left corner.
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    // The net's member declaration by wire type, without a leading line break; nothing for a
+    // connector.
+    std::ostream& WriteDeclaration(std::ostream& out) const;
 };
 
 // An instance of another module of the project, or of a package module ("package::module").
@@ -207,6 +219,11 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    // The member declaration and the call that connects the pins to nets ("_" for an open pin);
+    // both write nothing when the module is missing.
+    std::ostream& WriteDeclaration(std::ostream& out) const;
+    std::ostream& WriteConnection(std::ostream& out) const;
 };
 
 // Handlers, functions and texts learn their extent only when drawn: hitRect is the rectangle of
@@ -233,6 +250,11 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    // The declaration (or a log or trace handler's inline body), and the registration with its
+    // triggers; the registration writes nothing without triggers.
+    std::ostream& WriteDeclaration(std::ostream& out) const;
+    std::ostream& WriteRegistration(std::ostream& out, const std::string& className) const;
 };
 
 // The body of a fiber or a thread.
@@ -254,6 +276,10 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    std::ostream& WriteDeclaration(std::ostream& out) const;
+    // MakeFiber or MakeThread, with the stack size unless it is 0.
+    std::ostream& WriteStart(std::ostream& out, const std::string& className) const;
 };
 
 class Text : public Shape {
@@ -273,6 +299,10 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+
+    // A block inside the class body (by text type), and a preamble's lines before the namespace.
+    std::ostream& WriteBlock(std::ostream& out) const;
+    std::ostream& WritePreamble(std::ostream& out) const;
 };
 
 // Drawing helpers shared by the elements and the module editor (canvas coordinates).

@@ -1,0 +1,112 @@
+#include "designer/model/code_pieces.h"
+
+#include "designer/model/module_class.h"
+#include "designer/model/orn_designer_common.h"
+#include "util/identity.h"
+#include "util/strings.h"
+
+#include <ctime>
+#include <set>
+
+namespace QN::Designer::code {
+
+std::string Rule(int hyphens) { return "//" + std::string(static_cast<std::size_t>(hyphens), '-'); }
+
+void WriteBanner(std::ostream& os, const std::string& moduleName) {
+    os << Rule(80) << "\n// " << GetProductName() << " (" << util::ExeVersionText() << ")"
+       << "\n// Module: " << moduleName << "\n" << Rule(80);
+}
+
+int GuardNumber(std::chrono::year_month_day day) {
+    using namespace std::chrono;
+    const sys_days epoch = year{1899} / December / 30;
+    const long long days = (sys_days(day) - epoch).count();
+    // The day count is never negative for a real date; the modulo keeps it in 0..9999 regardless.
+    return static_cast<int>(((days % 10000) + 10000) % 10000);
+}
+
+namespace {
+
+std::optional<std::chrono::year_month_day>& FixedDay() {
+    static std::optional<std::chrono::year_month_day> day;
+    return day;
+}
+
+}  // namespace
+
+std::chrono::year_month_day GenerationDay() {
+    if (FixedDay()) return *FixedDay();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+           std::chrono::day{static_cast<unsigned>(local.tm_mday)};
+}
+
+void FixGenerationDay(std::optional<std::chrono::year_month_day> day) { FixedDay() = day; }
+
+std::string GuardName(const std::string& projectName, const std::string& moduleName) {
+    return util::ToUpperAscii(projectName + "_" + moduleName) + "_H" + std::to_string(GuardNumber(GenerationDay()));
+}
+
+std::string TemplateNames(const std::string& templateParameters) {
+    std::vector<std::string> items = SplitCommaText(templateParameters);
+    std::string names;
+    for (std::size_t i = 1; i < items.size(); i += 2) {
+        if (i > 1) names += ",";
+        names += items[i];
+    }
+    return names;
+}
+
+namespace {
+
+template <class Port>
+void WritePortInitialisers(std::ostream& os, const std::vector<Port>& ports, const char* lineBreak) {
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        if (ports[i].defaultValue.empty()) continue;
+        if (i == 0) os << lineBreak;
+        os << ", " << ports[i].name << "(" << ports[i].defaultValue << ")";
+    }
+}
+
+}  // namespace
+
+void WriteInitialisers(std::ostream& os, const Module& module, const char* lineBreak) {
+    os << " : ORN::Module(orn_module_name)";
+    WritePortInitialisers(os, module.inPorts, lineBreak);
+    WritePortInitialisers(os, module.outPorts, lineBreak);
+    WritePortInitialisers(os, module.gPorts, lineBreak);
+
+    // An instance of a missing module has no member (its declaration is skipped), so it gets no
+    // initialiser and does not count for the breaks either.
+    std::size_t count = 0;
+    for (const Instance& instance : module.instances) {
+        if (!instance.GetModule()) continue;
+        if (count++ % 4 == 0) os << lineBreak;
+        os << ", " << instance.name << "(orn_module_name + \"." << instance.name << "\")";
+    }
+
+    std::set<std::string> initialised;
+    bool first = true;
+    for (const Wire& wire : module.wires) {
+        if (wire.type == WireType::Connector || wire.type == WireType::Event || wire.initialValue.empty()) continue;
+        if (!initialised.insert(wire.name).second) continue;
+        if (first) os << lineBreak;
+        first = false;
+        os << ", " << wire.name << "(" << wire.initialValue << ")";
+    }
+}
+
+void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent) {
+    const std::string inner = indent + "\t";
+    os << indent << "{";
+    for (const Instance& instance : module.instances)
+        if (instance.HasPorts()) instance.WriteConnection(os << inner);
+    for (const EHandler& handler : module.prints) handler.WriteRegistration(os << inner, module.name);
+    for (const EHandler& handler : module.handlers) handler.WriteRegistration(os << inner, module.name);
+    for (const Function& function : module.functions) function.WriteStart(os << inner, module.name);
+    os << inner << "PostConstructor();" << indent << "}";
+}
+
+}  // namespace QN::Designer::code
