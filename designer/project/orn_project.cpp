@@ -1,0 +1,162 @@
+#include "designer/project/orn_project.h"
+
+#include <algorithm>
+
+#include "util/identity.h"
+
+namespace QN::Designer {
+
+namespace {
+
+// Stored paths may come from Windows, so both separators count.
+std::string::size_type LastSeparator(const std::string& path) {
+    return path.find_last_of("\\/");
+}
+
+// The accessors report a bad index the way their callers expect it: the method's name, thrown
+// as a plain text.
+void CheckIndex(unsigned index, const char* method) {
+    if (index >= ConfigurationCount) throw method;
+}
+
+}  // namespace
+
+bool IsPackageModule(const std::string& name) { return name.find("::") != std::string::npos; }
+
+std::string NameFromPath(std::string path) {
+    const auto separator = LastSeparator(path);
+    const auto dot = path.rfind('.');
+    const auto begin = separator == std::string::npos ? 0 : separator + 1;
+    const bool hasExtension =
+        dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const auto end = hasExtension ? dot : path.size();
+    return path.substr(begin, end - begin);
+}
+
+std::string DirectoryFromPath(std::string path) {
+    const auto separator = LastSeparator(path);
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+Project::Project() : uuid(util::NewUuid()) {}
+
+void Project::SetPath(const std::string& file) {
+    std::string n = NameFromPath(file);
+    std::string d = DirectoryFromPath(file);
+    name = std::move(n);
+    directory = std::move(d);
+}
+
+std::string Project::GetFileName() const { return directory + name + ".orn"; }
+
+Module& Project::AddModule(const std::string& n) {
+    if (Module* existing = FindModule(n)) return *existing;
+    const std::string moduleName = n;  // n may live inside a module that the vector moves
+    modules.emplace_back(moduleName);
+    return modules.back();
+}
+
+Module* Project::FindModule(const std::string& n) {
+    for (Module& m : modules)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+const Module* Project::FindModule(const std::string& n) const {
+    return const_cast<Project*>(this)->FindModule(n);
+}
+
+std::vector<Module>& Project::GetModules() { return modules; }
+
+bool Project::RenameModule(std::string oldName, std::string newName) {
+    if (oldName == newName) return true;
+    if (FindModule(newName) != nullptr) return false;
+    for (Module& m : modules) {
+        if (m.name == oldName) {
+            m.name = newName;
+        } else {
+            for (Instance& i : m.instances)
+                if (i.moduleName == oldName) i.moduleName = newName;
+        }
+        m.ReplaceInUserCode(oldName, newName);
+    }
+    return true;
+}
+
+void Project::RemoveModule(const std::string& n) {
+    const auto it =
+        std::find_if(modules.begin(), modules.end(), [&n](const Module& m) { return m.name == n; });
+    if (it != modules.end()) modules.erase(it);
+}
+
+bool Project::SwapModules(unsigned i, unsigned j, bool ownOnly) {
+    const std::size_t n = modules.size();
+    if (i >= n || j >= n || i == j) return false;
+    if (ownOnly) {
+        // The position of the (k+1)-th own module, or n when there are not that many.
+        auto ownPosition = [this, n](unsigned k) {
+            for (std::size_t p = 0; p < n; ++p)
+                if (!IsPackageModule(modules[p].name) && k-- == 0) return p;
+            return n;
+        };
+        const std::size_t a = ownPosition(i);
+        const std::size_t b = ownPosition(j);
+        if (a == n || b == n) return false;
+        modules[a].Swap(modules[b]);
+        return true;
+    }
+    modules[i].Swap(modules[j]);
+    return true;
+}
+
+void Project::RemovePackageModules() {
+    std::erase_if(modules, [](const Module& m) { return IsPackageModule(m.name); });
+    packages.clear();
+}
+
+const std::string& Project::GetIncludeDirectory(unsigned index) const {
+    CheckIndex(index, "GetIncludeDirectory");
+    return includeDirectories[index];
+}
+
+void Project::SetIncludeDirectory(unsigned index, const std::string& value) {
+    CheckIndex(index, "SetIncludeDirectory");
+    includeDirectories[index] = value;
+}
+
+const std::string& Project::GetLinkDirectory(unsigned index) const {
+    CheckIndex(index, "GetLinkDirectory");
+    return linkDirectories[index];
+}
+
+void Project::SetLinkDirectory(unsigned index, const std::string& value) {
+    CheckIndex(index, "SetLinkDirectory");
+    linkDirectories[index] = value;
+}
+
+const std::string& Project::GetDependency(unsigned index) const {
+    CheckIndex(index, "GetDependency");
+    return dependencies[index];
+}
+
+void Project::SetDependency(unsigned index, const std::string& value) {
+    CheckIndex(index, "SetDependency");
+    dependencies[index] = value;
+}
+
+const std::string& Project::GetDefines(unsigned index) const {
+    CheckIndex(index, "GetDefines");
+    return defines[index];
+}
+
+void Project::SetDefines(unsigned index, const std::string& value) {
+    CheckIndex(index, "SetDefines");
+    defines[index] = value;
+}
+
+Project& GetProject() {
+    static Project project;
+    return project;
+}
+
+}  // namespace QN::Designer
