@@ -166,6 +166,9 @@ std::vector<std::string> ListFiles(const std::string& dir, const std::string& ma
 
 std::vector<std::string> ListFilesByExtension(const std::string& dir, const std::string& extensions,
                                               bool recursive) {
+    // No folder means no files: an empty dir would otherwise stand for the file-system root, and
+    // a recursive copy from there would walk the whole machine.
+    if (dir.empty()) return {};
     std::vector<std::string> items;
     std::string item;
     for (const char c : extensions + "|") {

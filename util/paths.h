@@ -42,7 +42,8 @@ std::vector<std::string> ListDirectories(const std::string& dir, const std::stri
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask, bool recursive);
 
 // ListFiles with the mask "*." + item for each item of extensions, split at "|" and blanks, in
-// order; no item means every file. A file matched by two items is listed twice.
+// order; no item means every file. A file matched by two items is listed twice. An empty dir
+// gives no files.
 std::vector<std::string> ListFilesByExtension(const std::string& dir, const std::string& extensions,
                                               bool recursive);
 

@@ -140,6 +140,7 @@ TEST_F(Listing, FilesByExtensionListEachItemInTurn) {
     EXPECT_EQ(ListFilesByExtension(dir.Path(), " cpp  hpp ", true), Full({"B/z.cpp", "b.hpp"}));
     EXPECT_EQ(ListFilesByExtension(dir.Path(), "", false), ListFiles(dir.Path(), "*.*", false));
     EXPECT_EQ(ListFilesByExtension(dir.Path(), "h|H", false).size(), 6u);  // listed twice
+    EXPECT_TRUE(ListFilesByExtension("", "", true).empty());
 }
 
 TEST_F(Listing, CopyFlattensReplacesAndCounts) {
