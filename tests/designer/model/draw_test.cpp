@@ -273,15 +273,9 @@ TEST(DrawWire, NoLabelOnAnAxisAndNothingWithoutPoints) {
 
 class DrawInstance : public testing::ProjectFixture {
 protected:
-    // The symbol example: two inputs, one output, generic ports left (x 200) and right (x 201).
     void SetUp() override {
         ProjectFixture::SetUp();
-        Module& m = ProjectModule("M");
-        m.AddInPort(InPort("in0", "int", {100, 50}));
-        m.AddInPort(InPort("in1", "int", {100, 80}));
-        m.AddOutPort(OutPort("out0", "int", {300, 50}));
-        m.AddGPort(GPort("g200", "int", {200, 60}));
-        m.AddGPort(GPort("g201", "int", {201, 60}));
+        SymbolExampleModule("M");
     }
 };
 

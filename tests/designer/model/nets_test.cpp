@@ -60,12 +60,7 @@ TEST(InstanceSymbol, CentreAndSizeFollowThePorts) {
 class InstancePins : public testing::ProjectFixture {};
 
 TEST_F(InstancePins, PinsLieWhereTheSymbolPutsThem) {
-    Module& m = ProjectModule("M");
-    m.AddInPort(InPort("in0", "int", {100, 50}));
-    m.AddInPort(InPort("in1", "int", {100, 80}));
-    m.AddOutPort(OutPort("out0", "int", {300, 50}));
-    m.AddGPort(GPort("g200", "int", {200, 60}));
-    m.AddGPort(GPort("g201", "int", {201, 60}));
+    SymbolExampleModule("M");
     const Instance inst("M", "i1", "", {400, 300});
 
     const std::vector<std::pair<IPoint, const char*>> rows = {
