@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+// Text rules shared by every IDE file writer.
+namespace QN::Designer {
+
+// The UTF-8 byte-order mark that the Visual Studio 2010 and C++Builder files (and the Visual
+// Studio 2005/2008 library project) begin with.
+inline constexpr const char* kBom = "\xEF\xBB\xBF";
+
+// The MSBuild project namespace that every MSBuild project file declares.
+inline constexpr const char* kMSBuildNamespace = "http://schemas.microsoft.com/developer/msbuild/2003";
+
+// Escapes & < > " for use inside XML text and attribute values. Any other character, including
+// ' $ % @ ; (users write $(Macro) on purpose), passes unchanged.
+std::string XmlEscape(const std::string& text);
+
+// The folder part of a path: up to the last separator ('\', '/' or a drive ':'), without that
+// separator unless it is the first character or follows another separator or a colon, so that
+// "C:\pkg\lib.orn" gives "C:\pkg", "C:\lib.orn" gives "C:\", "\lib.orn" gives "\" and
+// "/home/u/lib.orn" gives "/home/u". A path without a separator gives "".
+std::string FolderPart(const std::string& path);
+
+}  // namespace QN::Designer

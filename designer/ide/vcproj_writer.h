@@ -1,0 +1,18 @@
+#pragma once
+
+#include "designer/ide/ide_context.h"
+
+#include <string>
+
+// The Visual Studio 2005/2008 projects: the library (static in Debug and Release, a DLL in
+// DebugDll and ReleaseDll), one console program per test module, and the test module's user file.
+namespace QN::Designer {
+
+std::string EmitLibraryVcproj(const IdeContext& context, int kind);
+std::string EmitTestVcproj(const IdeContext& context, const IdeModule& module, int kind);
+std::string EmitVcprojUser(const IdeContext& context, int kind);
+
+// "M.vcproj.<computer>.<user>.user"
+std::string VcprojUserFileName(const IdeContext& context, const IdeModule& module);
+
+}  // namespace QN::Designer

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "designer/ide/ide_context.h"
+
+#include <ostream>
+#include <string>
+
+// The Visual Studio 2010 library project: Debug and Release build a static library, DebugDll and
+// ReleaseDll a DLL, from dllmacro.cpp and the library modules.
+namespace QN::Designer {
+
+std::string EmitLibraryVcxproj(const IdeContext& context, int kind);
+
+// The per-configuration blocks, in the order the project lists them.
+std::ostream& WriteLibConfigurationGroups(std::ostream& out, const std::string& platform);
+std::ostream& WriteLibPropertySheets(std::ostream& out, const std::string& platform);
+std::ostream& WriteLibOutputDirs(std::ostream& out, const std::string& platform);
+void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, int kind);
+void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, int kind);
+void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, int kind);
+void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context, int kind);
+
+}  // namespace QN::Designer

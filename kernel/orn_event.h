@@ -1,0 +1,137 @@
+#pragma once
+// Events fire their bindings: permanent actions, actions for the worker pool and one-shot
+// actions. Events have no lock of their own: permanent and asynchronous actions are bound and
+// fired on one thread; one-shot actions may be bound from any thread.
+
+#include <string>
+
+#include "orn_action.h"
+#include "orn_export.h"
+
+namespace ORN {
+
+class ORN_API EventBase {
+public:
+    EventBase() = default;
+    EventBase(const EventBase&) = default;
+    EventBase& operator=(const EventBase&) = default;
+    virtual ~EventBase();
+
+    virtual void Bind(const ActionFunction& action) = 0;
+    virtual void BindTemp(const ActionFunction& action) = 0;
+    virtual void BindAsync(const ActionFunction& action) = 0;
+
+    // Fires the event: Execute() unless Empty().
+    void operator()() {
+        if (!Empty()) Execute();
+    }
+    bool Empty() const { return ActionCount() == 0 && TempCount() == 0 && AsyncCount() == 0; }
+    // Moves every binding of other here. Permanent and asynchronous actions are taken from
+    // other's end, so they land here in reverse order; one-shot actions keep their order.
+    void Move(EventBase& other);
+
+protected:
+    virtual void Execute() = 0;
+    virtual unsigned ActionCount() const = 0;
+    virtual unsigned TempCount() const = 0;
+    virtual unsigned AsyncCount() const = 0;
+    virtual ActionFunction Unbind() = 0;
+    virtual ActionFunction UnbindTemp() = 0;
+    virtual ActionFunction UnbindAsync() = 0;
+};
+
+// Holds nothing: bindings are dropped and firing runs nothing.
+class ORN_API EmptyEvent : public EventBase {
+public:
+    EmptyEvent() = default;
+    EmptyEvent(const ActionFunction&) {}
+
+    void Bind(const ActionFunction&) override {}
+    void BindTemp(const ActionFunction&) override {}
+    void BindAsync(const ActionFunction&) override {}
+
+protected:
+    void Execute() override {}
+    unsigned ActionCount() const override { return 0; }
+    unsigned TempCount() const override { return 0; }
+    unsigned AsyncCount() const override { return 0; }
+    // Each throws std::logic_error "EmptyEvent::Unbind", "...UnbindTemp", "...UnbindAsync".
+    ActionFunction Unbind() override;
+    ActionFunction UnbindTemp() override;
+    ActionFunction UnbindAsync() override;
+};
+
+class ORN_API Event : public EmptyEvent {
+public:
+    Event() = default;
+    // action is the first permanent action.
+    Event(const ActionFunction& action) { actions_.Add(action); }
+
+    void Bind(const ActionFunction& action) override { actions_.Add(action); }
+    void BindTemp(const ActionFunction& action) override { temporaries_.Add(action); }
+    void BindAsync(const ActionFunction& action) override { async_.Add(action); }
+
+    // Fires as EventBase does, testing the counts without virtual calls.
+    void operator()() {
+        if (!actions_.Empty() || !async_.Empty() || !temporaries_.Empty()) Execute();
+    }
+
+protected:
+    // Runs, on the calling thread: every permanent action in binding order (one bound meanwhile
+    // runs too); then hands every asynchronous action to the worker pool; then the one-shot
+    // actions that were queued at that moment, front first.
+    void Execute() final {
+        actions_.Execute();
+        if (!async_.Empty()) async_.ExecuteAsync();
+        temporaries_.Execute();
+    }
+    unsigned ActionCount() const final { return actions_.GetSize(); }
+    unsigned TempCount() const final { return temporaries_.GetSize(); }
+    unsigned AsyncCount() const final { return async_.GetSize(); }
+    ActionFunction Unbind() final { return actions_.Pop(); }
+    ActionFunction UnbindTemp() final { return temporaries_.Pop(); }
+    ActionFunction UnbindAsync() final { return async_.Pop(); }
+
+private:
+    ActionContainer<0> actions_;
+    ActionContainer<0> async_;
+    ActionQueue temporaries_;
+};
+
+// The library's one EmptyEvent; constant signals hand it out.
+ORN_API extern EmptyEvent NullEvent;
+
+// The placeholder that generated code passes for an unconnected port.
+struct UnconnectedPort {};
+
+// Base of every generated module: an event handler with a name, which its exception reports
+// carry.
+class ORN_API Module : public EventHandler {
+public:
+    Module();
+    Module(const std::string& name);
+    Module(const Module&) = default;
+    Module& operator=(const Module&) = default;
+    ~Module() override;
+
+    const std::string& GetName() const { return name_; }
+
+protected:
+    // Writes "\nException in module: " and the name, then the report of EventHandler.
+    void OnException() const override;
+
+    inline static constexpr UnconnectedPort _{};
+
+private:
+    std::string name_;
+};
+
+inline EventHandler::HandlerT& EventHandler::HandlerT::operator<<(EventBase& event) {
+    if (async_)
+        event.BindAsync(action_);
+    else
+        event.Bind(action_);
+    return *this;
+}
+
+}  // namespace ORN

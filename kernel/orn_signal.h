@@ -1,0 +1,188 @@
+#pragma once
+// Signals: a value with an event that fires when a new value arrives and the comparison
+// C(new, old) says so. Signal applies an assignment later, through the simulator's queues;
+// DirectSignal applies it at once on the assigning thread.
+
+#include <cstddef>
+#include <functional>
+#include <type_traits>
+
+#include "orn_action.h"
+#include "orn_event.h"
+#include "orn_export.h"
+#include "orn_time.h"
+
+namespace ORN {
+
+class ORN_API SignalBase {
+public:
+    SignalBase() = default;
+    SignalBase(const SignalBase&) = default;
+    SignalBase& operator=(const SignalBase&) = default;
+    virtual ~SignalBase() = 0;
+
+    virtual const EventBase& GetEvent() const = 0;
+    virtual EventBase& GetEvent() = 0;
+
+    void Bind(const ActionFunction& action) { GetEvent().Bind(action); }
+    void BindTemp(const ActionFunction& action) { GetEvent().BindTemp(action); }
+    void BindAsync(const ActionFunction& action) { GetEvent().BindAsync(action); }
+    // Moves every binding of other's event to this signal's event (order rules of EventBase).
+    void Move(SignalBase& other) {
+        EventBase& from = other.GetEvent();
+        GetEvent().Move(from);
+    }
+};
+
+inline EventHandler::HandlerT& EventHandler::HandlerT::operator<<(SignalBase& signal) {
+    if (async_)
+        signal.BindAsync(action_);
+    else
+        signal.Bind(action_);
+    return *this;
+}
+
+// A value whose event never fires: bindings go to NullEvent and are dropped.
+template <class T>
+class ConstSignal : public SignalBase {
+public:
+    ConstSignal() : value_() {}
+    ConstSignal(const T& value) : value_(value) {}
+
+    const T& Read() const { return value_; }
+    const EventBase& GetEvent() const override { return NullEvent; }
+    EventBase& GetEvent() override { return NullEvent; }
+
+protected:
+    T value_;
+};
+
+// A value with an event of type E; the base of the assignable kinds.
+template <class T, class E = Event>
+class ReadSignal : public ConstSignal<T> {
+public:
+    ReadSignal() = default;
+    ReadSignal(const T& value) : ConstSignal<T>(value) {}
+
+    const EventBase& GetEvent() const override { return event_; }
+    EventBase& GetEvent() override { return event_; }
+
+protected:
+    // The value is stored whatever C says; the event fires, on this thread, when C(v, old) holds.
+    template <class C>
+    void Apply(const T& value) {
+        const bool fire = C()(value, this->value_);
+        this->value_ = value;
+        if (fire) event_();
+    }
+
+    E event_;
+};
+
+namespace imp {
+
+// A delayed assignment in flight: it owns itself from the assignment until it has applied its
+// value (or until the simulator's queues drop it, which frees it too). Every handler is scheduled
+// with this one member, which lets the queues recognise the handlers among the actions they drop.
+class ORN_API SignalHandlerBase : public EventHandler {
+public:
+    void Execute();
+
+    // Pending handlers come from a per-thread free list rather than the general heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
+
+    static ActionFunction::Member ScheduledMember() {
+        return static_cast<ActionFunction::Member>(&SignalHandlerBase::Execute);
+    }
+
+protected:
+    // finish applies the value when apply is true, then destroys the handler.
+    using Finish = void (*)(SignalHandlerBase* handler, bool apply);
+    explicit SignalHandlerBase(Finish finish) : finish_(finish) {}
+    ~SignalHandlerBase() override;
+
+private:
+    friend void DropAction(const ActionFunction& action);
+    Finish finish_;
+};
+
+// Frees the handler behind action when action is a pending signal update; otherwise nothing.
+// Called for every action that the simulator's queues drop without running it.
+ORN_API void DropAction(const ActionFunction& action);
+
+template <class S>
+class SignalHandler final : public SignalHandlerBase {
+public:
+    using Value = typename S::ValueType;
+
+    template <class Time>
+    SignalHandler(S* signal, const Value& value, Time time)
+        : SignalHandlerBase(&SignalHandler::Finish), signal_(signal), value_(value) {
+        ScheduleSelf(time);
+    }
+
+private:
+    // Scheduling is the last thing the constructor does: from then on the handler may run (and
+    // free itself) on the stepping thread.
+    template <class Time>
+    void ScheduleSelf(Time time);
+
+    static void Finish(SignalHandlerBase* base, bool apply) {
+        SignalHandler* handler = static_cast<SignalHandler*>(base);
+        struct Free {
+            SignalHandler* handler;
+            ~Free() { delete handler; }
+        } free{handler};
+        if (apply) handler->signal_->ApplyPending(handler->value_);
+    }
+
+    S* signal_;  // not owned
+    Value value_;
+};
+
+}  // namespace imp
+
+// Assignments take effect later: at the next delta cycles (zero delay), after a simulated or
+// real delay, or at a simulated or real time. May be assigned from any thread that may schedule;
+// the value changes and the event fires on the thread that runs the simulator's steps.
+template <class T, class E = Event, class C = std::not_equal_to<T>>
+class Signal : public ReadSignal<T, E> {
+public:
+    using ValueType = T;
+
+    Signal() = default;
+    Signal(const T& value) : ReadSignal<T, E>(value) {}
+
+    Signal& operator=(const T& value) {
+        Set(value, TimeT<unsigned int>::Diff(0));
+        return *this;
+    }
+    void Set(const T& value, TimeT<unsigned int>::Diff delay) { Pend(value, delay); }
+    void Set(const T& value, SimTime time) { Pend(value, time); }
+    void Set(const T& value, TimeT<double>::Diff delay) { Pend(value, delay); }
+    void Set(const T& value, RealTime time) { Pend(value, time); }
+
+private:
+    friend class imp::SignalHandler<Signal>;
+    template <class Time>
+    void Pend(const T& value, Time time) {
+        new imp::SignalHandler<Signal>(this, value, time);
+    }
+    void ApplyPending(const T& value) { this->template Apply<C>(value); }
+};
+
+// Assignments take effect at once, on the assigning thread; no lock.
+template <class T, class E = Event, class C = std::not_equal_to<T>>
+class DirectSignal : public ReadSignal<T, E> {
+public:
+    DirectSignal() = default;
+    DirectSignal(const T& value) : ReadSignal<T, E>(value) {}
+
+    DirectSignal& operator=(const T& value) {
+        this->template Apply<C>(value);
+        return *this;
+    }
+};
+
+}  // namespace ORN

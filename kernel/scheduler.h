@@ -1,0 +1,233 @@
+#pragma once
+// The simulator's two timed queues: events by simulated time (Scheduler<SimTime>, which also
+// holds the current simulated time) and by wall-clock time (RtScheduler<RealTime>).
+//
+// Each queue is a 4-ary heap of small (time, slot) nodes over a slab of actions, which keeps the
+// sifting in few cache lines when many events are pending. Equal times leave in no defined order.
+// The heap itself belongs to the thread that steps the simulator: what that thread schedules
+// while it drains a queue goes straight in; other threads add to a locked list that the stepping
+// thread takes in before it looks at the heap.
+
+#include <atomic>
+#include <cassert>
+#include <cstdint>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "kernel/drain_mark.h"
+#include "kernel/orn_action.h"
+#include "kernel/orn_signal.h"
+#include "kernel/orn_time.h"
+
+namespace ORN {
+
+template <class Time>
+class EventRec {
+public:
+    EventRec(const ActionFunction& action, Time time) : action_(action), time_(time) {}
+
+    bool operator>(const EventRec& other) const { return other.time_ < time_; }
+    void Execute() const {
+        const ActionFunction& a = action_;
+        assert(a && "must not be 0");
+        a();
+    }
+    const ActionFunction& GetAction() const { return action_; }
+    Time GetTime() const { return time_; }
+
+private:
+    ActionFunction action_;
+    Time time_;
+};
+
+template <class Derived, class Time>
+class SchedulerBase {
+public:
+    using Diff = typename Time::Diff;
+
+    SchedulerBase() = default;
+    SchedulerBase(const SchedulerBase&) = delete;
+    SchedulerBase& operator=(const SchedulerBase&) = delete;
+    ~SchedulerBase() { Clear(); }
+
+    // Any thread. An empty action is ignored; the time is not compared with the current time.
+    void Schedule(const ActionFunction& action, Time time) {
+        if (!action) return;
+        if (imp::IsDrainingThread()) {
+            Push(action, time.Get());
+            return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        incoming_.emplace_back(action, time);
+        incomingCount_.store(incoming_.size(), std::memory_order_release);
+    }
+    void Schedule(const ActionFunction& action, Diff diff) {
+        Schedule(action, Time(Self().Now() + diff));
+    }
+
+    // Stepping thread. Runs every event whose time is not later than Derived::Now(), which is
+    // read again before each; each runs with no lock held. Nothing is caught: an event that
+    // throws has already left the heap.
+    void Process() {
+        imp::DrainGuard draining;
+        while (TakeIncoming(), !heap_.empty()) {
+            if (Self().Now() < Time(heap_.front().key)) return;
+            const Node top = heap_.front();
+            const ActionFunction action = PopTop();
+            EventRec<Time>(action, Time(top.key)).Execute();
+        }
+    }
+
+    // True when no event waits; takes no lock.
+    bool Empty() const {
+        return heapSize_.load(std::memory_order_acquire) == 0 &&
+               incomingCount_.load(std::memory_order_acquire) == 0;
+    }
+
+    // Stepping thread. Drops every event without running it (pending signal updates are freed).
+    void Clear() {
+        std::vector<EventRec<Time>> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            dropped.swap(incoming_);
+            incomingCount_.store(0, std::memory_order_relaxed);
+        }
+        for (const Node& node : heap_) dropped.emplace_back(slots_[node.slot], Time(node.key));
+        heap_.clear();
+        slots_.clear();
+        freeSlots_.clear();
+        heapSize_.store(0, std::memory_order_release);
+        for (const EventRec<Time>& rec : dropped) imp::DropAction(rec.GetAction());
+    }
+
+protected:
+    using Key = decltype(std::declval<const Time&>().Get());
+
+    // Stepping thread: the earliest pending time, after taking in what other threads added.
+    bool Earliest(Key& key) {
+        TakeIncoming();
+        if (heap_.empty()) return false;
+        key = heap_.front().key;
+        return true;
+    }
+
+private:
+    struct Node {
+        Key key;
+        std::uint32_t slot;
+    };
+
+    Derived& Self() { return static_cast<Derived&>(*this); }
+
+    void TakeIncoming() {
+        if (incomingCount_.load(std::memory_order_acquire) == 0) return;
+        std::vector<EventRec<Time>> taken;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            taken.swap(incoming_);
+            incomingCount_.store(0, std::memory_order_relaxed);
+        }
+        for (const EventRec<Time>& rec : taken) Push(rec.GetAction(), rec.GetTime().Get());
+    }
+
+    void Push(const ActionFunction& action, Key key) {
+        std::uint32_t slot;
+        if (!freeSlots_.empty()) {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+            slots_[slot] = action;
+        } else {
+            slot = static_cast<std::uint32_t>(slots_.size());
+            slots_.push_back(action);
+        }
+        std::size_t i = heap_.size();
+        heap_.push_back(Node{key, slot});
+        while (i > 0) {
+            const std::size_t parent = (i - 1) / 4;
+            if (!(key < heap_[parent].key)) break;
+            heap_[i] = heap_[parent];
+            i = parent;
+        }
+        heap_[i] = Node{key, slot};
+        heapSize_.store(heap_.size(), std::memory_order_release);
+    }
+
+    ActionFunction PopTop() {
+        const std::uint32_t slot = heap_.front().slot;
+        const ActionFunction action = slots_[slot];
+        freeSlots_.push_back(slot);
+        const Node last = heap_.back();
+        heap_.pop_back();
+        const std::size_t n = heap_.size();
+        if (n > 0) {
+            std::size_t i = 0;
+            for (;;) {
+                const std::size_t first = 4 * i + 1;
+                if (first >= n) break;
+                const std::size_t end = first + 4 < n ? first + 4 : n;
+                std::size_t least = first;
+                for (std::size_t c = first + 1; c < end; ++c)
+                    if (heap_[c].key < heap_[least].key) least = c;
+                if (!(heap_[least].key < last.key)) break;
+                heap_[i] = heap_[least];
+                i = least;
+            }
+            heap_[i] = last;
+        }
+        heapSize_.store(n, std::memory_order_release);
+        return action;
+    }
+
+    std::vector<Node> heap_;
+    std::vector<ActionFunction> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::atomic<std::size_t> heapSize_{0};
+
+    std::mutex mutex_;
+    std::vector<EventRec<Time>> incoming_;
+    std::atomic<std::size_t> incomingCount_{0};
+};
+
+template <class Time>
+class Scheduler;
+
+// Events by simulated time, with the current simulated time (0 at construction).
+template <>
+class Scheduler<SimTime> : public SchedulerBase<Scheduler<SimTime>, SimTime> {
+public:
+    // Any thread.
+    SimTime Now() const { return SimTime(now_.load(std::memory_order_acquire)); }
+
+    // Stepping thread. When an event waits, moves the current time to the earliest event's time
+    // and returns true; time never goes back, so an earlier event (from a stale time, or a time
+    // that wrapped past 2^32) runs at the current time. Returns false when nothing waits.
+    bool Advance() {
+        unsigned earliest = 0;
+        if (!Earliest(earliest)) return false;
+        if (earliest > now_.load(std::memory_order_relaxed))
+            now_.store(earliest, std::memory_order_release);
+        return true;
+    }
+
+private:
+    std::atomic<unsigned> now_{0};
+};
+
+template <class Time>
+class RtScheduler;
+
+// Events by wall-clock time; the current time is the clock, read anew at every use.
+template <>
+class RtScheduler<RealTime> : public SchedulerBase<RtScheduler<RealTime>, RealTime> {
+public:
+    static RealTime Now() { return RealTime::Now(); }
+
+    // Stepping thread. True when the earliest event's time is not later than the clock.
+    bool IsDue() {
+        double earliest = 0;
+        return Earliest(earliest) && !(Now() < RealTime(earliest));
+    }
+};
+
+}  // namespace ORN
