@@ -109,26 +109,12 @@ public:
     }
     template <typename T, typename A>
     Derived& operator>>(std::vector<T, A>& items) {
-        const std::uint32_t count = Self().ReadCount();
-        items.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            T item{};
-            Self() >> item;
-            items.push_back(std::move(item));
-        }
-        return Self();
+        return ReadElements(items, [&](T&& item) { items.push_back(std::move(item)); });
     }
     // A string read twice is kept once.
     template <typename T, typename C, typename A>
     Derived& operator>>(std::set<T, C, A>& items) {
-        const std::uint32_t count = Self().ReadCount();
-        items.clear();
-        for (std::uint32_t i = 0; i < count; ++i) {
-            T item{};
-            Self() >> item;
-            items.insert(std::move(item));
-        }
-        return Self();
+        return ReadElements(items, [&](T&& item) { items.insert(std::move(item)); });
     }
     // A key read twice keeps its first value.
     template <typename K, typename V, typename C, typename A>
@@ -146,6 +132,18 @@ public:
 
 private:
     Derived& Self() { return static_cast<Derived&>(*this); }
+
+    template <typename Container, typename Add>
+    Derived& ReadElements(Container& items, Add add) {
+        const std::uint32_t count = Self().ReadCount();
+        items.clear();
+        for (std::uint32_t i = 0; i < count; ++i) {
+            typename Container::value_type item{};
+            Self() >> item;
+            add(std::move(item));
+        }
+        return Self();
+    }
 };
 
 inline constexpr std::uint32_t kBinStreamMagic = 0xFACE2010u;

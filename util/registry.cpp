@@ -39,26 +39,34 @@ bool WriteRegistryString(const platform::SettingsKey& key, const std::string& na
     return key.WriteText(name, value);
 }
 
-bool ReadRegistryValue(const std::string& path, std::string& value) {
+namespace {
+
+// Opens the key of path and hands it and the value name to use; false for a refused path, a key
+// that cannot be opened, or any failure inside.
+template <typename Use>
+bool WithValue(const std::string& path, bool create, Use use) {
     try {
         const auto split = SplitValuePath(path);
         if (!split) return false;
-        const auto key = platform::SettingsKey::Open(split->root, split->keyPath, false);
-        return key && ReadRegistryString(*key, split->valueName, value);
+        const auto key = platform::SettingsKey::Open(split->root, split->keyPath, create);
+        return key && use(*key, split->valueName);
     } catch (const std::exception&) {
         return false;
     }
 }
 
+}  // namespace
+
+bool ReadRegistryValue(const std::string& path, std::string& value) {
+    return WithValue(path, false, [&](const platform::SettingsKey& key, const std::string& name) {
+        return ReadRegistryString(key, name, value);
+    });
+}
+
 bool WriteRegistryValue(const std::string& path, std::string value, bool create) {
-    try {
-        const auto split = SplitValuePath(path);
-        if (!split) return false;
-        const auto key = platform::SettingsKey::Open(split->root, split->keyPath, create);
-        return key && WriteRegistryString(*key, split->valueName, value);
-    } catch (const std::exception&) {
-        return false;
-    }
+    return WithValue(path, create, [&](const platform::SettingsKey& key, const std::string& name) {
+        return WriteRegistryString(key, name, value);
+    });
 }
 
 void AddRecentFile(const std::string& file, const std::string& product) {

@@ -59,7 +59,8 @@ TEST_F(BinStream, ValuesRoundTrip) {
     {
         BinWriter w(file, 200);
         w << std::uint32_t{7} << std::int32_t{-7} << 0.25 << true << std::uint64_t{~0ull} << names
-          << Rect<int>(-1, -2, 3, 4) << portMap << std::vector<std::vector<std::string>>{{"n"}, {}};
+          << Rect<int>(-1, -2, 3, 4) << portMap << std::vector<std::vector<std::string>>{{"n"}, {}}
+          << Polyline<int>{{1, 2}, {-3, 4}};
     }
     BinReader r(file);
     std::uint32_t u = 0;
@@ -71,7 +72,8 @@ TEST_F(BinStream, ValuesRoundTrip) {
     Rect<int> rect;
     std::map<std::string, std::string> readMap{{"old", "x"}};
     std::vector<std::vector<std::string>> nested;
-    r >> u >> i >> d >> b >> t >> readNames >> rect >> readMap >> nested;
+    Polyline<int> points{{9, 9}};
+    r >> u >> i >> d >> b >> t >> readNames >> rect >> readMap >> nested >> points;
     ASSERT_TRUE(r.good());
     EXPECT_EQ(r.version, 200u);
     EXPECT_EQ(u, 7u);
@@ -83,6 +85,7 @@ TEST_F(BinStream, ValuesRoundTrip) {
     EXPECT_EQ(rect, Rect<int>(-1, -2, 3, 4));
     EXPECT_EQ(readMap, portMap);
     EXPECT_EQ(nested, (std::vector<std::vector<std::string>>{{"n"}, {}}));
+    EXPECT_EQ(points, (Polyline<int>{{1, 2}, {-3, 4}}));
 }
 
 TEST_F(BinStream, ReaderAcceptsThreeHeaderGenerations) {

@@ -1,0 +1,130 @@
+#include "util/process.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+using namespace QN::util;
+
+namespace {
+
+std::string ReadAll(int fd) {
+    std::string text;
+    char buffer[256];
+    ssize_t n;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    return text;
+}
+
+// Running, or ended but not yet reaped by whoever its parent is now: a zombie counts as ended.
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+}  // namespace
+
+TEST(StartProcess, RunsTheArgumentVectorWithoutAShell) {
+    QN::testing::TempFolder dir;
+    // Quotes, blanks and ";" reach the child as they are, in one argument each.
+    Process child = StartProcess({"printf", "%s|", "a b", "\"q\"; rm -rf x", "$HOME"}, "", nullptr,
+                                 StandardStreams::Redirected);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(ReadAll(child.OutputFd()), "a b|\"q\"; rm -rf x|$HOME|");
+    EXPECT_TRUE(child.WaitFor(10000));
+    EXPECT_EQ(child.ExitCode(), 0);
+}
+
+TEST(StartProcess, UsesTheGivenFolderEnvironmentAndInput) {
+    QN::testing::TempFolder dir;
+    Environment environment{{"ORN_PROBE", "x y"}, {"PATH", "/usr/bin:/bin"}};
+    Process child = StartProcess({"/bin/sh", "-c", "pwd; echo \"$ORN_PROBE\"; cat; exit 3"},
+                                 dir.Path(), &environment, StandardStreams::Redirected);
+    ASSERT_TRUE(child.Started());
+    ASSERT_EQ(write(child.InputFd(), "input\n", 6), 6);
+    child.CloseInput();
+    EXPECT_EQ(ReadAll(child.OutputFd()), dir.Path() + "\nx y\ninput\n");
+    EXPECT_TRUE(child.WaitFor(10000));
+    EXPECT_EQ(child.ExitCode(), 3);
+}
+
+TEST(StartProcess, FailsWithoutStartingAnything) {
+    QN::testing::TempFolder dir;
+    const std::vector<std::vector<std::string>> unstartable = {
+        {},
+        {""},
+        {"/no/such/program"},
+        {"no-such-program-anywhere"},
+        {dir.Write("plain.txt", "not a program")},
+    };
+    for (const auto& arguments : unstartable) {
+        Process child = StartProcess(arguments, "", nullptr);
+        EXPECT_FALSE(child.Started());
+        EXPECT_EQ(child.Id(), 0);
+        EXPECT_FALSE(child.WaitFor(0));
+    }
+    EXPECT_FALSE(StartProcess({"true"}, dir / "missing-folder").Started());
+}
+
+TEST(Process, TimeOutThenKillEndsTheWholeGroup) {
+    // The shell starts a grandchild in the same group and reports its id.
+    Process child = StartProcess({"/bin/sh", "-c", "sleep 60 & echo $!; wait"}, "", nullptr,
+                                 StandardStreams::Redirected);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(getpgid(child.Id()), child.Id());
+    std::string line;
+    char c;
+    while (read(child.OutputFd(), &c, 1) == 1 && c != '\n') line += c;
+    const pid_t grandchild = std::stoi(line);
+    EXPECT_FALSE(child.WaitFor(50));
+    EXPECT_FALSE(child.ExitCode().has_value());
+    child.Kill();
+    EXPECT_EQ(child.ExitCode(), 128 + SIGKILL);
+    EXPECT_TRUE(child.WaitFor(0));
+    // The grandchild was killed too.
+    for (int i = 0; i < 500 && Running(grandchild); ++i) usleep(10000);
+    EXPECT_FALSE(Running(grandchild));
+}
+
+TEST(Process, HandleDroppedWhileRunningStillGetsItsChildReaped) {
+    pid_t pid = 0;
+    {
+        Process child = StartProcess({"sleep", "0.2"}, "");
+        ASSERT_TRUE(child.Started());
+        pid = child.Id();
+    }
+    // The background waiter reaps it: the id disappears rather than staying a zombie.
+    for (int i = 0; i < 500 && kill(pid, 0) == 0; ++i) usleep(10000);
+    EXPECT_NE(kill(pid, 0), 0);
+}
+
+TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
+    struct Row { std::string old; std::vector<std::string> folders; std::string expected; };
+    const Row rows[] = {
+        {"/usr/bin:/bin", {"/p/out", "/orn/lib"}, "/p/out:/orn/lib:/usr/bin:/bin"},
+        {"", {"/p/out"}, "/p/out"},
+        {"/bin::", {"", "/p"}, "/p:/bin"},
+        {"/bin", {}, "/bin"},
+    };
+    for (const auto& row : rows) {
+        Environment environment{{"PATH", row.old}};
+        PrependSearchPath(environment, "PATH", row.folders);
+        EXPECT_EQ(environment["PATH"], row.expected) << row.old;
+    }
+    Environment empty;
+    PrependSearchPath(empty, "LD_LIBRARY_PATH", {"/orn/lib"});
+    EXPECT_EQ(empty["LD_LIBRARY_PATH"], "/orn/lib");
+}
+
+TEST(CurrentEnvironment, HoldsOurVariables) {
+    setenv("ORN_PROBE", "a=b", 1);
+    EXPECT_EQ(CurrentEnvironment().at("ORN_PROBE"), "a=b");
+}

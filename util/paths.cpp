@@ -1,0 +1,199 @@
+#include "util/paths.h"
+
+#include "platform/ui_hooks.h"
+#include "util/strings.h"
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace QN::util {
+
+namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+bool EndsWithSeparator(const std::string& path) {
+    return !path.empty() && IsSeparator(path.back());
+}
+
+std::string FolderPrefix(const std::string& dir) {
+    return EndsWithSeparator(dir) ? dir : dir + "/";
+}
+
+// The name part of a path: after the last separator or drive colon.
+std::string FileNamePart(const std::string& path) {
+    const auto cut = path.find_last_of("/\\:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+enum class EntryKind { Folder, File, Other };
+
+// lstat first: a link to a folder is never taken for a folder, so listings do not follow it.
+EntryKind KindOf(const std::string& path) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0) return EntryKind::Other;
+    if (S_ISDIR(info.st_mode)) return EntryKind::Folder;
+    if (S_ISLNK(info.st_mode) && (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)))
+        return EntryKind::Other;
+    return EntryKind::File;
+}
+
+// The names in dir matching mask, of one kind, sorted.
+std::vector<std::string> Entries(const std::string& prefix, const std::string& mask, EntryKind kind) {
+    std::vector<std::string> names;
+    DIR* folder = opendir(prefix.c_str());
+    if (!folder) return names;
+    while (const dirent* entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == ".." || !MatchesMask(name, mask)) continue;
+        if (KindOf(prefix + name) == kind) names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    for (auto& name : names) name = prefix + name;
+    return names;
+}
+
+bool MatchFrom(const char* name, const char* mask) {
+    // Iterative match with one back-tracking point: the last "*" seen.
+    const char* star = nullptr;
+    const char* resume = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            star = mask++;
+            resume = name;
+        } else if (*mask == '?' || (*mask && ToUpperAscii(*mask) == ToUpperAscii(*name))) {
+            ++mask;
+            ++name;
+        } else if (star) {
+            mask = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*mask == '*') ++mask;
+    return *mask == '\0';
+}
+
+bool CopyReplacing(const std::string& from, const std::string& to) {
+    // Copy beside the target, then rename over it, so a failed copy never leaves half a file.
+    const auto slash = to.find_last_of('/');
+    std::string temporary = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
+                            ".copy-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return false;
+    close(fd);
+    std::error_code error;
+    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
+                               error);
+    if (!error && std::rename(temporary.c_str(), to.c_str()) == 0) return true;
+    unlink(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+    // As on the system the masks come from, a final ".*" also matches a name without a dot.
+    if (mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos &&
+        MatchFrom(name.c_str(), mask.substr(0, mask.size() - 2).c_str()))
+        return true;
+    return MatchFrom(name.c_str(), mask.c_str());
+}
+
+std::uint64_t GetLastWriteTime(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || stat(path.c_str(), &info) != 0) return kNoFileTime;
+    constexpr std::int64_t secondsFrom1601To1970 = 11644473600;
+    const std::int64_t seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) + secondsFrom1601To1970;
+    if (seconds < 0) return kNoFileTime;
+    return static_cast<std::uint64_t>(seconds) * 10000000u +
+           static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100u;
+}
+
+std::string CombinePath(const std::string& path, const std::string& base) {
+    if (!path.empty() && path[0] == '/') return path;
+    if (path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'))) return path;
+    if (EndsWithSeparator(base)) return base + path;
+    if (!path.empty() && path[0] == '\\') return base + path;
+    return base + "/" + path;
+}
+
+std::string ChangeExtension(const std::string& path, const std::string& extension) {
+    const auto dot = path.rfind('.');
+    const auto separator = path.find_last_of("/\\");
+    const bool dotInName = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    return (dotInName ? path.substr(0, dot) : path) + "." + extension;
+}
+
+std::string BaseName(const std::string& path) {
+    const std::string name = FileNamePart(path);
+    return name.substr(0, name.find('.'));
+}
+
+std::vector<std::string> ListDirectories(const std::string& dir, const std::string& mask,
+                                         bool recursive) {
+    std::vector<std::string> result = Entries(FolderPrefix(dir), mask, EntryKind::Folder);
+    if (!recursive) return result;
+    const std::size_t level = result.size();
+    for (std::size_t i = 0; i < level; ++i) {
+        platform::ProcessMessages();
+        const auto below = ListDirectories(result[i], mask, true);
+        result.insert(result.end(), below.begin(), below.end());
+    }
+    return result;
+}
+
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask, bool recursive) {
+    std::vector<std::string> result = Entries(FolderPrefix(dir), mask, EntryKind::File);
+    if (!recursive) return result;
+    for (const auto& folder : ListDirectories(dir, "*", false)) {
+        platform::ProcessMessages();
+        const auto below = ListFiles(folder, mask, true);
+        result.insert(result.end(), below.begin(), below.end());
+    }
+    return result;
+}
+
+std::vector<std::string> ListFilesByExtension(const std::string& dir, const std::string& extensions,
+                                              bool recursive) {
+    // No folder means no files: an empty dir would otherwise stand for the file-system root, and
+    // a recursive copy from there would walk the whole machine.
+    if (dir.empty()) return {};
+    std::vector<std::string> items;
+    std::string item;
+    for (const char c : extensions + "|") {
+        if (c == '|' || c == ' ') {
+            if (!item.empty()) items.push_back(item);
+            item.clear();
+        } else {
+            item += c;
+        }
+    }
+    if (items.empty()) items.push_back("*");
+    std::vector<std::string> result;
+    for (const auto& extension : items) {
+        const auto files = ListFiles(dir, "*." + extension, recursive);
+        result.insert(result.end(), files.begin(), files.end());
+    }
+    return result;
+}
+
+int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
+                         const std::string& extensions, bool recursive) {
+    int copied = 0;
+    for (const auto& file : ListFilesByExtension(fromDir, extensions, recursive))
+        copied += CopyReplacing(file, FolderPrefix(toDir) + FileNamePart(file));
+    return copied;
+}
+
+}  // namespace QN::util

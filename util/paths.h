@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Paths, file times, listings and copying. Paths are byte strings; "/" and "\" both separate
+// (stored Windows paths keep working), joins use "/", and a leading "/" makes a path absolute.
+// Nothing here throws for a missing file, folder or match: failures show in the results.
+namespace QN::util {
+
+// The last-write time in FILETIME units: 100-nanosecond intervals since 1601-01-01 UTC. A folder
+// has one too. All 64 bits set (-1 as a signed value) when the time cannot be read.
+std::uint64_t GetLastWriteTime(const std::string& path);
+inline constexpr std::uint64_t kNoFileTime = ~std::uint64_t{0};
+
+// path unchanged when it is absolute ("/x", a drive "C:x" or a network path "\\host"); else
+// base joined with path by one "/" unless base already ends with a separator or path starts
+// with "\". No separator is ever removed: an empty path gives base plus "/".
+std::string CombinePath(const std::string& path, const std::string& base);
+
+// path up to its file name's last ".", then "." and extension. A dot in a folder name does not
+// count: "/a.b/file" with "h" gives "/a.b/file.h". An empty extension leaves a final dot.
+std::string ChangeExtension(const std::string& path, const std::string& extension);
+
+// The file name (after the last "/", "\" or ":") cut before its first ".": "/x/model.test.h"
+// gives "model", ".hidden" gives "".
+std::string BaseName(const std::string& path);
+
+// The entries of dir matching mask ("*" any run, "?" one byte, without regard to ASCII case;
+// "*.*" matches every name), as dir + "/" + name, sorted by name. Symbolic links to folders are
+// neither listed nor followed, so a link loop cannot make a listing endless. Before descending
+// into each subfolder the user interface's pending events are handled once
+// (platform::ProcessMessages).
+//
+// ListDirectories: the matching folders (hidden ones too); with recursive, then for each of them
+// in order its own recursive listing with the same mask.
+std::vector<std::string> ListDirectories(const std::string& dir, const std::string& mask,
+                                         bool recursive);
+// ListFiles: the matching entries that are not folders; with recursive, then for every subfolder
+// (matching or not) in order its own recursive listing.
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask, bool recursive);
+
+// ListFiles with the mask "*." + item for each item of extensions, split at "|" and blanks, in
+// order; no item means every file. A file matched by two items is listed twice. An empty dir
+// gives no files.
+std::vector<std::string> ListFilesByExtension(const std::string& dir, const std::string& extensions,
+                                              bool recursive);
+
+// Copies the files ListFilesByExtension gives straight into toDir (subfolders are flattened, a
+// later file replaces an earlier one of the same name, existing targets are replaced) and
+// returns the number copied. A failed copy is skipped; a missing toDir gives 0.
+int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
+                         const std::string& extensions, bool recursive);
+
+// The wildcard rule of the listings, on its own.
+bool MatchesMask(const std::string& name, const std::string& mask);
+
+}  // namespace QN::util

@@ -1,0 +1,211 @@
+#include "util/process.h"
+
+#include "util/strings.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace QN::util {
+
+namespace {
+
+int StatusToExitCode(int status) {
+    if (WIFEXITED(status)) return WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+    return -1;
+}
+
+void CloseFd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Owns the spawn attributes and file actions for one start.
+struct SpawnSetup {
+    posix_spawnattr_t attributes{};
+    posix_spawn_file_actions_t actions{};
+
+    SpawnSetup() {
+        posix_spawnattr_init(&attributes);
+        posix_spawn_file_actions_init(&actions);
+    }
+    ~SpawnSetup() {
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+    }
+    SpawnSetup(const SpawnSetup&) = delete;
+    SpawnSetup& operator=(const SpawnSetup&) = delete;
+};
+
+}  // namespace
+
+Environment CurrentEnvironment() {
+    Environment environment;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        const auto equals = text.find('=');
+        if (equals != std::string::npos) environment.emplace(text.substr(0, equals), text.substr(equals + 1));
+    }
+    return environment;
+}
+
+void PrependSearchPath(Environment& environment, const std::string& variable,
+                       const std::vector<std::string>& folders) {
+    std::vector<std::string> entries;
+    for (const auto& folder : folders)
+        if (!folder.empty()) entries.push_back(folder);
+    // An empty entry would mean the current folder: never add one by accident.
+    for (const auto& old : SplitString(environment[variable], ':'))
+        if (!old.empty()) entries.push_back(old);
+    std::string joined;
+    for (const auto& entry : entries) joined += (joined.empty() ? "" : ":") + entry;
+    environment[variable] = joined;
+}
+
+Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
+                     const Environment* environment, StandardStreams streams) {
+    Process process;
+    if (arguments.empty() || arguments[0].empty()) return process;
+
+    std::vector<char*> argv;
+    for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> environmentTexts;
+    std::vector<char*> envp;
+    if (environment) {
+        for (const auto& [name, value] : *environment) environmentTexts.push_back(name + "=" + value);
+        for (auto& text : environmentTexts) envp.push_back(text.data());
+        envp.push_back(nullptr);
+    }
+
+    SpawnSetup setup;
+    // Its own process group, default signal handling and nothing blocked, whatever ours are.
+    sigset_t none;
+    sigset_t defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
+    posix_spawnattr_setflags(&setup.attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    posix_spawnattr_setsigmask(&setup.attributes, &none);
+    posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
+
+    int inputPipe[2] = {-1, -1};
+    int outputPipe[2] = {-1, -1};
+    if (streams == StandardStreams::Redirected) {
+        if (pipe2(inputPipe, O_CLOEXEC) != 0) return process;
+        if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+            CloseFd(inputPipe[0]);
+            CloseFd(inputPipe[1]);
+            return process;
+        }
+        posix_spawn_file_actions_adddup2(&setup.actions, inputPipe[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], STDERR_FILENO);
+    }
+
+    pid_t pid = 0;
+    char** childEnvironment = environment ? envp.data() : environ;
+    const bool searchPath = arguments[0].find('/') == std::string::npos;
+    // glibc reports a failed exec here, and reaps the child that failed.
+    const int error = searchPath ? posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes,
+                                                argv.data(), childEnvironment)
+                                 : posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes,
+                                               argv.data(), childEnvironment);
+    // The child's ends belong to the child alone.
+    CloseFd(inputPipe[0]);
+    CloseFd(outputPipe[1]);
+    if (error != 0) {
+        CloseFd(inputPipe[1]);
+        CloseFd(outputPipe[0]);
+        return process;
+    }
+    process.pid_ = pid;
+    process.input_ = inputPipe[1];
+    process.output_ = outputPipe[0];
+    return process;
+}
+
+Process::Process(Process&& other) noexcept
+    : pid_(std::exchange(other.pid_, 0)),
+      exitCode_(std::exchange(other.exitCode_, std::nullopt)),
+      input_(std::exchange(other.input_, -1)),
+      output_(std::exchange(other.output_, -1)) {}
+
+Process& Process::operator=(Process&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        pid_ = std::exchange(other.pid_, 0);
+        exitCode_ = std::exchange(other.exitCode_, std::nullopt);
+        input_ = std::exchange(other.input_, -1);
+        output_ = std::exchange(other.output_, -1);
+    }
+    return *this;
+}
+
+Process::~Process() { Reset(); }
+
+void Process::Reset() noexcept {
+    CloseFd(input_);
+    CloseFd(output_);
+    if (pid_ > 0 && !exitCode_ && !WaitFor(0)) {
+        // Still running: a child may outlive its handle (a viewer the user keeps open), but it
+        // must not stay a zombie once it ends.
+        const pid_t pid = pid_;
+        try {
+            std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+        } catch (...) {
+            // Without a thread the child is reaped when the designer ends.
+        }
+    }
+    pid_ = 0;
+    exitCode_.reset();
+}
+
+bool Process::WaitFor(int milliseconds) {
+    if (pid_ <= 0) return false;
+    if (exitCode_) return true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    auto pause = std::chrono::microseconds(200);
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(pid_, &status, milliseconds < 0 ? 0 : WNOHANG);
+        if (done == pid_) {
+            exitCode_ = StatusToExitCode(status);
+            return true;
+        }
+        if (done < 0 && errno != EINTR) {
+            exitCode_ = -1;  // reaped elsewhere: nothing is left to wait for
+            return true;
+        }
+        if (milliseconds >= 0 && std::chrono::steady_clock::now() >= deadline) return false;
+        if (done == 0) {
+            std::this_thread::sleep_for(pause);
+            pause = std::min(pause * 2, std::chrono::microseconds(10000));
+        }
+    }
+}
+
+void Process::Kill() {
+    if (pid_ <= 0 || exitCode_) return;
+    kill(-pid_, SIGKILL);
+    WaitFor(-1);
+}
+
+void Process::CloseInput() { CloseFd(input_); }
+
+}  // namespace QN::util

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Child processes, started from an argument vector without a shell, so no text from a project
+// can change what runs. Each child leads its own process group, so that ending it also ends
+// whatever it started; every child is reaped.
+namespace QN::util {
+
+// Environment variables by name, built for one child.
+using Environment = std::map<std::string, std::string>;
+
+// The environment of this process.
+Environment CurrentEnvironment();
+
+// Puts folders in front of the ":"-separated list in variable (PATH, LD_LIBRARY_PATH), keeping
+// the old entries after them; empty folders and empty old entries are dropped.
+void PrependSearchPath(Environment& environment, const std::string& variable,
+                       const std::vector<std::string>& folders);
+
+enum class StandardStreams {
+    Inherited,   // the child shares ours
+    Redirected,  // its input is a pipe we write to, its output and error one pipe we read from
+};
+
+// A started child. Not copyable; moving hands the child on. Destroying a handle whose child still
+// runs leaves the child running, and a background waiter reaps it when it ends.
+class Process {
+public:
+    Process() = default;
+    Process(Process&& other) noexcept;
+    Process& operator=(Process&& other) noexcept;
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+    ~Process();
+
+    // 0 when the start failed.
+    pid_t Id() const { return pid_; }
+    bool Started() const { return pid_ > 0; }
+
+    // Waits up to milliseconds (negative: without limit) for the child to end and reaps it; true
+    // when it has ended. True at once for a child already reaped; false for no child.
+    bool WaitFor(int milliseconds);
+    // The exit status once ended: the child's exit code, or 128 plus the signal that ended it.
+    std::optional<int> ExitCode() const { return exitCode_; }
+
+    // Kills the child's whole process group and reaps the child.
+    void Kill();
+
+    // With redirected streams: the write end of the child's input and the read end of its output
+    // (-1 otherwise). The handle owns them; CloseInput tells the child its input has ended.
+    int InputFd() const { return input_; }
+    int OutputFd() const { return output_; }
+    void CloseInput();
+
+private:
+    friend Process StartProcess(const std::vector<std::string>&, const std::string&,
+                                const Environment*, StandardStreams);
+    void Reset() noexcept;
+
+    pid_t pid_ = 0;
+    std::optional<int> exitCode_;
+    int input_ = -1;
+    int output_ = -1;
+};
+
+// Starts arguments[0] (searched in our PATH when it holds no "/") with the arguments, in directory
+// ("" keeps ours), with environment (null: ours). A program that cannot be started, a folder that
+// does not exist or an empty argument vector gives a handle that is not Started().
+Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
+                     const Environment* environment = nullptr,
+                     StandardStreams streams = StandardStreams::Inherited);
+
+}  // namespace QN::util
