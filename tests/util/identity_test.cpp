@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <regex>
 #include <set>
 #include <unistd.h>
@@ -49,4 +50,8 @@ TEST(ComputerName, NetBiosFormIsTheUpperCasedShortHostName) {
     EXPECT_EQ(LocalComputerName(ComputerNameDnsFullyQualified), std::string(host));
 }
 
-TEST(CurrentUserName, IsNotEmpty) { EXPECT_FALSE(CurrentUserName().empty()); }
+TEST(CurrentUserName, IsTheNameOfTheUserWeRunAs) {
+    const passwd* entry = getpwuid(geteuid());
+    if (!entry) GTEST_SKIP() << "no password entry for this user id";
+    EXPECT_EQ(CurrentUserName(), entry->pw_name);
+}
