@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -220,6 +222,50 @@ TEST(Project, GetProjectIsOneObjectThatANewProjectReplaces) {
     GetProject() = Project();
     EXPECT_EQ(&GetProject(), &first);
     EXPECT_TRUE(GetProject().modules.empty());
+}
+
+// Own modules take back the code of their files in the project folder; package modules have no
+// files and are never asked.
+class ReloadUserCodeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::path(ORN_TEST_BINARY_DIR) / "reload_user_code";
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        GetProject() = Project();
+        GetProject().directory = folder.string() + "/";
+    }
+    void TearDown() override { GetProject() = Project(); }
+
+    void WriteHeader(const std::string& module, const std::string& code) {
+        std::ofstream(folder / (module + ".h")) << "// generated\n#pragma region ORN User Code\n"
+                                                 << code << "\n#pragma endregion\n";
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ReloadUserCodeTest, VisitsEveryOwnModule) {
+    Project& p = GetProject();
+    p.AddModule("A");
+    p.AddModule("P::X");
+    p.AddModule("B");
+    WriteHeader("A", "int a;");
+    WriteHeader("B", "int b;");
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(p.ReloadUserCode(&warnings));
+    EXPECT_EQ(p.FindModule("A")->headerUserCode, "\nint a;");
+    EXPECT_EQ(p.FindModule("B")->headerUserCode, "\nint b;");  // also after a true
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_FALSE(p.ReloadUserCode());  // nothing newer since
+}
+
+TEST_F(ReloadUserCodeTest, PackageModulesAloneGiveFalse) {
+    Project& p = GetProject();
+    p.AddModule("P::X");
+    WriteHeader("P::X", "int x;");
+    EXPECT_FALSE(p.ReloadUserCode());
+    EXPECT_TRUE(p.FindModule("P::X")->headerUserCode.empty());
 }
 
 }  // namespace
