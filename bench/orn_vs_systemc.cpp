@@ -71,6 +71,7 @@ double Median(const std::string& program, const Row& row) {
 }  // namespace
 
 int main() {
+    setenv("SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1", 1);   // the children inherit it
     const std::string dir = ORN_BENCH_MODELS_DIR;
     std::printf("%-46s %12s %12s %12s\n", "model", "orn ns", "SystemC ns", "orn/SystemC");
     for (const Row& row : kRows) {
