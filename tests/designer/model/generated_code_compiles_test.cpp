@@ -67,7 +67,7 @@ Module& Rich(const std::string& name, bool inlineFunctions) {
     m.publicPorts = true;
     m.inPorts.push_back(InPort("clk", "bool", {}));
     InPort conditioned("req", "int", {});
-    conditioned.signalCondition = "ORN::AnyCondition";
+    conditioned.signalCondition = "std::not_equal_to<int>";
     m.inPorts.push_back(conditioned);
     OutPort count("count", "int", {});
     count.defaultValue = "0";

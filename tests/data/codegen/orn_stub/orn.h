@@ -2,6 +2,7 @@
 // so that the generated text can be compiled before and apart from the kernel.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -12,7 +13,7 @@ inline constexpr TimeT Tick = 1;
 inline constexpr TimeT Sec = 1000;
 
 struct Event {};
-struct AnyCondition {};
+struct AnyCondition {};  // the kernel defaults to a change test of the value
 
 template <class T, class E = Event, class C = AnyCondition>
 struct InPort {
