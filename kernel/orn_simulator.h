@@ -1,8 +1,13 @@
+// The simulator: the kernel's single engine. It owns the zero-delay queue, the simulated-time
+// and real-time event heaps, the seven kernel signals, the worker pool, and every fiber and
+// kernel thread that modules create; it advances the model one step at a time.
+//
+// There is one simulator per process. GetSimulator creates it on first use, on the calling
+// thread, which becomes the simulator thread (and its main fiber): steps, events, signal
+// updates and all fibers run there, unless the run was started with RunAsync.
 #pragma once
-// The process's one simulator: its queues, its seven signals and its step.
 
 #include <functional>
-#include <memory>
 
 #include "orn_action.h"
 #include "orn_event.h"
@@ -12,6 +17,8 @@
 
 namespace ORN {
 
+class Fiber;
+class Thread;
 class SimulatorImp;
 
 class ORN_API Simulator {
@@ -19,6 +26,7 @@ public:
     using InitSignal = Signal<bool, Event, std::greater<bool>>;
     using PulseSignal = DirectSignal<bool, Event, std::greater<bool>>;
 
+    // Stops an asynchronous run's thread, closes, gives the thread's fiber back.
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -31,28 +39,40 @@ public:
     PulseSignal& eRtTick();
     PulseSignal& eDelta();
 
-    // Any thread.
-    TimeT<unsigned int> CurrentSimTime() const;
+    SimTime CurrentSimTime() const;          // any thread, no lock
     RealTime CurrentRealTime() const;
+    unsigned GetSimulatorThreadId() const;
+    bool IsSimThread() const;
+    Thread* GetCurrentThread();              // the kernel thread of the caller, or null
+    Fiber* GetCurrentFiber();                // the running fiber, or null on the main fiber
+    Thread* GetCurrentTF(Thread*);
+    Fiber* GetCurrentTF(Fiber*);
 
-    // Any thread. A zero diff goes to the zero-delay queue; absolute times are not compared with
-    // the current time; an empty action is ignored.
-    void Schedule(const ActionFunction& action, TimeT<unsigned int>::Diff diff);
-    void Schedule(const ActionFunction& action, TimeT<double>::Diff diff);
-    void Schedule(const ActionFunction& action, TimeT<unsigned int> time);
+    // Called by the stepping thread, before eInit fires (module construction). MakeFiber passes
+    // on the Fiber constructor's std::runtime_error.
+    void MakeFiber(const ActionFunction& action, unsigned stackSize);
+    void MakeThread(const ActionFunction& action, unsigned stackSize);
+
+    // Any thread. A zero Diff goes to the zero-delay queue; empty actions are dropped.
+    void Schedule(const ActionFunction& action, SimTime::Diff delay);
+    void Schedule(const ActionFunction& action, TimeT<double>::Diff delay);
+    void Schedule(const ActionFunction& action, SimTime time);
     void Schedule(const ActionFunction& action, RealTime time);
-    // Any thread: hands the action to the worker pool.
-    void Enqueue(const ActionFunction& action);
+    void Enqueue(const ActionFunction& action);   // to the worker pool; dropped after Close
 
     void Step();
     void Run();
-    void Run(TimeT<unsigned int>::Diff simLimit);
-    void Run(TimeT<double>::Diff realLimit);
-    void Run(TimeT<unsigned int>::Diff simLimit, TimeT<double>::Diff realLimit);
+    void Run(SimTime::Diff limit);
+    void Run(TimeT<double>::Diff limit);
+    void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
+    // Starts a thread that steps until stopped and then closes the simulator; returns its OS
+    // thread id (0 when it could not be created). At most once per process; not with fibers.
+    unsigned RunAsync(unsigned stackSize);
+
     void Stop();
-    void Stop(TimeT<unsigned int>::Diff diff);
-    void Stop(TimeT<unsigned int> time);
-    void Stop(TimeT<double>::Diff diff);
+    void Stop(SimTime::Diff delay);
+    void Stop(SimTime time);
+    void Stop(TimeT<double>::Diff delay);
     void Stop(RealTime time);
     void Reset();
     void Close();
@@ -60,10 +80,11 @@ public:
 private:
     friend ORN_API Simulator& GetSimulator();
     Simulator();
-    std::unique_ptr<SimulatorImp> imp_;  // owned
+
+    SimulatorImp* imp_;   // owns
 };
 
-// The simulator, created and started on the first call; the creating thread steps it.
+// The process's simulator, created and started on first use.
 ORN_API Simulator& GetSimulator();
 
 template <class T, class Time>

@@ -1,149 +1,263 @@
-// The simulator's queues, signals and step. The worker pool, fibers and kernel threads join it
-// later; until then asynchronous actions wait in a plain list that the step's pool phase runs.
-//
-// A step, in order:
-//  1. Real time: when a wall-clock event is due, pulse eRtTick and run every due one.
-//  2. Delta: when zero-delay actions wait, pulse eDelta; then run one delta cycle.
-//  3. Pool: run what the events handed to the pool.
-//  4. Time: when no zero-delay action waits and a timed event does, advance the simulated time to
-//     the earliest one, pulse eTick, run every event due at the new time, then the pool again.
-//  5. Idle: when neither 1 ran nor 4 advanced and no zero-delay action waits, pulse eIdle, whose
-//     first handler sleeps 10 ms.
-// A zero-delay action scheduled outside a delta cycle therefore runs in the second step after it.
+#include <sched.h>
 
 #include <atomic>
 #include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "kernel/orn_log.h"
-#include "kernel/orn_scheduler.h"
-#include "kernel/orn_simulator.h"
+#include "kernel/orn.h"
 #include "kernel/scheduler.h"
+#include "kernel/os_thread.h"
+#include "kernel/thread_pool.h"
 
 namespace ORN {
 
+namespace {
+unsigned ProcessorCount() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+}  // namespace
+
 class SimulatorImp : public EventHandler {
 public:
-    SimulatorImp() : zero_(1000000) {
-        Log();  // the log outlives the simulator, which may still report while it closes
-        Handler(&SimulatorImp::OnInit) << eInit_;
-        Handler(&SimulatorImp::OnIdle) << eIdle_;
-        Handler(&SimulatorImp::OnStop) << eStop_;
-    }
+    SimulatorImp();
+    ~SimulatorImp() override;
 
-    ~SimulatorImp() override { Close(); }
+    void Start();
+    void Step();
+    void Run();
+    void Run(SimTime::Diff limit);
+    void Run(TimeT<double>::Diff limit);
+    void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
+    unsigned RunAsync(unsigned stackSize);
+    void StopAsyncRun();
+    void Reset();
+    void Close();
 
-    void Start() {
-        eInit_ = true;
-        eReset_ = true;
-    }
+    void MakeFiber(const ActionFunction& action, unsigned stackSize);
+    void MakeThread(const ActionFunction& action, unsigned stackSize);
+    Thread* GetCurrentThread();
 
-    void Step() {
-        bool ranRealTime = false;
-        bool advanced = false;
-        if (realTime_.IsDue()) {
-            Pulse(eRtTick_);
-            realTime_.Process();
-            ranRealTime = true;
-        }
-        if (!zero_.Empty()) Pulse(eDelta_);
-        zero_.Process();
-        RunPool();
-        if (zero_.Empty() && simTime_.Advance()) {
-            advanced = true;
-            Pulse(eTick_);
-            simTime_.Process();
-            RunPool();
-        }
-        if (!ranRealTime && !advanced && zero_.Empty()) Pulse(eIdle_);
-    }
-
-    void Run() {
-        while (!Stopped() && !(zero_.Empty() && simTime_.Empty())) Step();
-    }
-    void Run(SimDiff limit) {
-        const SimTime end = simTime_.Now() + limit;
-        while (!Stopped() && simTime_.Now() < end && !(zero_.Empty() && simTime_.Empty())) Step();
-    }
-    void Run(RealDiff limit) {
-        const RealTime end = RealTime::Now() + limit;
-        while (!Stopped() && !(zero_.Empty() && simTime_.Empty()) && RealTime::Now() < end) Step();
-    }
-    void Run(SimDiff simLimit, RealDiff realLimit) {
-        const SimTime simEnd = simTime_.Now() + simLimit;
-        const RealTime realEnd = RealTime::Now() + realLimit;
-        while (!Stopped() && simTime_.Now() < simEnd && RealTime::Now() < realEnd) Step();
-    }
-
-    void Schedule(const ActionFunction& action, SimDiff diff) {
-        if (diff == SimDiff(0))
-            zero_.Schedule(action);
-        else
-            simTime_.Schedule(action, diff);
-    }
-    void Schedule(const ActionFunction& action, RealDiff diff) {
-        if (diff == RealDiff(0.0))
-            zero_.Schedule(action);
-        else
-            realTime_.Schedule(action, diff);
-    }
-    void Schedule(const ActionFunction& action, SimTime time) { simTime_.Schedule(action, time); }
-    void Schedule(const ActionFunction& action, RealTime time) { realTime_.Schedule(action, time); }
-    void Enqueue(const ActionFunction& action) { pool_.push_back(action); }
-
-    void Reset() {
-        ClearQueues();
-        eReset_ = false;
-        eReset_ = true;
-    }
-
-    void Close() {
-        pool_.clear();
-        ClearQueues();
-    }
-
-    SimTime CurrentSimTime() const { return simTime_.Now(); }
+    bool QueuesEmpty() const { return zero_.Empty() && sim_.Empty(); }
 
     Simulator::InitSignal eInit_, eReset_, eStop_;
     Simulator::PulseSignal eIdle_, eTick_, eRtTick_, eDelta_;
+    std::atomic<bool> stopped_{false};
+    ZeroScheduler zero_;
+    Scheduler<SimTime> sim_;
+    RtScheduler<RealTime> rt_;
+    unsigned threadId_;
+    ThreadPool pool_;
+    void* mainFiber_;
 
 private:
+    void OnInit();
+    void OnStop();
+    void OnIdle();
+    void PoolWait();
     static void Pulse(Simulator::PulseSignal& signal) {
         signal = true;
         signal = false;
     }
-
-    bool Stopped() const { return stopped_.load(std::memory_order_acquire); }
-
-    void ClearQueues() {
-        zero_.Clear();
-        simTime_.Clear();
-        realTime_.Clear();
+    template <class M>
+    ActionFunction Own(M member) {
+        return ActionFunction(this, static_cast<ActionFunction::Member>(member));
     }
 
-    void RunPool() {
-        while (!pool_.empty()) {
-            std::vector<ActionFunction> batch;
-            batch.swap(pool_);
-            for (const ActionFunction& action : batch)
-                if (action) imp::RunAction(action);
-        }
-    }
-
-    void OnInit() {}
-    void OnIdle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
-    void OnStop() { stopped_.store(true, std::memory_order_release); }
-
-    std::atomic<bool> stopped_{false};
-    ZeroScheduler zero_;
-    Scheduler<SimTime> simTime_;
-    RtScheduler<RealTime> realTime_;
-    std::vector<ActionFunction> pool_;
+    std::vector<std::unique_ptr<Fiber>> fibers_;
+    std::mutex threadsMutex_;                         // kernel threads look themselves up
+    std::map<unsigned, std::unique_ptr<Thread>> threads_;
+    std::unique_ptr<imp::OsThread> runThread_;
 };
 
-Simulator::Simulator() : imp_(std::make_unique<SimulatorImp>()) {}
-Simulator::~Simulator() { imp_->Close(); }
+SimulatorImp::SimulatorImp()
+    : zero_(1000000),
+      threadId_(imp::CurrentOsThreadId()),
+      pool_(ProcessorCount() + 1, 1000000, 1000, 2000),
+      mainFiber_(imp::ConvertThreadToFiber()) {
+    if (!mainFiber_)
+        throw std::logic_error(
+            "Failed to create main fiber, probably multiple simulators created.");
+    // Bound before anything else can reach the signals, so these run before every model
+    // handler on the same signals.
+    eInit_.Bind(Own(&SimulatorImp::OnInit));
+    eIdle_.Bind(Own(&SimulatorImp::OnIdle));
+    eStop_.Bind(Own(&SimulatorImp::OnStop));
+}
+
+SimulatorImp::~SimulatorImp() = default;
+
+void SimulatorImp::Start() {
+    pool_.Resume();
+    eInit_ = true;
+    eReset_ = true;
+}
+
+// One step of the simulation, in five phases:
+//
+//  1. Real time. Due real-time events run first (after an eRtTick pulse), because wall-clock
+//     deadlines do not wait for the model.
+//  2. Delta. One delta cycle of the zero-delay queue runs, preceded by an eDelta pulse when it
+//     has work. Actions that this cycle schedules with zero delay run in the next step's cycle.
+//  3. Pool wait. Before simulated time may move, asynchronous actions handed to the worker
+//     pool must have finished: they may still schedule zero-delay work for the current time.
+//     The wait ends early as soon as zero-delay work appears, since that runs first anyway.
+//  4. Time advance. Only with no zero-delay work left: simulated time jumps to the earliest
+//     pending event (it never moves backwards), eTick is pulsed, and every event due at the
+//     new time runs; then the pool wait again, for the actions those events handed over.
+//  5. Idle. A step that ran no real-time event, did not advance and left no zero-delay work
+//     pulses eIdle, whose first handler sleeps 10 ms, so that a model waiting for real time
+//     does not spin.
+//
+// Nothing is caught here: an exception from a queued action or event leaves Step and the Run
+// that called it (the queues keep their consistent state, see the schedulers).
+void SimulatorImp::Step() {
+    bool ranRealTime = false;
+    if (rt_.IsDue()) {
+        Pulse(eRtTick_);
+        rt_.Process();
+        ranRealTime = true;
+    }
+    if (!zero_.Empty()) Pulse(eDelta_);
+    zero_.Process();
+    PoolWait();
+    bool advanced = false;
+    if (zero_.Empty() && sim_.Advance()) {
+        advanced = true;
+        Pulse(eTick_);
+        sim_.Process();
+        PoolWait();
+    }
+    if (!ranRealTime && !advanced && zero_.Empty()) Pulse(eIdle_);
+}
+
+void SimulatorImp::PoolWait() {
+    while (zero_.Empty() && !pool_.Idle()) sched_yield();
+}
+
+void SimulatorImp::Run() {
+    while (!stopped_.load() && !QueuesEmpty()) Step();
+}
+
+void SimulatorImp::Run(SimTime::Diff limit) {
+    const SimTime end = sim_.Now() + limit;
+    while (!stopped_.load() && sim_.Now() < end && !QueuesEmpty()) Step();
+}
+
+void SimulatorImp::Run(TimeT<double>::Diff limit) {
+    const RealTime end = RealTime::Now() + limit;
+    while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) Step();
+}
+
+void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
+    const SimTime simEnd = sim_.Now() + simLimit;
+    const RealTime realEnd = RealTime::Now() + realLimit;
+    while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) Step();
+}
+
+unsigned SimulatorImp::RunAsync(unsigned stackSize) {
+    if (runThread_) return runThread_->Id();
+    runThread_ = std::make_unique<imp::OsThread>(stackSize, [this] {
+        while (!stopped_.load()) Step();
+        Close();
+    });
+    runThread_->Open();
+    return runThread_->Id();
+}
+
+void SimulatorImp::StopAsyncRun() {
+    if (!runThread_) return;
+    stopped_.store(true);
+    if (!runThread_->JoinFor(imp::OsThread::kDestructorJoin)) runThread_->Detach();
+    runThread_.reset();
+}
+
+void SimulatorImp::Reset() {
+    zero_.Clear();
+    sim_.Clear();
+    rt_.Clear();
+    eReset_ = false;
+    eReset_ = true;
+}
+
+void SimulatorImp::Close() {
+    pool_.Close();
+    fibers_.clear();
+    // Kernel threads stop cooperatively (each is joined for a bounded time, never killed), so
+    // none of them still uses the queues when these are emptied below.
+    std::map<unsigned, std::unique_ptr<Thread>> threads;
+    {
+        std::lock_guard guard(threadsMutex_);
+        threads.swap(threads_);
+    }
+    for (auto& entry : threads) entry.second->Terminate();
+    threads.clear();
+    zero_.Clear();
+    sim_.Clear();
+    rt_.Clear();
+}
+
+void SimulatorImp::MakeFiber(const ActionFunction& action, unsigned stackSize) {
+    fibers_.push_back(std::make_unique<Fiber>(action, mainFiber_, stackSize));
+}
+
+void SimulatorImp::MakeThread(const ActionFunction& action, unsigned stackSize) {
+    auto thread = std::make_unique<Thread>(action, stackSize);
+    const unsigned id = thread->GetThreadId();
+    std::lock_guard guard(threadsMutex_);
+    threads_[id] = std::move(thread);
+}
+
+Thread* SimulatorImp::GetCurrentThread() {
+    const unsigned id = imp::CurrentOsThreadId();
+    std::lock_guard guard(threadsMutex_);
+    const auto it = threads_.find(id);
+    return it == threads_.end() ? nullptr : it->second.get();
+}
+
+void SimulatorImp::OnInit() {
+    for (auto& fiber : fibers_) fiber->Resume();
+    std::vector<Thread*> threads;
+    {
+        std::lock_guard guard(threadsMutex_);
+        for (auto& entry : threads_) threads.push_back(entry.second.get());
+    }
+    for (Thread* thread : threads) thread->Resume();
+}
+
+void SimulatorImp::OnStop() { stopped_.store(true); }
+
+void SimulatorImp::OnIdle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+
+// ---- Simulator: the exported face; every member forwards.
+
+Simulator::Simulator() : imp_(nullptr) {
+    // The log and the trace file are function-local statics too: using them before the
+    // simulator exists makes them outlive it, so that Close may still log at unload.
+    Log();
+    GetTraceFile();
+    imp_ = new SimulatorImp();
+}
+
+Simulator::~Simulator() {
+    imp_->StopAsyncRun();
+    imp_->Close();
+    imp::ConvertFiberToThread();
+    delete imp_;
+}
+
+Simulator& GetSimulator() {
+    static Simulator instance;
+    static std::atomic<bool> startPending{true};
+    if (startPending.load(std::memory_order_acquire) && startPending.exchange(false))
+        instance.imp_->Start();
+    return instance;
+}
 
 Simulator::InitSignal& Simulator::eInit() { return imp_->eInit_; }
 Simulator::InitSignal& Simulator::eReset() { return imp_->eReset_; }
@@ -153,35 +267,57 @@ Simulator::PulseSignal& Simulator::eTick() { return imp_->eTick_; }
 Simulator::PulseSignal& Simulator::eRtTick() { return imp_->eRtTick_; }
 Simulator::PulseSignal& Simulator::eDelta() { return imp_->eDelta_; }
 
-TimeT<unsigned int> Simulator::CurrentSimTime() const { return imp_->CurrentSimTime(); }
+SimTime Simulator::CurrentSimTime() const { return imp_->sim_.Now(); }
 RealTime Simulator::CurrentRealTime() const { return RealTime::Now(); }
+unsigned Simulator::GetSimulatorThreadId() const { return imp_->threadId_; }
+bool Simulator::IsSimThread() const { return imp::CurrentOsThreadId() == imp_->threadId_; }
+Thread* Simulator::GetCurrentThread() { return imp_->GetCurrentThread(); }
+Fiber* Simulator::GetCurrentFiber() { return Fiber::GetCurrent(); }
+Thread* Simulator::GetCurrentTF(Thread*) { return GetCurrentThread(); }
+Fiber* Simulator::GetCurrentTF(Fiber*) { return GetCurrentFiber(); }
 
-void Simulator::Schedule(const ActionFunction& action, SimDiff diff) { imp_->Schedule(action, diff); }
-void Simulator::Schedule(const ActionFunction& action, RealDiff diff) { imp_->Schedule(action, diff); }
-void Simulator::Schedule(const ActionFunction& action, SimTime time) { imp_->Schedule(action, time); }
-void Simulator::Schedule(const ActionFunction& action, RealTime time) { imp_->Schedule(action, time); }
-void Simulator::Enqueue(const ActionFunction& action) { imp_->Enqueue(action); }
+void Simulator::MakeFiber(const ActionFunction& action, unsigned stackSize) {
+    imp_->MakeFiber(action, stackSize);
+}
+void Simulator::MakeThread(const ActionFunction& action, unsigned stackSize) {
+    imp_->MakeThread(action, stackSize);
+}
+
+void Simulator::Schedule(const ActionFunction& action, SimTime::Diff delay) {
+    if (delay == SimTime::Diff(0))
+        imp_->zero_.Schedule(action);
+    else
+        imp_->sim_.Schedule(action, delay);
+}
+void Simulator::Schedule(const ActionFunction& action, TimeT<double>::Diff delay) {
+    if (delay == TimeT<double>::Diff(0.0))
+        imp_->zero_.Schedule(action);
+    else
+        imp_->rt_.Schedule(action, delay);
+}
+void Simulator::Schedule(const ActionFunction& action, SimTime time) {
+    imp_->sim_.Schedule(action, time);
+}
+void Simulator::Schedule(const ActionFunction& action, RealTime time) {
+    imp_->rt_.Schedule(action, time);
+}
+void Simulator::Enqueue(const ActionFunction& action) { imp_->pool_.Add(action); }
 
 void Simulator::Step() { imp_->Step(); }
 void Simulator::Run() { imp_->Run(); }
-void Simulator::Run(SimDiff simLimit) { imp_->Run(simLimit); }
-void Simulator::Run(RealDiff realLimit) { imp_->Run(realLimit); }
-void Simulator::Run(SimDiff simLimit, RealDiff realLimit) { imp_->Run(simLimit, realLimit); }
+void Simulator::Run(SimTime::Diff limit) { imp_->Run(limit); }
+void Simulator::Run(TimeT<double>::Diff limit) { imp_->Run(limit); }
+void Simulator::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
+    imp_->Run(simLimit, realLimit);
+}
+unsigned Simulator::RunAsync(unsigned stackSize) { return imp_->RunAsync(stackSize); }
+
 void Simulator::Stop() { imp_->eStop_ = true; }
-void Simulator::Stop(SimDiff diff) { imp_->eStop_.Set(true, diff); }
+void Simulator::Stop(SimTime::Diff delay) { imp_->eStop_.Set(true, delay); }
 void Simulator::Stop(SimTime time) { imp_->eStop_.Set(true, time); }
-void Simulator::Stop(RealDiff diff) { imp_->eStop_.Set(true, diff); }
+void Simulator::Stop(TimeT<double>::Diff delay) { imp_->eStop_.Set(true, delay); }
 void Simulator::Stop(RealTime time) { imp_->eStop_.Set(true, time); }
 void Simulator::Reset() { imp_->Reset(); }
 void Simulator::Close() { imp_->Close(); }
-
-Simulator& GetSimulator() {
-    static Simulator simulator;
-    // Starting schedules signal updates, which call GetSimulator again: the flag drops first.
-    static std::atomic<bool> startPending{true};
-    if (startPending.load(std::memory_order_acquire) && startPending.exchange(false))
-        simulator.imp_->Start();
-    return simulator;
-}
 
 }  // namespace ORN

@@ -4,6 +4,7 @@
 // the per-configuration lists that the IDE project files are written from.
 
 #include <array>
+#include <iosfwd>
 #include <set>
 #include <string>
 #include <vector>
@@ -105,6 +106,28 @@ public:
     void SetDependency(unsigned index, const std::string& value);
     const std::string& GetDefines(unsigned index) const;
     void SetDefines(unsigned index, const std::string& value);
+
+    // IDE project files, written into directory (nothing at all while directory is empty);
+    // defined in designer/ide. WriteIdeFiles writes every file for the compiler kind, the
+    // solution or project group last, and returns that call's fresh type identifier, or ""
+    // when the solution or group could not be created (then nothing else is written).
+    std::string WriteIdeFiles(int kind) const;
+    void WriteVcproj(int kind) const;  // kinds 10 and 11: WriteVcxproj
+    void WriteVcxproj(int kind) const;
+    void WriteVcxprojFilters(const std::string& name) const;
+    void WriteTestVcproj(const Module& module, int kind) const;  // 10, 11: WriteTestVcxproj
+    void WriteTestVcxproj(const Module& module, int kind) const;
+    void WriteVcprojUser(const Module& module, int kind) const;
+    void WriteVcxprojUser(const Module& module, int kind) const;
+    void WriteCbproj(const std::string& name, const std::string& uuid, int variant,
+                     bool isTest) const;
+    // The project group as text with "\n" line breaks.
+    void WriteGroupproj(std::ostream& out, const std::string& identifier) const;
+    // dllmacro.h and dllmacro.cpp.
+    void WriteDllMacro() const;
+    // The search path of a test program: own output folder, kernel folder, package folders,
+    // each followed by ";" (Windows separators inside each entry).
+    std::string GetRuntimePath(const std::string& tag, const std::string& configuration) const;
 };
 
 // The single project, built on first use and living until the program ends. Starting a new

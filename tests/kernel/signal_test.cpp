@@ -145,8 +145,7 @@ TEST(SignalTest, HandlerChainsBindOneActionToEveryOperand) {
     m.b = 1;
     m.e();
     EXPECT_EQ(3, m.changes);
-    EXPECT_EQ(0, m.async);
-    GetSimulator().Step();
+    GetSimulator().Run();   // its steps wait for the worker pool
     EXPECT_EQ(1, m.async);
 }
 

@@ -1,0 +1,69 @@
+// What the two kernels' model programs share: the models' names, their parameters, the work
+// and random numbers both sides use, and the one line each run prints.
+//
+// A model program runs one model once and prints "<nanoseconds per unit>\n"; the unit is a
+// token hop (B1), a timed event (B2), a handler activation (B3), a zero-time wait (B4) or an
+// asynchronous job (B5). Each run is its own process because either kernel allows one
+// simulation per process.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double NsPer(Clock::duration d, double units) {
+    return std::chrono::duration<double, std::nano>(d).count() / units;
+}
+
+// The same pseudo-random delays on both sides (a 32-bit LCG), 1 to 1000 ticks.
+struct Lcg {
+    std::uint32_t state;
+    explicit Lcg(std::uint32_t seed) : state(seed * 2654435761u + 1u) {}
+    unsigned NextDelay() {
+        state = state * 1664525u + 1013904223u;
+        return 1 + (state >> 8) % 1000;
+    }
+};
+
+// CPU-bound work of about `us` microseconds, the same on both sides.
+inline void BusyWork(unsigned us) {
+    const auto end = Clock::now() + std::chrono::microseconds(us);
+    while (Clock::now() < end) {
+    }
+}
+
+// Totals per model, chosen so that each run takes a fraction of a second.
+inline constexpr long kRingHops = 2000000;
+inline constexpr long kHoldEvents = 2000000;
+inline constexpr long kFanoutToggles = 2000;      // x 1000 handlers
+inline constexpr unsigned kFanoutHandlers = 1000;
+inline constexpr long kWaits = 2000000;
+inline constexpr long kAsyncFirings = 200;        // x kAsyncHandlers jobs of kAsyncWorkUs
+inline constexpr unsigned kAsyncHandlers = 16;
+
+struct Args {
+    std::string model;
+    long param = 0;
+};
+
+inline Args ParseArgs(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s ring|hold|fanout|waits|async PARAM\n", argv[0]);
+        std::exit(2);
+    }
+    return Args{argv[1], std::strtol(argv[2], nullptr, 10)};
+}
+
+inline int Report(double nsPerUnit) {
+    std::printf("%.3f\n", nsPerUnit);
+    return 0;
+}
+
+}  // namespace bench

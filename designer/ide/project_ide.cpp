@@ -1,0 +1,122 @@
+#include "designer/ide/project_ide.h"
+
+#include "designer/ide/cbproj_writer.h"
+#include "designer/ide/dllmacro_writer.h"
+#include "designer/ide/ide_files.h"
+#include "designer/ide/ide_text.h"
+#include "designer/model/orn_designer_common.h"
+#include "util/identity.h"
+#include "util/registry.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace QN::Designer {
+
+namespace {
+
+std::string Setting(const std::string& name) {
+    std::string value;
+    util::ReadRegistryValue(GetSettingsKey() + name, value);
+    return value;
+}
+
+// The full path of an imported package's project file: a drive, network or absolute path as it
+// stands, anything else below the setting "PackageDir" ("" without a settings key).
+std::string ResolvePackage(const std::string& path) {
+    const bool absolute = (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0 ||
+                          path.rfind('/', 0) == 0;
+    if (absolute) return path;
+    std::string folder;
+    if (!util::ReadRegistryValue(GetSettingsKey() + "PackageDir", folder)) return "";
+    return folder + "\\" + path;
+}
+
+IdeModule IdeModuleOf(const Module& module) { return {module.name, module.uuid}; }
+
+}  // namespace
+
+IdeContext GatherIdeContext(const Project& project) {
+    IdeContext c;
+    c.name = project.name;
+    c.directory = project.directory;
+    c.uuid = project.uuid;
+    for (const Module& module : project.modules) {
+        if (IsPackageModule(module.name)) {
+            const std::string package = module.name.substr(0, module.name.find("::"));
+            if (std::find(c.packageNames.begin(), c.packageNames.end(), package) ==
+                c.packageNames.end()) {
+                c.packageNames.push_back(package);
+            }
+        } else if (module.test) {
+            c.testModules.push_back(IdeModuleOf(module));
+        } else {
+            c.libraryModules.push_back(IdeModuleOf(module));
+        }
+    }
+    for (const std::string& package : project.packages) {
+        c.packageFolders.push_back(FolderPart(ResolvePackage(package)));
+    }
+    std::copy(project.includeDirectories.begin(), project.includeDirectories.end(),
+              c.includeDirectories.begin());
+    std::copy(project.linkDirectories.begin(), project.linkDirectories.end(),
+              c.linkDirectories.begin());
+    std::copy(project.dependencies.begin(), project.dependencies.end(), c.dependencies.begin());
+    std::copy(project.defines.begin(), project.defines.end(), c.defines.begin());
+    c.ornInclude = Setting("ORN_include");
+    c.ornLib = Setting("ORN_lib");
+    c.computerName = util::LocalComputerName(util::ComputerNameNetBIOS);
+    c.userName = util::CurrentUserName();
+    c.newUuid = [] { return util::NewUuid(); };
+    return c;
+}
+
+std::string Project::WriteIdeFiles(int kind) const {
+    return WriteAllIdeFiles(GatherIdeContext(*this), kind);
+}
+
+void Project::WriteVcproj(int kind) const {
+    WriteLibraryProjectFiles(GatherIdeContext(*this), kind);
+}
+
+void Project::WriteVcxproj(int kind) const {
+    WriteVcxprojFilesOfLibrary(GatherIdeContext(*this), kind);
+}
+
+void Project::WriteVcxprojFilters(const std::string& name) const {
+    WriteVcxprojFiltersFile(GatherIdeContext(*this), name);
+}
+
+void Project::WriteTestVcproj(const Module& module, int kind) const {
+    WriteTestProjectFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
+}
+
+void Project::WriteTestVcxproj(const Module& module, int kind) const {
+    WriteTestVcxprojFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
+}
+
+void Project::WriteVcprojUser(const Module& module, int kind) const {
+    WriteVcprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
+}
+
+void Project::WriteVcxprojUser(const Module& module, int kind) const {
+    WriteVcxprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
+}
+
+void Project::WriteCbproj(const std::string& name, const std::string& uuid, int variant,
+                          bool isTest) const {
+    WriteCbprojFile(GatherIdeContext(*this), name, uuid, variant, isTest);
+}
+
+void Project::WriteGroupproj(std::ostream& out, const std::string& identifier) const {
+    out << EmitGroupproj(GatherIdeContext(*this), identifier);
+}
+
+void Project::WriteDllMacro() const { WriteDllMacroFiles(GatherIdeContext(*this)); }
+
+std::string Project::GetRuntimePath(const std::string& tag,
+                                    const std::string& configuration) const {
+    return RuntimePath(GatherIdeContext(*this), tag, configuration);
+}
+
+}  // namespace QN::Designer

@@ -1,0 +1,107 @@
+// The parts of a fiber context that do not depend on the back end: stacks, the C++ runtime's
+// per-thread exception state, sanitizer notifications.
+#include "kernel/fiber_context.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ORN_ASAN_FIBERS 1
+#include <sanitizer/common_interface_defs.h>
+#endif
+
+// libstdc++ keeps "the exceptions being handled" in a per-thread record whose layout is part of
+// the Itanium C++ ABI: a pointer to the innermost caught exception and a count of uncaught ones.
+// Fibers share their thread, so each context keeps its own copy and puts it back on resume.
+namespace __cxxabiv1 {
+struct __cxa_eh_globals;
+extern "C" __cxa_eh_globals* __cxa_get_globals() noexcept;
+}  // namespace __cxxabiv1
+
+namespace ORN::imp {
+namespace {
+
+struct EhGlobals {
+    void* caught;
+    unsigned uncaught;
+};
+
+EhGlobals* ThreadEhGlobals() {
+    return reinterpret_cast<EhGlobals*>(__cxxabiv1::__cxa_get_globals());
+}
+
+// The context that started the switch now finishing on this thread; the sanitizer needs it to
+// learn the stack of a context it has not seen yet (the thread's own).
+thread_local ContextBase* tSwitchingFrom = nullptr;
+
+std::size_t PageSize() {
+    static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
+}  // namespace
+
+FiberStack::FiberStack(std::size_t size) {
+    if (size == 0) size = kDefaultFiberStack;
+    const std::size_t page = PageSize();
+    usableSize_ = (size + page - 1) / page * page;
+    mappingSize_ = usableSize_ + page;
+    void* p = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    // A stack overflow must fault, not overwrite the neighbouring mapping.
+    if (mprotect(p, page, PROT_NONE) != 0) {
+        munmap(p, mappingSize_);
+        throw std::bad_alloc();
+    }
+    mapping_ = p;
+    usable_ = static_cast<char*>(p) + page;
+}
+
+FiberStack::~FiberStack() {
+    if (mapping_) munmap(mapping_, mappingSize_);
+}
+
+ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
+    : stack_(stackSize), entry_(entry), arg_(arg), asanBottom_(stack_.Bottom()),
+      asanSize_(stack_.Size()) {}
+
+void ContextBase::BeforeLeave(ContextBase& to) {
+    EhGlobals* g = ThreadEhGlobals();
+    exceptions_.caught = g->caught;
+    exceptions_.uncaught = g->uncaught;
+    tSwitchingFrom = this;
+#if ORN_ASAN_FIBERS
+    __sanitizer_start_switch_fiber(&asanFakeStack_, to.asanBottom_, to.asanSize_);
+#else
+    (void)to;
+#endif
+}
+
+void ContextBase::AfterReturn() {
+#if ORN_ASAN_FIBERS
+    ContextBase* from = tSwitchingFrom;
+    __sanitizer_finish_switch_fiber(asanFakeStack_, &from->asanBottom_, &from->asanSize_);
+#endif
+    EhGlobals* g = ThreadEhGlobals();
+    g->caught = exceptions_.caught;
+    g->uncaught = exceptions_.uncaught;
+}
+
+void ContextBase::Enter(ContextBase* self) {
+#if ORN_ASAN_FIBERS
+    ContextBase* from = tSwitchingFrom;
+    __sanitizer_finish_switch_fiber(nullptr, &from->asanBottom_, &from->asanSize_);
+#endif
+    EhGlobals* g = ThreadEhGlobals();
+    g->caught = nullptr;
+    g->uncaught = 0;
+    self->entry_(self->arg_);
+    // An entry routine that returns has nowhere to go: the frame below it is not a caller.
+    std::abort();
+}
+
+}  // namespace ORN::imp

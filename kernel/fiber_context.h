@@ -1,0 +1,120 @@
+// Execution contexts for the kernel's fibers: one small interface, two back ends.
+//
+// `AsmContext` switches with a hand-written x86_64 routine (callee-saved registers, the stack
+// pointer, MXCSR and the x87 control word: about 10-15 ns a switch). `UcontextContext` uses
+// getcontext/makecontext/swapcontext: portable and understood by sanitizers, but every switch
+// costs two signal-mask system calls (about 1 us here). `FiberContext` is the one the kernel
+// uses, chosen at build time (ORN_FIBER_UCONTEXT selects ucontext; so does a processor other
+// than x86_64).
+//
+// Both back ends share what is not about registers: the stack (mmap with a guard page), the
+// C++ runtime's per-thread exception state (saved with each switch, so that a fiber that waits
+// inside a catch block does not corrupt another fiber's view of "the exception being handled"),
+// and the AddressSanitizer fiber notifications.
+//
+// Contract: a context is switched only on the thread that made it. A context made by the
+// default constructor stands for the calling thread's own stack (the "main" context) and is
+// filled by the first switch away from it. An entry routine must never return; it leaves its
+// context by switching away for good, after which the context may be destroyed while
+// suspended (its stack is freed without unwinding).
+#pragma once
+
+#include <cstddef>
+
+namespace ORN::imp {
+
+using ContextEntry = void (*)(void* arg);
+
+// Default stack of a fiber when the caller gives 0.
+inline constexpr std::size_t kDefaultFiberStack = 1024 * 1024;
+
+// An mmap'ed stack with a PROT_NONE guard page below it; pages are committed on first touch.
+class FiberStack {
+public:
+    FiberStack() = default;                    // no stack: the thread's own
+    explicit FiberStack(std::size_t size);     // 0 selects kDefaultFiberStack; throws std::bad_alloc
+    ~FiberStack();
+    FiberStack(const FiberStack&) = delete;
+    FiberStack& operator=(const FiberStack&) = delete;
+
+    void* Bottom() const { return usable_; }   // lowest usable address
+    std::size_t Size() const { return usableSize_; }
+    void* Top() const { return static_cast<char*>(usable_) + usableSize_; }
+
+private:
+    void* mapping_ = nullptr;
+    std::size_t mappingSize_ = 0;
+    void* usable_ = nullptr;
+    std::size_t usableSize_ = 0;
+};
+
+// What every back end keeps beside its registers.
+class ContextBase {
+public:
+    ContextBase(const ContextBase&) = delete;
+    ContextBase& operator=(const ContextBase&) = delete;
+
+protected:
+    ContextBase() = default;
+    ContextBase(std::size_t stackSize, ContextEntry entry, void* arg);
+
+    // Around the register switch: save this context's runtime state, tell the sanitizer where
+    // we go; after coming back, restore it.
+    void BeforeLeave(ContextBase& to);
+    void AfterReturn();
+    // First code on a new stack: finish the sanitizer switch, fresh exception state, run the
+    // entry. Deliberately not [[noreturn]]: the sanitizer would then treat the call as leaving
+    // the old stack before it has been told about the new one.
+    static void Enter(ContextBase* self);
+
+    FiberStack stack_;
+    ContextEntry entry_ = nullptr;
+    void* arg_ = nullptr;
+
+private:
+    struct ExceptionState {
+        void* caught = nullptr;
+        unsigned uncaught = 0;
+    };
+    ExceptionState exceptions_;
+    // Sanitizer bookkeeping: this context's stack as the sanitizer sees it, and its fake stack.
+    const void* asanBottom_ = nullptr;
+    std::size_t asanSize_ = 0;
+    void* asanFakeStack_ = nullptr;
+};
+
+#if defined(__x86_64__)
+class AsmContext : public ContextBase {
+public:
+    AsmContext() = default;                                          // the calling thread's own
+    AsmContext(std::size_t stackSize, ContextEntry entry, void* arg); // not started yet
+    // Suspends the running context into *this and resumes `to`; returns when something
+    // switches back to *this.
+    void SwitchTo(AsmContext& to);
+
+private:
+    static void Start(void* self);
+    void* sp_ = nullptr;
+};
+#endif
+
+class UcontextContext : public ContextBase {
+public:
+    UcontextContext();
+    UcontextContext(std::size_t stackSize, ContextEntry entry, void* arg);
+    ~UcontextContext();
+    void SwitchTo(UcontextContext& to);
+
+private:
+    static void Start(unsigned hi, unsigned lo);
+    struct Regs;
+    Regs* regs_;   // owns: ucontext_t is large and its header should stay out of ours
+};
+
+#if defined(ORN_FIBER_UCONTEXT) || !defined(__x86_64__)
+using FiberContext = UcontextContext;
+#else
+using FiberContext = AsmContext;
+#endif
+
+}  // namespace ORN::imp

@@ -1,0 +1,55 @@
+// Fibers: a module's fiber function runs again and again on the simulator thread, each pass
+// after waiting for the next delta cycle. Fibers are cooperative: the simulator's main fiber or
+// exactly one model fiber runs at a time, and control moves only through Resume (main fiber to
+// model fiber) and Suspend (model fiber back to the main fiber).
+#pragma once
+
+#include "orn_action.h"
+#include "orn_export.h"
+#include "orn_time.h"
+
+namespace ORN {
+
+class ORN_API Fiber {
+public:
+    // mainFiber is the simulator's main fiber (Simulator's conversion of its thread). Throws
+    // std::runtime_error "main fiber must be non-0" for a null one and "Failed to create fiber"
+    // when no stack can be had. A stack size of 0 selects the default (1 MiB, committed lazily).
+    Fiber(const ActionFunction& action, void* mainFiber, unsigned stackSize);
+    // Frees the fiber's stack without unwinding it; never called from inside the fiber.
+    ~Fiber();
+    Fiber(const Fiber&) = delete;
+    Fiber& operator=(const Fiber&) = delete;
+
+    void Resume();                  // from the main fiber only
+    // From inside this fiber only; otherwise throws std::runtime_error "invalid Suspend call".
+    void Suspend();
+    void Sleep(unsigned milliseconds);   // Suspend; the milliseconds are ignored
+    bool YieldToOther();                 // Suspend, then true
+    void Wakeup();                       // Resume
+    void Finish();                       // the loop stops before its next pass
+    static Fiber* GetCurrent();          // the running fiber; null on the main fiber
+
+private:
+    static void FiberEntry(void* fiber);
+    void Loop();
+
+    ActionFunction action_;
+    bool finished_ = false;
+    void* fiber_ = nullptr;         // owns: this fiber's execution context
+    void* mainFiber_ = nullptr;     // the context Suspend returns to; not owned
+};
+
+// Waits `delay` of simulated time inside a fiber (on the simulator thread) or a kernel thread:
+// a zero delay resumes in the next delta cycle. Anywhere else (the main fiber, a worker, an
+// asynchronous run's thread) it throws std::runtime_error before it schedules anything.
+ORN_API void Wait(const SimTime::Diff& delay);
+
+namespace imp {
+// The simulator's side of its thread's fibers: the calling thread's own context, or null when
+// this thread has one already. ReleaseThreadFiber gives it back.
+void* ConvertThreadToFiber();
+void ConvertFiberToThread();
+}  // namespace imp
+
+}  // namespace ORN

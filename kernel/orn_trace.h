@@ -1,0 +1,70 @@
+// Traces: named series of (tick, value) samples collected over a run and written, when the
+// library unloads, into one binary trace file that the trace viewer reads.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "orn_export.h"
+#include "orn_time.h"
+
+namespace ORN {
+
+class ORN_API TraceRec {
+public:
+    TraceRec(unsigned time, double value) : time_(time), value_(value) {}
+    const unsigned& GetTime() const { return time_; }
+    double GetValue() const { return value_; }
+    // Equal times and values that compare equal as doubles (so a NaN sample equals nothing).
+    bool operator==(const TraceRec& other) const {
+        return time_ == other.time_ && value_ == other.value_;
+    }
+    bool operator!=(const TraceRec& other) const { return !(*this == other); }
+    void Dump(std::ostream& out) const;   // " <time> <value>"
+
+private:
+    unsigned time_;
+    double value_;
+};
+
+class ORN_API Trace {
+public:
+    void Add(const TraceRec& record) { data_.push_back(record); }
+    const std::vector<TraceRec>& GetData() const { return data_; }
+    void Dump(std::ostream& out) const;   // the count, then each record
+
+private:
+    std::vector<TraceRec> data_;   // in order of addition
+};
+
+// Copies are member by member; a copy writes its own file when it is destroyed.
+class ORN_API TraceFile {
+public:
+    TraceFile() = default;
+    TraceFile(const TraceFile& other);
+    TraceFile& operator=(const TraceFile& other);
+    // Writes the binary file under the name set last (nothing without a name), then clears
+    // the name. Failures are silent: the file is then missing or cut short.
+    ~TraceFile();
+
+    // Any thread: appends the sample to the trace of that name, made empty first if new.
+    void Add(const std::string& name, SimTime time, double value);
+    void SetFileName(const std::string& fileName);
+
+private:
+    void Dump();                            // the binary file
+    void Dump(std::ostream& out) const;     // the text form; unused by the kernel
+
+    mutable std::mutex mutex_;              // guards traces_ and fileName_
+    std::map<std::string, Trace> traces_;   // byte-wise order of names
+    std::string fileName_;
+};
+
+// The process's trace file, created on first use and written at unload.
+ORN_API TraceFile& GetTraceFile();
+ORN_API void SetTraceFile(const std::string& fileName);
+
+}  // namespace ORN

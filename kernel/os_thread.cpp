@@ -1,0 +1,127 @@
+#include "kernel/os_thread.h"
+
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <ctime>
+
+namespace ORN::imp {
+
+struct OsThread::State {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+    bool idKnown = false;
+    unsigned id = 0;
+    std::atomic<bool> stop{false};
+    std::function<void()> body;
+};
+
+unsigned CurrentOsThreadId() {
+    thread_local const unsigned id = static_cast<unsigned>(syscall(SYS_gettid));
+    return id;
+}
+
+void* OsThread::Main(void* arg) {
+    // The thread holds its own reference, so that a detached thread keeps its state alive.
+    std::shared_ptr<OsThread::State>* handed = static_cast<std::shared_ptr<OsThread::State>*>(arg);
+    std::shared_ptr<OsThread::State> state = std::move(*handed);
+    delete handed;
+    std::function<void()> body;
+    {
+        std::unique_lock lock(state->mutex);
+        state->id = CurrentOsThreadId();
+        state->idKnown = true;
+        state->cv.notify_all();
+        state->cv.wait(lock, [&] { return state->open || state->stop.load(); });
+        if (state->stop.load()) {
+            state->body = nullptr;   // what it holds may hold us: break the cycle here
+            return nullptr;
+        }
+        body = std::move(state->body);
+    }
+    body();
+    return nullptr;
+}
+
+OsThread::OsThread(std::size_t stackSize, std::function<void()> body)
+    : state_(std::make_shared<State>()) {
+    state_->body = std::move(body);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    if (stackSize != 0) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        std::size_t size = (stackSize + page - 1) / page * page;
+        if (size < static_cast<std::size_t>(PTHREAD_STACK_MIN)) size = PTHREAD_STACK_MIN;
+        pthread_attr_setstacksize(&attr, size);
+    }
+    auto* handed = new std::shared_ptr<State>(state_);
+    pthread_t thread;
+    if (pthread_create(&thread, &attr, &OsThread::Main, handed) == 0) {
+        handle_ = thread;
+        created_ = true;
+        joinable_ = true;
+        // The id is part of the contract before the thread runs: wait for the handshake.
+        std::unique_lock lock(state_->mutex);
+        state_->cv.wait(lock, [&] { return state_->idKnown; });
+    } else {
+        delete handed;
+        state_->body = nullptr;
+    }
+    pthread_attr_destroy(&attr);
+}
+
+OsThread::~OsThread() {
+    if (!Valid()) return;
+    RequestStop();
+    if (!JoinFor(kDestructorJoin)) Detach();
+}
+
+unsigned OsThread::Id() const {
+    if (!Valid()) return 0;
+    return state_->id;  // written before the constructor returned
+}
+
+void OsThread::Open() {
+    if (!Valid()) return;
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->cv.notify_all();
+}
+
+void OsThread::RequestStop() {
+    if (!Valid()) return;
+    std::lock_guard lock(state_->mutex);
+    state_->stop.store(true);
+    state_->cv.notify_all();
+}
+
+bool OsThread::StopRequested() const {
+    return Valid() && state_->stop.load();
+}
+
+bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
+    if (!Valid() || !joinable_) return true;
+    timespec deadline;
+    clock_gettime(CLOCK_REALTIME, &deadline);
+    const long long ns = deadline.tv_nsec + static_cast<long long>(timeout.count()) * 1000000LL;
+    deadline.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    if (pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &deadline) == 0) {
+        joinable_ = false;
+        return true;
+    }
+    return false;
+}
+
+void OsThread::Detach() {
+    if (!Valid() || !joinable_) return;
+    pthread_detach(static_cast<pthread_t>(handle_));
+    joinable_ = false;
+}
+
+}  // namespace ORN::imp

@@ -1,0 +1,57 @@
+// A POSIX thread with what the kernel's threads need and std::thread lacks: a stack size, a
+// start gate (the thread exists and knows its id before it runs anything, like a thread created
+// suspended), a cooperative stop request, and a join with a time bound.
+//
+// There is no forced termination: a thread is asked to stop and then joined; one that does not
+// end within the bound is detached and abandoned. Its shared state outlives this object, so an
+// abandoned thread never touches freed memory of ours.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace ORN::imp {
+
+// The calling thread's OS id (gettid), cached per thread.
+unsigned CurrentOsThreadId();
+
+class OsThread {
+public:
+    // Creates the thread behind a closed start gate. `body` runs once the gate opens, unless a
+    // stop was requested first. A failure to create the thread is not reported: Valid() is
+    // false, Id() is 0 and the other operations do nothing. stackSize 0 selects the system
+    // default; others are rounded up to a page and to the system minimum.
+    OsThread(std::size_t stackSize, std::function<void()> body);
+    // Requests a stop, opens the gate and joins; a thread still running its body after
+    // `kDestructorJoin` is detached and left to finish on its own.
+    ~OsThread();
+    OsThread(const OsThread&) = delete;
+    OsThread& operator=(const OsThread&) = delete;
+
+    bool Valid() const { return state_ != nullptr && created_; }
+    unsigned Id() const;
+
+    void Open();                          // opens the start gate; later calls do nothing
+    void RequestStop();                   // sets the stop flag (and lets a gated thread end)
+    bool StopRequested() const;
+    // Waits up to `timeout` for the thread to end and joins it; true when it has ended (also
+    // when it was joined or detached before). A thread that is not ended stays joinable.
+    bool JoinFor(std::chrono::milliseconds timeout);
+    void Detach();                        // gives the thread up; it ends on its own
+
+    static constexpr std::chrono::milliseconds kDestructorJoin{2000};
+
+private:
+    struct State;
+    static void* Main(void* handed);
+    std::shared_ptr<State> state_;
+    unsigned long handle_ = 0;            // pthread_t
+    bool created_ = false;
+    bool joinable_ = false;
+};
+
+}  // namespace ORN::imp

@@ -1,0 +1,115 @@
+#include <sched.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "kernel/orn.h"
+#include "kernel/os_thread.h"
+#include "kernel/waiter.h"
+
+namespace ORN {
+
+class ThreadImp {
+public:
+    explicit ThreadImp(const ActionFunction& action) : action_(action) {}
+
+    void Start(std::size_t stackSize, const std::shared_ptr<ThreadImp>& self) {
+        thread_ = std::make_unique<imp::OsThread>(stackSize, [self] { self->Loop(); });
+    }
+
+    void Loop();
+    void Sleep();
+    void Wakeup() {
+        std::lock_guard guard(mutex_);
+        --waitCount_;
+        cv_.notify_all();
+    }
+    void Suspend() {
+        std::lock_guard guard(mutex_);
+        suspended_ = true;
+    }
+    void Resume() {
+        {
+            std::lock_guard guard(mutex_);
+            suspended_ = false;
+            cv_.notify_all();
+        }
+        if (thread_) thread_->Open();
+    }
+    void Finish() { finished_.store(true); }
+    void Stop() {
+        finished_.store(true);
+        {
+            std::lock_guard guard(mutex_);
+            stopping_ = true;
+            cv_.notify_all();
+        }
+        if (thread_) thread_->RequestStop();
+    }
+    // Bounded join, then detach: afterwards the OS thread no longer belongs to anybody here.
+    void Collect() {
+        if (!thread_) return;
+        if (!thread_->JoinFor(imp::OsThread::kDestructorJoin)) thread_->Detach();
+    }
+    unsigned Id() const { return thread_ ? thread_->Id() : 0; }
+
+private:
+    ActionFunction action_;
+    std::atomic<bool> finished_{false};
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    long waitCount_ = 0;                // above 0 while sleeping; below 0 after an early Wakeup
+    bool suspended_ = false;
+    bool stopping_ = false;
+    std::unique_ptr<imp::OsThread> thread_;
+};
+
+void ThreadImp::Sleep() {
+    std::unique_lock guard(mutex_);
+    ++waitCount_;
+    cv_.wait(guard, [&] { return stopping_ || (waitCount_ <= 0 && !suspended_); });
+    if (stopping_) throw imp::ThreadExit{};
+}
+
+void ThreadImp::Loop() {
+    try {
+        while (!finished_.load()) {
+            Wait(SimTime::Diff(0));
+            action_();
+        }
+    } catch (const imp::ThreadExit&) {
+        // asked to stop: nothing to report
+    } catch (...) {
+        Log() << "\nThread (" << Id() << ") thrown exception: ";
+        action_.OnException();
+    }
+}
+
+Thread::Thread(const ActionFunction& action, unsigned stackSize)
+    : imp_(std::make_shared<ThreadImp>(action)) {
+    imp_->Start(stackSize, imp_);
+}
+
+Thread::~Thread() {
+    imp_->Stop();
+    imp_->Collect();
+}
+
+void Thread::Sleep(unsigned) { imp_->Sleep(); }
+void Thread::Wakeup() { imp_->Wakeup(); }
+bool Thread::YieldToOther() {
+    sched_yield();
+    return true;
+}
+void Thread::Suspend() { imp_->Suspend(); }
+void Thread::Resume() { imp_->Resume(); }
+void Thread::Finish() { imp_->Finish(); }
+void Thread::Terminate() {
+    imp_->Stop();
+    imp_->Collect();
+}
+unsigned Thread::GetThreadId() const { return imp_->Id(); }
+
+}  // namespace ORN

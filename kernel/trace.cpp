@@ -1,0 +1,83 @@
+#include <cstdint>
+
+#include "kernel/orn_trace.h"
+#include "util/bin_stream.h"
+
+namespace ORN {
+
+namespace {
+constexpr std::uint32_t kTraceFileVersion = 200;
+}
+
+void TraceRec::Dump(std::ostream& out) const { out << ' ' << time_ << ' ' << value_; }
+
+void Trace::Dump(std::ostream& out) const {
+    out << data_.size();
+    for (const TraceRec& record : data_) record.Dump(out);
+}
+
+TraceFile::TraceFile(const TraceFile& other) {
+    std::lock_guard guard(other.mutex_);
+    traces_ = other.traces_;
+    fileName_ = other.fileName_;
+}
+
+TraceFile& TraceFile::operator=(const TraceFile& other) {
+    if (this == &other) return *this;
+    std::scoped_lock guard(mutex_, other.mutex_);
+    traces_ = other.traces_;
+    fileName_ = other.fileName_;
+    return *this;
+}
+
+TraceFile::~TraceFile() { Dump(); }
+
+void TraceFile::Add(const std::string& name, SimTime time, double value) {
+    std::lock_guard guard(mutex_);
+    traces_[name].Add(TraceRec(time.Get(), value));
+}
+
+void TraceFile::SetFileName(const std::string& fileName) {
+    std::lock_guard guard(mutex_);
+    fileName_ = fileName;
+}
+
+// Layout: the stream header (magic, version 200), the tag "QNTRACE", the byte widths of a
+// record's time (4) and value (8), then each trace in name order: name, record count, records.
+void TraceFile::Dump() {
+    std::lock_guard guard(mutex_);
+    if (fileName_.empty()) return;   // opening "" fails anyway; do not even try
+    {
+        QN::util::BinWriter out(fileName_, kTraceFileVersion);
+        if (out.good()) {
+            out << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
+            out.WriteCount(traces_.size());
+            for (const auto& [name, trace] : traces_) {
+                out << name;
+                out.WriteCount(trace.GetData().size());
+                for (const TraceRec& record : trace.GetData())
+                    out << std::uint32_t{record.GetTime()} << record.GetValue();
+            }
+        }
+    }
+    fileName_.clear();
+}
+
+void TraceFile::Dump(std::ostream& out) const {
+    std::lock_guard guard(mutex_);
+    out << "QNTRACE 100";
+    for (const auto& [name, trace] : traces_) {
+        out << '\n' << name << ' ';
+        trace.Dump(out);
+    }
+    out << '\n';
+}
+
+TraceFile& GetTraceFile() {
+    static TraceFile file;
+    return file;
+}
+
+void SetTraceFile(const std::string& fileName) { GetTraceFile().SetFileName(fileName); }
+
+}  // namespace ORN

@@ -1,0 +1,230 @@
+// Fibers and waiting, on the simulator thread and in kernel threads. Each test runs in a process
+// of its own (the simulator is the process's).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "kernel/orn.h"
+
+namespace ORN {
+namespace {
+
+struct FiberModel : EventHandler {
+    std::vector<std::string> log;
+    int passes = 0;
+    int throwOnPass = 0;
+    bool finishOnPass2 = false;
+    int reported = 0;
+    Fiber* self = nullptr;
+
+    void Note(const std::string& what) {
+        log.push_back(what + "@" + std::to_string(GetSimulator().CurrentSimTime().Get()));
+    }
+    void Init() { Note("init"); }
+    void Tick() { Note("tick"); }
+    void CatchAndWait() {
+        try {
+            throw std::runtime_error("mine");
+        } catch (...) {
+            Wait(SimDiff(2));
+            try {
+                throw;
+            } catch (const std::exception& e) {
+                Note(std::string("rethrown ") + e.what());
+            }
+        }
+        Fiber::GetCurrent()->Finish();
+    }
+    void Body() {
+        self = Fiber::GetCurrent();
+        ++passes;
+        Note("pass" + std::to_string(passes));
+        if (passes == throwOnPass) throw std::runtime_error("third");
+        if (finishOnPass2 && passes == 2) Fiber::GetCurrent()->Finish();
+    }
+    void Sleeper() {
+        Wait(SimDiff(10));
+        Note("before");
+        Wait(SimDiff(5));
+        Note("after");
+        Fiber::GetCurrent()->Finish();
+    }
+    void OnException() const override { ++const_cast<FiberModel*>(this)->reported; }
+
+    template <class M>
+    ActionFunction Act(M m) {
+        return ActionFunction(this, static_cast<ActionFunction::Member>(m));
+    }
+};
+
+TEST(FiberTest, FirstPassRunsInTheDeltaAfterInitThenOncePerDelta) {
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    sim.eInit().Bind(m.Act(&FiberModel::Init));   // after the simulator's own OnInit
+    sim.MakeFiber(m.Act(&FiberModel::Body), 0);
+    sim.Step();
+    sim.Step();   // eInit: the fiber starts and waits for the next delta
+    EXPECT_EQ(m.log, (std::vector<std::string>{"init@0"}));
+    sim.Step();
+    EXPECT_EQ(m.passes, 1);
+    sim.Step();
+    EXPECT_EQ(m.passes, 2);
+}
+
+TEST(FiberTest, AnExceptionIsLoggedAndReportedOnceAndEndsTheLoop) {
+    std::ostringstream out;
+    SetLog(out);
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    m.throwOnPass = 3;
+    sim.MakeFiber(m.Act(&FiberModel::Body), 64 * 1024);
+    for (int i = 0; i < 10; ++i) sim.Step();
+    EXPECT_EQ(m.passes, 3);
+    EXPECT_EQ(m.reported, 1);
+    EXPECT_EQ(out.str().rfind("\nFiber (", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find(") thrown exception: "), std::string::npos);
+    SetLog(std::cerr);
+}
+
+TEST(FiberTest, FinishEndsTheLoopAfterTheCurrentPass) {
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    m.finishOnPass2 = true;
+    sim.MakeFiber(m.Act(&FiberModel::Body), 0);
+    for (int i = 0; i < 10; ++i) sim.Step();
+    EXPECT_EQ(m.passes, 2);
+}
+
+TEST(FiberTest, WaitResumesInTheStepThatAdvancesAfterItsTick) {
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    sim.eTick().Bind(m.Act(&FiberModel::Tick));
+    sim.MakeFiber(m.Act(&FiberModel::Sleeper), 0);
+    sim.Run();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"tick@10", "before@10", "tick@15", "after@15"}));
+}
+
+TEST(FiberTest, MisuseThrowsAndSchedulesNothing) {
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    sim.MakeFiber(m.Act(&FiberModel::Body), 0);
+    sim.Step();
+    sim.Step();
+    sim.Step();
+    ASSERT_NE(m.self, nullptr);
+    try {
+        m.self->Suspend();   // from the main fiber
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "invalid Suspend call");
+    }
+    try {
+        Fiber orphan(m.Act(&FiberModel::Body), nullptr, 0);
+        FAIL();
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "main fiber must be non-0");
+    }
+    m.self->Finish();
+    sim.Run();
+    EXPECT_THROW(Wait(SimDiff(0)), std::runtime_error);
+    EXPECT_THROW(Wait(SimDiff(3)), std::runtime_error);
+    sim.eDelta().Bind(m.Act(&FiberModel::Tick));
+    sim.Step();
+    sim.Step();
+    EXPECT_EQ(std::count(m.log.begin(), m.log.end(), "tick@0"), 0) << "the failed Wait scheduled";
+    EXPECT_EQ(sim.CurrentSimTime().Get(), 0u);
+}
+
+// A fiber that waits inside a catch block finds its own exception again afterwards.
+TEST(FiberTest, AnExceptionBeingHandledSurvivesAWait) {
+    Simulator& sim = GetSimulator();
+    FiberModel m;
+    sim.MakeFiber(m.Act(&FiberModel::CatchAndWait), 0);
+    sim.Run();
+    EXPECT_EQ(m.log, (std::vector<std::string>{"rethrown mine@2"}));
+}
+
+struct ThreadModel : EventHandler {
+    std::atomic<int> passes{0};
+    std::atomic<Thread*> seen{nullptr};
+    std::atomic<int> reported{0};
+    int throwOnPass = 0;
+    void Body() {
+        seen = GetSimulator().GetCurrentThread();
+        if (++passes == throwOnPass) throw std::runtime_error("thread pass");
+    }
+    void OnException() const override { ++const_cast<ThreadModel*>(this)->reported; }
+    ActionFunction Action() {
+        return ActionFunction(this, static_cast<ActionFunction::Member>(&ThreadModel::Body));
+    }
+};
+
+template <class Done>
+void StepUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < end) GetSimulator().Step();
+}
+
+TEST(KernelThreadWaitTest, RunsOncePerDeltaAndFindsItselfInTheRegistry) {
+    Simulator& sim = GetSimulator();
+    ThreadModel m;
+    sim.MakeThread(m.Action(), 0);
+    sim.Step();
+    EXPECT_EQ(m.passes.load(), 0);   // suspended until eInit
+    StepUntil([&] { return m.passes.load() >= 3; });
+    ASSERT_GE(m.passes.load(), 3);
+    Thread* self = m.seen.load();
+    ASSERT_NE(self, nullptr);
+    EXPECT_NE(self->GetThreadId(), 0u);
+    EXPECT_NE(self->GetThreadId(), sim.GetSimulatorThreadId());
+    EXPECT_EQ(sim.GetCurrentThread(), nullptr);   // the simulator thread has none
+    const auto start = std::chrono::steady_clock::now();
+    sim.Close();   // the thread is waiting: it stops at once
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+}
+
+TEST(KernelThreadWaitTest, AnExceptionIsLoggedWithTheThreadIdAndEndsTheLoop) {
+    std::ostringstream out;
+    SetLog(out);
+    Simulator& sim = GetSimulator();
+    ThreadModel m;
+    m.throwOnPass = 2;
+    sim.MakeThread(m.Action(), 128 * 1024);
+    StepUntil([&] { return m.reported.load() == 1; });
+    for (int i = 0; i < 5; ++i) sim.Step();
+    EXPECT_EQ(m.passes.load(), 2);
+    EXPECT_EQ(m.reported.load(), 1);
+    const std::string expected =
+        "\nThread (" + std::to_string(m.seen.load()->GetThreadId()) + ") thrown exception: ";
+    EXPECT_EQ(out.str().rfind(expected, 0), 0u) << out.str();
+    SetLog(std::cerr);
+}
+
+TEST(KernelThreadWaitTest, WaitOnAWorkerThrows) {
+    struct OnWorker : EventHandler {
+        std::atomic<int> outcome{0};
+        void Try() {
+            try {
+                Wait(SimDiff(1));
+                outcome = 1;
+            } catch (const std::runtime_error&) {
+                outcome = 2;
+            }
+        }
+    } w;
+    Event e;
+    e.BindAsync(ActionFunction(&w, static_cast<ActionFunction::Member>(&OnWorker::Try)));
+    GetSimulator().Run();
+    e();
+    StepUntil([&] { return w.outcome.load() != 0; });
+    EXPECT_EQ(w.outcome.load(), 2);
+}
+
+}  // namespace
+}  // namespace ORN

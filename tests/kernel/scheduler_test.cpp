@@ -1,0 +1,220 @@
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kernel/orn.h"
+#include "kernel/scheduler.h"
+#include "kernel_test_support.h"
+
+namespace ORN {
+namespace {
+
+using test::Recorder;
+
+// Records the simulated time at which each of its events ran.
+struct TimeRecorder : EventHandler {
+    explicit TimeRecorder(Scheduler<SimTime>& s) : scheduler(s) {}
+    void Note() { times.push_back(scheduler.Now().Get()); }
+    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&TimeRecorder::Note)); }
+    Scheduler<SimTime>& scheduler;
+    std::vector<unsigned> times;
+};
+
+// Runs a heap the way the simulator's step does until it is empty.
+void Drain(Scheduler<SimTime>& s) {
+    while (s.Advance()) s.Process();
+}
+
+TEST(SchedulerTest, EmptyActionsAreIgnoredEverywhere) {
+    ZeroScheduler zero(16);
+    Scheduler<SimTime> sim;
+    RtScheduler<RealTime> rt;
+    zero.Schedule(ActionFunction());
+    sim.Schedule(ActionFunction(), SimTime(5));
+    sim.Schedule(ActionFunction(), Tick * 5);
+    rt.Schedule(ActionFunction(), RealTime::Now());
+    EXPECT_TRUE(zero.Empty());
+    EXPECT_TRUE(sim.Empty());
+    EXPECT_TRUE(rt.Empty());
+    EXPECT_FALSE(sim.Advance());
+    EXPECT_FALSE(rt.IsDue());
+}
+
+TEST(SchedulerTest, RunsEventsInTimeOrderAndEqualTimesInOneProcess) {
+    Scheduler<SimTime> sim;
+    TimeRecorder r(sim);
+    std::mt19937 random(7);
+    std::vector<unsigned> expected;
+    for (int i = 0; i < 2000; ++i) {
+        const unsigned t = random() % 500 + 1;
+        expected.push_back(t);
+        sim.Schedule(r.Action(), SimTime(t));
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_TRUE(sim.Advance());
+    EXPECT_EQ(expected.front(), sim.Now().Get());
+    sim.Process();
+    const size_t sameTime = std::count(expected.begin(), expected.end(), expected.front());
+    EXPECT_EQ(sameTime, r.times.size());  // every event of the earliest time, in one call
+    Drain(sim);
+    EXPECT_EQ(expected, r.times);
+    EXPECT_TRUE(sim.Empty());
+}
+
+TEST(SchedulerTest, TimeNeverGoesBack) {
+    Scheduler<SimTime> sim;
+    TimeRecorder r(sim);
+    EXPECT_FALSE(sim.Advance());
+    EXPECT_EQ(0u, sim.Now().Get());
+    sim.Schedule(r.Action(), SimTime(100));
+    Drain(sim);
+    sim.Schedule(r.Action(), SimTime(40));  // in the past
+    sim.Schedule(r.Action(), Tick * 10);
+    Drain(sim);
+    EXPECT_EQ((std::vector<unsigned>{100, 100, 110}), r.times);
+}
+
+// Schedules, from inside Process, an event at an absolute time equal to the current one.
+struct SameTimeScheduler : EventHandler {
+    explicit SameTimeScheduler(Scheduler<SimTime>& s) : scheduler(s) {}
+    void First() {
+        scheduler.Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(&SameTimeScheduler::Second)),
+                           scheduler.Now());
+    }
+    void Second() { ++seconds; }
+    Scheduler<SimTime>& scheduler;
+    int seconds = 0;
+};
+
+TEST(SchedulerTest, AnEventScheduledForNowFromProcessRunsInTheSameCall) {
+    Scheduler<SimTime> sim;
+    SameTimeScheduler s(sim);
+    sim.Schedule(ActionFunction(&s, static_cast<ActionFunction::Member>(&SameTimeScheduler::First)), Tick * 3);
+    ASSERT_TRUE(sim.Advance());
+    sim.Process();
+    EXPECT_EQ(1, s.seconds);
+    EXPECT_TRUE(sim.Empty());
+}
+
+TEST(SchedulerTest, AThrowingEventLeavesTheOthersInPlace) {
+    Scheduler<SimTime> sim;
+    Recorder r;
+    sim.Schedule(r.Action(&Recorder::Throw), SimTime(1));
+    sim.Schedule(r.Action(&Recorder::A), SimTime(2));
+    ASSERT_TRUE(sim.Advance());
+    EXPECT_THROW(sim.Process(), std::runtime_error);
+    Drain(sim);
+    EXPECT_EQ("!A", r.trail);
+}
+
+TEST(RtSchedulerTest, IsDueOnlyOnceTheClockHasPassed) {
+    RtScheduler<RealTime> rt;
+    Recorder r;
+    rt.Schedule(r.Action(&Recorder::A), MSec * 20);
+    EXPECT_FALSE(rt.IsDue());
+    rt.Process();
+    EXPECT_EQ("", r.trail);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(rt.IsDue());
+    rt.Process();
+    EXPECT_EQ("A", r.trail);
+    EXPECT_TRUE(rt.Empty());
+}
+
+// Schedules a zero-delay action from inside a delta cycle.
+struct ZeroChain : EventHandler {
+    explicit ZeroChain(ZeroScheduler& z) : zero(z) {}
+    void First() {
+        trail += '1';
+        zero.Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(&ZeroChain::Second)));
+    }
+    void Second() { trail += '2'; }
+    void Throw() {
+        trail += '!';
+        throw std::runtime_error("zero");
+    }
+    void ClearQueue() {
+        trail += 'c';
+        zero.Clear();
+    }
+    ActionFunction Do(void (ZeroChain::*m)()) { return ActionFunction(this, static_cast<ActionFunction::Member>(m)); }
+    ZeroScheduler& zero;
+    std::string trail;
+};
+
+TEST(ZeroSchedulerTest, ActionsRunOneCycleAfterTheyArrive) {
+    ZeroScheduler zero(16);
+    ZeroChain z(zero);
+    zero.Schedule(z.Do(&ZeroChain::First));  // between cycles: moved by the first, run by the second
+    zero.Process();
+    EXPECT_EQ("", z.trail);
+    EXPECT_FALSE(zero.Empty());
+    zero.Process();
+    EXPECT_EQ("1", z.trail);  // Second was scheduled during the cycle
+    zero.Process();
+    EXPECT_EQ("12", z.trail);
+    EXPECT_TRUE(zero.Empty());
+}
+
+TEST(ZeroSchedulerTest, AfterAnExceptionTheCycleGoesOnBehindTheThrower) {
+    ZeroScheduler zero(16);
+    ZeroChain z(zero);
+    zero.Schedule(z.Do(&ZeroChain::Second));
+    zero.Schedule(z.Do(&ZeroChain::Throw));
+    zero.Schedule(z.Do(&ZeroChain::Second));
+    zero.Process();
+    EXPECT_THROW(zero.Process(), std::runtime_error);
+    EXPECT_FALSE(zero.Empty());
+    zero.Process();
+    EXPECT_EQ("2!2", z.trail);
+    EXPECT_TRUE(zero.Empty());
+}
+
+TEST(ZeroSchedulerTest, ClearFromARunningActionEndsTheCycle) {
+    ZeroScheduler zero(16);
+    ZeroChain z(zero);
+    zero.Schedule(z.Do(&ZeroChain::ClearQueue));
+    zero.Schedule(z.Do(&ZeroChain::First));
+    zero.Process();
+    zero.Process();
+    EXPECT_EQ("c", z.trail);
+    EXPECT_TRUE(zero.Empty());
+    zero.Process();
+    EXPECT_EQ("c", z.trail);
+}
+
+// Counts runs from any thread.
+struct Counter : EventHandler {
+    void Count() { ++count; }
+    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&Counter::Count)); }
+    int count = 0;
+};
+
+TEST(ZeroSchedulerTest, OtherThreadsScheduleWhileCyclesRun) {
+    ZeroScheduler zero(16);
+    Scheduler<SimTime> sim;
+    Counter c;
+    constexpr int kEach = 5000;
+    std::thread producer([&] {
+        for (int i = 0; i < kEach; ++i) {
+            zero.Schedule(c.Action());
+            sim.Schedule(c.Action(), SimTime(i % 7));
+        }
+    });
+    while (c.count < 2 * kEach) {
+        zero.Process();
+        if (sim.Advance()) sim.Process();
+    }
+    producer.join();
+    zero.Process();
+    Drain(sim);
+    EXPECT_EQ(2 * kEach, c.count);
+}
+
+}  // namespace
+}  // namespace ORN
