@@ -2,8 +2,9 @@
 // The simulator's two timed queues: events by simulated time (Scheduler<SimTime>, which also
 // holds the current simulated time) and by wall-clock time (RtScheduler<RealTime>).
 //
-// Each queue is a 4-ary heap of small (time, slot) nodes over a slab of actions, which keeps the
-// sifting in few cache lines when many events are pending. Equal times leave in no defined order.
+// Each queue is a binary heap of small (time, slot) nodes over a slab of actions: the heap moves
+// 8 or 16 bytes per level instead of whole records, and for simulated time a node is one 64-bit
+// number (time above slot), compared without branches. Equal times leave in no defined order.
 // The heap itself belongs to the thread that steps the simulator: what that thread schedules
 // while it drains a queue goes straight in; other threads add to a locked list that the stepping
 // thread takes in before it looks at the heap.
@@ -41,6 +42,34 @@ private:
     Time time_;
 };
 
+namespace imp {
+
+// A heap node: a due time and the slot of its action.
+template <class Time>
+struct HeapNode {
+    using Key = decltype(std::declval<const Time&>().Get());
+    Key key;
+    std::uint32_t slot;
+
+    HeapNode(Key k, std::uint32_t s) : key(k), slot(s) {}
+    Key GetKey() const { return key; }
+    std::uint32_t GetSlot() const { return slot; }
+    bool operator<(const HeapNode& other) const { return key < other.key; }
+};
+
+template <>
+struct HeapNode<SimTime> {
+    using Key = unsigned int;
+    std::uint64_t bits;
+
+    HeapNode(Key k, std::uint32_t s) : bits(static_cast<std::uint64_t>(k) << 32 | s) {}
+    Key GetKey() const { return static_cast<Key>(bits >> 32); }
+    std::uint32_t GetSlot() const { return static_cast<std::uint32_t>(bits); }
+    bool operator<(const HeapNode& other) const { return bits < other.bits; }
+};
+
+}  // namespace imp
+
 template <class Derived, class Time>
 class SchedulerBase {
 public:
@@ -72,10 +101,10 @@ public:
     void Process() {
         imp::DrainGuard draining;
         while (TakeIncoming(), !heap_.empty()) {
-            if (Self().Now() < Time(heap_.front().key)) return;
-            const Node top = heap_.front();
+            const Key due = heap_.front().GetKey();
+            if (Self().Now() < Time(due)) return;
             const ActionFunction action = PopTop();
-            EventRec<Time>(action, Time(top.key)).Execute();
+            EventRec<Time>(action, Time(due)).Execute();
         }
     }
 
@@ -93,7 +122,7 @@ public:
             dropped.swap(incoming_);
             incomingCount_.store(0, std::memory_order_relaxed);
         }
-        for (const Node& node : heap_) dropped.emplace_back(slots_[node.slot], Time(node.key));
+        for (const Node& node : heap_) dropped.emplace_back(slots_[node.GetSlot()], Time(node.GetKey()));
         heap_.clear();
         slots_.clear();
         freeSlots_.clear();
@@ -102,22 +131,18 @@ public:
     }
 
 protected:
-    using Key = decltype(std::declval<const Time&>().Get());
+    using Node = imp::HeapNode<Time>;
+    using Key = typename Node::Key;
 
     // Stepping thread: the earliest pending time, after taking in what other threads added.
     bool Earliest(Key& key) {
         TakeIncoming();
         if (heap_.empty()) return false;
-        key = heap_.front().key;
+        key = heap_.front().GetKey();
         return true;
     }
 
 private:
-    struct Node {
-        Key key;
-        std::uint32_t slot;
-    };
-
     Derived& Self() { return static_cast<Derived&>(*this); }
 
     void TakeIncoming() {
@@ -141,39 +166,46 @@ private:
             slot = static_cast<std::uint32_t>(slots_.size());
             slots_.push_back(action);
         }
-        std::size_t i = heap_.size();
-        heap_.push_back(Node{key, slot});
-        while (i > 0) {
-            const std::size_t parent = (i - 1) / 4;
-            if (!(key < heap_[parent].key)) break;
-            heap_[i] = heap_[parent];
-            i = parent;
-        }
-        heap_[i] = Node{key, slot};
+        const Node node(key, slot);
+        heap_.push_back(node);
+        SiftUp(heap_.size() - 1, node);
         heapSize_.store(heap_.size(), std::memory_order_release);
     }
 
+    void SiftUp(std::size_t hole, const Node& node) {
+        while (hole > 0) {
+            const std::size_t parent = (hole - 1) / 2;
+            if (!(node < heap_[parent])) break;
+            heap_[hole] = heap_[parent];
+            hole = parent;
+        }
+        heap_[hole] = node;
+    }
+
+    // Moves the hole at the top down along the earlier child to a leaf, then lets the last node
+    // rise from there: about half the comparisons of a plain sift-down, which would compare the
+    // (usually late) last node at every level.
     ActionFunction PopTop() {
-        const std::uint32_t slot = heap_.front().slot;
+        const std::uint32_t slot = heap_.front().GetSlot();
         const ActionFunction action = slots_[slot];
         freeSlots_.push_back(slot);
         const Node last = heap_.back();
         heap_.pop_back();
         const std::size_t n = heap_.size();
         if (n > 0) {
-            std::size_t i = 0;
-            for (;;) {
-                const std::size_t first = 4 * i + 1;
-                if (first >= n) break;
-                const std::size_t end = first + 4 < n ? first + 4 : n;
-                std::size_t least = first;
-                for (std::size_t c = first + 1; c < end; ++c)
-                    if (heap_[c].key < heap_[least].key) least = c;
-                if (!(heap_[least].key < last.key)) break;
-                heap_[i] = heap_[least];
-                i = least;
+            std::size_t hole = 0;
+            std::size_t child = 1;
+            while (child + 1 < n) {
+                child += heap_[child + 1] < heap_[child];
+                heap_[hole] = heap_[child];
+                hole = child;
+                child = 2 * hole + 1;
             }
-            heap_[i] = last;
+            if (child < n) {
+                heap_[hole] = heap_[child];
+                hole = child;
+            }
+            SiftUp(hole, last);
         }
         heapSize_.store(n, std::memory_order_release);
         return action;

@@ -30,6 +30,53 @@ std::ostream& WriteVcxprojConfigurations(std::ostream& out, const std::string& p
     return out;
 }
 
+void WriteVcxprojHead(std::ostream& out, const std::string& platform, const std::string& uuid,
+                      const std::string& rootNamespace, const std::string& keyword) {
+    out << kBom << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        << "<Project DefaultTargets=\"Build\" ToolsVersion=\"4.0\" xmlns=\"" << kMSBuildNamespace
+        << "\">\n"
+        << "    <ItemGroup Label=\"ProjectConfigurations\">\n";
+    WriteVcxprojConfigurations(out, platform);
+    out << "    </ItemGroup>\n"
+        << "  <PropertyGroup Label=\"Globals\">\n"
+        << "    <ProjectGuid>{" << XmlEscape(uuid) << "}</ProjectGuid>\n"
+        << "    <RootNamespace>" << XmlEscape(rootNamespace) << "</RootNamespace>\n"
+        << "    <Keyword>" << XmlEscape(keyword) << "</Keyword>\n"
+        << "  </PropertyGroup>\n"
+        << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.Default.props\" />\n";
+}
+
+void WriteVcxprojPropsImport(std::ostream& out) {
+    out << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.props\" />\n"
+        << "  <ImportGroup Label=\"ExtensionSettings\">\n"
+        << "  </ImportGroup>\n";
+}
+
+void WriteVcxprojEnd(std::ostream& out) {
+    out << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.targets\" />\n"
+        << "  <ImportGroup Label=\"ExtensionTargets\">\n"
+        << "  </ImportGroup>\n"
+        << "</Project>";
+}
+
+const char* const kVcxVmgLine =
+    "\t\t<AdditionalOptions>/vmg %(AdditionalOptions)</AdditionalOptions>\n";
+const char* const kVcxReleaseOptimizationLines =
+    "      <InlineFunctionExpansion>AnySuitable</InlineFunctionExpansion>\n"
+    "      <FavorSizeOrSpeed>Speed</FavorSizeOrSpeed>\n"
+    "      <EnableFiberSafeOptimizations>true</EnableFiberSafeOptimizations>\n"
+    "      <WholeProgramOptimization>true</WholeProgramOptimization>\n";
+const char* const kVcxLanguageLines =
+    "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
+    "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
+    "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n";
+const char* const kVcxSseLines =
+    "      <BufferSecurityCheck>false</BufferSecurityCheck>\n"
+    "      <EnableEnhancedInstructionSet>StreamingSIMDExtensions</EnableEnhancedInstructionSet>\n";
+const char* const kVcxUserPropsImport =
+    "    <Import Project=\"$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props\" "
+    "Condition=\"exists('$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props')\"";
+
 std::string VcxIncludeLine(const IdeContext& context, unsigned c) {
     std::string line = "\t\t<AdditionalIncludeDirectories>" + XmlEscape(context.ornInclude) + ";";
     for (const std::string& folder : context.packageFolders) line += XmlEscape(folder) + ";";

@@ -26,6 +26,23 @@ std::string ConfigurationCondition(const std::string& configuration, const std::
 // The four ProjectConfiguration items of one platform.
 std::ostream& WriteVcxprojConfigurations(std::ostream& out, const std::string& platform);
 
+// From the byte-order mark to the default properties' import: the configurations and the
+// globals (identifier without braces, root namespace, keyword); the text is escaped here.
+void WriteVcxprojHead(std::ostream& out, const std::string& platform, const std::string& uuid,
+                      const std::string& rootNamespace, const std::string& keyword);
+// The C++ properties' import and the empty extension settings.
+void WriteVcxprojPropsImport(std::ostream& out);
+// From the C++ targets' import to the end of the file.
+void WriteVcxprojEnd(std::ostream& out);
+
+// Lines that several item-definition groups share, each with its indentation and line feed.
+extern const char* const kVcxVmgLine;
+extern const char* const kVcxReleaseOptimizationLines;  // inlining, speed, fiber-safe, whole program
+extern const char* const kVcxLanguageLines;  // wchar_t, for-loop scope, run-time type information
+extern const char* const kVcxSseLines;       // no buffer security check, SSE instructions
+// The user property sheet's import, without its line's end (some groups add a label).
+extern const char* const kVcxUserPropsImport;
+
 // The list-valued lines of an item-definition group for configuration index c, each with its
 // indentation and final line feed. The library-folder line names the library project's own output
 // folder after the kernel's when withOwnOutput is set (the test projects).

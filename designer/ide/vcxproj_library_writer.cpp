@@ -39,9 +39,6 @@ void WriteLinkSection(std::ostream& out, const IdeContext& context, unsigned c,
         << "    </Link>\n";
 }
 
-constexpr const char* kVmgLine =
-    "\t\t<AdditionalOptions>/vmg %(AdditionalOptions)</AdditionalOptions>\n";
-
 }  // namespace
 
 std::ostream& WriteLibConfigurationGroups(std::ostream& out, const std::string& platform) {
@@ -61,9 +58,7 @@ std::ostream& WriteLibPropertySheets(std::ostream& out, const std::string& platf
     for (const IdeConfiguration& c : kIdeConfigurations) {
         out << "  <ImportGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"PropertySheets\">\n"
-            << "    <Import Project=\"$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props\" "
-               "Condition=\"exists('$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props')\""
-            << (IsDll(c) ? " />" : " Label=\"LocalAppDataPlatform\"/>") << "\n"
+            << kVcxUserPropsImport << (IsDll(c) ? " />" : " Label=\"LocalAppDataPlatform\"/>") << "\n"
             << "  </ImportGroup>\n";
     }
     return out;
@@ -88,15 +83,13 @@ void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, int 
     OpenDefinitionGroup(out, "Debug", p);
     out << "    <ClCompile>\n"
         << "      <Optimization>Disabled</Optimization>\n"
-        << VcxIncludeLine(context, 1) << kVmgLine
+        << VcxIncludeLine(context, 1) << kVcxVmgLine
         << VcxDefinesLine(context, 1, p.windowsDefine + ";_DEBUG;_LIB")
         << "      <MinimalRebuild>true</MinimalRebuild>\n"
         << "      <BasicRuntimeChecks>\n"
         << "      </BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>MultiThreadedDebug</RuntimeLibrary>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>\n"
         << "      </PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
@@ -111,15 +104,13 @@ void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, i
     OpenDefinitionGroup(out, "DebugDll", p);
     out << "    <ClCompile>\n"
         << "      <Optimization>Disabled</Optimization>\n"
-        << VcxIncludeLine(context, 2) << kVmgLine
+        << VcxIncludeLine(context, 2) << kVcxVmgLine
         << VcxDefinesLine(context, 2,
                           p.windowsDefine + ";_DEBUG;_WINDOWS;_USRDLL;" + ExportsDefine(context))
         << "      <MinimalRebuild>true</MinimalRebuild>\n"
         << "      <BasicRuntimeChecks>EnableFastChecks</BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>MultiThreadedDebugDLL</RuntimeLibrary>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>ProgramDatabase</DebugInformationFormat>\n"
@@ -134,19 +125,13 @@ void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, in
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "Release", p);
     out << "    <ClCompile>\n"
-        << "      <InlineFunctionExpansion>AnySuitable</InlineFunctionExpansion>\n"
-        << "      <FavorSizeOrSpeed>Speed</FavorSizeOrSpeed>\n"
-        << "      <EnableFiberSafeOptimizations>true</EnableFiberSafeOptimizations>\n"
-        << "      <WholeProgramOptimization>true</WholeProgramOptimization>\n"
-        << VcxIncludeLine(context, 3) << kVmgLine
+        << kVcxReleaseOptimizationLines
+        << VcxIncludeLine(context, 3) << kVcxVmgLine
         << VcxDefinesLine(context, 3, p.windowsDefine + ";NDEBUG;_LIB")
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
         << "      <RuntimeLibrary>MultiThreaded</RuntimeLibrary>\n"
-        << "      <BufferSecurityCheck>false</BufferSecurityCheck>\n"
-        << "      <EnableEnhancedInstructionSet>StreamingSIMDExtensions</EnableEnhancedInstructionSet>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxSseLines
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>\n"
         << "      </PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
@@ -169,17 +154,11 @@ void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
                           p.windowsDefine + ";NDEBUG;_WINDOWS;_USRDLL;" + ExportsDefine(context))
         << "      <MultiProcessorCompilation>false</MultiProcessorCompilation>\n"
         << "      <FloatingPointExceptions>false</FloatingPointExceptions>\n"
-        << "      <InlineFunctionExpansion>AnySuitable</InlineFunctionExpansion>\n"
-        << "      <FavorSizeOrSpeed>Speed</FavorSizeOrSpeed>\n"
-        << "      <EnableFiberSafeOptimizations>true</EnableFiberSafeOptimizations>\n"
-        << "      <WholeProgramOptimization>true</WholeProgramOptimization>\n"
-        << VcxIncludeLine(context, 4) << kVmgLine
+        << kVcxReleaseOptimizationLines
+        << VcxIncludeLine(context, 4) << kVcxVmgLine
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
-        << "      <BufferSecurityCheck>false</BufferSecurityCheck>\n"
-        << "      <EnableEnhancedInstructionSet>StreamingSIMDExtensions</EnableEnhancedInstructionSet>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxSseLines
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat></DebugInformationFormat>\n"
@@ -191,22 +170,9 @@ void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
 std::string EmitLibraryVcxproj(const IdeContext& context, int kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     std::ostringstream out;
-    out << kBom << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        << "<Project DefaultTargets=\"Build\" ToolsVersion=\"4.0\" xmlns=\"" << kMSBuildNamespace
-        << "\">\n"
-        << "    <ItemGroup Label=\"ProjectConfigurations\">\n";
-    WriteVcxprojConfigurations(out, p.platform);
-    out << "    </ItemGroup>\n"
-        << "  <PropertyGroup Label=\"Globals\">\n"
-        << "    <ProjectGuid>{" << XmlEscape(context.uuid) << "}</ProjectGuid>\n"
-        << "    <RootNamespace>" << XmlEscape(context.name) << "</RootNamespace>\n"
-        << "    <Keyword>" << p.platform << "Proj</Keyword>\n"
-        << "  </PropertyGroup>\n"
-        << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.Default.props\" />\n";
+    WriteVcxprojHead(out, p.platform, context.uuid, context.name, p.platform + "Proj");
     WriteLibConfigurationGroups(out, p.platform);
-    out << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.props\" />\n"
-        << "  <ImportGroup Label=\"ExtensionSettings\">\n"
-        << "  </ImportGroup>\n";
+    WriteVcxprojPropsImport(out);
     WriteLibPropertySheets(out, p.platform);
     out << "  <PropertyGroup Label=\"UserMacros\" />\n";
     WriteLibOutputDirs(out, p.platform);
@@ -229,11 +195,8 @@ std::string EmitLibraryVcxproj(const IdeContext& context, int kind) {
         << "  <ItemGroup>\n"
         << "    <None Include=\"ReadMe.txt\" />\n"
         << "    <None Include=\"" << XmlEscape(context.name) << ".orn\" />\n"
-        << "  </ItemGroup>\n"
-        << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.targets\" />\n"
-        << "  <ImportGroup Label=\"ExtensionTargets\">\n"
-        << "  </ImportGroup>\n"
-        << "</Project>";
+        << "  </ItemGroup>\n";
+    WriteVcxprojEnd(out);
     return out.str();
 }
 

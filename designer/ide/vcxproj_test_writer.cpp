@@ -38,15 +38,13 @@ void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int
     out << "    <ClCompile>\n"
         << "      <Optimization>Disabled</Optimization>\n"
         << VcxIncludeLine(context, c.index)
-        << "\t\t<AdditionalOptions>/vmg %(AdditionalOptions)</AdditionalOptions>\n"
+        << kVcxVmgLine
         << VcxDefinesLine(context, c.index, FixedDefines(c, p))
         << "      <MinimalRebuild>true</MinimalRebuild>\n"
         << "      <BasicRuntimeChecks>Default</BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>"
         << (c.index == 2 ? "MultiThreadedDebugDLL" : "MultiThreadedDebug") << "</RuntimeLibrary>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>ProgramDatabase</DebugInformationFormat>\n"
@@ -71,21 +69,15 @@ void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, i
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
     out << "    <ClCompile>\n"
-        << "      <InlineFunctionExpansion>AnySuitable</InlineFunctionExpansion>\n"
-        << "      <FavorSizeOrSpeed>Speed</FavorSizeOrSpeed>\n"
-        << "      <EnableFiberSafeOptimizations>true</EnableFiberSafeOptimizations>\n"
-        << "      <WholeProgramOptimization>true</WholeProgramOptimization>\n"
+        << kVcxReleaseOptimizationLines
         << VcxIncludeLine(context, c.index)
-        << "\t\t<AdditionalOptions>/vmg %(AdditionalOptions)</AdditionalOptions>\n"
+        << kVcxVmgLine
         << VcxDefinesLine(context, c.index, FixedDefines(c, p))
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
         << "      <RuntimeLibrary>" << (c.index == 4 ? "MultiThreadedDLL" : "MultiThreaded")
         << "</RuntimeLibrary>\n"
-        << "      <BufferSecurityCheck>false</BufferSecurityCheck>\n"
-        << "      <EnableEnhancedInstructionSet>StreamingSIMDExtensions</EnableEnhancedInstructionSet>\n"
-        << "      <TreatWChar_tAsBuiltInType>true</TreatWChar_tAsBuiltInType>\n"
-        << "      <ForceConformanceInForLoopScope>true</ForceConformanceInForLoopScope>\n"
-        << "      <RuntimeTypeInfo>true</RuntimeTypeInfo>\n"
+        << kVcxSseLines
+        << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>\n"
@@ -123,8 +115,7 @@ std::ostream& WriteTestPropertySheets(std::ostream& out, const std::string& plat
     for (const IdeConfiguration& c : kReleaseFirst) {
         out << "  <ImportGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"PropertySheets\">\n"
-            << "    <Import Project=\"$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props\" "
-               "Condition=\"exists('$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props')\" />\n"
+            << kVcxUserPropsImport << " />\n"
             << "  </ImportGroup>\n";
     }
     return out;
@@ -164,22 +155,9 @@ std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, 
     const VcxPlatform p = VcxPlatformFor(kind);
     const std::string name = XmlEscape(module.name);
     std::ostringstream out;
-    out << kBom << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        << "<Project DefaultTargets=\"Build\" ToolsVersion=\"4.0\" xmlns=\"" << kMSBuildNamespace
-        << "\">\n"
-        << "    <ItemGroup Label=\"ProjectConfigurations\">\n";
-    WriteVcxprojConfigurations(out, p.platform);
-    out << "    </ItemGroup>\n"
-        << "  <PropertyGroup Label=\"Globals\">\n"
-        << "    <ProjectGuid>{" << XmlEscape(module.uuid) << "}</ProjectGuid>\n"
-        << "    <RootNamespace>" << name << "</RootNamespace>\n"
-        << "    <Keyword>ORNProj</Keyword>\n"
-        << "  </PropertyGroup>\n"
-        << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.Default.props\" />\n";
+    WriteVcxprojHead(out, p.platform, module.uuid, module.name, "ORNProj");
     WriteTestConfigurationGroups(out, p.platform);
-    out << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.props\" />\n"
-        << "  <ImportGroup Label=\"ExtensionSettings\">\n"
-        << "  </ImportGroup>\n";
+    WriteVcxprojPropsImport(out);
     WriteTestPropertySheets(out, p.platform);
     WriteTestOutputDirs(out, p.platform);
     WriteTestDebugDefinitions(out, context, kind);
@@ -197,11 +175,8 @@ std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, 
         << "      <Project>{" << XmlEscape(context.uuid) << "}</Project>\n"
         << "      <ReferenceOutputAssembly>false</ReferenceOutputAssembly>\n"
         << "    </ProjectReference>\n"
-        << "  </ItemGroup>\n"
-        << "  <Import Project=\"$(VCTargetsPath)\\Microsoft.Cpp.targets\" />\n"
-        << "  <ImportGroup Label=\"ExtensionTargets\">\n"
-        << "  </ImportGroup>\n"
-        << "</Project>";
+        << "  </ItemGroup>\n";
+    WriteVcxprojEnd(out);
     return out.str();
 }
 

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -23,20 +24,31 @@ struct Open : E {
     using E::UnbindTemp;
 };
 
+// Counts the runs of its action on the worker pool.
+struct PoolCounter : EventHandler {
+    void Count() { ++runs; }
+    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&PoolCounter::Count)); }
+    std::atomic<int> runs{0};
+};
+
 TEST(EventTest, FiresPermanentThenPoolThenOneShotActions) {
+    GetSimulator().Step();  // the start updates, so that the next steps wait for the pool
+    GetSimulator().Step();
     Recorder r;
+    PoolCounter pool;
     Event e;
     e.Bind(r.Action(&Recorder::A));
     e.Bind(r.Action(&Recorder::B));
     e.BindTemp(r.Action(&Recorder::C));
-    e.BindAsync(r.Action(&Recorder::D));
+    e.BindAsync(pool.Action());
     e();
-    EXPECT_EQ("ABC", r.trail);  // D went to the pool
+    EXPECT_EQ("ABC", r.trail);
     GetSimulator().Step();
-    EXPECT_EQ("ABCD", r.trail);
+    EXPECT_EQ(1, pool.runs);
     e();
     GetSimulator().Step();
-    EXPECT_EQ("ABCDABD", r.trail);
+    EXPECT_EQ("ABCAB", r.trail);
+    EXPECT_EQ(2, pool.runs);
 }
 
 TEST(EventTest, AnEventBuiltFromAnActionHoldsItAsPermanent) {

@@ -1,4 +1,5 @@
 #include <functional>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,29 @@ TEST(SignalTest, HandlerChainsBindOneActionToEveryOperand) {
     EXPECT_EQ(3, m.changes);
     GetSimulator().Run();   // its steps wait for the worker pool
     EXPECT_EQ(1, m.async);
+}
+
+TEST(SignalTest, AssignmentsFromAnotherThreadApplyOnTheSteppingThread) {
+    StartSimulator();
+    struct M : Module {
+        M() { Handler(&M::OnChange) << s; }
+        void OnChange() {
+            ++changes;
+            if (std::this_thread::get_id() != stepper) ++elsewhere;
+        }
+        Signal<int> s;
+        std::thread::id stepper = std::this_thread::get_id();
+        int changes = 0, elsewhere = 0;
+    } m;
+    std::thread writer([&] {
+        for (int i = 1; i <= 1000; ++i) m.s = i;
+    });
+    for (int step = 0; step < 100000 && m.s.Read() != 1000; ++step) GetSimulator().Step();
+    writer.join();
+    test::Settle(3);
+    EXPECT_EQ(1000, m.s.Read());
+    EXPECT_EQ(1000, m.changes);
+    EXPECT_EQ(0, m.elsewhere);
 }
 
 TEST(SignalTest, ResetFreesPendingUpdates) {

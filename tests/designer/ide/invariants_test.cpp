@@ -268,6 +268,21 @@ TEST(IdeInvariants, OutputFoldersAgreeWithTheSearchPath) {
     }
 }
 
+TEST(IdeInvariants, CodeGear2010WritesWhatCodeGear2009Writes) {
+    EXPECT_EQ(WriteAll(QN::testing::SimContext(), 21), WriteAll(QN::testing::SimContext(), 20));
+}
+
+// The test program is the project's stem in its output folder, with the default extension: the
+// run command looks for tag\configuration\M.exe.
+TEST(IdeInvariants, TestProgramsNameNoOtherTarget) {
+    for (int kind : {10, 11}) {
+        const std::string test = WriteAll(QN::testing::SimContext(), kind).at("t1.vcxproj");
+        EXPECT_EQ(test.find("<TargetName>"), std::string::npos);
+        EXPECT_EQ(test.find("<TargetExt>"), std::string::npos);
+        EXPECT_EQ(test.find("<OutputFile>"), std::string::npos);
+    }
+}
+
 TEST(IdeInvariants, TwoCallsDifferOnlyInTheFreshIdentifiers) {
     for (int kind : kKinds) {
         std::string first, second;

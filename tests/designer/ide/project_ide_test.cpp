@@ -78,6 +78,30 @@ TEST_F(ProjectIde, OneCallWritesTheWholeSetIntoTheProjectFolder) {
     EXPECT_NE(folder.Read("sim.sln").find(QN::util::ToUpperAscii(project.uuid)), std::string::npos);
 }
 
+// Only the own library modules, in project order, in every kind's library project.
+TEST_F(ProjectIde, LibraryProjectsOfEveryKindListOnlyTheLibraryModules) {
+    const struct {
+        int kind;
+        const char* file;
+        const char* counter;
+        const char* gen;
+    } rows[] = {
+        {8, "sim.vcproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
+        {10, "sim.vcxproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
+        {10, "sim.vcxproj.filters", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
+        {20, "sim_lib.cbproj", "\"Counter.cpp\"", "\"Gen.cpp\""},
+    };
+    for (const auto& row : rows) {
+        ASSERT_NE(project.WriteIdeFiles(row.kind), "");
+        const std::string text = folder.Read(row.file);
+        const size_t counter = text.find(row.counter);
+        EXPECT_NE(counter, std::string::npos) << row.file;
+        EXPECT_LT(counter, text.find(row.gen)) << row.file;
+        EXPECT_EQ(text.find("Clock"), std::string::npos) << row.file;
+        EXPECT_EQ(text.find("t1."), std::string::npos) << row.file;
+    }
+}
+
 TEST_F(ProjectIde, UnsavedProjectWritesNothing) {
     project.directory.clear();
     EXPECT_EQ(project.WriteIdeFiles(9), "");

@@ -1,0 +1,82 @@
+// Writing the generated header and source to disk, and taking user code edited elsewhere back.
+//
+// The user code exists nowhere but in these files and the module in memory, so: a file is
+// replaced only by renaming a complete temporary file over it; a failed write throws and keeps
+// the stored time (so the old file is never mistaken for newer code); and a file without a
+// complete region never replaces the code held.
+#include "designer/model/module_class.h"
+#include "designer/model/user_code.h"
+#include "designer/project/orn_project.h"
+#include "platform/exception.h"
+#include "platform/text_file.h"
+#include "util/paths.h"
+
+#include <cstdint>
+#include <sstream>
+
+namespace QN::Designer {
+
+namespace {
+
+// Writes text when forced or when the file does not hold it already (compared with line breaks
+// normalised, so a file an editor saved with LF is not rewritten for that alone). The text is
+// generated once by the caller and both compared and written, so the two cannot differ.
+bool SaveGenerated(const std::string& path, const std::string& text, bool force, std::uint64_t& storedTime) {
+    if (!force) {
+        std::optional<std::string> existing = platform::ReadFileBytes(path);
+        if (existing && platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text)) return false;
+    }
+    if (!platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
+    storedTime = util::GetLastWriteTime(path);
+    return true;
+}
+
+bool IsNewer(std::uint64_t fileTime, std::uint64_t storedTime) {
+    return static_cast<std::int64_t>(storedTime) < static_cast<std::int64_t>(fileTime);
+}
+
+// Takes one file's user code when the file changed after the stored time. A file whose region is
+// damaged keeps the code held, but its time is taken so that it is reported once, not at every
+// activation; the next save writes the held code back into a complete region.
+bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string& userCode,
+                std::vector<std::string>* warnings) {
+    const std::uint64_t fileTime = util::GetLastWriteTime(path);
+    if (fileTime == util::kNoFileTime || !IsNewer(fileTime, storedTime)) return false;
+    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
+    if (!lines) return false;
+    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Incomplete && warnings)
+        warnings->push_back(path + " holds no complete user-code region; the user code held before is kept");
+    storedTime = fileTime;
+    return true;
+}
+
+}  // namespace
+
+std::string Module::HeaderText() const {
+    std::ostringstream text;
+    WriteHeader(text);
+    return std::move(text).str();
+}
+
+std::string Module::SourceText() const {
+    std::ostringstream text;
+    WriteSource(text);
+    return std::move(text).str();
+}
+
+bool Module::SaveHeader(const std::string& path) { return SaveGenerated(path, HeaderText(), false, headerTime); }
+
+void Module::SaveSource(const std::string& path, bool force) { SaveGenerated(path, SourceText(), force, sourceTime); }
+
+bool Module::ReloadUserCode(std::vector<std::string>* warnings) {
+    const std::string base = GetProject().directory + name;
+    const bool header = ReloadFrom(base + ".h", headerTime, headerUserCode, warnings);
+    const bool source = ReloadFrom(base + ".cpp", sourceTime, sourceUserCode, warnings);
+    if (!header && !source) return false;
+    JoinNets();
+    ConnectPorts();
+    ConnectInstances();
+    return true;
+}
+
+}  // namespace QN::Designer

@@ -1,0 +1,220 @@
+#include "codegen_fixture.h"
+
+#include "designer/model/user_code.h"
+#include "platform/exception.h"
+#include "support/temp_folder.h"
+#include "util/paths.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <thread>
+
+using namespace QN::Designer;
+using QN::Designer::testing::CodegenTest;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ModuleFilesTest : public CodegenTest {
+protected:
+    void SetUp() override {
+        CodegenTest::SetUp();
+        GetProject().directory = folder_.Path() + "/";
+    }
+    std::string HeaderPath() const { return folder_ / "Counter.h"; }
+    std::string SourcePath() const { return folder_ / "Counter.cpp"; }
+
+    // What the project's save does for one module.
+    static bool Save(Module& m, const std::string& directory) {
+        const bool header = m.SaveHeader(directory + m.name + ".h");
+        m.SaveSource(directory + m.name + ".cpp", header);
+        return header;
+    }
+    bool Save(Module& m) const { return Save(m, GetProject().directory); }
+
+    // A later modification time than any written so far, whatever the file system's resolution.
+    static void Touch(const std::string& path, int secondsAhead = 10) {
+        namespace fs = std::filesystem;
+        fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(secondsAhead));
+    }
+
+    QN::testing::TempFolder folder_;
+};
+
+TEST_F(ModuleFilesTest, FirstSaveWritesBothFilesWithCrlfByteForByte) {
+    Module& m = Counter(false);
+    EXPECT_TRUE(Save(m));
+    std::string expectedHeader = QN::platform::ToCrlf(Golden("Counter_not_inline.h"));
+    EXPECT_EQ(folder_.Read("Counter.h"), expectedHeader);
+    EXPECT_EQ(folder_.Read("Counter.cpp"), QN::platform::ToCrlf(Golden("Counter_not_inline.cpp")));
+    EXPECT_EQ(m.headerTime, QN::util::GetLastWriteTime(HeaderPath()));
+    EXPECT_EQ(m.sourceTime, QN::util::GetLastWriteTime(SourcePath()));
+    EXPECT_NE(m.headerTime, 0u);
+}
+
+TEST_F(ModuleFilesTest, UnchangedTextIsNotRewritten) {
+    Module& m = Counter(true);
+    ASSERT_TRUE(Save(m));
+    Touch(HeaderPath(), -100);
+    Touch(SourcePath(), -100);
+    const auto headerTime = QN::util::GetLastWriteTime(HeaderPath());
+    const auto sourceTime = QN::util::GetLastWriteTime(SourcePath());
+    const auto storedHeader = m.headerTime, storedSource = m.sourceTime;
+
+    EXPECT_FALSE(Save(m));
+    EXPECT_EQ(QN::util::GetLastWriteTime(HeaderPath()), headerTime);
+    EXPECT_EQ(QN::util::GetLastWriteTime(SourcePath()), sourceTime);
+    EXPECT_EQ(m.headerTime, storedHeader);
+    EXPECT_EQ(m.sourceTime, storedSource);
+
+    // The same text saved by an editor with LF line ends is the same text.
+    folder_.Write("Counter.h", QN::platform::NormaliseLineEnds(folder_.Read("Counter.h")));
+    EXPECT_FALSE(m.SaveHeader(HeaderPath()));
+    EXPECT_EQ(folder_.Read("Counter.h").find('\r'), std::string::npos);
+}
+
+TEST_F(ModuleFilesTest, OnlyTheChangedFileIsWritten) {
+    Module& m = Counter(true);
+    ASSERT_TRUE(Save(m));
+    folder_.Write("Counter.cpp", folder_.Read("Counter.cpp") + "\r\n// edited outside the region");
+    const std::string header = folder_.Read("Counter.h");
+    Touch(HeaderPath(), -100);
+    const auto headerTime = QN::util::GetLastWriteTime(HeaderPath());
+
+    EXPECT_FALSE(Save(m));
+    EXPECT_EQ(QN::util::GetLastWriteTime(HeaderPath()), headerTime);
+    EXPECT_EQ(folder_.Read("Counter.cpp"), QN::platform::ToCrlf(Source(m)));
+}
+
+TEST_F(ModuleFilesTest, ANewDayRewritesTheHeaderAndForcesTheSource) {
+    Module& m = Counter(true);
+    ASSERT_TRUE(Save(m));
+    Touch(SourcePath(), -100);
+    const auto sourceTime = QN::util::GetLastWriteTime(SourcePath());
+    code::FixGenerationDay(std::chrono::year{2010} / std::chrono::October / 25);
+    EXPECT_TRUE(Save(m));
+    EXPECT_THAT(folder_.Read("Counter.h"), HasSubstr("DEMO_COUNTER_H476"));
+    EXPECT_NE(QN::util::GetLastWriteTime(SourcePath()), sourceTime);
+    EXPECT_EQ(m.sourceTime, QN::util::GetLastWriteTime(SourcePath()));
+}
+
+TEST_F(ModuleFilesTest, AFailedWriteThrowsAndKeepsTheStoredTimes) {
+    Module& m = Counter(true);
+    m.headerTime = 1234;
+    m.sourceTime = 5678;
+    const std::string missing = folder_.Path() + "/missing/";
+    EXPECT_THROW(m.SaveHeader(missing + "Counter.h"), QN::Exception);
+    EXPECT_THROW(m.SaveSource(missing + "Counter.cpp", true), QN::Exception);
+    EXPECT_EQ(m.headerTime, 1234u);
+    EXPECT_EQ(m.sourceTime, 5678u);
+    try {
+        m.SaveHeader(missing + "Counter.h");
+    } catch (const QN::Exception& e) {
+        EXPECT_EQ(e.Message(), "Failed to write " + missing + "Counter.h");
+    }
+}
+
+TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
+    for (const std::string code : {"", "\n", "\n\n", "\n  ", "\n\tint a;", "\n#pragma region Mine\n#pragma endregion\nint b;"}) {
+        GetProject().modules.clear();
+        Module& m = Counter(true);
+        m.headerUserCode = code;
+        m.sourceUserCode = code + "\n// source";
+        ASSERT_TRUE(Save(m));
+        m.headerUserCode = m.sourceUserCode = "lost";
+        m.headerTime = m.sourceTime = 0;
+        EXPECT_TRUE(m.ReloadUserCode());
+        // The stubs written into the region are the user's from now on.
+        const std::string stubs = "\nprivate:\n\t//----------------------------------------\n\tvoid OnClk()\n\t{\n\t}";
+        EXPECT_EQ(m.headerUserCode.substr(0, code.size() + stubs.size()), code + stubs);
+        EXPECT_EQ(m.sourceUserCode, code + "\n// source");
+    }
+}
+
+TEST_F(ModuleFilesTest, ReloadTakesOnlyFilesNewerThanTheStoredTime) {
+    Module& m = Counter(true);
+    m.headerUserCode = "\nint h;";
+    m.sourceUserCode = "\nint s;";
+    ASSERT_TRUE(Save(m));
+    const auto written = m.headerTime;
+
+    struct Row {
+        const char* what;
+        std::uint64_t storedHeader;
+        bool expectRead;
+    };
+    const Row rows[] = {
+        {"stored 0", 0, true},
+        {"stored equal", written, false},
+        {"stored later", written + 1, false},
+        {"stored -1, compared signed", static_cast<std::uint64_t>(-1), true},
+    };
+    for (const Row& row : rows) {
+        m.headerUserCode = "held";
+        m.headerTime = row.storedHeader;
+        m.sourceTime = QN::util::GetLastWriteTime(SourcePath());
+        EXPECT_EQ(m.ReloadUserCode(), row.expectRead) << row.what;
+        if (row.expectRead) {
+            EXPECT_EQ(m.headerUserCode.rfind("\nint h;", 0), 0u) << row.what;
+            EXPECT_EQ(m.headerTime, written) << row.what;
+        } else {
+            EXPECT_EQ(m.headerUserCode, "held") << row.what;
+        }
+        EXPECT_EQ(m.sourceUserCode, "\nint s;") << row.what;
+    }
+
+    // Only the source newer: the header's code stays as held.
+    m.headerUserCode = "held";
+    m.headerTime = QN::util::GetLastWriteTime(HeaderPath());
+    folder_.Write("Counter.cpp", "#pragma region ORN User Code\nint t;\n#pragma endregion");
+    Touch(SourcePath());
+    EXPECT_TRUE(m.ReloadUserCode());
+    EXPECT_EQ(m.headerUserCode, "held");
+    EXPECT_EQ(m.sourceUserCode, "\nint t;");
+
+    // Missing files are skipped.
+    std::filesystem::remove(HeaderPath());
+    std::filesystem::remove(SourcePath());
+    m.headerTime = m.sourceTime = 0;
+    EXPECT_FALSE(m.ReloadUserCode());
+    EXPECT_EQ(m.sourceUserCode, "\nint t;");
+}
+
+TEST_F(ModuleFilesTest, ADamagedRegionKeepsTheHeldCodeAndSaysSo) {
+    Module& m = Counter(true);
+    m.headerUserCode = "\nint kept;";
+    m.sourceUserCode = "\nint alsoKept;";
+    ASSERT_TRUE(Save(m));
+    folder_.Write("Counter.h", "// the region's markers were deleted\nint kept;\n");
+    folder_.Write("Counter.cpp", "#pragma endregion\n");
+    Touch(HeaderPath());
+    Touch(SourcePath());
+
+    std::vector<std::string> warnings;
+    EXPECT_TRUE(m.ReloadUserCode(&warnings));
+    EXPECT_EQ(m.headerUserCode, "\nint kept;");
+    EXPECT_EQ(m.sourceUserCode, "\nint alsoKept;");
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_THAT(warnings[0], HasSubstr(HeaderPath()));
+    EXPECT_THAT(warnings[1], HasSubstr(SourcePath()));
+    // Reported once: the file's time is taken.
+    warnings.clear();
+    EXPECT_FALSE(m.ReloadUserCode(&warnings));
+    EXPECT_TRUE(warnings.empty());
+    // The next save puts the held code back into a complete region.
+    Save(m);
+    EXPECT_THAT(folder_.Read("Counter.h"), HasSubstr("#pragma region ORN User Code\r\nint kept;"));
+}
+
+TEST_F(ModuleFilesTest, OldMarkersAreReadAndTheNextFileCarriesTheNewOnes) {
+    Module& m = Counter(true);
+    folder_.Write("Counter.cpp", "// old\r\n//<ORN_user>\r\nint legacy;\r\n//</ORN_user>\r\n");
+    Touch(SourcePath());
+    EXPECT_TRUE(m.ReloadUserCode());
+    EXPECT_EQ(m.sourceUserCode, "\nint legacy;");
+    Save(m);
+    EXPECT_THAT(folder_.Read("Counter.cpp"), HasSubstr("#pragma region ORN User Code\r\nint legacy;\r\n#pragma endregion"));
+}
+
+}  // namespace
