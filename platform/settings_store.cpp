@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "platform/text_file.h"
+
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -48,17 +50,6 @@ std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
     return {};
-}
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 }  // namespace
@@ -127,15 +118,7 @@ bool SettingsKey::ReadText(const std::string& name, std::string& value) const {
 }
 
 bool SettingsKey::WriteText(const std::string& name, const std::string& value) const {
-    std::string temporary = folder_ + "/.value-XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, value) && fsync(fd) == 0;
-    const bool closed = close(fd) == 0;
-    if (written && closed && std::rename(temporary.c_str(), ValueFile(name).c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
+    return WriteFileAtomically(ValueFile(name), value);
 }
 
 }  // namespace QN::platform

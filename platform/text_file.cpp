@@ -67,12 +67,15 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path) {
 
 namespace {
 
-// A name beside the target that no other writer in this process picks at the same time; another
-// process holding it is caught by O_EXCL and the next number is tried.
+// A hidden name beside the target ("dir/.name.~pid.n.attempt") that no other writer in this
+// process picks at the same time; another process holding it is caught by O_EXCL and the next
+// attempt is tried. Hidden, so that a leftover never looks like one of the user's files.
 std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    return path + ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
-           std::to_string(attempt);
+    const std::size_t slash = path.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, nameStart) + "." + path.substr(nameStart) + ".~" + std::to_string(::getpid()) + "." +
+           std::to_string(counter++) + "." + std::to_string(attempt);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {

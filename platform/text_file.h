@@ -26,9 +26,9 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 // The same split for text already in memory.
 std::vector<std::string> SplitLines(std::string_view text);
 
-// Writes bytes to a temporary file in the target's folder and renames it over the target, so
-// that the target holds either its old content or the new one, never a part. false when any
-// step fails; the target is then untouched and the temporary file removed.
+// Writes bytes to a hidden temporary file (its name begins with a dot) in the target's folder and
+// renames it over the target, so that the target holds either its old content or the new one,
+// never a part. false when any step fails; the target is then untouched and the temporary gone.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // WriteFileAtomically of text with every line feed stored as CRLF.

@@ -159,6 +159,7 @@ TEST(EventTest, MoveReversesPermanentAndAsyncButKeepsOneShotOrder) {
     EXPECT_TRUE(from.Empty());
     EXPECT_EQ(2u, to.AsyncCount());
     EXPECT_EQ(r.Action(&Recorder::A).GetMember(), to.UnbindAsync().GetMember());
+    EXPECT_EQ(r.Action(&Recorder::B).GetMember(), to.UnbindAsync().GetMember());
     to();
     EXPECT_EQ("DCBAAB", r.trail);
 }

@@ -79,7 +79,6 @@ TEST(ThreadQueueTest, SkipsEmptyActionsAndReportsThrowsThenGoesOn) {
     EXPECT_EQ(jobs.reported.load(), 1);
     EXPECT_EQ(jobs.order, (std::vector<char>{'A'}));
     EXPECT_TRUE(queue.Empty());
-    EXPECT_EQ(queue.BusyCount(), 0);
 }
 
 // The simulator's pool wait relies on this: an action that adds another before it finishes

@@ -1,16 +1,13 @@
 #include "designer/model/orn_designer_common.h"
 
+#include "support/temp_folder.h"
 #include "util/registry.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
-namespace fs = std::filesystem;
 using namespace QN::Designer;
 
 namespace {
@@ -18,13 +15,7 @@ namespace {
 // Each test gets a settings store of its own, empty until the test writes to it.
 class DesignerSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::path(ORN_TEST_BINARY_DIR) / ("settings_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        ::setenv("ORN_SETTINGS_DIR", dir_.c_str(), 1);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
+    QN::testing::TempSettings settings_;
 
     static void SetCompiler(const std::string& text) {
         ASSERT_TRUE(QN::util::WriteRegistryValue(GetSettingsKey() + "Compiler", text, true));
@@ -34,8 +25,6 @@ protected:
             "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\" + version + "\\MSBuildToolsPath",
             folder, true));
     }
-
-    fs::path dir_;
 };
 
 TEST(DesignerIdentity, TextsAndSettingsKey) {

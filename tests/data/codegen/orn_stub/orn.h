@@ -40,12 +40,17 @@ struct Binding {
     Binding& operator<<(const Trigger&) { return *this; }
 };
 
+struct UnconnectedPort {};
+
 class Module {
 public:
     explicit Module(const std::string& name) : name_(name) {}
     std::string GetName() const { return name_; }
 
 protected:
+    // What generated instance connections pass for an unconnected pin.
+    static const UnconnectedPort _;
+
     template <class M>
     Binding Handler(void (M::*)()) { return {}; }
     template <class M>
@@ -59,8 +64,6 @@ private:
     std::string name_;
 };
 
-struct Unconnected {};
-
 std::ostream& Log();
 TimeT GetSimTime();
 template <class Net>
@@ -71,9 +74,6 @@ void SetTraceFile(const char* file);
 void Close();
 
 }  // namespace ORN
-
-// The kernel's name for a pin left unconnected.
-inline ORN::Unconnected _;
 
 #define ORN_CONNECT_ANY template <class... Nets> void operator()(Nets&...) {}
 #define ORN_CONNECTOR1(a) ORN_CONNECT_ANY

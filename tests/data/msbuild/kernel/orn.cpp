@@ -1,0 +1,3 @@
+#include "orn.h"
+
+int ORN::Step(int n) { return n * 10; }

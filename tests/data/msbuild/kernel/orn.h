@@ -1,0 +1,5 @@
+#pragma once
+
+namespace ORN {
+__attribute__((visibility("default"))) int Step(int n);
+}

@@ -1,0 +1,3 @@
+#include "Counter.h"
+
+int Counter::Next() { return ORN::Step(++count_); }

@@ -1,0 +1,213 @@
+// Builds the small project of tests/data/msbuild with real g++: a library "sim" with one module
+// and its test program "t1", against a stand-in kernel that the fixture compiles.
+
+#include "tools/msbuild/child_process.h"
+#include "tools/msbuild/msbuild.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+extern char** environ;
+
+namespace {
+
+const char kUuid[] = "3f2b8c1e-5d4a-4b7e-9a61-0c2d3e4f5a6b";
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs argv in folder with both output streams in a file; returns the exit code and the output.
+int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder, std::string& output) {
+    const fs::path log = folder / "run.log";
+    std::vector<char*> args;
+    for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    output = ReadFile(log);
+    fs::remove(log);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class MsbuildBuild : public testing::Test {
+protected:
+    fs::path root_;
+    fs::path sim_;
+
+    void SetUp() override {
+        root_ = fs::path(ORN_TEST_BINARY_DIR) / "work" / testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        fs::copy(fs::path(ORN_TEST_DATA_DIR) / "msbuild", root_, fs::copy_options::recursive);
+        sim_ = root_ / "sim";
+        // The stand-in kernel, laid out as ORN_lib/<configuration>/ for each tool chain's tag.
+        const fs::path kernel = root_ / "kernel";
+        const fs::path built = kernel / "orn.dll";
+        ASSERT_EQ(QN::msbuild::RunChild({"g++", "-shared", "-fPIC", "-Wl,-soname,orn.dll", "-o", built.string(),
+                                         (kernel / "orn.cpp").string()}),
+                  0);
+        for (const char* tag : {"VC10", "VC8", "CB9"}) {
+            for (const char* configuration : {"Debug", "DebugDll", "Release", "ReleaseDll"}) {
+                const fs::path folder = kernel / tag / configuration;
+                fs::create_directories(folder);
+                fs::copy_file(built, folder / "orn.dll");
+                std::ofstream(folder / "orn.lib") << "INPUT(-l:orn.dll)\n";
+            }
+        }
+    }
+
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root_);
+    }
+
+    // Runs the msbuild program in the project folder, as the designer does.
+    int Msbuild(const std::vector<std::string>& args, std::string* output = nullptr) {
+        std::vector<std::string> argv{ORN_MSBUILD_PROGRAM};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::string text;
+        const int code = RunCapturing(argv, sim_, text);
+        if (output) *output = text;
+        if (code != 0 && !output) ADD_FAILURE() << text;
+        return code;
+    }
+
+    // Runs msbuild in this process and returns what it wrote (compiled files, outputs).
+    std::string MsbuildHere(const std::vector<std::string>& args, int expectedCode = 0) {
+        std::ostringstream out;
+        EXPECT_EQ(QN::msbuild::RunMsbuild(args, out, QN::msbuild::RunChild), expectedCode) << out.str();
+        return out.str();
+    }
+
+    std::string RunProgram(const fs::path& program) {
+        std::string output;
+        EXPECT_EQ(RunCapturing({program.string()}, root_, output), 0) << output;
+        return output;
+    }
+};
+
+}  // namespace
+
+TEST_F(MsbuildBuild, BuildsTheLibraryAndTheTestProgramOfEveryProjectKind) {
+    struct Row {
+        std::vector<std::string> library;
+        std::vector<std::string> test;
+        const char* program;
+    };
+    const Row rows[] = {
+        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild", "/p:Configuration=DebugDll"},
+         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild", "/p:Configuration=DebugDll"},
+         "VC10/DebugDll/t1.exe"},
+        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build", "/p:Configuration=Debug"},
+         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build", "/p:Configuration=Debug"},
+         "VC10/Debug/t1.exe"},
+        {{"sim.vcproj", "/p:Platform=Win32", "/v:m", "/t:Rebuild", "/p:Configuration=DebugDll"},
+         {"t1.vcproj", "/p:Platform=Win32", "/v:m", "/t:Rebuild", "/p:Configuration=DebugDll"},
+         "VC8/DebugDll/t1.exe"},
+        {{"sim_dll.cbproj", "/p:Platform=Win32", "/v:m", "/t:Make", "/p:config=Debug"},
+         {"t1_dll.cbproj", "/p:Platform=Win32", "/v:m", "/t:Make", "/p:config=Debug"},
+         "CB9/DebugDll/t1.exe"},
+        {{"sim_lib.cbproj", "/p:Platform=Win32", "/v:m", "/t:Build", "/p:config=Release"},
+         {"t1_lib.cbproj", "/p:Platform=Win32", "/v:m", "/t:Build", "/p:config=Release"},
+         "CB9/Release/t1.exe"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.program);
+        ASSERT_EQ(Msbuild(row.library), 0);
+        ASSERT_EQ(Msbuild(row.test), 0);
+        EXPECT_EQ(RunProgram(sim_ / row.program), std::string("t1 20 ") + kUuid + "\n");
+    }
+}
+
+TEST_F(MsbuildBuild, OutputsKeepTheirWindowsNamesAsElfFiles) {
+    ASSERT_EQ(Msbuild({"t1.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=DebugDll"}), 0);
+    ASSERT_EQ(Msbuild({"sim.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=Debug"}), 0);
+    const auto elfType = [](const fs::path& path) {
+        const std::string bytes = ReadFile(path);
+        if (bytes.size() < 18 || bytes.compare(0, 4, "\x7f" "ELF") != 0) return -1;
+        return static_cast<int>(static_cast<unsigned char>(bytes[16]));
+    };
+    constexpr int kSharedObject = 3;  // ET_DYN: shared objects and position-independent programs
+    EXPECT_EQ(elfType(sim_ / "VC10/DebugDll/sim.dll"), kSharedObject);
+    EXPECT_EQ(elfType(sim_ / "VC10/DebugDll/t1.exe"), kSharedObject);
+    EXPECT_EQ(ReadFile(sim_ / "VC10/DebugDll/sim.lib"), "INPUT(-l:sim.dll)\n");
+    EXPECT_EQ(ReadFile(sim_ / "VC10/Debug/sim.lib").substr(0, 8), "!<arch>\n");
+    // The project reference built the library first; the run path finds it and the kernel.
+    EXPECT_EQ(RunProgram(sim_ / "VC10/DebugDll/t1.exe"), std::string("t1 20 ") + kUuid + "\n");
+}
+
+TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {
+    const std::string project = (sim_ / "sim.vcxproj").string();
+    const std::vector<std::string> build{project, "/t:Build", "/p:Configuration=DebugDll"};
+    const fs::path dll = sim_ / "VC10/DebugDll/sim.dll";
+
+    std::string out = MsbuildHere(build);
+    EXPECT_NE(out.find("  dllmacro.cpp\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Counter.cpp\n"), std::string::npos) << out;
+    const auto built = fs::last_write_time(dll);
+
+    out = MsbuildHere(build);
+    EXPECT_EQ(out.find(".cpp\n"), std::string::npos) << out;
+    EXPECT_EQ(fs::last_write_time(dll), built);
+
+    // A header that only Counter.cpp includes makes only Counter.cpp compile again.
+    fs::last_write_time(sim_ / "Counter.h", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+    out = MsbuildHere(build);
+    EXPECT_EQ(out.find("dllmacro.cpp"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Counter.cpp\n"), std::string::npos) << out;
+    EXPECT_NE(fs::last_write_time(dll), built);
+
+    out = MsbuildHere({project, "/t:Rebuild", "/p:Configuration=DebugDll"});
+    EXPECT_NE(out.find("  dllmacro.cpp\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Counter.cpp\n"), std::string::npos) << out;
+
+    MsbuildHere({project, "/t:Clean", "/p:Configuration=DebugDll"});
+    EXPECT_FALSE(fs::exists(dll));
+    EXPECT_FALSE(fs::exists(sim_ / "VC10/DebugDll/sim.lib"));
+}
+
+TEST_F(MsbuildBuild, ReportsCompilerErrorsAndBuildsAgainOnceMended) {
+    const std::string good = ReadFile(sim_ / "Counter.cpp");
+    std::ofstream(sim_ / "Counter.cpp", std::ios::app) << "int broken() { return undeclared_name; }\n";
+    std::string output;
+    EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 1);
+    EXPECT_NE(output.find("Counter.cpp:4:"), std::string::npos) << output;
+    EXPECT_NE(output.find("undeclared_name"), std::string::npos) << output;
+    EXPECT_NE(output.find("Build FAILED."), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(sim_ / "VC10/DebugDll/sim.dll"));
+
+    std::ofstream(sim_ / "Counter.cpp", std::ios::trunc) << good;
+    EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 0) << output;
+    EXPECT_NE(output.find("Build succeeded."), std::string::npos) << output;
+}
+
+TEST_F(MsbuildBuild, NamesALibraryThatNoLibraryFolderHolds) {
+    // The test program's header asks for sim.lib, which is not built yet.
+    std::string output;
+    EXPECT_EQ(Msbuild({"t1.vcproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 1);
+    EXPECT_NE(output.find("error: cannot find library \"sim.lib\" in the library folders:"), std::string::npos) << output;
+    EXPECT_NE(output.find((root_ / "kernel/VC8/DebugDll").string()), std::string::npos) << output;
+}

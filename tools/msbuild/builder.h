@@ -1,0 +1,64 @@
+#pragma once
+
+// Turns a BuildPlan into g++ and ar runs and keeps the outputs up to date.
+//
+// Each source is preprocessed, then compiled from the preprocessed text, so that the libraries its
+// headers ask for with #pragma comment(lib, ...) can be read on the way (linker_directives.h). The
+// intermediate folder holds, per source, the object, its header dependencies, those libraries and
+// the command that made it; a source is compiled again when any of them is missing or older than
+// a file it depends on, or when the command changed. The output is linked again likewise.
+//
+// Outputs keep their Windows names: N.exe is an ELF program with a run path, N.dll an ELF shared
+// object whose import library N.lib is a linker script naming it, and a static N.lib an ar archive.
+
+#include "tools/msbuild/build_plan.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace QN::msbuild {
+
+struct BuildSettings {
+    std::string compiler = "g++";
+    std::string archiver = "ar";
+    bool showCommands = false;  // echo every command line, not only the file names
+    // Linked into every program and shared library when a library folder holds them, as a tool
+    // chain's default libraries are: no project file names the kernel's library.
+    std::vector<std::string> defaultLibraries{"orn.lib"};
+};
+
+class Builder {
+public:
+    // Runs one child process (argv, no shell) and returns its exit code, -1 when it did not run.
+    using Runner = std::function<int(const std::vector<std::string>&)>;
+
+    Builder(std::ostream& out, Runner runner, BuildSettings settings = {});
+
+    // Brings the plan's outputs up to date; with `rebuild` everything is made anew. `linkInputs`
+    // are further files to link (the outputs of referenced projects). Returns false after a
+    // failure, which has been written to the output.
+    bool Build(const BuildPlan& plan, bool rebuild, const std::vector<std::string>& linkInputs = {});
+
+    // Removes the plan's outputs and intermediate files.
+    void Clean(const BuildPlan& plan);
+
+    // The file that another project links to use this one: the import library of a shared
+    // library, else the output itself.
+    static std::string LinkFile(const BuildPlan& plan);
+
+private:
+    std::ostream& out_;
+    Runner runner_;
+    BuildSettings settings_;
+
+    struct Unit;
+    std::vector<Unit> Units(const BuildPlan& plan) const;
+    bool Compile(const BuildPlan& plan, const Unit& unit, bool force);
+    bool Link(const BuildPlan& plan, const std::vector<Unit>& units, bool force, const std::vector<std::string>& linkInputs);
+    bool Run(const std::vector<std::string>& argv);
+    bool ResolveLibrary(const BuildPlan& plan, const std::string& name, std::string& resolved) const;
+};
+
+}  // namespace QN::msbuild

@@ -1,0 +1,80 @@
+#include "tools/msbuild/project_values.h"
+
+#include "util/strings.h"
+
+#include <filesystem>
+
+namespace QN::msbuild {
+
+namespace {
+
+std::string Trim(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Unquote(std::string text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') text = Trim(text.substr(1, text.size() - 2));
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    for (const auto& piece : util::SplitString(text, ';')) {
+        std::string item = Unquote(Trim(piece));
+        if (!item.empty()) items.push_back(std::move(item));
+    }
+    return items;
+}
+
+std::vector<std::string> SplitQuotedWords(const std::string& text) {
+    std::vector<std::string> items;
+    std::string current;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+            if (!current.empty()) items.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) items.push_back(current);
+    return items;
+}
+
+std::string HostPath(const std::string& path, const std::string& base) {
+    std::string converted = path;
+    for (char& c : converted) {
+        if (c == '\\') c = '/';
+    }
+    std::filesystem::path p(converted);
+    if (p.is_relative()) p = std::filesystem::path(base) / p;
+    std::string result = p.lexically_normal().string();
+    while (result.size() > 1 && result.back() == '/') result.pop_back();
+    return result;
+}
+
+std::vector<std::string> ToolChainDefines(bool sharedLibrary) {
+    std::vector<std::string> defines{"__declspec(x)=__attribute__((visibility(\"default\")))"};
+    if (sharedLibrary) defines.push_back("_WINDLL");
+    return defines;
+}
+
+void StartPlan(BuildPlan& plan, const std::string& path) {
+    const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
+    plan.projectFile = absolute.string();
+    plan.projectName = absolute.stem().string();
+}
+
+std::string ProjectDirectory(const BuildPlan& plan) {
+    return std::filesystem::path(plan.projectFile).parent_path().string();
+}
+
+}  // namespace QN::msbuild

@@ -1,0 +1,33 @@
+#pragma once
+
+// How the values of the Windows project files become values for g++.
+
+#include "tools/msbuild/build_plan.h"
+
+#include <string>
+#include <vector>
+
+namespace QN::msbuild {
+
+// Splits a ";"-separated list; items are trimmed of blanks and line ends and of one pair of
+// enclosing double quotes; empty items are dropped.
+std::vector<std::string> SplitList(const std::string& text);
+
+// Splits a blank-separated list in which an item may be enclosed in double quotes (the
+// dependencies of a Visual Studio 2005/2008 project).
+std::vector<std::string> SplitQuotedWords(const std::string& text);
+
+// A path from a project file as a path of this system: "\" becomes "/", a relative path is taken
+// relative to `base`, and the result is lexically normalised without a trailing "/".
+std::string HostPath(const std::string& path, const std::string& base);
+
+// The defines that the Windows tool chains set without being asked, for what the project builds.
+// The export macros of generated code use __declspec, which g++ does not know.
+std::vector<std::string> ToolChainDefines(bool sharedLibrary);
+
+// The plan's project file (absolute) and name, from the path as given.
+void StartPlan(BuildPlan& plan, const std::string& path);
+// The folder of the plan's project file.
+std::string ProjectDirectory(const BuildPlan& plan);
+
+}  // namespace QN::msbuild
