@@ -94,8 +94,9 @@ public:
     // only. False for an index out of range or i == j.
     bool SwapModules(unsigned i, unsigned j, bool ownOnly);
     void RemovePackageModules();  // and empties packages
-    // Takes back edited user code of every own module; true when any module took some.
-    bool ReloadUserCode();
+    // Takes back edited user code of every own module; true when any module took some. Every
+    // own module is visited; their warnings are collected in warnings when given.
+    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
 
     // An index above 4 throws the method's name as a const char*, changing nothing.
     const std::string& GetIncludeDirectory(unsigned index) const;

@@ -90,7 +90,7 @@ TEST(ActionContainerManyTest, ThrowingActionIsReportedAndTheNextRuns) {
 // Actions that change their own container while it runs.
 struct Mutator : Module {
     using Module::Module;
-    void AddB() { trail += 'a'; c->Add(ActionFunction(this, static_cast<ActionFunction::Member>(&Mutator::B))); }
+    void AddB() { trail += 'a'; c->Add(test::Act(this, &Mutator::B)); }
     void B() { trail += 'b'; }
     void ClearAndThrow() {
         c->Clear();
@@ -104,7 +104,7 @@ TEST(ActionContainerManyTest, AnActionAddedDuringExecuteRunsInTheSamePass) {
     Mutator m;
     ActionContainer<0> c;
     m.c = &c;
-    c.Add(ActionFunction(&m, static_cast<ActionFunction::Member>(&Mutator::AddB)));
+    c.Add(test::Act(&m, &Mutator::AddB));
     c.Execute();
     EXPECT_EQ("ab", m.trail);
 }
@@ -114,7 +114,7 @@ TEST(ActionContainerManyTest, ExceptionIsReportedForTheActionThatThrew) {
     Mutator m("clearer");
     ActionContainer<0> c;
     m.c = &c;
-    c.Add(ActionFunction(&m, static_cast<ActionFunction::Member>(&Mutator::ClearAndThrow)));
+    c.Add(test::Act(&m, &Mutator::ClearAndThrow));
     c.Execute();  // the container is empty when the report is made
     EXPECT_NE(std::string::npos, log.Text().find("module: clearer\n"));
     EXPECT_NE(std::string::npos, log.Text().find("\ncleared"));
@@ -124,7 +124,7 @@ TEST(ActionContainerManyTest, ExceptionIsReportedForTheActionThatThrew) {
 struct Requeuer : Module {
     void Again() {
         ++runs;
-        q->Add(ActionFunction(this, static_cast<ActionFunction::Member>(&Requeuer::Again)));
+        q->Add(test::Act(this, &Requeuer::Again));
     }
     ActionQueue* q = nullptr;
     int runs = 0;
@@ -134,7 +134,7 @@ TEST(ActionQueueTest, AnActionThatQueuesItselfRunsOncePerExecute) {
     Requeuer r;
     ActionQueue q;
     r.q = &q;
-    q.Add(ActionFunction(&r, static_cast<ActionFunction::Member>(&Requeuer::Again)));
+    q.Add(test::Act(&r, &Requeuer::Again));
     q.Execute();
     EXPECT_EQ(1, r.runs);
     q.Execute();

@@ -27,7 +27,7 @@ struct Open : E {
 // Counts the runs of its action on the worker pool.
 struct PoolCounter : EventHandler {
     void Count() { ++runs; }
-    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&PoolCounter::Count)); }
+    ActionFunction Action() { return test::Act(this, &PoolCounter::Count); }
     std::atomic<int> runs{0};
 };
 
@@ -62,7 +62,7 @@ TEST(EventTest, AnEventBuiltFromAnActionHoldsItAsPermanent) {
 struct SelfRebinder : Module {
     void Once() {
         ++runs;
-        e->BindTemp(ActionFunction(this, static_cast<ActionFunction::Member>(&SelfRebinder::Once)));
+        e->BindTemp(test::Act(this, &SelfRebinder::Once));
     }
     EventBase* e = nullptr;
     int runs = 0;
@@ -72,7 +72,7 @@ TEST(EventTest, AOneShotActionThatRebindsItselfRunsOncePerFiring) {
     SelfRebinder s;
     Event e;
     s.e = &e;
-    e.BindTemp(ActionFunction(&s, static_cast<ActionFunction::Member>(&SelfRebinder::Once)));
+    e.BindTemp(test::Act(&s, &SelfRebinder::Once));
     e();
     e();
     EXPECT_EQ(2, s.runs);
@@ -101,7 +101,7 @@ TEST(EventTest, AThrowingActionIsReportedAndTheNextRuns) {
 // Throws from inside an event that a timed event fires, so that the report carries its tick.
 struct TimedThrower : Module {
     explicit TimedThrower(const std::string& name) : Module(name) {
-        e.Bind(ActionFunction(this, static_cast<ActionFunction::Member>(&TimedThrower::Throw)));
+        e.Bind(test::Act(this, &TimedThrower::Throw));
     }
     void Fire() { e(); }
     void Throw() { throw 7; }
@@ -138,7 +138,7 @@ TEST(EventTest, PlainHandlerReportHasNoModuleLine) {
         void Throw() { throw std::string("text"); }
     } p;
     CapturedLog log;
-    Event e(ActionFunction(&p, static_cast<ActionFunction::Member>(&Plain::Throw)));
+    Event e(test::Act(&p, &Plain::Throw));
     e();
     EXPECT_EQ(0u, log.Text().find("\nException at time: 0(sim), "));
     EXPECT_EQ("\ntext", log.Text().substr(log.Text().size() - 5));

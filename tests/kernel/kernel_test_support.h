@@ -10,6 +10,12 @@
 
 namespace ORN::test {
 
+// The action of member on target, for any handler class.
+template <class T>
+ActionFunction Act(T* target, void (T::*member)()) {
+    return ActionFunction(target, static_cast<ActionFunction::Member>(member));
+}
+
 // Each member appends its letter to trail, so a test reads the order of the actions that ran.
 class Recorder : public Module {
 public:
@@ -24,9 +30,7 @@ public:
         throw std::runtime_error("boom");
     }
 
-    ActionFunction Action(void (Recorder::*member)()) {
-        return ActionFunction(this, static_cast<ActionFunction::Member>(member));
-    }
+    ActionFunction Action(void (Recorder::*member)()) { return Act(this, member); }
 
     std::string trail;
 };

@@ -57,7 +57,7 @@ TEST(UnLockTest, ReleasesForItsScopeAndReacquiresOnException) {
 struct AddsFromAnotherThread : Module {
     void Run() {
         auto added = std::async(std::launch::async, [this] {
-            q->Add(ActionFunction(this, static_cast<ActionFunction::Member>(&AddsFromAnotherThread::Later)));
+            q->Add(test::Act(this, &AddsFromAnotherThread::Later));
         });
         addedWhileRunning = added.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     }
@@ -71,7 +71,7 @@ TEST(UnLockTest, AQueueAcceptsAddsWhileItsActionRuns) {
     AddsFromAnotherThread a;
     ActionQueue q;
     a.q = &q;
-    q.Add(ActionFunction(&a, static_cast<ActionFunction::Member>(&AddsFromAnotherThread::Run)));
+    q.Add(test::Act(&a, &AddsFromAnotherThread::Run));
     q.Execute();
     EXPECT_TRUE(a.addedWhileRunning);
     EXPECT_EQ(0, a.later);  // added during Execute: waits for the next one

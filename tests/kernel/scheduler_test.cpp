@@ -20,7 +20,7 @@ using test::Recorder;
 struct TimeRecorder : EventHandler {
     explicit TimeRecorder(Scheduler<SimTime>& s) : scheduler(s) {}
     void Note() { times.push_back(scheduler.Now().Get()); }
-    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&TimeRecorder::Note)); }
+    ActionFunction Action() { return test::Act(this, &TimeRecorder::Note); }
     Scheduler<SimTime>& scheduler;
     std::vector<unsigned> times;
 };
@@ -83,7 +83,7 @@ TEST(SchedulerTest, TimeNeverGoesBack) {
 struct SameTimeScheduler : EventHandler {
     explicit SameTimeScheduler(Scheduler<SimTime>& s) : scheduler(s) {}
     void First() {
-        scheduler.Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(&SameTimeScheduler::Second)),
+        scheduler.Schedule(test::Act(this, &SameTimeScheduler::Second),
                            scheduler.Now());
     }
     void Second() { ++seconds; }
@@ -94,7 +94,7 @@ struct SameTimeScheduler : EventHandler {
 TEST(SchedulerTest, AnEventScheduledForNowFromProcessRunsInTheSameCall) {
     Scheduler<SimTime> sim;
     SameTimeScheduler s(sim);
-    sim.Schedule(ActionFunction(&s, static_cast<ActionFunction::Member>(&SameTimeScheduler::First)), Tick * 3);
+    sim.Schedule(test::Act(&s, &SameTimeScheduler::First), Tick * 3);
     ASSERT_TRUE(sim.Advance());
     sim.Process();
     EXPECT_EQ(1, s.seconds);
@@ -131,7 +131,7 @@ struct ZeroChain : EventHandler {
     explicit ZeroChain(ZeroScheduler& z) : zero(z) {}
     void First() {
         trail += '1';
-        zero.Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(&ZeroChain::Second)));
+        zero.Schedule(test::Act(this, &ZeroChain::Second));
     }
     void Second() { trail += '2'; }
     void Throw() {
@@ -142,7 +142,7 @@ struct ZeroChain : EventHandler {
         trail += 'c';
         zero.Clear();
     }
-    ActionFunction Do(void (ZeroChain::*m)()) { return ActionFunction(this, static_cast<ActionFunction::Member>(m)); }
+    ActionFunction Do(void (ZeroChain::*m)()) { return test::Act(this, m); }
     ZeroScheduler& zero;
     std::string trail;
 };
@@ -191,7 +191,7 @@ TEST(ZeroSchedulerTest, ClearFromARunningActionEndsTheCycle) {
 // Counts runs from any thread.
 struct Counter : EventHandler {
     void Count() { ++count; }
-    ActionFunction Action() { return ActionFunction(this, static_cast<ActionFunction::Member>(&Counter::Count)); }
+    ActionFunction Action() { return test::Act(this, &Counter::Count); }
     int count = 0;
 };
 
