@@ -11,6 +11,7 @@
 #include "orn_export.h"
 #include "orn_lock.h"
 #include "orn_log.h"
+#include "orn_module.h"
 #include "orn_scheduler.h"
 #include "orn_signal.h"
 #include "orn_simulator.h"

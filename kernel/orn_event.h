@@ -75,12 +75,16 @@ public:
     void operator()() {
         if (!actions_.Empty() || !async_.Empty() || !temporaries_.Empty()) Execute();
     }
+    // The number of times this event has fired its bindings: what an Event net reads as its
+    // value (log and trace handlers triggered by it write it).
+    unsigned long Read() const { return fired_; }
 
 protected:
     // Runs, on the calling thread: every permanent action in binding order (one bound meanwhile
     // runs too); then hands every asynchronous action to the worker pool; then the one-shot
     // actions that were queued at that moment, front first.
     void Execute() final {
+        ++fired_;
         actions_.Execute();
         if (!async_.Empty()) async_.ExecuteAsync();
         temporaries_.Execute();
@@ -96,6 +100,7 @@ private:
     ActionContainer<0> actions_;
     ActionContainer<0> async_;
     ActionQueue temporaries_;
+    unsigned long fired_ = 0;
 };
 
 // The library's one EmptyEvent; constant signals hand it out.
@@ -121,6 +126,13 @@ protected:
     void OnException() const override;
 
     inline static constexpr UnconnectedPort _{};
+
+    // Start member of this module as a fiber or a kernel thread when eInit fires. A stack size
+    // of 0 (or, from older projects, a negative one) selects the default.
+    template <class T>
+    void MakeFiber(void (T::*member)(), long long stackSize = 0);
+    template <class T>
+    void MakeThread(void (T::*member)(), long long stackSize = 0);
 
 private:
     std::string name_;

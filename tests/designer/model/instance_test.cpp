@@ -117,6 +117,18 @@ TEST_F(InstanceTest, ConnectIgnoresAWireOutsideTheSymbol) {
     EXPECT_TRUE(touching.dataType.empty());
 }
 
+TEST_F(InstanceTest, TheModuleFindsAndSelectsItsInstances) {
+    Module& top = GetProject().AddModule("Top");
+    top.instances = {instance};
+    top.wires = {Wire("n", {{450, 350}, {460, 350}})};
+    top.outPorts = {OutPort("o", "int", {520, 390})};
+    EXPECT_EQ(top.FindInstanceAt({400, 300}), &top.instances[0]);
+    EXPECT_EQ(top.FindInstanceAt({528, 396}), &top.instances[0]);
+    EXPECT_EQ(top.FindInstanceAt({529, 397}), nullptr);
+    const std::vector<Shape*> expected = {&top.outPorts[0], &top.instances[0], &top.wires[0]};
+    EXPECT_EQ(top.GetShapesInRect(IRect(0, 0, 1000, 1000)), expected);
+}
+
 TEST(InstanceRenameNet, RenamesEveryMatchingEntryAndKeepsTheKeys) {
     Instance instance("M", "i", "", {});
     instance.portMap = {{"a", "n1"}, {"b", "n2"}, {"c", "n1"}};

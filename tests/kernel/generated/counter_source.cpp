@@ -1,0 +1,2 @@
+// The generated source of the module, compiled as it stands.
+#include "data/codegen/Counter_not_inline.cpp"
