@@ -9,13 +9,6 @@ namespace {
 
 bool IsTrue(const std::string& value) { return util::EqualsIgnoringAsciiCase(value, "true"); }
 
-bool IsSourceFile(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = util::ToUpperAscii(path.substr(dot));
-    return ext == ".CPP" || ext == ".CXX" || ext == ".CC" || ext == ".C";
-}
-
 }  // namespace
 
 BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc, const NameValues& properties) {

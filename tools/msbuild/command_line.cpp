@@ -67,7 +67,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (!line.project.empty()) {
             throw QN::Exception("more than one project file given: \"" + line.project + "\" and \"" + arg + "\"");
         } else {
-            line.project = arg;
+            // A command line that was kept as one text may hand the name on with its quotes.
+            line.project = arg.size() >= 2 && arg.front() == '"' && arg.back() == '"' ? arg.substr(1, arg.size() - 2) : arg;
         }
     }
     if (line.project.empty()) throw QN::Exception("no project file given");

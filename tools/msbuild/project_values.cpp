@@ -61,6 +61,11 @@ std::string HostPath(const std::string& path, const std::string& base) {
     return result;
 }
 
+bool IsSourceFile(const std::string& path) {
+    const std::string ext = util::ToUpperAscii(std::filesystem::path(path).extension().string());
+    return ext == ".CPP" || ext == ".CXX" || ext == ".CC" || ext == ".C";
+}
+
 std::vector<std::string> ToolChainDefines(bool sharedLibrary) {
     std::vector<std::string> defines{"__declspec(x)=__attribute__((visibility(\"default\")))"};
     if (sharedLibrary) defines.push_back("_WINDLL");

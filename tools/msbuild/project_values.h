@@ -21,6 +21,9 @@ std::vector<std::string> SplitQuotedWords(const std::string& text);
 // relative to `base`, and the result is lexically normalised without a trailing "/".
 std::string HostPath(const std::string& path, const std::string& base);
 
+// Whether a listed file is compiled: C and C++ sources by their extension, in any case.
+bool IsSourceFile(const std::string& path);
+
 // The defines that the Windows tool chains set without being asked, for what the project builds.
 // The export macros of generated code use __declspec, which g++ does not know.
 std::vector<std::string> ToolChainDefines(bool sharedLibrary);

@@ -20,13 +20,6 @@ const util::XmlElement* FindTool(const util::XmlElement& configuration, const ch
     return nullptr;
 }
 
-bool IsSourceFile(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos) return false;
-    const std::string ext = util::ToUpperAscii(path.substr(dot));
-    return ext == ".CPP" || ext == ".CXX" || ext == ".CC" || ext == ".C";
-}
-
 // Files may sit in filters nested to any depth.
 void CollectSources(const util::XmlElement& element, std::vector<std::string>& sources) {
     for (const auto& child : element.children) {

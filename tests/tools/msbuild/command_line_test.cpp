@@ -28,6 +28,7 @@ TEST(MsbuildCommandLine, ReadsSwitchFormsAndAbsolutePaths) {
     EXPECT_EQ(line.targets, (std::vector<Target>{Target::Clean, Target::Rebuild}));
     EXPECT_EQ(line.verbosity, Verbosity::Detailed);
     EXPECT_EQ(ParseCommandLine({"x.vcxproj"}).targets, std::vector<Target>{Target::Build});
+    EXPECT_EQ(ParseCommandLine({"\"my demo.vcxproj\""}).project, "my demo.vcxproj");
 }
 
 TEST(MsbuildCommandLine, RefusesWhatItCannotTake) {
