@@ -17,9 +17,11 @@ inline bool IsDrainingThread() {
 // Marks the calling thread as the draining one for its scope (also across an exception).
 class DrainGuard {
 public:
-    DrainGuard()
-        : previous_(g_drainingThread.exchange(std::this_thread::get_id(),
-                                              std::memory_order_relaxed)) {}
+    // Only the stepping thread ever writes the mark, so a load and a store do (no locked
+    // exchange on every delta cycle).
+    DrainGuard() : previous_(g_drainingThread.load(std::memory_order_relaxed)) {
+        g_drainingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
     ~DrainGuard() { g_drainingThread.store(previous_, std::memory_order_relaxed); }
     DrainGuard(const DrainGuard&) = delete;
     DrainGuard& operator=(const DrainGuard&) = delete;

@@ -71,19 +71,22 @@ void* SignalHandlerBase::operator new(std::size_t size) {
         --lists.counts[sizeClass];
         return block;
     }
+    if (!lists.releaserArmed && !lists.closed) {
+        // Armed by an allocation, never by a free: a thread's first free may come from a static
+        // destroyed at exit, when a new thread-exit destructor would no longer run in order.
+        lists.releaserArmed = true;
+        static_cast<void>(&t_freeListsReleaser);  // constructs it, so that it runs at thread end
+    }
     return ::operator new((sizeClass + 1) * kGranule);
 }
 
 void SignalHandlerBase::operator delete(void* pointer, std::size_t size) {
     const std::size_t sizeClass = SizeClass(size);
     FreeLists& lists = t_freeLists;
-    if (sizeClass >= kClasses || lists.closed || lists.counts[sizeClass] >= kKeepPerClass) {
+    if (sizeClass >= kClasses || !lists.releaserArmed || lists.closed ||
+        lists.counts[sizeClass] >= kKeepPerClass) {
         ::operator delete(pointer);
         return;
-    }
-    if (!lists.releaserArmed) {
-        lists.releaserArmed = true;
-        static_cast<void>(&t_freeListsReleaser);  // constructs it, so that it runs at thread end
     }
     FreeBlock* block = static_cast<FreeBlock*>(pointer);
     block->next = lists.heads[sizeClass];
