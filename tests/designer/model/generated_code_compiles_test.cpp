@@ -1,5 +1,4 @@
-// The generated text must be C++ that g++ accepts. Until the kernel's header is at hand, the
-// modules compile against a stand-in that declares just the names they use.
+// The generated text must be C++ that g++ accepts against the kernel's public header.
 #include "codegen_fixture.h"
 
 #include "support/temp_folder.h"
@@ -37,9 +36,9 @@ protected:
     // g++ -fsyntax-only on the file; the compiler's messages go to the test output on failure.
     ::testing::AssertionResult Compiles(const std::string& file) {
         const std::string log = folder_ / "compiler.log";
-        const std::string stub = std::string(ORN_TEST_DATA_DIR) + "/codegen/orn_stub";
+        const std::string kernel = std::string(ORN_TEST_DATA_DIR) + "/../../kernel";
         std::vector<std::string> args{"g++",  "-std=c++20", "-fsyntax-only", "-Wall", "-Wno-unknown-pragmas",
-                                      "-Wno-unused-parameter", "-I" + stub, "-I" + folder_.Path(), folder_ / file};
+                                      "-Wno-unused-parameter", "-I" + kernel, "-I" + folder_.Path(), folder_ / file};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -67,7 +66,7 @@ Module& Rich(const std::string& name, bool inlineFunctions) {
     m.publicPorts = true;
     m.inPorts.push_back(InPort("clk", "bool", {}));
     InPort conditioned("req", "int", {});
-    conditioned.signalCondition = "ORN::AnyCondition";
+    conditioned.signalCondition = "std::not_equal_to<int>";
     m.inPorts.push_back(conditioned);
     OutPort count("count", "int", {});
     count.defaultValue = "0";
