@@ -1,7 +1,10 @@
 #pragma once
 // The zero-delay queue: actions that run in the simulator's next delta cycles.
 
-#include <memory>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <vector>
 
 #include "orn_action.h"
 #include "orn_export.h"
@@ -26,15 +29,24 @@ public:
     // One delta cycle: runs the current list, then takes in what was scheduled meanwhile.
     // Nothing is caught: after an exception the next call goes on behind the action that threw.
     void Process();
-    // True when no action waits; takes no lock.
-    bool Empty() const;
+    // True when no action waits; takes no lock. Inline: the simulator asks several times a step.
+    bool Empty() const {
+        return next_ >= current_.size() && own_.empty() &&
+               incomingCount_.load(std::memory_order_acquire) == 0;
+    }
     // Drops every waiting action without running it (pending signal updates are freed). Called
     // from a running action it ends the cycle after that action.
     void Clear();
 
 private:
-    class Imp;
-    std::unique_ptr<Imp> imp_;  // owned
+    // The current list is the delta cycle being run; only the stepping thread touches it and
+    // own_ (what it schedules while it drains). Other threads add to incoming_ under the lock.
+    std::vector<ActionFunction> current_;
+    std::size_t next_ = 0;
+    std::vector<ActionFunction> own_;
+    std::mutex mutex_;
+    std::vector<ActionFunction> incoming_;
+    std::atomic<std::size_t> incomingCount_{0};
 };
 
 }  // namespace ORN

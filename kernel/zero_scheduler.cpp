@@ -17,94 +17,66 @@ namespace imp {
 std::atomic<std::thread::id> g_drainingThread{};
 }  // namespace imp
 
-class ZeroScheduler::Imp {
-public:
-    explicit Imp(unsigned count) {
-        current_.reserve(count);
-        own_.reserve(count);
-        incoming_.reserve(count);
+ZeroScheduler::ZeroScheduler(unsigned count) {
+    current_.reserve(count);
+    own_.reserve(count);
+    incoming_.reserve(count);
+}
+
+ZeroScheduler::~ZeroScheduler() { Clear(); }
+
+void ZeroScheduler::Schedule(const ActionFunction& action) {
+    if (!action) return;
+    if (imp::IsDrainingThread()) {
+        own_.push_back(action);
+        return;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
+    incoming_.push_back(action);
+    incomingCount_.store(incoming_.size(), std::memory_order_release);
+}
 
-    ~Imp() { Clear(); }
-
-    void Schedule(const ActionFunction& action) {
-        if (!action) return;
-        if (imp::IsDrainingThread()) {
-            own_.push_back(action);
-            return;
+void ZeroScheduler::Process() {
+    {
+        imp::DrainGuard draining;
+        // next_ moves past an action before it runs: after an exception the next call resumes
+        // behind it, and Clear knows which entries have run.
+        while (next_ < current_.size()) {
+            const ActionFunction action = current_[next_++];
+            if (action) action();
         }
+    }
+    current_.clear();
+    next_ = 0;
+    if (incomingCount_.load(std::memory_order_acquire) != 0) {
         std::lock_guard<std::mutex> lock(mutex_);
-        incoming_.push_back(action);
-        incomingCount_.store(incoming_.size(), std::memory_order_release);
+        current_.swap(incoming_);
+        incomingCount_.store(0, std::memory_order_relaxed);
     }
-
-    void Process() {
-        {
-            imp::DrainGuard draining;
-            // next_ moves past an action before it runs: after an exception the next call resumes
-            // behind it, and Clear knows which entries have run.
-            while (next_ < current_.size()) {
-                const ActionFunction action = current_[next_++];
-                if (action) action();
-            }
-        }
-        current_.clear();
-        next_ = 0;
-        if (incomingCount_.load(std::memory_order_acquire) != 0) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            current_.swap(incoming_);
-            incomingCount_.store(0, std::memory_order_relaxed);
-        }
-        if (current_.empty())
-            current_.swap(own_);
-        else {
-            current_.insert(current_.end(), own_.begin(), own_.end());
-            own_.clear();
-        }
-    }
-
-    bool Empty() const {
-        return next_ >= current_.size() && own_.empty() &&
-               incomingCount_.load(std::memory_order_acquire) == 0;
-    }
-
-    void Clear() {
-        std::vector<ActionFunction> dropped;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            dropped.swap(incoming_);
-            incoming_.reserve(dropped.capacity());
-            incomingCount_.store(0, std::memory_order_relaxed);
-        }
-        // Entries before next_ have run (or are running, and free themselves).
-        dropped.insert(dropped.end(), current_.begin() + static_cast<std::ptrdiff_t>(next_),
-                       current_.end());
-        dropped.insert(dropped.end(), own_.begin(), own_.end());
-        current_.clear();
+    if (current_.empty())
+        current_.swap(own_);
+    else {
+        current_.insert(current_.end(), own_.begin(), own_.end());
         own_.clear();
-        next_ = 0;
-        for (const ActionFunction& action : dropped) imp::DropAction(action);
     }
+}
 
-private:
-    std::vector<ActionFunction> current_;
-    std::size_t next_ = 0;
-    std::vector<ActionFunction> own_;
-    std::mutex mutex_;
-    std::vector<ActionFunction> incoming_;
-    std::atomic<std::size_t> incomingCount_{0};
-};
-
-ZeroScheduler::ZeroScheduler(unsigned count) : imp_(std::make_unique<Imp>(count)) {}
-
-ZeroScheduler::~ZeroScheduler() = default;
-
-void ZeroScheduler::Schedule(const ActionFunction& action) { imp_->Schedule(action); }
-
-void ZeroScheduler::Process() { imp_->Process(); }
-
-bool ZeroScheduler::Empty() const { return imp_->Empty(); }
-
-void ZeroScheduler::Clear() { imp_->Clear(); }
+void ZeroScheduler::Clear() {
+    std::vector<ActionFunction> dropped;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        dropped.swap(incoming_);
+        incoming_.reserve(dropped.capacity());
+        incomingCount_.store(0, std::memory_order_relaxed);
+    }
+    // Entries before next_ have run (or are running, and free themselves).
+    dropped.insert(dropped.end(), current_.begin() + static_cast<std::ptrdiff_t>(next_),
+                   current_.end());
+    dropped.insert(dropped.end(), own_.begin(), own_.end());
+    current_.clear();
+    own_.clear();
+    next_ = 0;
+    for (const ActionFunction& action : dropped) imp::DropAction(action);
+}
 
 }  // namespace ORN
