@@ -112,18 +112,42 @@ TEST(SchedulerTest, AThrowingEventLeavesTheOthersInPlace) {
     EXPECT_EQ("!A", r.trail);
 }
 
-TEST(RtSchedulerTest, IsDueOnlyOnceTheClockHasPassed) {
+// One try of an event due `window` from now: before the due time it is not due and does not run,
+// after it it is due and runs. A check before the due time counts only when the clock, read
+// after it, had still not reached that time (a loaded machine may stall the test past it); the
+// result tells whether any such check was made.
+bool CheckDueOnlyAfterTheClockPassed(RealDiff window) {
     RtScheduler<RealTime> rt;
     Recorder r;
-    rt.Schedule(r.Action(&Recorder::A), MSec * 20);
-    EXPECT_FALSE(rt.IsDue());
-    rt.Process();
-    EXPECT_EQ("", r.trail);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_TRUE(rt.IsDue());
-    rt.Process();
+    const RealTime due = RealTime::Now() + window;
+    rt.Schedule(r.Action(&Recorder::A), due);
+    bool checkedEarly = false;
+    for (;;) {
+        const bool isDue = rt.IsDue();
+        rt.Process();
+        if (!(RealTime::Now() < due)) break;
+        EXPECT_FALSE(isDue);
+        EXPECT_EQ("", r.trail);
+        checkedEarly = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (r.trail.empty()) {
+        EXPECT_TRUE(rt.IsDue());
+        rt.Process();
+    }
     EXPECT_EQ("A", r.trail);
     EXPECT_TRUE(rt.Empty());
+    return checkedEarly;
+}
+
+TEST(RtSchedulerTest, IsDueOnlyOnceTheClockHasPassed) {
+    // Wider windows only when the machine was too slow to look inside a narrower one.
+    bool checkedEarly = false;
+    for (int ms : {20, 200, 2000}) {
+        checkedEarly = CheckDueOnlyAfterTheClockPassed(MSec * ms);
+        if (checkedEarly) break;
+    }
+    EXPECT_TRUE(checkedEarly);
 }
 
 // Schedules a zero-delay action from inside a delta cycle.
