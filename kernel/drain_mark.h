@@ -3,31 +3,25 @@
 // thread is the only one that touches the queues' unlocked parts, so what it schedules goes in
 // without a lock; every other thread (kernel threads, workers) takes the queue's lock.
 
-#include <atomic>
-#include <thread>
-
 namespace ORN::imp {
 
-extern std::atomic<std::thread::id> g_drainingThread;
+// Per thread: a plain flag instead of comparing a shared thread id, because the test sits on
+// every Schedule and std::this_thread::get_id is a library call. Initial-exec: the kernel is
+// linked, not loaded late.
+extern __thread bool t_draining __attribute__((tls_model("initial-exec")));
 
-inline bool IsDrainingThread() {
-    return g_drainingThread.load(std::memory_order_relaxed) == std::this_thread::get_id();
-}
+inline bool IsDrainingThread() { return t_draining; }
 
 // Marks the calling thread as the draining one for its scope (also across an exception).
 class DrainGuard {
 public:
-    // Only the stepping thread ever writes the mark, so a load and a store do (no locked
-    // exchange on every delta cycle).
-    DrainGuard() : previous_(g_drainingThread.load(std::memory_order_relaxed)) {
-        g_drainingThread.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    }
-    ~DrainGuard() { g_drainingThread.store(previous_, std::memory_order_relaxed); }
+    DrainGuard() : previous_(t_draining) { t_draining = true; }
+    ~DrainGuard() { t_draining = previous_; }
     DrainGuard(const DrainGuard&) = delete;
     DrainGuard& operator=(const DrainGuard&) = delete;
 
 private:
-    std::thread::id previous_;
+    bool previous_;
 };
 
 }  // namespace ORN::imp

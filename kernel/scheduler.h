@@ -145,8 +145,12 @@ protected:
 private:
     Derived& Self() { return static_cast<Derived&>(*this); }
 
+    // The check is inline (every step asks); the taking is not.
     void TakeIncoming() {
-        if (incomingCount_.load(std::memory_order_acquire) == 0) return;
+        if (incomingCount_.load(std::memory_order_acquire) != 0) TakeIncomingNow();
+    }
+
+    __attribute__((noinline)) void TakeIncomingNow() {
         std::vector<EventRec<Time>> taken;
         {
             std::lock_guard<std::mutex> lock(mutex_);

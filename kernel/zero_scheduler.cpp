@@ -14,7 +14,7 @@
 namespace ORN {
 
 namespace imp {
-std::atomic<std::thread::id> g_drainingThread{};
+__thread bool t_draining = false;
 }  // namespace imp
 
 ZeroScheduler::ZeroScheduler(unsigned count) {
