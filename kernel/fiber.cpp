@@ -11,8 +11,11 @@ namespace {
 
 using imp::FiberContext;
 
-thread_local Fiber* tCurrentFiber = nullptr;
-thread_local std::unique_ptr<FiberContext> tThreadFiber;
+// Initial-exec: the library is linked, not loaded late, and these are on every switch.
+__attribute__((tls_model("initial-exec"))) thread_local Fiber* tCurrentFiber = nullptr;
+// Plain flags only: thread-local objects with destructors die before the statics at exit, and
+// the simulator, a static, gives its thread's fiber back in its own destructor.
+__attribute__((tls_model("initial-exec"))) thread_local bool tThreadIsFiber = false;
 
 FiberContext* Context(void* p) { return static_cast<FiberContext*>(p); }
 
@@ -21,12 +24,16 @@ FiberContext* Context(void* p) { return static_cast<FiberContext*>(p); }
 namespace imp {
 
 void* ConvertThreadToFiber() {
-    if (tThreadFiber) return nullptr;
-    tThreadFiber = std::make_unique<FiberContext>();
-    return tThreadFiber.get();
+    if (tThreadIsFiber) return nullptr;
+    auto* context = new FiberContext();
+    tThreadIsFiber = true;
+    return context;
 }
 
-void ConvertFiberToThread() { tThreadFiber.reset(); }
+void ConvertFiberToThread(void* mainFiber) {
+    delete Context(mainFiber);
+    tThreadIsFiber = false;
+}
 
 }  // namespace imp
 
@@ -96,11 +103,11 @@ void Wait(const SimTime::Diff& delay) {
     if (simulator.IsSimThread()) {
         Fiber* fiber = simulator.GetCurrentFiber();
         if (!fiber) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-        imp::Waiter<Fiber> waiter(delay, fiber);
+        imp::Waiter<Fiber> waiter(simulator, delay, fiber);
     } else {
         Thread* thread = simulator.GetCurrentThread();
         if (!thread) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-        imp::Waiter<Thread> waiter(delay, thread);
+        imp::Waiter<Thread> waiter(simulator, delay, thread);
     }
 }
 

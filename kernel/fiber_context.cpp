@@ -35,7 +35,9 @@ EhGlobals* ThreadEhGlobals() {
 
 // The context that started the switch now finishing on this thread; the sanitizer needs it to
 // learn the stack of a context it has not seen yet (the thread's own).
+#if ORN_ASAN_FIBERS
 thread_local ContextBase* tSwitchingFrom = nullptr;
+#endif
 
 std::size_t PageSize() {
     static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -65,16 +67,19 @@ FiberStack::~FiberStack() {
     if (mapping_) munmap(mapping_, mappingSize_);
 }
 
+ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals()) {}
+
 ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
-    : stack_(stackSize), entry_(entry), arg_(arg), asanBottom_(stack_.Bottom()),
+    : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals()),
+      asanBottom_(stack_.Bottom()),
       asanSize_(stack_.Size()) {}
 
 void ContextBase::BeforeLeave(ContextBase& to) {
-    EhGlobals* g = ThreadEhGlobals();
+    EhGlobals* g = static_cast<EhGlobals*>(ehGlobals_);
     exceptions_.caught = g->caught;
     exceptions_.uncaught = g->uncaught;
-    tSwitchingFrom = this;
 #if ORN_ASAN_FIBERS
+    tSwitchingFrom = this;
     __sanitizer_start_switch_fiber(&asanFakeStack_, to.asanBottom_, to.asanSize_);
 #else
     (void)to;
@@ -86,7 +91,7 @@ void ContextBase::AfterReturn() {
     ContextBase* from = tSwitchingFrom;
     __sanitizer_finish_switch_fiber(asanFakeStack_, &from->asanBottom_, &from->asanSize_);
 #endif
-    EhGlobals* g = ThreadEhGlobals();
+    EhGlobals* g = static_cast<EhGlobals*>(ehGlobals_);
     g->caught = exceptions_.caught;
     g->uncaught = exceptions_.uncaught;
 }
@@ -96,7 +101,7 @@ void ContextBase::Enter(ContextBase* self) {
     ContextBase* from = tSwitchingFrom;
     __sanitizer_finish_switch_fiber(nullptr, &from->asanBottom_, &from->asanSize_);
 #endif
-    EhGlobals* g = ThreadEhGlobals();
+    EhGlobals* g = static_cast<EhGlobals*>(self->ehGlobals_);
     g->caught = nullptr;
     g->uncaught = 0;
     self->entry_(self->arg_);

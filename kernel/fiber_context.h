@@ -55,7 +55,7 @@ public:
     ContextBase& operator=(const ContextBase&) = delete;
 
 protected:
-    ContextBase() = default;
+    ContextBase();
     ContextBase(std::size_t stackSize, ContextEntry entry, void* arg);
 
     // Around the register switch: save this context's runtime state, tell the sanitizer where
@@ -77,6 +77,7 @@ private:
         unsigned uncaught = 0;
     };
     ExceptionState exceptions_;
+    void* ehGlobals_;   // the runtime's record of the thread that made this context
     // Sanitizer bookkeeping: this context's stack as the sanitizer sees it, and its fake stack.
     const void* asanBottom_ = nullptr;
     std::size_t asanSize_ = 0;

@@ -46,10 +46,11 @@ private:
 ORN_API void Wait(const SimTime::Diff& delay);
 
 namespace imp {
-// The simulator's side of its thread's fibers: the calling thread's own context, or null when
-// this thread has one already. ReleaseThreadFiber gives it back.
+// The simulator's side of its thread's fibers: a new context for the calling thread's own stack
+// (owned by the caller), or null when this thread has been converted already.
+// ConvertFiberToThread frees it and ends the conversion of the calling thread.
 void* ConvertThreadToFiber();
-void ConvertFiberToThread();
+void ConvertFiberToThread(void* mainFiber);
 }  // namespace imp
 
 }  // namespace ORN

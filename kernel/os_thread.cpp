@@ -22,7 +22,9 @@ struct OsThread::State {
 };
 
 unsigned CurrentOsThreadId() {
-    thread_local const unsigned id = static_cast<unsigned>(syscall(SYS_gettid));
+    // Asked on every wait and by IsSimThread: one system call per thread, then a plain read.
+    __attribute__((tls_model("initial-exec"))) static thread_local unsigned id = 0;
+    if (id == 0) id = static_cast<unsigned>(syscall(SYS_gettid));
     return id;
 }
 

@@ -59,7 +59,7 @@ private:
     void OnInit();
     void OnStop();
     void OnIdle();
-    void PoolWait();
+    bool PoolWait();
     static void Pulse(Simulator::PulseSignal& signal) {
         signal = true;
         signal = false;
@@ -125,19 +125,24 @@ void SimulatorImp::Step() {
     }
     if (!zero_.Empty()) Pulse(eDelta_);
     zero_.Process();
-    PoolWait();
+    bool zeroEmpty = PoolWait();
     bool advanced = false;
-    if (zero_.Empty() && sim_.Advance()) {
+    if (zeroEmpty && sim_.Advance()) {
         advanced = true;
         Pulse(eTick_);
         sim_.Process();
-        PoolWait();
+        zeroEmpty = PoolWait();
     }
-    if (!ranRealTime && !advanced && zero_.Empty()) Pulse(eIdle_);
+    if (!ranRealTime && !advanced && zeroEmpty) Pulse(eIdle_);
 }
 
-void SimulatorImp::PoolWait() {
-    while (zero_.Empty() && !pool_.Idle()) sched_yield();
+// Returns whether the zero-delay queue is empty afterwards (the step's next tests need it).
+bool SimulatorImp::PoolWait() {
+    for (;;) {
+        const bool zeroEmpty = zero_.Empty();
+        if (!zeroEmpty || pool_.Idle()) return zeroEmpty;
+        sched_yield();
+    }
 }
 
 void SimulatorImp::Run() {
@@ -247,8 +252,9 @@ Simulator::Simulator() : imp_(nullptr) {
 Simulator::~Simulator() {
     imp_->StopAsyncRun();
     imp_->Close();
-    imp::ConvertFiberToThread();
+    void* mainFiber = imp_->mainFiber_;
     delete imp_;
+    imp::ConvertFiberToThread(mainFiber);
 }
 
 Simulator& GetSimulator() {

@@ -13,8 +13,8 @@ struct ThreadExit {};
 template <class T>
 class Waiter : public EventHandler {
 public:
-    Waiter(const SimTime::Diff& delay, T* target) : target_(target) {
-        GetSimulator().Schedule(
+    Waiter(Simulator& simulator, const SimTime::Diff& delay, T* target) : target_(target) {
+        simulator.Schedule(
             ActionFunction(this, static_cast<ActionFunction::Member>(&Waiter::Wakeup)), delay);
         target_->Sleep(1);
     }

@@ -5,6 +5,7 @@
 #include "designer/ide/ide_files.h"
 #include "designer/ide/ide_text.h"
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/packages.h"
 #include "util/identity.h"
 #include "util/registry.h"
 
@@ -19,17 +20,6 @@ std::string Setting(const std::string& name) {
     std::string value;
     util::ReadRegistryValue(GetSettingsKey() + name, value);
     return value;
-}
-
-// The full path of an imported package's project file: a drive, network or absolute path as it
-// stands, anything else below the setting "PackageDir" ("" without a settings key).
-std::string ResolvePackage(const std::string& path) {
-    const bool absolute = (path.size() >= 2 && path[1] == ':') || path.rfind("\\\\", 0) == 0 ||
-                          path.rfind('/', 0) == 0;
-    if (absolute) return path;
-    std::string folder;
-    if (!util::ReadRegistryValue(GetSettingsKey() + "PackageDir", folder)) return "";
-    return folder + "\\" + path;
 }
 
 IdeModule IdeModuleOf(const Module& module) { return {module.name, module.uuid}; }
@@ -55,7 +45,7 @@ IdeContext GatherIdeContext(const Project& project) {
         }
     }
     for (const std::string& package : project.packages) {
-        c.packageFolders.push_back(FolderPart(ResolvePackage(package)));
+        c.packageFolders.push_back(FolderPart(ResolvePackagePath(package)));
     }
     std::copy(project.includeDirectories.begin(), project.includeDirectories.end(),
               c.includeDirectories.begin());

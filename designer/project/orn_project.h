@@ -50,9 +50,33 @@ public:
     Project();
 
     void SetPath(const std::string& file);
-    // SetPath, then Load; defined with the project file.
-    void Open(const std::string& file);
+    // SetPath, then Load; defined with the project file. A failed Open throws and leaves the
+    // project, its name and its folder as they were; the result is Load's warnings.
+    std::vector<std::string> Open(const std::string& file);
     std::string GetFileName() const;  // directory + name + ".orn"
+
+    // The project file. Load reads and checks the whole project file before it changes anything:
+    // a file that cannot be opened, is cut short or is damaged throws QN::Exception naming it.
+    // Module files and packages that cannot be read are left out (a package keeps its path) and
+    // described in the returned warnings, one text each. Save replaces every file it writes
+    // whole, the project file last; a failed write throws QN::Exception("Failed to write " +
+    // file), and the files not yet replaced keep their previous content.
+    std::vector<std::string> Load();
+    void Save();
+    // Reads one module file and appends its module; null when the file cannot be opened, is
+    // damaged, names no usable module, or names one the project holds (each described in
+    // warnings when given). The pointer is valid until modules next changes.
+    Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr);
+    // Imports the own library modules of another project as "package::module", ports and
+    // settings only; records path when at least one loaded. A module that fails with an
+    // exception ends the import with a thrown std::string naming path and its module file;
+    // other failures are described in warnings when given.
+    void AddPackage(const std::string& path, std::vector<std::string>* warnings = nullptr);
+    Module* LoadPackageModule(const std::string& file, std::string prefix,
+                              std::vector<std::string>* warnings = nullptr);
+    // Writes directory + name + ".h", which includes the kernel and every own library module;
+    // throws QN::Exception("Failed to write " + file) when it cannot.
+    void WriteHeader() const;
 
     // The module of that name when one exists, else a new one appended.
     Module& AddModule(const std::string& name);

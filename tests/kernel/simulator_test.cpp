@@ -159,3 +159,40 @@ TEST(SimulatorTest, TimeWaitsForTheWorkerPool) {
 
 }  // namespace
 }  // namespace ORN
+
+namespace ORN {
+namespace {
+
+// An asynchronous run steps on a thread of its own until stopped, then closes the simulator;
+// Wait has no fiber there and throws.
+struct AsyncRun : EventHandler {
+    std::atomic<int> onSimThread{-1};
+    std::atomic<int> waitThrew{0};
+    void Event() {
+        const int simThread = GetSimulator().IsSimThread() ? 1 : 0;
+        try {
+            Wait(SimDiff(1));
+        } catch (const std::runtime_error&) {
+            waitThrew = 1;
+        }
+        GetSimulator().Stop();
+        onSimThread = simThread;   // last: the test reads the others once it sees this
+    }
+};
+
+TEST(SimulatorTest, RunAsyncStepsOnItsOwnThreadUntilStopped) {
+    Simulator& sim = GetSimulator();
+    AsyncRun a;
+    sim.Schedule(ActionFunction(&a, static_cast<ActionFunction::Member>(&AsyncRun::Event)),
+                 SimTime(5));
+    EXPECT_NE(sim.RunAsync(256 * 1024), 0u);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (a.onSimThread.load() < 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(a.onSimThread.load(), 0);
+    EXPECT_EQ(a.waitThrew.load(), 1);
+    // The simulator's destructor at exit stops and joins the run thread before it closes.
+}
+
+}  // namespace
+}  // namespace ORN

@@ -1,0 +1,146 @@
+#include "designer/project/module_file.h"
+
+#include "designer/project/atomic_bin_file.h"
+#include "designer/project/orn_project.h"
+
+#include <stdexcept>
+
+namespace QN::Designer {
+
+util::BinWriter& operator<<(util::BinWriter& out, const PortBase& port) {
+    return out << port.name << port.dataType << port.position << port.defaultValue
+               << port.eventType << port.signalCondition;
+}
+
+util::BinReader& operator>>(util::BinReader& in, PortBase& port) {
+    in >> port.name >> port.dataType >> port.position >> port.defaultValue >> port.eventType;
+    if (in.version >= 102) in >> port.signalCondition;
+    return in;
+}
+
+util::BinWriter& operator<<(util::BinWriter& out, const Instance& instance) {
+    return out << instance.moduleName << instance.name << instance.templateArgs
+               << instance.position << instance.portMap << instance.reservedText
+               << instance.reservedFlag << std::int32_t{instance.reservedValue};
+}
+
+util::BinReader& operator>>(util::BinReader& in, Instance& instance) {
+    return in >> instance.moduleName >> instance.name >> instance.templateArgs >>
+           instance.position >> instance.portMap >> instance.reservedText >>
+           instance.reservedFlag >> instance.reservedValue;
+}
+
+util::BinWriter& operator<<(util::BinWriter& out, const Wire& wire) {
+    return out << wire.name << wire.dataType << wire.initialValue << std::int32_t{wire.type}
+               << wire.points << wire.junctions << wire.labelPosition << wire.rect
+               << wire.eventType << wire.signalCondition;
+}
+
+util::BinReader& operator>>(util::BinReader& in, Wire& wire) {
+    in >> wire.name >> wire.dataType >> wire.initialValue >> wire.type >> wire.points >>
+        wire.junctions >> wire.labelPosition >> wire.rect >> wire.eventType;
+    if (in.version >= 102) in >> wire.signalCondition;
+    return in;
+}
+
+util::BinWriter& operator<<(util::BinWriter& out, const EHandler& handler) {
+    return out << handler.name << handler.position << handler.triggers
+               << std::int32_t{handler.actionType};
+}
+
+util::BinReader& operator>>(util::BinReader& in, EHandler& handler) {
+    return in >> handler.name >> handler.position >> handler.triggers >> handler.actionType;
+}
+
+util::BinWriter& operator<<(util::BinWriter& out, const Function& function) {
+    return out << function.name << function.position << function.functionType
+               << std::int32_t{function.stackSize};
+}
+
+util::BinReader& operator>>(util::BinReader& in, Function& function) {
+    in >> function.name >> function.position >> function.functionType;
+    if (in.version >= 203) in >> function.stackSize;
+    return in;
+}
+
+util::BinWriter& operator<<(util::BinWriter& out, const Text& text) {
+    return out << text.lines << text.position << std::int32_t{text.textType};
+}
+
+util::BinReader& operator>>(util::BinReader& in, Text& text) {
+    return in >> text.lines >> text.position >> text.textType;
+}
+
+void WriteModuleRecord(util::BinWriter& out, const Module& m) {
+    out << m.name << m.templateParameters << m.inPorts << m.outPorts << m.gPorts << m.instances
+        << m.wires << m.prints << m.handlers << m.functions << m.texts << m.bounds << m.symbolSize
+        << m.reserved << m.pageWidth << m.pageHeight << m.publicPorts << m.test << m.traceFile
+        << m.inlineFunctions << m.additionalIncludes << m.logFile << m.uuid << m.headerTime
+        << m.sourceTime;
+}
+
+void WriteModuleFile(const std::string& file, const Module& module) {
+    WriteBinFileAtomically(file, kStoreFileVersion,
+                           [&module](util::BinWriter& out) { WriteModuleRecord(out, module); });
+}
+
+std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
+    util::BinReader in(file);
+    if (!in.good()) {
+        problem = "Failed to open " + file;
+        return std::nullopt;
+    }
+    Module m;
+    in >> m.name >> m.templateParameters >> m.inPorts >> m.outPorts >> m.gPorts >> m.instances >>
+        m.wires >> m.prints >> m.handlers >> m.functions >> m.texts >> m.bounds >> m.symbolSize >>
+        m.reserved >> m.pageWidth >> m.pageHeight >> m.publicPorts >> m.test >> m.traceFile >>
+        m.inlineFunctions >> m.additionalIncludes >> m.logFile;
+    // Older files lack these: the module keeps the identifier it was made with, and times of 0.
+    if (in.version >= 200) in >> m.uuid;
+    if (in.version >= 201) in >> m.headerTime >> m.sourceTime;
+    // A file cut short would otherwise give a module of default elements, NUL-padded texts or an
+    // empty name, which the next save would make permanent.
+    if (!in.good()) {
+        problem = file + " is truncated or damaged";
+        return std::nullopt;
+    }
+    return m;
+}
+
+bool IsUsableModuleName(const std::string& name) {
+    return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           !IsPackageModule(name);
+}
+
+Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings) {
+    auto warn = [warnings](std::string text) {
+        if (warnings) warnings->push_back(std::move(text));
+    };
+    std::string problem;
+    std::optional<Module> read;
+    try {
+        read = ReadModuleFile(file, problem);
+    } catch (const std::length_error&) {
+        problem = file + " is damaged: it announces more data than it holds";
+    }
+    if (!read) {
+        warn(problem);
+        return nullptr;
+    }
+    // The name becomes the file names of the module's header, source and module file.
+    if (!IsUsableModuleName(read->name)) {
+        warn(file + " names its module \"" + read->name +
+             "\", which cannot be a module's file name; the module is left out");
+        return nullptr;
+    }
+    read->UpdateBounds();
+    if (FindModule(read->name) != nullptr) {
+        warn(file + " holds the module " + read->name +
+             ", which the project already holds; the file is left out");
+        return nullptr;
+    }
+    modules.push_back(std::move(*read));
+    return &modules.back();
+}
+
+}  // namespace QN::Designer

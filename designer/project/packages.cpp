@@ -1,0 +1,119 @@
+#include "designer/project/packages.h"
+
+#include "designer/model/orn_designer_common.h"
+#include "designer/project/module_file.h"
+#include "designer/project/orn_project.h"
+#include "util/bin_stream.h"
+#include "util/registry.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <vector>
+
+namespace QN::Designer {
+
+std::string ResolvePackagePath(const std::string& path) {
+    const bool drive = path.size() >= 2 && path[1] == ':';
+    const bool network = path.rfind("\\\\", 0) == 0;
+    const bool absolute = path.rfind('/', 0) == 0;
+    if (drive || network || absolute) return path;
+    std::string folder;
+    if (!util::ReadRegistryValue(GetSettingsKey() + "PackageDir", folder)) return "";
+    return folder + "\\" + path;
+}
+
+std::string OpenablePath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+void Project::AddPackage(const std::string& path, std::vector<std::string>* warnings) {
+    if (packages.count(path) != 0) return;
+    auto warn = [&](const std::string& text) {
+        if (warnings) warnings->push_back("Package " + path + ": " + text);
+    };
+    const std::string file = OpenablePath(ResolvePackagePath(path));
+    if (file.empty()) {
+        warn("no package folder is set");
+        return;
+    }
+    const auto slash = file.rfind('/');
+    const auto dot = file.rfind('.');
+    if (slash == std::string::npos || dot == std::string::npos || dot < slash) {
+        warn(file + " is not a project file name");
+        return;
+    }
+
+    // Only the package project's own module names; its packages are not imported in turn.
+    std::vector<std::string> names;
+    {
+        util::BinReader in(file);
+        if (!in.good()) {
+            warn("failed to open " + file);
+            return;
+        }
+        bool damaged = false;
+        try {
+            in >> names;
+        } catch (const std::length_error&) {
+            damaged = true;
+        }
+        if (damaged || !in.good()) {
+            warn(file + " is truncated or damaged");
+            return;
+        }
+    }
+
+    const std::string folder = file.substr(0, slash + 1);
+    const std::string prefix = file.substr(slash + 1, dot - slash - 1) + "::";
+    int loaded = 0;
+    for (const std::string& name : names) {
+        if (!IsUsableModuleName(name)) {
+            warn("the module name \"" + name + "\" cannot be a module's file name");
+            continue;
+        }
+        std::vector<std::string> moduleWarnings;
+        try {
+            if (LoadPackageModule(folder + name + ".ornmod", prefix, &moduleWarnings)) ++loaded;
+        } catch (const std::string& reason) {
+            throw path + "\n" + name + ".ornmod (" + reason + ")";
+        } catch (...) {
+            throw path + "\n" + name + ".ornmod";
+        }
+        for (const std::string& text : moduleWarnings) warn(text);
+    }
+    if (loaded > 0) packages.insert(path);
+}
+
+Module* Project::LoadPackageModule(const std::string& file, std::string prefix,
+                                   std::vector<std::string>* warnings) {
+    auto warn = [warnings](std::string text) {
+        if (warnings) warnings->push_back(std::move(text));
+    };
+    std::string problem;
+    std::optional<Module> read = ReadModuleFile(file, problem);
+    if (!read) {
+        warn(problem);
+        return nullptr;
+    }
+    // While every element is still there, so that the symbol keeps its full size.
+    read->UpdateBounds();
+    if (read->test || read->name.empty()) return nullptr;
+    if (!IsUsableModuleName(read->name)) {
+        warn(file + " names its module \"" + read->name + "\", which is not a usable module name");
+        return nullptr;
+    }
+    read->name = prefix + read->name;
+    // An instance of a package module needs its ports and settings, never its diagram.
+    read->instances.clear();
+    read->wires.clear();
+    read->prints.clear();
+    read->handlers.clear();
+    read->functions.clear();
+    read->texts.clear();
+    if (FindModule(read->name) != nullptr) return nullptr;
+    modules.push_back(std::move(*read));
+    return &modules.back();
+}
+
+}  // namespace QN::Designer

@@ -1,0 +1,136 @@
+// Opening a project. The project file is read and checked whole before anything of the open
+// project changes, so a damaged file costs nothing; only then are the modules and packages
+// replaced, and if that fails part-way (out of memory) the previous project is put back.
+#include "designer/model/user_code.h"
+#include "designer/project/module_file.h"
+#include "designer/project/orn_project.h"
+#include "platform/exception.h"
+#include "platform/text_file.h"
+#include "util/bin_stream.h"
+#include "util/identity.h"
+#include "util/paths.h"
+
+#include <array>
+#include <optional>
+#include <set>
+#include <stdexcept>
+
+namespace QN::Designer {
+
+namespace {
+
+using ConfigurationLists = std::array<std::string, ConfigurationCount>;
+
+// What a project file holds beyond its modules' files. Fields that the file's version lacks
+// are left empty, never inherited from the project open before.
+struct ProjectRecord {
+    std::vector<std::string> moduleNames;
+    std::set<std::string> packages;
+    std::optional<std::string> uuid;
+    ConfigurationLists includeDirectories;
+    ConfigurationLists linkDirectories;
+    ConfigurationLists dependencies;
+    ConfigurationLists defines;
+};
+
+void ReadLists(util::BinReader& in, ConfigurationLists& lists) {
+    for (std::string& entry : lists) in >> entry;
+}
+
+ProjectRecord ReadProjectFile(const std::string& file) {
+    util::BinReader in(file);
+    if (!in.good()) throw Exception("Failed to open " + file);
+    ProjectRecord record;
+    try {
+        in >> record.moduleNames >> record.packages;
+        if (in.version >= 200) in >> record.uuid.emplace();
+        if (in.version >= 201) {
+            ReadLists(in, record.includeDirectories);
+            ReadLists(in, record.linkDirectories);
+        }
+        if (in.version >= 202) ReadLists(in, record.dependencies);
+        if (in.version >= 207) ReadLists(in, record.defines);
+    } catch (const std::length_error&) {
+        throw Exception("Failed to open " + file + ": the file is damaged");
+    }
+    if (!in.good()) throw Exception("Failed to open " + file + ": the file is truncated or damaged");
+    return record;
+}
+
+// The user code lives only in the generated files: without this, a load followed by a save
+// with no editor open would write every region back empty.
+void TakeUserCode(const std::string& file, std::string& userCode, std::uint64_t& storedTime,
+                  std::vector<std::string>& warnings) {
+    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(file);
+    if (!lines) return;  // never generated yet
+    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete) {
+        storedTime = util::GetLastWriteTime(file);
+    } else {
+        warnings.push_back(file +
+                           " holds no complete user-code region; its user code cannot be read");
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> Project::Open(const std::string& file) {
+    const std::string previousName = name;
+    const std::string previousDirectory = directory;
+    SetPath(file);
+    try {
+        return Load();
+    } catch (...) {
+        name = previousName;
+        directory = previousDirectory;
+        throw;
+    }
+}
+
+std::vector<std::string> Project::Load() {
+    const std::string file = GetFileName();
+    ProjectRecord record = ReadProjectFile(file);
+
+    std::vector<std::string> warnings;
+    Project previous = *this;
+    try {
+        modules.clear();
+        std::set<std::string> listed;
+        for (const std::string& moduleName : record.moduleNames) {
+            // Saves never list package modules; a name listed twice is one module.
+            if (IsPackageModule(moduleName) || !listed.insert(moduleName).second) continue;
+            if (!IsUsableModuleName(moduleName)) {
+                warnings.push_back(file + " lists the module \"" + moduleName +
+                                   "\", which cannot be a module's file name; it is left out");
+                continue;
+            }
+            LoadModule(directory + moduleName + ".ornmod", &warnings);
+        }
+        for (Module& m : modules) {
+            TakeUserCode(directory + m.name + ".h", m.headerUserCode, m.headerTime, warnings);
+            TakeUserCode(directory + m.name + ".cpp", m.sourceUserCode, m.sourceTime, warnings);
+        }
+
+        packages.clear();
+        for (const std::string& path : record.packages) {
+            try {
+                AddPackage(path, &warnings);
+            } catch (const std::string& failure) {
+                warnings.push_back(failure);
+            }
+            // A package that cannot be read now stays listed, so the next save keeps it.
+            packages.insert(path);
+        }
+
+        uuid = record.uuid ? *record.uuid : util::NewUuid();
+        includeDirectories = record.includeDirectories;
+        linkDirectories = record.linkDirectories;
+        dependencies = record.dependencies;
+        defines = record.defines;
+    } catch (...) {
+        *this = std::move(previous);
+        throw;
+    }
+    return warnings;
+}
+
+}  // namespace QN::Designer

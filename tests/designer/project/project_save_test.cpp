@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "designer/project/module_file.h"
+#include "store_fixture.h"
+#include "util/bin_stream.h"
+#include "util/paths.h"
+
+namespace QN::Designer {
+namespace {
+
+class ProjectSaveTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        P().name = "demo";
+        P().directory = Dir();
+        P().uuid = kUuid;
+    }
+
+    std::vector<std::string> FilesInFolder() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(ProjectSaveTest, AnEmptyProjectIsByteExact) {
+    P().Save();
+    Bytes expected;
+    expected.Header(207).U32(0).U32(0).Str(kUuid);
+    for (int entry = 0; entry < 20; ++entry) expected.Str("");
+    EXPECT_EQ(expected.str().size(), 136u);
+    EXPECT_EQ(folder.Read("demo.orn"), expected.str());
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"demo.h", "demo.orn"}));
+}
+
+// Own modules get their header, source and module file and are listed; package modules get
+// nothing. Saving again rewrites the module and project files but leaves unchanged generated
+// files alone.
+TEST_F(ProjectSaveTest, WritesEveryOwnModuleAndListsItsName) {
+    P().modules.emplace_back("A");
+    P().modules.emplace_back("P::X");
+    P().modules.emplace_back("B").test = true;
+    P().Save();
+    EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"A.cpp", "A.h", "A.ornmod", "B.cpp", "B.h",
+                                                         "B.ornmod", "demo.h", "demo.orn"}));
+    const std::string orn = folder.Read("demo.orn");
+    EXPECT_EQ(orn.substr(8, 4 + 5 + 5), Bytes().Strs({"A", "B"}).str());
+    const std::string header = folder.Read("demo.h");
+    EXPECT_NE(header.find("#include \"A.h\"\r\n"), std::string::npos);
+    EXPECT_EQ(header.find("B.h"), std::string::npos);
+
+    // The module file stores the time the header write set: the header came first.
+    std::string problem;
+    std::optional<Module> a = ReadModuleFile(Dir() + "A.ornmod", problem);
+    ASSERT_TRUE(a);
+    const std::uint64_t headerTime = util::GetLastWriteTime(Dir() + "A.h");
+    EXPECT_EQ(a->headerTime, headerTime);
+    EXPECT_EQ(a->sourceTime, util::GetLastWriteTime(Dir() + "A.cpp"));
+
+    folder.Write("A.ornmod", "stale");
+    folder.Write("demo.orn", "stale");
+    P().Save();
+    EXPECT_EQ(util::GetLastWriteTime(Dir() + "A.h"), headerTime);
+    EXPECT_EQ(P().modules[0].headerTime, headerTime);
+    EXPECT_EQ(folder.Read("demo.orn"), orn);
+    EXPECT_NE(folder.Read("A.ornmod"), "stale");
+}
+
+TEST_F(ProjectSaveTest, WhatIsSavedOpensAgainWithItsUserCode) {
+    Module a = EveryKind();
+    a.name = "A";
+    a.headerUserCode = "\nint kept;";
+    a.sourceUserCode = "\n\nvoid Kept() {}";
+    P().modules.push_back(a);
+    P().modules.emplace_back("B");
+    P().packages.insert("gone.orn");
+    for (unsigned i = 0; i < ConfigurationCount; ++i) {
+        P().includeDirectories[i] = "I" + std::to_string(i);
+        P().linkDirectories[i] = "L" + std::to_string(i);
+        P().dependencies[i] = "D" + std::to_string(i);
+        P().defines[i] = "F" + std::to_string(i);
+    }
+    const Project saved = P();
+    P().Save();
+
+    GetProject() = Project();
+    const std::vector<std::string> warnings = P().Open(Dir() + "demo.orn");
+    ASSERT_EQ(warnings.size(), 1u);  // the package, which cannot be found
+    ASSERT_EQ(P().modules.size(), 2u);
+    EXPECT_EQ(P().modules[0].name, "A");
+    EXPECT_EQ(P().modules[0].headerUserCode, "\nint kept;");
+    // The source's region also gains the generated stubs of the handlers and functions.
+    EXPECT_EQ(P().modules[0].sourceUserCode.rfind("\n\nvoid Kept() {}", 0), 0u);
+    EXPECT_EQ(P().modules[0].wires.size(), a.wires.size());
+    EXPECT_EQ(P().modules[1].name, "B");
+    EXPECT_EQ(P().uuid, saved.uuid);
+    EXPECT_EQ(P().packages, saved.packages);
+    EXPECT_EQ(P().includeDirectories, saved.includeDirectories);
+    EXPECT_EQ(P().linkDirectories, saved.linkDirectories);
+    EXPECT_EQ(P().dependencies, saved.dependencies);
+    EXPECT_EQ(P().defines, saved.defines);
+
+    // A second save with no editor ever opened keeps the user code in the files.
+    P().Save();
+    EXPECT_NE(folder.Read("A.h").find("\r\nint kept;\r\n"), std::string::npos);
+}
+
+// A save that fails part-way throws, and the project file it had not reached stays whole, so the
+// project opens as it was saved before.
+TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
+    P().modules.emplace_back("A");
+    P().Save();
+    const std::string orn = folder.Read("demo.orn");
+
+    P().modules.emplace_back("B");
+    std::filesystem::create_directory(Dir() + "B.ornmod");  // nothing can be renamed over it
+    EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "B.ornmod");
+    EXPECT_EQ(folder.Read("demo.orn"), orn);
+    for (const std::string& name : FilesInFolder()) EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+
+    P().directory = Dir() + "missing/";
+    EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "missing/A.h");
+}
+
+TEST_F(ProjectSaveTest, NamesThatCannotBeFileNamesStopTheSaveBeforeAnyWrite) {
+    for (const std::string& name : std::vector<std::string>{"", "a/b", "demo"}) {
+        SCOPED_TRACE(name);
+        P().modules.clear();
+        P().modules.emplace_back("A");
+        P().modules.emplace_back(name);
+        EXPECT_NE(FailureOf([&] { P().Save(); }), "");
+        EXPECT_TRUE(FilesInFolder().empty());
+    }
+}
+
+}  // namespace
+}  // namespace QN::Designer
