@@ -26,7 +26,10 @@ std::string PointText(CanvasPoint p) { return std::to_string(p.x) + "," + std::t
 
 std::string Describe(const CanvasCall& call) {
     std::string out = OpName(call.op);
-    for (const CanvasPoint& p : call.points) out += " " + PointText(p);
+    for (const CanvasPoint& p : call.points) {
+        out += ' ';
+        out += PointText(p);
+    }
     if (call.op == CanvasOp::TextRect) {
         out += " [" + PointText({call.clip.left, call.clip.top}) + " " +
                PointText({call.clip.right, call.clip.bottom}) + "]";

@@ -25,11 +25,7 @@ public:
         return *this;
     }
     ~SharedPtr() {
-        if (!imp_) return;
-        if (imp_->count-- == 1) {
-            Deleter()(imp_->raw);  // may be null after a release
-            delete imp_;
-        }
+        if (imp_) Drop(imp_);
     }
 
     // Null when the handle is empty or released.
@@ -47,6 +43,15 @@ private:
         std::int32_t count;
     };
     SharedImp* imp_ = nullptr;  // owned jointly by every copy
+
+    // Out of line: inlined into callers, g++ 12 cannot see that a live copy keeps the count above
+    // zero and warns of a use after free that cannot happen.
+    [[gnu::noinline]] static void Drop(SharedImp* imp) {
+        if (imp->count-- == 1) {
+            Deleter()(imp->raw);  // may be null after a release
+            delete imp;
+        }
+    }
 };
 
 }  // namespace QN::util

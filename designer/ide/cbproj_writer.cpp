@@ -62,7 +62,10 @@ std::string BaseDefines(const IdeContext& context, int variant, bool isTest) {
 
 std::string DefinesLine(const std::string& first, const std::vector<std::string>& items) {
     std::string line = "\t\t<Defines>" + first;
-    for (const std::string& item : items) line += ";" + XmlEscape(item);
+    for (const std::string& item : items) {
+        line += ';';
+        line += XmlEscape(item);
+    }
     return line + ";$(Defines)</Defines>\n";
 }
 

@@ -35,7 +35,10 @@ std::string VcprojIncludeFolders(const IdeContext& context, unsigned c) {
 
 std::string VcprojDefines(const IdeContext& context, unsigned c, const std::string& fixedDefines) {
     std::string value = fixedDefines;
-    for (const std::string& item : EffectiveItems(context.defines, c)) value += ";" + XmlEscape(item);
+    for (const std::string& item : EffectiveItems(context.defines, c)) {
+        value += ';';
+        value += XmlEscape(item);
+    }
     return value;
 }
 

@@ -88,7 +88,10 @@ std::string VcxIncludeLine(const IdeContext& context, unsigned c) {
 
 std::string VcxDefinesLine(const IdeContext& context, unsigned c, const std::string& fixedDefines) {
     std::string line = "      <PreprocessorDefinitions>" + fixedDefines;
-    for (const std::string& item : EffectiveItems(context.defines, c)) line += ";" + XmlEscape(item);
+    for (const std::string& item : EffectiveItems(context.defines, c)) {
+        line += ';';
+        line += XmlEscape(item);
+    }
     return line + ";%(PreprocessorDefinitions)</PreprocessorDefinitions>\n";
 }
 

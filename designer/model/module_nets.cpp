@@ -26,7 +26,8 @@ void RenameNetWiring(Module& module, const std::string& oldName, const std::stri
 
 std::string FreeWireName(const Module& module) {
     for (int n = 1;; ++n) {
-        std::string candidate = "w" + std::to_string(n);
+        std::string candidate = "w";
+        candidate += std::to_string(n);
         if (module.FindWire(candidate) == nullptr) return candidate;
     }
 }
