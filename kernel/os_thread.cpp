@@ -28,7 +28,14 @@ unsigned CurrentOsThreadId() {
     return id;
 }
 
+namespace {
+thread_local bool tOnOsThread = false;
+}  // namespace
+
+bool OnOsThread() { return tOnOsThread; }
+
 void* OsThread::Main(void* arg) {
+    tOnOsThread = true;
     // The thread holds its own reference, so that a detached thread keeps its state alive.
     std::shared_ptr<OsThread::State>* handed = static_cast<std::shared_ptr<OsThread::State>*>(arg);
     std::shared_ptr<OsThread::State> state = std::move(*handed);
@@ -107,13 +114,22 @@ bool OsThread::StopRequested() const {
 }
 
 bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
+    return JoinUntil(std::chrono::steady_clock::now() + timeout);
+}
+
+bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     if (!Valid() || !joinable_) return true;
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    const long long ns = deadline.tv_nsec + static_cast<long long>(timeout.count()) * 1000000LL;
-    deadline.tv_sec += static_cast<time_t>(ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    if (pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &deadline) == 0) {
+    // The join takes a wall-clock deadline (the form the sanitizers know); a deadline already
+    // passed still joins a thread that has ended.
+    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    deadline - std::chrono::steady_clock::now()).count();
+    if (left < 0) left = 0;
+    timespec at;
+    clock_gettime(CLOCK_REALTIME, &at);
+    const long long ns = at.tv_nsec + left;
+    at.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+    at.tv_nsec = static_cast<long>(ns % 1000000000LL);
+    if (pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &at) == 0) {
         joinable_ = false;
         return true;
     }
