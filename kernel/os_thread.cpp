@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <ctime>
 
 namespace ORN::imp {
 
@@ -16,6 +15,7 @@ struct OsThread::State {
     std::condition_variable cv;
     bool open = false;
     bool idKnown = false;
+    bool ended = false;          // the body has returned (or never ran): a join will not block
     unsigned id = 0;
     std::atomic<bool> stop{false};
     std::function<void()> body;
@@ -49,11 +49,17 @@ void* OsThread::Main(void* arg) {
         state->cv.wait(lock, [&] { return state->open || state->stop.load(); });
         if (state->stop.load()) {
             state->body = nullptr;   // what it holds may hold us: break the cycle here
+            state->ended = true;
+            state->cv.notify_all();
             return nullptr;
         }
         body = std::move(state->body);
     }
     body();
+    body = nullptr;   // before the joiner hears of the end: what it holds may be the joiner's
+    std::lock_guard lock(state->mutex);
+    state->ended = true;
+    state->cv.notify_all();
     return nullptr;
 }
 
@@ -119,21 +125,16 @@ bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
 
 bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     if (!Valid() || !joinable_) return true;
-    // The join takes a wall-clock deadline (the form the sanitizers know); a deadline already
-    // passed still joins a thread that has ended.
-    auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                    deadline - std::chrono::steady_clock::now()).count();
-    if (left < 0) left = 0;
-    timespec at;
-    clock_gettime(CLOCK_REALTIME, &at);
-    const long long ns = at.tv_nsec + left;
-    at.tv_sec += static_cast<time_t>(ns / 1000000000LL);
-    at.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    if (pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &at) == 0) {
-        joinable_ = false;
-        return true;
+    if (pthread_equal(static_cast<pthread_t>(handle_), pthread_self())) return false;
+    // Wait for the end of the body with the deadline, then join, which no longer blocks: a
+    // plain join is what every tool understands (a timed join is not seen by all of them).
+    {
+        std::unique_lock lock(state_->mutex);
+        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) return false;
     }
-    return false;
+    pthread_join(static_cast<pthread_t>(handle_), nullptr);
+    joinable_ = false;
+    return true;
 }
 
 void OsThread::Detach() {

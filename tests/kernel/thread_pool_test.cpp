@@ -125,12 +125,14 @@ TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
 TEST(ThreadQueueTest, ClosingWaitsForAllBusyWorkersTogether) {
     auto jobs = std::make_unique<Jobs>();
     constexpr int kWorkers = 5;
-    ThreadQueue queue(kWorkers, 0, 1000, 400);
-    queue.Resume();
-    for (int i = 0; i < kWorkers; ++i) queue.Add(jobs->Act(&Jobs::Block));
-    jobs->WaitBlocked(kWorkers);
-    const auto start = std::chrono::steady_clock::now();
-    queue.Close();
+    std::chrono::steady_clock::time_point start;
+    {
+        ThreadQueue queue(kWorkers, 0, 1000, 400);
+        queue.Resume();
+        for (int i = 0; i < kWorkers; ++i) queue.Add(jobs->Act(&Jobs::Block));
+        jobs->WaitBlocked(kWorkers);
+        start = std::chrono::steady_clock::now();
+    }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 350ms);
     EXPECT_LT(took, 1200ms);   // one worker after the other would take 2000 ms
