@@ -55,7 +55,7 @@ struct Busy : EventHandler {
     std::atomic<bool> stopSeen{false};
     void Action() {
         if (entered.exchange(true)) return;
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(600ms);
         finished = true;
     }
     void OnStop() { stopSeen = true; }
@@ -70,7 +70,7 @@ TEST(SimulatorCloseTest, CloseAfterAStopUnderRunAsyncWaitsForTheRunThreadsClose)
     WaitFor(busy.entered);
     sim.Stop();
     WaitFor(busy.stopSeen);
-    std::this_thread::sleep_for(50ms);   // the run thread is inside its own close now
+    std::this_thread::sleep_for(200ms);   // the run thread is inside its own close now
     sim.Close();
     EXPECT_TRUE(busy.finished.load());
 }
