@@ -9,8 +9,11 @@
 // or ORN_BENCH_CPU), the two sides take turns, the side that starts alternating from round to
 // round, and the ratio printed is the median of the rounds' ratios. The asynchronous handlers
 // are the exception to the pinning: what they measure is the worker pool spreading the jobs
-// over the machine's cores, which one CPU would forbid (their cpu column shows "-"). ORN_BENCH_ROUNDS sets the
-// number of rounds (5 by default). The machine's load average is printed before and after.
+// over the machine's cores, which one CPU would forbid (their cpu column shows "-").
+//
+// ORN_BENCH_ROUNDS sets the number of rounds (5 by default); ORN_BENCH_ONLY, a model name (ring,
+// hold, fanout, waits, async), runs that model's rows only. The machine's load average is
+// printed before and after.
 #include <sched.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -149,7 +152,9 @@ int main() {
     std::printf("load average before: %s; %d rounds per model, medians\n", LoadAverage().c_str(),
                 rounds);
     std::printf("%-46s %12s %12s %12s %4s\n", "model", "orn ns", "SystemC ns", "orn/SystemC", "cpu");
+    const char* only = std::getenv("ORN_BENCH_ONLY");
     for (const Row& row : kRows) {
+        if (only && *only && std::string(only) != row.model) continue;
         Result r{};
         if (!Measure(dir, row, rounds, r)) {
             std::printf("%-46s %12s\n", row.label, "failed");
