@@ -189,17 +189,13 @@ struct CycleModel : EventHandler {
         trail.push_back("R done");
     }
     void OnException() const override { const_cast<CycleModel*>(this)->trail.push_back("reported"); }
-
-    template <class M>
-    ActionFunction Act(M m) {
-        return ActionFunction(this, static_cast<ActionFunction::Member>(m));
-    }
 };
 
 TEST(FiberCycleTest, WakeUpsAndOtherActionsOfOneCycleRunInQueueOrder) {
     Simulator& sim = GetSimulator();
     CycleModel m;
-    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3}) sim.MakeFiber(m.Act(f), 0);
+    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3})
+        sim.MakeFiber(test::Act(&m, f), 0);
     for (int i = 0; i < 5; ++i) sim.Step();
     // F2's first pass queues X between F1's and F2's wake-ups of the next cycle.
     EXPECT_EQ(m.trail, (std::vector<std::string>{"F1#1", "F2#1", "F3#1", "F1#2", "X", "F2#2",
@@ -209,8 +205,8 @@ TEST(FiberCycleTest, WakeUpsAndOtherActionsOfOneCycleRunInQueueOrder) {
 TEST(FiberCycleTest, AFiberResumedByAnActionReturnsToItBeforeTheCycleGoesOn) {
     Simulator& sim = GetSimulator();
     CycleModel m;
-    sim.MakeFiber(m.Act(&CycleModel::SuspendingF1), 0);
-    sim.MakeFiber(m.Act(&CycleModel::WakingF2), 0);
+    sim.MakeFiber(test::Act(&m, &CycleModel::SuspendingF1), 0);
+    sim.MakeFiber(test::Act(&m, &CycleModel::WakingF2), 0);
     for (int i = 0; i < 5; ++i) sim.Step();
     // The next cycle holds R, then F2's wake-up: F1, woken inside R, waits again and so ends R
     // before F2 runs.
@@ -223,7 +219,8 @@ TEST(FiberCycleTest, AFiberThatThrowsIsReportedAndTheCycleGoesOnWithTheNextFiber
     Simulator& sim = GetSimulator();
     CycleModel m;
     m.throwingFiber = 1;
-    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3}) sim.MakeFiber(m.Act(f), 0);
+    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3})
+        sim.MakeFiber(test::Act(&m, f), 0);
     for (int i = 0; i < 5; ++i) sim.Step();
     EXPECT_EQ(m.trail, (std::vector<std::string>{"F1#1", "F2#1", "F3#1", "F1#2", "X", "F2#2",
                                                  "reported", "F3#2", "F1#3", "F3#3"}));
