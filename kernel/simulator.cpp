@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/delta_queue.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
 #include "kernel/os_thread.h"
@@ -16,6 +17,10 @@
 #include "kernel/thread_pool.h"
 
 namespace ORN {
+
+namespace imp {
+ZeroScheduler* gDeltaQueue = nullptr;
+}  // namespace imp
 
 namespace {
 unsigned ProcessorCount() {
@@ -103,9 +108,10 @@ SimulatorImp::SimulatorImp()
     eInit_.Bind(Own(&SimulatorImp::OnInit));
     eIdle_.Bind(Own(&SimulatorImp::OnIdle));
     eStop_.Bind(Own(&SimulatorImp::OnStop));
+    imp::gDeltaQueue = &zero_;
 }
 
-SimulatorImp::~SimulatorImp() = default;
+SimulatorImp::~SimulatorImp() { imp::gDeltaQueue = nullptr; }
 
 void SimulatorImp::Start() {
     pool_.Resume();
