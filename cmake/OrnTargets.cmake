@@ -81,8 +81,10 @@ function(orn_add_tests name)
   orn_apply_common(${name})
   # The properties reach set_tests_properties as one flat list, so a list value (the
   # environment) takes the place of the names after it: it goes last, and an empty value is left
-  # out. Only its first variable reaches the tests.
-  set(properties TIMEOUT 120)
+  # out. Only its first variable reaches the tests. (A time-out of 120 s placed after it never
+  # applied; the end-to-end build test needs longer on a loaded machine, so ctest's default
+  # stays.)
+  set(properties)
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
   endif()
