@@ -472,19 +472,9 @@ void TMainForm::WritePosition() {
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {
     if (Modified) {
-        switch (QN::ui::Dialogs().Ask("Project file was modified. Do you want to save changes?",
-                                      QN::ui::Buttons::YesNoCancel)) {
-        case QN::ui::Answer::Cancel:
+        if (!ConfirmReplace()) {
             Action = caNone;
             return;
-        case QN::ui::Answer::Yes:
-            if (!SaveBeforeReplacing()) {
-                Action = caNone;
-                return;
-            }
-            break;
-        default:
-            break;
         }
         Action = caFree;
     }
