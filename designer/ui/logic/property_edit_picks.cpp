@@ -24,13 +24,15 @@ EditEffects HelpFile(const std::string& value) {
 }
 
 // The kernel's library folder follows the compiler: "ORN_include" + "\" + its tag. A failed step
-// skips the later ones; what was written stays.
+// skips the later ones; what was written stays. The store reads a missing value as "", which
+// counts as missing here: a library folder of "\" + tag alone is of no use.
 EditEffects Compiler(const std::string& value) {
     EditEffects effects;
     std::string include;
     effects.settingsFailed =
         !WriteSetting("Compiler", value) ||
         !util::ReadRegistryValue(Designer::GetSettingsKey() + "ORN_include", include) ||
+        include.empty() ||
         !WriteSetting("ORN_lib", include + "\\" + Designer::GetCompilerTag());
     return effects;
 }
