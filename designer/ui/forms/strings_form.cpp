@@ -1,0 +1,62 @@
+#include "designer/ui/forms/strings_form.h"
+
+#include <QHBoxLayout>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TStringsForm* StringsForm = nullptr;
+
+TStringsForm::TStringsForm(QWidget* owner) : QDialog(owner) {
+    setObjectName("StringsForm");
+    setWindowTitle("Strings");
+
+    TextMemo = new QPlainTextEdit(this);
+    TextMemo->setObjectName("TextMemo");
+    TextMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    TextMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextMemo->setTabChangesFocus(false);
+    // The selection stays visible while another control has the focus.
+    QPalette palette = TextMemo->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight,
+                     palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    TextMemo->setPalette(palette);
+
+    OkBtn = new QPushButton("OK", this);
+    OkBtn->setObjectName("OkBtn");
+    OkBtn->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(OkBtn);
+    buttons->addWidget(CancelBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(TextMemo);
+    layout->addLayout(buttons);
+    resize(377, 273);
+}
+
+void TStringsForm::SetStrings(const std::vector<std::string>& lines) {
+    QStringList texts;
+    for (const std::string& line : lines) texts << QString::fromStdString(line);
+    TextMemo->setReadOnly(false);
+    TextMemo->setPlainText(texts.join('\n'));
+    OkBtn->show();
+    CancelBtn->setText("Cancel");
+}
+
+std::vector<std::string> TStringsForm::GetStrings() const {
+    QString text = TextMemo->toPlainText();
+    std::vector<std::string> lines;
+    if (text.isEmpty()) return lines;
+    if (text.endsWith('\n')) text.chop(1);
+    for (const QString& line : text.split('\n')) lines.push_back(line.toStdString());
+    return lines;
+}
