@@ -4,6 +4,7 @@
 // effects to the tree, the pages, the palette, the grid and the module editors.
 #include "designer/ui/forms/main_form.h"
 
+#include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
@@ -71,11 +72,11 @@ public:
 
     ui::TreeSelection Selection() const {
         ui::TreeSelection selection;
-        const QTreeWidgetItem* node = form_.SelectedNode();
+        QTreeWidgetItem* node = form_.SelectedNode();
         if (node == nullptr) return selection;
         selection.selected = true;
         selection.text = TMainForm::NodeText(node);
-        if (const QTreeWidgetItem* parent = node->parent()) {
+        if (QTreeWidgetItem* parent = node->parent()) {
             selection.index = static_cast<std::size_t>(parent->indexOfChild(node));
             if (const QTreeWidgetItem* grandparent = parent->parent())
                 selection.grandparent = TMainForm::NodeText(grandparent);
