@@ -47,7 +47,10 @@ void TStringsForm::SetStrings(const std::vector<std::string>& lines) {
     QStringList texts;
     for (const std::string& line : lines) texts << QString::fromStdString(line);
     TextMemo->setReadOnly(false);
-    TextMemo->setPlainText(texts.join('\n'));
+    // A final empty line needs its own break, since a final break alone adds no line.
+    QString text = texts.join('\n');
+    if (!lines.empty() && lines.back().empty()) text += '\n';
+    TextMemo->setPlainText(text);
     OkBtn->show();
     CancelBtn->setText("Cancel");
 }
