@@ -9,6 +9,7 @@
 #include <set>
 
 #include "designer/ui/app/guarded.h"
+#include "designer/ui/forms/dialog_buttons.h"
 #include "designer/ui/app/ui_services.h"
 
 TConfigurationListsForm::TConfigurationListsForm(QWidget* owner, const char* name,
@@ -54,16 +55,12 @@ TConfigurationListsForm::TConfigurationListsForm(QWidget* owner, const char* nam
     AddBtn->setObjectName("AddBtn");
     RemoveBtn = new QPushButton("Remove", this);
     RemoveBtn->setObjectName("RemoveBtn");
-    OkBtn = new QPushButton("OK", this);
-    OkBtn->setObjectName("OkBtn");
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
+    OkBtn = NewOkButton(this);
+    CancelBtn = NewCancelButton(this);
     // Enter in a list does not close the dialog; OK and Cancel are clicked.
     for (QPushButton* button : {AddBtn, RemoveBtn, OkBtn, CancelBtn}) button->setAutoDefault(false);
     connect(AddBtn, &QPushButton::clicked, this, QN::ui::Guarded([this] { AddBtnClick(); }));
     connect(RemoveBtn, &QPushButton::clicked, this, QN::ui::Guarded([this] { RemoveBtnClick(); }));
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

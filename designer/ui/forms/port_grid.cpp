@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "designer/ui/forms/dialog_buttons.h"
+
 TPortForm* PortForm = nullptr;
 
 TPortForm::TPortForm(QWidget* owner) : QDialog(owner) {
@@ -26,10 +28,7 @@ TPortForm::TPortForm(QWidget* owner) : QDialog(owner) {
                                     QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::AnyKeyPressed);
 
-    OkBtn = new QPushButton("OK", this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
+    OkBtn = NewOkButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "designer/ui/forms/dialog_buttons.h"
 #include "designer/ui/logic/property_edit_numbers.h"
 
 TPositionForm* PositionForm = nullptr;
@@ -25,13 +26,8 @@ TPositionForm::TPositionForm(QWidget* owner) : QDialog(owner) {
     auto* yLabel = new QLabel("Y:", this);
     yLabel->setBuddy(YEdit);
 
-    OkBtn = new QPushButton("OK", this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    OkBtn = NewOkButton(this);
+    CancelBtn = NewCancelButton(this);
 
     auto* fields = new QGridLayout;
     fields->addWidget(xLabel, 0, 0);

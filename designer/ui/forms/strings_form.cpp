@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "designer/ui/forms/dialog_buttons.h"
+
 TStringsForm* StringsForm = nullptr;
 
 TStringsForm::TStringsForm(QWidget* owner) : QDialog(owner) {
@@ -25,13 +27,8 @@ TStringsForm::TStringsForm(QWidget* owner) : QDialog(owner) {
                      palette.color(QPalette::Active, QPalette::HighlightedText));
     TextMemo->setPalette(palette);
 
-    OkBtn = new QPushButton("OK", this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    OkBtn = NewOkButton(this);
+    CancelBtn = NewCancelButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "designer/ui/forms/dialog_buttons.h"
 #include "designer/ui/logic/property_edit_triggers.h"
 
 TTriggersForm* TriggersForm = nullptr;
@@ -19,13 +20,8 @@ TTriggersForm::TTriggersForm(QWidget* owner) : QDialog(owner) {
     TriggerList->setObjectName("TriggerList");
     TriggerList->setUniformItemSizes(true);
 
-    OkBtn = new QPushButton("OK", this);
-    OkBtn->setObjectName("OkBtn");
-    OkBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    OkBtn = NewOkButton(this);
+    CancelBtn = NewCancelButton(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(OkBtn);
