@@ -79,20 +79,25 @@ function(orn_add_tests name)
     ORN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     ORN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
   orn_apply_common(${name})
-  # The properties reach set_tests_properties as one flat list, so a list value (the
-  # environment) takes the place of the names after it: it goes last, and an empty value is left
-  # out. Only its first variable reaches the tests. (A time-out of 120 s placed after it never
-  # applied; the end-to-end build test needs longer on a loaded machine, so ctest's default
-  # stays.)
+  # gtest_discover_tests flattens its PROPERTIES into one list, so a list value such as the
+  # environment would be split into separate names. The environment is therefore set by a small
+  # script that ctest runs after discovery, on the list of discovered tests.
   set(properties)
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
   endif()
-  list(APPEND properties ENVIRONMENT
-       "ORN_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings;QT_QPA_PLATFORM=offscreen;${ARG_ENV}")
   gtest_discover_tests(${name}
     TEST_PREFIX "${ARG_PREFIX}"
+    TEST_LIST ${name}_TESTS
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ${properties})
+  set(environment "ORN_SETTINGS_DIR=${CMAKE_BINARY_DIR}/test-settings;QT_QPA_PLATFORM=offscreen")
+  if(ARG_ENV)
+    list(APPEND environment ${ARG_ENV})
+  endif()
+  set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${env_script}
+       "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${environment}]==])\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
 endfunction()
