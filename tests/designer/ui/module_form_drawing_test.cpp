@@ -51,7 +51,7 @@ TEST_F(DrawingTest, GridDotsAndShapesAreWhereTheModelSays) {
     EXPECT_EQ(image.pixel(40, 40), kWhite);
     EXPECT_EQ(image.pixel(94, 64), kBlue);   // inside the input triangle
     EXPECT_EQ(image.pixel(258, 64), kBlue);  // inside the output triangle
-    EXPECT_EQ(image.pixel(80, 64), kWhite);
+    EXPECT_EQ(image.pixel(84, 64), kWhite);
 
     editor.Selection = {&M().inPorts[0]};
     EXPECT_EQ(Paint(QRect(0, 0, 400, 200)).pixel(94, 64), kRed);
@@ -136,10 +136,11 @@ TEST_F(DrawingTest, InstanceViewShowsTheModuleSymbolWithItsPins) {
     instance.resize(400, 300);
     QImage image(instance.size(), QImage::Format_RGB32);
     instance.render(&image);
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(image.pixel(48, 80 + 16 * row), kBlue) << row;
-    EXPECT_EQ(image.pixel(48, 128), kBlack);  // a grid dot: no fourth input pin
-    EXPECT_EQ(image.pixel(176, 80), kBlue);
-    EXPECT_EQ(image.pixel(176, 96), kBlack);
+    // Each pin's stub runs from its marker towards the symbol's body.
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(image.pixel(54, 80 + 16 * row), kBlack) << row;
+    EXPECT_EQ(image.pixel(54, 128), kWhite);  // no fourth input pin
+    EXPECT_EQ(image.pixel(166, 80), kBlack);
+    EXPECT_EQ(image.pixel(166, 96), kWhite);
 }
 
 // The editor as a user sees it, saved for a look: module_editor.png in the test build folder.

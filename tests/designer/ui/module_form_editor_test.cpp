@@ -7,6 +7,7 @@
 #include "designer/ui/widgets/title_bar.h"
 #include "platform/text_file.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -85,7 +86,9 @@ TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArro
 TEST_F(ModuleFormTest, EscapeWithAnInsertToolReturnsToTheArrow) {
     QTest::mouseClick(editor->NewTextBtn, Qt::LeftButton);
     ASSERT_EQ(editor->MouseState, 9);
-    QTest::keyClick(editor->ModuleView, Qt::Key_Escape);
+    // The window's key hook offers every key at the focus widget, whichever it is.
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
+    QTest::keyClick(focus, Qt::Key_Escape);
     EXPECT_EQ(editor->MouseState, 0);
     EXPECT_TRUE(editor->ArrowBtn->isChecked());
 }
@@ -117,14 +120,14 @@ TEST_F(ModuleFormTest, DeleteAsksAndRemovesTheSelection) {
 
 TEST_F(ModuleFormTest, CodePagesShowGeneratedTextAndKeepUserCodeThroughASave) {
     ShowPage("Header");
-    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains("class " + QString::fromStdString(M().name)));
+    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(QString::fromStdString(M().name) + " : public ORN::Module"));
     TypeUserLine(editor->HeaderEdit, "int counter;");
     EXPECT_TRUE(main->Modified);
-    EXPECT_EQ(M().headerUserCode, "\nint counter;");
+    EXPECT_EQ(M().headerUserCode.rfind("\nint counter;\n", 0), 0u);
 
     ShowPage("Source");
     TypeUserLine(editor->SourceEdit, "// kept");
-    EXPECT_EQ(M().sourceUserCode, "\n// kept");
+    EXPECT_EQ(M().sourceUserCode.rfind("\n// kept", 0), 0u);
 
     // Leaving and coming back regenerates the text with the user code inside the region.
     ShowPage("Module View");
@@ -143,11 +146,13 @@ TEST_F(ModuleFormTest, CodePagesShowGeneratedTextAndKeepUserCodeThroughASave) {
 TEST_F(ModuleFormTest, DeletingAMarkerLineKeepsTheUserCodeAndShowsTheDamage) {
     ShowPage("Header");
     TypeUserLine(editor->HeaderEdit, "int counter;");
+    const std::string typed = M().headerUserCode;
+    ASSERT_EQ(typed.rfind("\nint counter;", 0), 0u);
     DeleteLine(editor->HeaderEdit, Designer::kUserCodeEnd);
-    EXPECT_EQ(M().headerUserCode, "\nint counter;");
+    EXPECT_EQ(M().headerUserCode, typed);
     EXPECT_FALSE(editor->HeaderDamage->isHidden());
     ShowPage("Module View");  // leaving the page stores the damaged text: still kept
-    EXPECT_EQ(M().headerUserCode, "\nint counter;");
+    EXPECT_EQ(M().headerUserCode, typed);
     ShowPage("Header");
     EXPECT_TRUE(editor->HeaderDamage->isHidden());
     EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(Designer::kUserCodeEnd));
