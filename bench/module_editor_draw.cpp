@@ -6,14 +6,12 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QPainter>
 
 #include <random>
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/widgets/module_view.h"
-#include "designer/ui/widgets/painter_canvas.h"
 
 namespace {
 
@@ -67,12 +65,7 @@ Module& TheModule() {
 }
 
 void DrawInto(QImage& image, const QRect& r) {
-    DrawGridDots(image, r, 16);
-    QPainter painter(&image);
-    painter.translate(-r.topLeft());
-    painter.setFont(DiagramFont());
-    QPainterCanvas canvas(painter);
-    TheModule().Draw(&canvas, ViewTransform(1.0, &IdentityMatrix));
+    DrawModulePicture(image, r, &TheModule(), ViewTransform(1.0, &IdentityMatrix), 16);
 }
 
 // A full redraw of the cached picture of a 1920 x 1080 view part (what the editor holds).

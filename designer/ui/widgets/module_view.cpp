@@ -6,6 +6,7 @@
 
 #include "designer/ui/app/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/widgets/module_view_canvas.h"
 #include "designer/ui/widgets/painter_canvas.h"
 
 using QN::Editor::MouseButton;
@@ -57,15 +58,20 @@ void ModuleDiagramView::ReleaseBitmap() {
     core_.Dirty = true;
 }
 
-void ModuleDiagramView::DrawDiagram(QImage& target, const QRect& r) {
-    DrawGridDots(target, r, core_.GridStep);
-    QN::Designer::Module* m = module_();
+void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
+                       const QN::Designer::ViewTransform& view, int gridStep) {
+    DrawGridDots(target, r, gridStep);
     if (m == nullptr) return;
     QPainter painter(&target);
     painter.translate(-r.topLeft());
     painter.setFont(DiagramFont());
-    QPainterCanvas canvas(painter);
-    m->Draw(&canvas, core_.View);
+    QPainterCanvas painterCanvas(painter);
+    ClippingCanvas canvas(painterCanvas, {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()});
+    m->Draw(&canvas, view);
+}
+
+void ModuleDiagramView::DrawDiagram(QImage& target, const QRect& r) {
+    DrawModulePicture(target, r, module_(), core_.View, core_.GridStep);
 }
 
 bool ModuleDiagramView::EnsureCache(const QRect& needed) {

@@ -61,6 +61,11 @@ private:
     QRect cacheRect_;
 };
 
+// The picture the view caches: grid and module (when not null) over the part r of the view, drawn
+// into target, whose pixel (0, 0) is r's top-left. Only elements that reach r are painted.
+void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
+                       const QN::Designer::ViewTransform& view, int gridStep);
+
 // White with a black dot at every multiple of step, over the part r of a view drawn into target
 // (pixel (0, 0) of target is r's top-left).
 void DrawGridDots(QImage& target, const QRect& r, int step);

@@ -65,6 +65,39 @@ TEST_F(DrawingTest, ClipStartingAtTwentyGetsItsFirstDotsAtThirtyTwo) {
     }
 }
 
+TEST_F(DrawingTest, APartPaintedAloneMatchesTheSamePartOfTheWhole) {
+    // Shapes of every kind, with labels and texts that run across the parts' edges.
+    GetProject().AddModule("sub").AddInPort(InPort("a", "int", {16, 16}));
+    GetProject().FindModule("sub")->UpdateSymbolSize();
+    M().AddInPort(InPort("a_long_input_name", "int", {48, 48}));
+    M().AddOutPort(OutPort("out", "int", {400, 48}));
+    M().AddGPort(GPort("g", "int", {224, 240}));
+    M().AddInstance(Instance("sub", "i1", "", {160, 96}));
+    M().AddWire({{48, 48}, {176, 48}, {176, 128}});
+    M().AddHandler(EHandler("OnSomething", {80, 272}, {}, 0));
+    M().AddFunction(Function("Worker", {288, 160}, FunctionType::Fiber));
+    M().AddText(Text("A note that crosses the edge", {240, 304}, TextType::Annotation));
+    const QRect whole(0, 0, 480, 360);
+    QImage reference(whole.size(), QImage::Format_RGB32);
+    DrawModulePicture(reference, whole, &M(), editor.View, 16);
+    const QRect parts[] = {{100, 40, 60, 30}, {170, 100, 50, 80}, {300, 290, 100, 40},
+                           {60, 270, 60, 16}, {0, 0, 200, 200}};
+    for (const QRect& part : parts) {
+        QImage image(part.size(), QImage::Format_RGB32);
+        DrawModulePicture(image, part, &M(), editor.View, 16);
+        const QImage expected = reference.copy(part);
+        int differing = 0;
+        QPoint first;
+        // The painter may round a sloped edge cut by the picture's own border differently by a
+        // pixel; the border rows and columns are left out.
+        for (int y = 1; y + 1 < part.height(); ++y)
+            for (int x = 1; x + 1 < part.width(); ++x)
+                if (image.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+        EXPECT_EQ(differing, 0) << "part at " << part.x() << "," << part.y() << ": first at "
+                                << first.x() + part.x() << "," << first.y() + part.y();
+    }
+}
+
 TEST_F(DrawingTest, AnOutlineDrawnTwiceRestoresThePixels) {
     M().AddInPort(InPort("in1", "int", {96, 64}));
     M().AddWire({{32, 96}, {160, 96}});
