@@ -203,7 +203,14 @@ TModuleForm::TModuleForm(TTabSheet* owner)
     }
 }
 
-TModuleForm::~TModuleForm() = default;
+// The pages and their views go first, while the core they call and the locks their change
+// notifications read still exist.
+TModuleForm::~TModuleForm() {
+    HeaderEdit->blockSignals(true);
+    SourceEdit->blockSignals(true);
+    ModulePages->blockSignals(true);
+    delete ModulePages;
+}
 
 void TModuleForm::CreateModulePage() {
     ModuleSheet = new QWidget(ModulePages);
