@@ -90,6 +90,16 @@ void SetTabStop(QPlainTextEdit* edit) {
     edit->setTabStopDistance(4 * QFontMetrics(edit->font()).horizontalAdvance(QLatin1Char(' ')));
 }
 
+// The main window's module popup menu on right-clicks over widget.
+void UseModulePopupMenu(QWidget* widget) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                     QN::ui::Guarded([widget](const QPoint& at) {
+                         if (MainForm && MainForm->ModulePopupMenu)
+                             MainForm->ModulePopupMenu->popup(widget->mapToGlobal(at));
+                     }));
+}
+
 Qt::CursorShape ShapeOf(QN::Editor::ViewCursor c) {
     switch (c) {
         case QN::Editor::ViewCursor::Cross: return Qt::CrossCursor;
@@ -268,12 +278,7 @@ void TModuleForm::CreateModulePage() {
     ScrollBox1->setWidget(ModuleView);
     ScrollBox1->horizontalScrollBar()->setSingleStep(66);
     ScrollBox1->verticalScrollBar()->setSingleStep(41);
-    ModuleView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ModuleView, &QWidget::customContextMenuRequested, this,
-            QN::ui::Guarded([this](const QPoint& at) {
-                if (MainForm && MainForm->ModulePopupMenu)
-                    MainForm->ModulePopupMenu->popup(ModuleView->mapToGlobal(at));
-            }));
+    UseModulePopupMenu(ModuleView);
 
     layout->addWidget(Panel1);
     auto* rule = new QFrame(ModuleSheet);
@@ -320,12 +325,7 @@ void TModuleForm::CreateCodePages() {
     ModulePages->addTab(CppSheet, "Source");
     HeaderEdit->installEventFilter(this);
     SourceEdit->installEventFilter(this);
-    HeaderEdit->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(HeaderEdit, &QWidget::customContextMenuRequested, this,
-            QN::ui::Guarded([this](const QPoint& at) {
-                if (MainForm && MainForm->ModulePopupMenu)
-                    MainForm->ModulePopupMenu->popup(HeaderEdit->mapToGlobal(at));
-            }));
+    UseModulePopupMenu(HeaderEdit);
     connect(HeaderEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { HeaderEditChange(); }));
     connect(SourceEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { SourceEditChange(); }));
 }
