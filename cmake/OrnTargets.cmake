@@ -18,9 +18,10 @@ function(orn_apply_common target)
   target_link_options(${target} PRIVATE ${ORN_SANITIZE_LINK})
 endfunction()
 
-# orn_add_library(NAME [SHARED] [DIR dir] [DEPS targets...] [PUBLIC_INCLUDE dir])
+# orn_add_library(NAME [SHARED | HEADER_ONLY] [DIR dir] [DEPS targets...])
 # Builds every .cpp in DIR (default: the current folder) into one library; the repository root is
-# the include root, so headers are included as "util/strings.h".
+# the include root, so headers are included as "util/strings.h". HEADER_ONLY makes an interface
+# library of the headers alone.
 function(orn_add_library name)
   cmake_parse_arguments(ARG "SHARED;HEADER_ONLY" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)

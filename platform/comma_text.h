@@ -12,4 +12,9 @@ namespace QN::platform {
 // SplitCommaText's job.
 std::string WriteCommaText(const std::vector<std::string>& items);
 
+// Splits a comma-separated list the way the list settings and module properties are written:
+// blanks and control characters split like commas, double quotes group (two stand for one),
+// an empty text gives no items and a trailing comma one final empty item.
+std::vector<std::string> SplitCommaText(const std::string& text);
+
 }  // namespace QN::platform

@@ -120,6 +120,27 @@ std::uint64_t GetLastWriteTime(const std::string& path) {
            static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100u;
 }
 
+std::string NameFromPath(std::string path) {
+    const auto separator = path.find_last_of("\\/");
+    const auto dot = path.rfind('.');
+    const auto begin = separator == std::string::npos ? 0 : separator + 1;
+    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const auto end = hasExtension ? dot : path.size();
+    return path.substr(begin, end - begin);
+}
+
+std::string DirectoryFromPath(std::string path) {
+    const auto separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
+}
+
+std::string FolderPart(const std::string& path) {
+    const auto last = path.find_last_of("\\/:");
+    if (last == std::string::npos) return "";
+    const bool keep = !IsSeparator(path[last]) || last == 0 || IsSeparator(path[last - 1]) || path[last - 1] == ':';
+    return path.substr(0, keep ? last + 1 : last);
+}
+
 std::string HostPath(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
     return path;

@@ -18,6 +18,15 @@ inline constexpr std::uint64_t kNoFileTime = ~std::uint64_t{0};
 // system: every "\" becomes "/".
 std::string HostPath(std::string path);
 
+// The file name without its last extension: "C:\\p\\demo.orn" and "/p/demo.orn" give "demo".
+std::string NameFromPath(std::string path);
+// The text up to and including the last "/" or "\\"; "" when there is none.
+std::string DirectoryFromPath(std::string path);
+// The folder of a path without its final separator, except that a root keeps it ("C:\\",
+// "\\", "/", the "\\\\" of a network path), so that the folder still names the root; "C:x" gives
+// "C:" and a bare name "".
+std::string FolderPart(const std::string& path);
+
 // path unchanged when it is absolute ("/x", a drive "C:x" or a network path "\\host"); else
 // base joined with path by one "/" unless base already ends with a separator or path starts
 // with "\". No separator is ever removed: an empty path gives base plus "/".

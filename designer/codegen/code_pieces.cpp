@@ -109,4 +109,12 @@ void WriteConstructorBody(std::ostream& os, const Module& module, const std::str
     os << inner << "PostConstructor();" << indent << "}";
 }
 
+bool UserCodeHolds(const std::string& userCode, const std::string& text) {
+    return userCode.find(text) != std::string::npos;
+}
+
+bool HasUserBody(const EHandler& handler) {
+    return handler.actionType == ActionType::Handler || handler.actionType == ActionType::AsyncHandler;
+}
+
 }  // namespace QN::Designer::code

@@ -9,6 +9,7 @@
 // writer turns it into CRLF.
 namespace QN::Designer {
 
+class EHandler;
 class Module;
 
 namespace code {
@@ -33,6 +34,16 @@ void FixGenerationDay(std::optional<std::chrono::year_month_day> day);
 // The names of a template parameter list: items 2, 4, 6, ... of its comma-text split, joined by
 // "," ("class T, int N" gives "T,N"). A parameter without a kind shifts the pairing.
 std::string TemplateNames(const std::string& templateParameters);
+
+// Whether the user code already holds text (a signature or definition), so that no stub is
+// written for it. A plain substring search: a mention in a comment also counts.
+bool UserCodeHolds(const std::string& userCode, const std::string& text);
+
+// Handlers whose body is the user's and so gets a stub: plain and asynchronous ones.
+bool HasUserBody(const EHandler& handler);
+
+// The statement of a test module's Run stub.
+inline constexpr const char* kRunStatement = "ORN::Run(ORN::Tick * 10, ORN::Sec * 10);";
 
 // The constructor's initialiser list, from " : ORN::Module(orn_module_name)" on; lineBreak goes
 // where the list breaks ("\n\t\t" inside the class, "\n" in the source).

@@ -84,8 +84,6 @@ void WriteConnector(std::ostream& os, const Module& module) {
     os << ")";
 }
 
-bool Holds(const std::string& code, const std::string& text) { return code.find(text) != std::string::npos; }
-
 // A stub is written only while the user code lacks its signature; once read back it is the
 // user's. The test is a plain substring search, so a mention in a comment also suppresses it.
 void WriteInlineStubs(std::ostream& os, const Module& module) {
@@ -93,18 +91,17 @@ void WriteInlineStubs(std::ostream& os, const Module& module) {
     const std::string rule = "\n\t" + code::Rule(40);
     bool accessWritten = false;
     auto stub = [&](const std::string& name) {
-        if (Holds(code, "void " + name + "()")) return;
+        if (code::UserCodeHolds(code, "void " + name + "()")) return;
         if (!accessWritten) os << "\nprivate:";
         accessWritten = true;
         os << rule << "\n\tvoid " << name << "()\n\t{\n\t}";
     };
     for (const EHandler& handler : module.handlers)
-        if (handler.actionType == ActionType::Handler || handler.actionType == ActionType::AsyncHandler)
-            stub(handler.name);
+        if (code::HasUserBody(handler)) stub(handler.name);
     for (const Function& function : module.functions) stub(function.name);
-    if (module.test && !Holds(code, "void Run()"))
-        os << rule << "\npublic:\n\tvoid Run()\n\t{\n\t\tORN::Run(ORN::Tick * 10, ORN::Sec * 10);\n\t}";
-    if (!Holds(code, "void PostConstructor()")) os << rule << "\nprivate:\n\tvoid PostConstructor()\n\t{\n\t}";
+    if (module.test && !code::UserCodeHolds(code, "void Run()"))
+        os << rule << "\npublic:\n\tvoid Run()\n\t{\n\t\t" << code::kRunStatement << "\n\t}";
+    if (!code::UserCodeHolds(code, "void PostConstructor()")) os << rule << "\nprivate:\n\tvoid PostConstructor()\n\t{\n\t}";
 }
 
 }  // namespace

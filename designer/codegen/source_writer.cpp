@@ -49,8 +49,6 @@ void WriteTestEntry(std::ostream& os, const Module& module, const Project& proje
     os << "\n}\n";
 }
 
-bool Holds(const std::string& code, const std::string& text) { return code.find(text) != std::string::npos; }
-
 // Out-of-class stubs, each only while the user code lacks its definition (a plain substring
 // search, as in the header).
 void WriteSourceStubs(std::ostream& os, const Module& module, const std::string& userCode) {
@@ -63,17 +61,16 @@ void WriteSourceStubs(std::ostream& os, const Module& module, const std::string&
     const std::string owner = "\nvoid " + module.name + templateArgs + "::";
     const std::string rule = code::Rule(40);
 
-    if (!Holds(userCode, "::PostConstructor()"))
+    if (!code::UserCodeHolds(userCode, "::PostConstructor()"))
         os << "\n" << rule << templateLine << owner << "PostConstructor()\n{\n}";
     for (const EHandler& handler : module.handlers)
-        if ((handler.actionType == ActionType::Handler || handler.actionType == ActionType::AsyncHandler) &&
-            !Holds(userCode, "::" + handler.name + "()"))
+        if (code::HasUserBody(handler) && !code::UserCodeHolds(userCode, "::" + handler.name + "()"))
             os << "\n" << rule << templateLine << owner << handler.name << "()\n{\n}";
     for (const Function& function : module.functions)
-        if (!Holds(userCode, "::" + function.name + "()"))
+        if (!code::UserCodeHolds(userCode, "::" + function.name + "()"))
             os << "\n\n" << rule << templateLine << owner << function.name << "()\n{\n\n}";
-    if (module.test && !Holds(userCode, "::Run()"))
-        os << "\n\n" << rule << templateLine << owner << "Run()\n{\n\tORN::Run(ORN::Tick * 10, ORN::Sec * 10);\n}";
+    if (module.test && !code::UserCodeHolds(userCode, "::Run()"))
+        os << "\n\n" << rule << templateLine << owner << "Run()\n{\n\t" << code::kRunStatement << "\n}";
 }
 
 }  // namespace

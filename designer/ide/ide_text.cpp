@@ -17,16 +17,4 @@ std::string XmlEscape(const std::string& text) {
     return out;
 }
 
-static bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-std::string FolderPart(const std::string& path) {
-    const auto last = path.find_last_of("\\/:");
-    if (last == std::string::npos) return "";
-    // A root ("\", "C:\", the second "\" of "\\") keeps its separator, so the folder still names
-    // the root rather than nothing.
-    const bool keep = !IsSeparator(path[last]) || last == 0 || IsSeparator(path[last - 1]) ||
-                      path[last - 1] == ':';
-    return path.substr(0, keep ? last + 1 : last);
-}
-
 }  // namespace QN::Designer

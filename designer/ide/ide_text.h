@@ -16,10 +16,5 @@ inline constexpr const char* kMSBuildNamespace = "http://schemas.microsoft.com/d
 // ' $ % @ ; (users write $(Macro) on purpose), passes unchanged.
 std::string XmlEscape(const std::string& text);
 
-// The folder part of a path: up to the last separator ('\', '/' or a drive ':'), without that
-// separator unless it is the first character or follows another separator or a colon, so that
-// "C:\pkg\lib.orn" gives "C:\pkg", "C:\lib.orn" gives "C:\", "\lib.orn" gives "\" and
-// "/home/u/lib.orn" gives "/home/u". A path without a separator gives "".
-std::string FolderPart(const std::string& path);
 
 }  // namespace QN::Designer

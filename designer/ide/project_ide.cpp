@@ -7,6 +7,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/packages.h"
 #include "util/identity.h"
+#include "util/paths.h"
 #include "util/registry.h"
 
 #include <algorithm>
@@ -45,7 +46,7 @@ IdeContext GatherIdeContext(const Project& project) {
         }
     }
     for (const std::string& package : project.packages) {
-        c.packageFolders.push_back(FolderPart(ResolvePackagePath(package)));
+        c.packageFolders.push_back(util::FolderPart(ResolvePackagePath(package)));
     }
     std::copy(project.includeDirectories.begin(), project.includeDirectories.end(),
               c.includeDirectories.begin());

@@ -1,5 +1,6 @@
 #include <string>
 
+#include "designer/model/instance_symbol.h"
 #include "designer/model/module_class.h"
 #include "designer/model/module_lookup.h"
 #include "designer/model/shapes.h"
@@ -8,21 +9,19 @@ namespace QN::Designer {
 
 namespace {
 
-// The pins of an instance at origin lie in two columns, x = origin.x on the left and
-// origin.x + 128 on the right, one row every 16 units from origin.y + 32 down. The module's own
-// symbol has the same layout; these lookups are its exact inverse.
-constexpr int LeftColumn = 0;
-constexpr int RightColumn = 128;
-constexpr int FirstRow = 32;
-constexpr int RowPitch = 16;
+// These lookups are the exact inverse of the symbol's layout.
+using symbol::kFirstRow;
+using symbol::kLeftColumn;
+using symbol::kRightColumn;
+using symbol::kRowPitch;
 
 // The row of p in the given column, or -1 when p is on no row of it. Wide arithmetic, so that
 // coordinates near the ends of int cannot overflow.
 long long PinRow(const IPoint& origin, int column, const IPoint& p) {
     if (static_cast<long long>(p.x) != static_cast<long long>(origin.x) + column) return -1;
     const long long dy = static_cast<long long>(p.y) - origin.y;
-    if (dy < FirstRow || dy % RowPitch != 0) return -1;
-    return (dy - FirstRow) / RowPitch;
+    if (dy < kFirstRow || dy % kRowPitch != 0) return -1;
+    return (dy - kFirstRow) / kRowPitch;
 }
 
 template <typename Port>
@@ -35,29 +34,29 @@ PortBase* PortAtRow(std::vector<Port>& ports, long long row) {
 PortBase* GenericPortOnSide(Module& m, long long k, bool rightSide) {
     if (k < 0) return nullptr;
     for (GPort& port : m.gPorts) {
-        if ((port.position.x > m.symbolCentreX) != rightSide) continue;
+        if (symbol::OnLeft(port, m.symbolCentreX) == rightSide) continue;
         if (k-- == 0) return &port;
     }
     return nullptr;
 }
 
 PortBase* InPin(Module& m, const IPoint& origin, const IPoint& p) {
-    return PortAtRow(m.inPorts, PinRow(origin, LeftColumn, p));
+    return PortAtRow(m.inPorts, PinRow(origin, kLeftColumn, p));
 }
 
 PortBase* OutPin(Module& m, const IPoint& origin, const IPoint& p) {
-    return PortAtRow(m.outPorts, PinRow(origin, RightColumn, p));
+    return PortAtRow(m.outPorts, PinRow(origin, kRightColumn, p));
 }
 
 // Generic ports follow the input ports on the left and the output ports on the right.
 PortBase* GPortPin(Module& m, const IPoint& origin, const IPoint& p) {
     const long long nG = static_cast<long long>(m.gPorts.size());
-    const long long left = PinRow(origin, LeftColumn, p);
+    const long long left = PinRow(origin, kLeftColumn, p);
     if (left >= 0) {
         const long long k = left - static_cast<long long>(m.inPorts.size());
         return k < nG ? GenericPortOnSide(m, k, false) : nullptr;
     }
-    const long long right = PinRow(origin, RightColumn, p);
+    const long long right = PinRow(origin, kRightColumn, p);
     if (right >= 0) {
         const long long k = right - static_cast<long long>(m.outPorts.size());
         return k < nG ? GenericPortOnSide(m, k, true) : nullptr;

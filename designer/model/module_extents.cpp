@@ -2,6 +2,7 @@
 // rectangle only when drawn, so the bounds take them in after a drawing; every later refresh
 // folds in the rectangles cached by that drawing.
 
+#include "designer/model/instance_symbol.h"
 #include "designer/model/module_class.h"
 
 #include <algorithm>
@@ -38,13 +39,13 @@ void Module::UpdateSymbolSize() {
     symbolCentreX = util::Midpoint(sides.topLeft.x, sides.bottomRight.x);
 
     const auto left = std::count_if(gPorts.begin(), gPorts.end(), [this](const GPort& port) {
-        return port.position.x <= symbolCentreX;
+        return symbol::OnLeft(port, symbolCentreX);
     });
     const int nLeft = static_cast<int>(left);
     const int nRight = static_cast<int>(gPorts.size()) - nLeft;
     const int rows = std::max(static_cast<int>(inPorts.size()) + nLeft,
                               static_cast<int>(outPorts.size()) + nRight);
-    symbolSize = IPoint(129, rows * 16 + 49);
+    symbolSize = symbol::Size(rows);
 }
 
 // The symbol size must be known before the instances are folded in: an instance of this very

@@ -57,11 +57,6 @@ FolderBrowser& InstalledFolderBrowser() {
     return browser;
 }
 
-bool IsBlankOrControl(char c) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    return byte >= 1 && byte <= 32;
-}
-
 }  // namespace
 
 int GetCompilerKind() { return ChosenCompiler().kind; }
@@ -96,45 +91,5 @@ std::string BrowseForFolder(const std::string& caption, const std::string& initi
 }
 
 void SetFolderBrowser(FolderBrowser browser) { InstalledFolderBrowser() = std::move(browser); }
-
-std::vector<std::string> SplitCommaText(const std::string& text) {
-    std::vector<std::string> items;
-    std::size_t i = 0;
-    const std::size_t n = text.size();
-    auto skipBlanks = [&] {
-        while (i < n && IsBlankOrControl(text[i])) ++i;
-    };
-    skipBlanks();
-    while (i < n) {
-        std::string item;
-        if (text[i] == '"') {
-            // A quoted item runs to its closing quote (or the end); "" inside stands for one quote.
-            ++i;
-            while (i < n) {
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        item += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                item += text[i++];
-            }
-        } else {
-            while (i < n && text[i] != ',' && !IsBlankOrControl(text[i])) item += text[i++];
-        }
-        items.push_back(std::move(item));
-        skipBlanks();
-        if (i < n && text[i] == ',') {
-            // A comma that ends the text still closes an item: the empty one after it.
-            if (i + 1 == n) items.emplace_back();
-            ++i;
-            skipBlanks();
-        }
-    }
-    return items;
-}
 
 }  // namespace QN::Designer

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/comma_text.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -48,9 +50,7 @@ using FolderBrowser =
     std::function<std::string(const std::string& caption, const std::string& initialFolder)>;
 void SetFolderBrowser(FolderBrowser browser);
 
-// Splits a comma-separated list the way the list settings and module properties are written:
-// blanks and control characters split like commas, double quotes group (two stand for one),
-// an empty text gives no items and a trailing comma one final empty item.
-std::vector<std::string> SplitCommaText(const std::string& text);
+// The comma-text split of platform/comma_text, under the name the designer's callers know.
+using platform::SplitCommaText;
 
 }  // namespace QN::Designer

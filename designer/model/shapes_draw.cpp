@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/model/instance_symbol.h"
 #include "designer/model/module_class.h"
 #include "designer/model/shapes.h"
 #include "platform/canvas.h"
@@ -151,8 +152,8 @@ void SetDrawStyle(Canvas* canvas, DrawMode mode) {
 
 void DrawPin(const IPoint& base, int row, Canvas* canvas, const std::string& label, bool leftSide,
              bool square, DrawMode mode) {
-    const int cx = leftSide ? base.x : base.x + 128;
-    const int cy = base.y + 32 + 16 * row;
+    const int cx = base.x + (leftSide ? symbol::kLeftColumn : symbol::kRightColumn);
+    const int cy = base.y + symbol::kFirstRow + symbol::kRowPitch * row;
     const IRect marker(cx - 4, cy - 4, cx + 5, cy + 5);
     if (square) {
         DrawRectangle(canvas, marker);
@@ -240,7 +241,7 @@ void Instance::Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) {
     for (const InPort& port : module->inPorts) drawPin(port, true, true);
     for (const OutPort& port : module->outPorts) drawPin(port, false, true);
     for (const GPort& port : module->gPorts) {
-        drawPin(port, port.position.x <= module->symbolCentreX, false);
+        drawPin(port, symbol::OnLeft(port, module->symbolCentreX), false);
     }
 
     const int n = std::max(left, right);
@@ -248,7 +249,7 @@ void Instance::Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) {
     canvas->Rectangle(s.x + 16, s.y + 16, s.x + 65, s.y + 16 * n + 33);
     canvas->Rectangle(s.x + 64, s.y + 16, s.x + 113, s.y + 16 * n + 33);
     canvas->pen.width = 2;
-    canvas->Rectangle(s.x + 16, s.y, s.x + 113, s.y + 16 * n + 49);
+    canvas->Rectangle(s.x + 16, s.y, s.x + 113, s.y + symbol::Size(n).y);
     if (mode == DrawMode::Outline) return;
 
     canvas->font.color = ModeColor(mode, clGreen);

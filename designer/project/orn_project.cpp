@@ -9,11 +9,6 @@ namespace QN::Designer {
 
 namespace {
 
-// Stored paths may come from Windows, so both separators count.
-std::string::size_type LastSeparator(const std::string& path) {
-    return path.find_last_of("\\/");
-}
-
 // The accessors report a bad index the way their callers expect it: the method's name, thrown
 // as a plain text.
 void CheckIndex(unsigned index, const char* method) {
@@ -23,21 +18,6 @@ void CheckIndex(unsigned index, const char* method) {
 }  // namespace
 
 bool IsPackageModule(const std::string& name) { return name.find("::") != std::string::npos; }
-
-std::string NameFromPath(std::string path) {
-    const auto separator = LastSeparator(path);
-    const auto dot = path.rfind('.');
-    const auto begin = separator == std::string::npos ? 0 : separator + 1;
-    const bool hasExtension =
-        dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    const auto end = hasExtension ? dot : path.size();
-    return path.substr(begin, end - begin);
-}
-
-std::string DirectoryFromPath(std::string path) {
-    const auto separator = LastSeparator(path);
-    return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-}
 
 Project::Project() : uuid(util::NewUuid()) {}
 

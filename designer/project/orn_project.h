@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "designer/model/module_class.h"
+#include "util/paths.h"
 
 namespace QN::Designer {
 
@@ -27,10 +28,9 @@ inline constexpr unsigned ConfigurationCount = 5;
 // A module of an imported package is named "package::module".
 bool IsPackageModule(const std::string& name);
 
-// Folders are separated by "\" or "/". NameFromPath gives the file name without its last
-// extension; DirectoryFromPath the text up to and including the last separator ("" when none).
-std::string NameFromPath(std::string path);
-std::string DirectoryFromPath(std::string path);
+// The path splitters of util/paths, under the names the project's callers know.
+using util::DirectoryFromPath;
+using util::NameFromPath;
 
 class Project {
 public:

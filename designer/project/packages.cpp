@@ -4,6 +4,7 @@
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
 #include "util/bin_stream.h"
+#include "util/paths.h"
 #include "util/registry.h"
 
 #include <algorithm>
@@ -22,17 +23,12 @@ std::string ResolvePackagePath(const std::string& path) {
     return folder + "\\" + path;
 }
 
-std::string OpenablePath(std::string path) {
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
-
 void Project::AddPackage(const std::string& path, std::vector<std::string>* warnings) {
     if (packages.count(path) != 0) return;
     auto warn = [&](const std::string& text) {
         if (warnings) warnings->push_back("Package " + path + ": " + text);
     };
-    const std::string file = OpenablePath(ResolvePackagePath(path));
+    const std::string file = util::HostPath(ResolvePackagePath(path));
     if (file.empty()) {
         warn("no package folder is set");
         return;

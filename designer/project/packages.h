@@ -9,7 +9,4 @@ namespace QN::Designer {
 // setting "PackageDir" joined by "\" (a missing value counts as ""); "" without a settings key.
 std::string ResolvePackagePath(const std::string& path);
 
-// A stored path as it can be opened here: every "\" (paths from Windows) becomes "/".
-std::string OpenablePath(std::string path);
-
 }  // namespace QN::Designer

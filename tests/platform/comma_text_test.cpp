@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using QN::platform::SplitCommaText;
 using QN::platform::WriteCommaText;
 
 TEST(WriteCommaText, QuotesOnlyItemsThatWouldNotReadBack) {
@@ -19,4 +20,28 @@ TEST(WriteCommaText, QuotesOnlyItemsThatWouldNotReadBack) {
         {{"\xC3\xA4" "b"}, "\xC3\xA4" "b"},  // UTF-8 bytes are not control characters
     };
     for (const auto& row : rows) EXPECT_EQ(WriteCommaText(row.items), row.text) << row.text;
+}
+
+TEST(SplitCommaText, CommaTextRule) {
+    struct Row {
+        std::string text;
+        std::vector<std::string> items;
+    };
+    const Row rows[] = {
+        {"", {}},
+        {"   ", {}},
+        {"  a , b ,c,", {"a", "b", "c", ""}},
+        {"x,,y", {"x", "", "y"}},
+        {"x, ", {"x"}},
+        {",", {"", ""}},
+        {"a.h, <b.h>", {"a.h", "<b.h>"}},
+        {"class T, int N", {"class", "T", "int", "N"}},
+        {"\"a, b\",c", {"a, b", "c"}},
+        {"\"a\"\"b\"", {"a\"b"}},
+        {"\"abc", {"abc"}},
+        {"\"a\"b", {"a", "b"}},
+        {"a\tb\r\nc", {"a", "b", "c"}},
+        {"\xC3\xA4" "b,c", {"\xC3\xA4" "b", "c"}},
+    };
+    for (const Row& row : rows) EXPECT_EQ(SplitCommaText(row.text), row.items) << '[' << row.text << ']';
 }

@@ -166,3 +166,22 @@ TEST_F(Listing, CopyKeepsTheProgramBit) {
     EXPECT_EQ(CopyFilesByExtension(dir.Path(), to.Path(), "exe", false), 1);
     EXPECT_EQ(access((to / "tool.exe").c_str(), X_OK), 0);
 }
+
+TEST(FolderPart, KeepsTheSeparatorOfARoot) {
+    const struct {
+        const char* path;
+        const char* folder;
+    } rows[] = {
+        {"C:\\pkgs\\util\\util.orn", "C:\\pkgs\\util"},
+        {"C:\\util.orn", "C:\\"},
+        {"\\util.orn", "\\"},  // a relative package with no package folder set
+        {"\\\\server\\pkgs\\util.orn", "\\\\server\\pkgs"},
+        {"\\\\util.orn", "\\\\"},
+        {"C:util.orn", "C:"},
+        {"/home/u/pkgs/util.orn", "/home/u/pkgs"},
+        {"/util.orn", "/"},
+        {"util.orn", ""},
+        {"", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(QN::util::FolderPart(row.path), row.folder) << row.path;
+}

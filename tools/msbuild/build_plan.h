@@ -11,6 +11,16 @@ namespace QN::msbuild {
 
 enum class OutputKind { Program, SharedLibrary, StaticLibrary };
 
+// The Windows file name extension of what a kind of project makes: ".exe", ".dll" or ".lib".
+inline const char* OutputExtension(OutputKind kind) {
+    switch (kind) {
+        case OutputKind::Program: return ".exe";
+        case OutputKind::SharedLibrary: return ".dll";
+        case OutputKind::StaticLibrary: return ".lib";
+    }
+    return "";
+}
+
 struct BuildPlan {
     std::string projectFile;  // the project file itself
     std::string projectName;  // its file name without the extension

@@ -1,6 +1,7 @@
 #include "tools/msbuild/builder.h"
 
 #include "tools/msbuild/linker_directives.h"
+#include "util/paths.h"
 #include "util/strings.h"
 
 #include <algorithm>
@@ -183,10 +184,7 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
 }
 
 bool Builder::ResolveLibrary(const BuildPlan& plan, const std::string& name, std::string& resolved) const {
-    std::string file = name;
-    for (char& c : file) {
-        if (c == '\\') c = '/';
-    }
+    std::string file = util::HostPath(name);
     if (fs::path(file).extension().empty()) file += ".lib";
     std::error_code ec;
     if (file.find('/') != std::string::npos) {

@@ -37,8 +37,7 @@ BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc, cons
 
     const std::string outputName = project.Property("OutputName").empty() ? plan.projectName : project.Property("OutputName");
     const std::string outDir = HostPath(project.Property("FinalOutputDir"), dir);
-    const char* ext = plan.kind == OutputKind::Program ? ".exe" : plan.kind == OutputKind::SharedLibrary ? ".dll" : ".lib";
-    plan.output = outDir + "/" + outputName + ext;
+    plan.output = outDir + "/" + outputName + OutputExtension(plan.kind);
     if (plan.kind == OutputKind::SharedLibrary) plan.importLibrary = outDir + "/" + outputName + ".lib";
     const std::string intermediate = project.Property("IntermediateOutputDir");
     plan.intermediateDir = HostPath(intermediate.empty() ? "obj\\" + plan.projectName + "\\" + config : intermediate, dir);

@@ -1,5 +1,6 @@
 #include "tools/msbuild/project_evaluator.h"
 
+#include "util/paths.h"
 #include "util/strings.h"
 
 #include <cstdlib>
@@ -123,9 +124,7 @@ private:
             if (!Take("(")) Fail();
             std::string path = Operand();
             if (!Take(")")) Fail();
-            for (char& c : path) {
-                if (c == '\\') c = '/';
-            }
+            path = util::HostPath(path);
             if (path.empty()) return false;
             std::filesystem::path p(path);
             if (p.is_relative()) p = std::filesystem::path(project_.Property("MSBuildProjectDirectory")) / p;

@@ -1,5 +1,6 @@
 #include "tools/msbuild/project_values.h"
 
+#include "util/paths.h"
 #include "util/strings.h"
 
 #include <filesystem>
@@ -50,11 +51,7 @@ std::vector<std::string> SplitQuotedWords(const std::string& text) {
 }
 
 std::string HostPath(const std::string& path, const std::string& base) {
-    std::string converted = path;
-    for (char& c : converted) {
-        if (c == '\\') c = '/';
-    }
-    std::filesystem::path p(converted);
+    std::filesystem::path p(util::HostPath(path));
     if (p.is_relative()) p = std::filesystem::path(base) / p;
     std::string result = p.lexically_normal().string();
     while (result.size() > 1 && result.back() == '/') result.pop_back();

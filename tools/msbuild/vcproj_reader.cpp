@@ -83,8 +83,7 @@ BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, cons
     const util::XmlElement* linkTool =
         FindTool(*configuration, plan.kind == OutputKind::StaticLibrary ? "VCLibrarianTool" : "VCLinkerTool");
     const std::string outputFile = value(linkTool, "OutputFile");
-    const char* ext = plan.kind == OutputKind::Program ? ".exe" : plan.kind == OutputKind::SharedLibrary ? ".dll" : ".lib";
-    plan.output = outputFile.empty() ? outDir + "/" + plan.projectName + ext : HostPath(outputFile, dir);
+    plan.output = outputFile.empty() ? outDir + "/" + plan.projectName + OutputExtension(plan.kind) : HostPath(outputFile, dir);
     if (plan.kind == OutputKind::SharedLibrary) {
         const std::string importLibrary = value(linkTool, "ImportLibrary");
         plan.importLibrary = importLibrary.empty() ? outDir + "/" + plan.projectName + ".lib" : HostPath(importLibrary, dir);

@@ -55,8 +55,7 @@ BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc, con
     const std::string outDir = HostPath(PropertyOr(project, "OutDir", project.Property("Configuration")), dir);
     plan.intermediateDir = HostPath(PropertyOr(project, "IntDir", project.Property("Configuration")), dir);
     const std::string targetName = PropertyOr(project, "TargetName", plan.projectName);
-    const char* defaultExt = plan.kind == OutputKind::Program ? ".exe" : plan.kind == OutputKind::SharedLibrary ? ".dll" : ".lib";
-    const std::string targetExt = PropertyOr(project, "TargetExt", defaultExt);
+    const std::string targetExt = PropertyOr(project, "TargetExt", OutputExtension(plan.kind));
     const std::string linkTool = plan.kind == OutputKind::StaticLibrary ? "Lib" : "Link";
     const std::string outputFile = project.Definition(linkTool, "OutputFile");
     plan.output = outputFile.empty() ? outDir + "/" + targetName + targetExt : HostPath(outputFile, dir);

@@ -89,28 +89,4 @@ TEST(FolderBrowser, HookDecidesAndHeadlessGivesEmpty) {
     SetFolderBrowser(nullptr);
 }
 
-TEST(SplitCommaText, CommaTextRule) {
-    struct Row {
-        std::string text;
-        std::vector<std::string> items;
-    };
-    const Row rows[] = {
-        {"", {}},
-        {"   ", {}},
-        {"  a , b ,c,", {"a", "b", "c", ""}},
-        {"x,,y", {"x", "", "y"}},
-        {"x, ", {"x"}},
-        {",", {"", ""}},
-        {"a.h, <b.h>", {"a.h", "<b.h>"}},
-        {"class T, int N", {"class", "T", "int", "N"}},
-        {"\"a, b\",c", {"a, b", "c"}},
-        {"\"a\"\"b\"", {"a\"b"}},
-        {"\"abc", {"abc"}},
-        {"\"a\"b", {"a", "b"}},
-        {"a\tb\r\nc", {"a", "b", "c"}},
-        {"\xC3\xA4" "b,c", {"\xC3\xA4" "b", "c"}},
-    };
-    for (const Row& row : rows) EXPECT_EQ(SplitCommaText(row.text), row.items) << '[' << row.text << ']';
-}
-
 }  // namespace
