@@ -33,13 +33,14 @@ bool ContainsReserved(const std::string& text, ReservedSet set) {
 }
 
 bool IsUsableName(const std::string& name, const std::string& projectName) {
-    // The store's own rule for names that become file names comes first; the rest keeps names
-    // from turning into something else once written into files and code.
+    // The store's own rule for names that become file names (empty, separators, "." and "..")
+    // comes first; the rest keeps names from turning into something else once written into
+    // files and code.
     if (!Designer::IsUsableModuleName(name)) return false;
     if (name.find_first_of(":\"") != std::string::npos) return false;
     for (const char c : name)
         if (IsControl(c)) return false;
-    return name != "." && name != ".." && name != projectName && name != "dllmacro";
+    return name != projectName && name != "dllmacro";
 }
 
 std::string NotAValidName(const std::string& name) { return "Not a valid name:\n\n" + name; }
