@@ -143,6 +143,7 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, 0)),
       exitCode_(std::exchange(other.exitCode_, std::nullopt)),
+      termSignal_(std::exchange(other.termSignal_, std::nullopt)),
       input_(std::exchange(other.input_, -1)),
       output_(std::exchange(other.output_, -1)) {}
 
@@ -151,6 +152,7 @@ Process& Process::operator=(Process&& other) noexcept {
         Reset();
         pid_ = std::exchange(other.pid_, 0);
         exitCode_ = std::exchange(other.exitCode_, std::nullopt);
+        termSignal_ = std::exchange(other.termSignal_, std::nullopt);
         input_ = std::exchange(other.input_, -1);
         output_ = std::exchange(other.output_, -1);
     }
@@ -174,6 +176,7 @@ void Process::Reset() noexcept {
     }
     pid_ = 0;
     exitCode_.reset();
+    termSignal_.reset();
 }
 
 bool Process::WaitFor(int milliseconds) {
@@ -186,6 +189,7 @@ bool Process::WaitFor(int milliseconds) {
         const pid_t done = waitpid(pid_, &status, milliseconds < 0 ? 0 : WNOHANG);
         if (done == pid_) {
             exitCode_ = StatusToExitCode(status);
+            if (WIFSIGNALED(status)) termSignal_ = WTERMSIG(status);
             return true;
         }
         if (done < 0 && errno != EINTR) {

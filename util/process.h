@@ -48,6 +48,8 @@ public:
     bool WaitFor(int milliseconds);
     // The exit status once ended: the child's exit code, or 128 plus the signal that ended it.
     std::optional<int> ExitCode() const { return exitCode_; }
+    // The signal that ended the child, once ended; nothing when it exited by itself.
+    std::optional<int> TermSignal() const { return termSignal_; }
 
     // Kills the child's whole process group and reaps the child.
     void Kill();
@@ -65,6 +67,7 @@ private:
 
     pid_t pid_ = 0;
     std::optional<int> exitCode_;
+    std::optional<int> termSignal_;
     int input_ = -1;
     int output_ = -1;
 };
