@@ -1,8 +1,8 @@
 #include <string>
 
 #include "designer/model/module_class.h"
+#include "designer/model/module_lookup.h"
 #include "designer/model/shapes.h"
-#include "designer/project/orn_project.h"
 
 namespace QN::Designer {
 
@@ -81,7 +81,7 @@ void FillIfEmpty(std::string& field, const std::string& value) {
 
 }  // namespace
 
-Module* Instance::GetModule() const { return GetProject().FindModule(moduleName); }
+Module* Instance::GetModule() const { return FindProjectModule(moduleName); }
 
 IRect Instance::GetRect() const {
     const Module* m = GetModule();

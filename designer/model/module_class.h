@@ -150,7 +150,10 @@ public:
     void UpdateBounds();
     void Draw(Canvas* canvas, const ViewTransform& view);
 
-    // The generated header and source. WriteSourceWithUserCode writes the given code into the
+    // The generated header and source and the user code they keep: defined in designer/codegen,
+    // the layer above the model and the project, which the model's files never include.
+    //
+    // WriteSourceWithUserCode writes the given code into the
     // region in place of sourceUserCode; the ...Text forms return what the writers write.
     std::ostream& WriteHeader(std::ostream& out) const;
     void WriteSource(std::ostream& out) const;
@@ -168,6 +171,10 @@ public:
     // folder that are newer than their stored times; true when any was read. A file without a
     // complete user-code region keeps the code held and adds a line to warnings (when given).
     bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
+    // Opening a project: takes the user code of folder + name + ".h" and ".cpp" whatever their
+    // times. A file with a complete region gives its code and its time; a file without one keeps
+    // the code held and adds a line to warnings; a missing file changes nothing.
+    void TakeUserCode(const std::string& folder, std::vector<std::string>& warnings);
 
 private:
     void Refresh();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "designer/model/module_lookup.h"
 #include "util/identity.h"
 
 namespace QN::Designer {
@@ -158,5 +159,7 @@ Project& GetProject() {
     static Project project;
     return project;
 }
+
+Module* FindProjectModule(const std::string& name) { return GetProject().FindModule(name); }
 
 }  // namespace QN::Designer

@@ -1,14 +1,11 @@
 // Opening a project. The project file is read and checked whole before anything of the open
 // project changes, so a damaged file costs nothing; only then are the modules and packages
 // replaced, and if that fails part-way (out of memory) the previous project is put back.
-#include "designer/model/user_code.h"
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
-#include "platform/text_file.h"
 #include "util/bin_stream.h"
 #include "util/identity.h"
-#include "util/paths.h"
 
 #include <array>
 #include <optional>
@@ -57,20 +54,6 @@ ProjectRecord ReadProjectFile(const std::string& file) {
     return record;
 }
 
-// The user code lives only in the generated files: without this, a load followed by a save
-// with no editor open would write every region back empty.
-void TakeUserCode(const std::string& file, std::string& userCode, std::uint64_t& storedTime,
-                  std::vector<std::string>& warnings) {
-    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(file);
-    if (!lines) return;  // never generated yet
-    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete) {
-        storedTime = util::GetLastWriteTime(file);
-    } else {
-        warnings.push_back(file +
-                           " holds no complete user-code region; its user code cannot be read");
-    }
-}
-
 }  // namespace
 
 std::vector<std::string> Project::Open(const std::string& file) {
@@ -106,8 +89,9 @@ std::vector<std::string> Project::Load() {
             LoadModule(directory + moduleName + ".ornmod", &warnings);
         }
         for (Module& m : modules) {
-            TakeUserCode(directory + m.name + ".h", m.headerUserCode, m.headerTime, warnings);
-            TakeUserCode(directory + m.name + ".cpp", m.sourceUserCode, m.sourceTime, warnings);
+            // The user code lives only in the generated files: without this, a load followed
+            // by a save with no editor open would write every region back empty.
+            m.TakeUserCode(directory, warnings);
         }
 
         packages.clear();

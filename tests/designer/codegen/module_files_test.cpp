@@ -1,6 +1,6 @@
 #include "codegen_fixture.h"
 
-#include "designer/model/user_code.h"
+#include "designer/codegen/user_code.h"
 #include "platform/exception.h"
 #include "support/temp_folder.h"
 #include "util/paths.h"

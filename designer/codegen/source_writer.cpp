@@ -1,8 +1,8 @@
 // The module's generated source: the out-of-class constructor and stubs, a test module's entry,
 // and the user-code region, which ends the file.
-#include "designer/model/code_pieces.h"
+#include "designer/codegen/code_pieces.h"
 #include "designer/model/module_class.h"
-#include "designer/model/user_code.h"
+#include "designer/codegen/user_code.h"
 #include "designer/project/orn_project.h"
 #include "util/paths.h"
 

@@ -1,4 +1,4 @@
-#include "designer/model/user_code.h"
+#include "designer/codegen/user_code.h"
 
 #include "util/strings.h"
 

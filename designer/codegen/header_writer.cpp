@@ -1,8 +1,8 @@
 // The module's generated header: its class, declared and, with inline functions, defined.
-#include "designer/model/code_pieces.h"
+#include "designer/codegen/code_pieces.h"
 #include "designer/model/module_class.h"
 #include "designer/model/orn_designer_common.h"
-#include "designer/model/user_code.h"
+#include "designer/codegen/user_code.h"
 #include "designer/project/orn_project.h"
 #include "util/strings.h"
 

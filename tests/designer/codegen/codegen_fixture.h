@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/model/code_pieces.h"
+#include "designer/codegen/code_pieces.h"
 #include "designer/model/module_class.h"
 #include "designer/project/orn_project.h"
 #include "platform/text_file.h"

@@ -1,4 +1,4 @@
-#include "designer/model/code_pieces.h"
+#include "designer/codegen/code_pieces.h"
 
 #include "designer/model/module_class.h"
 #include "designer/model/orn_designer_common.h"

@@ -5,7 +5,7 @@
 // the stored time (so the old file is never mistaken for newer code); and a file without a
 // complete region never replaces the code held.
 #include "designer/model/module_class.h"
-#include "designer/model/user_code.h"
+#include "designer/codegen/user_code.h"
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
 #include "platform/text_file.h"
@@ -50,6 +50,18 @@ bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string&
     return true;
 }
 
+// Opening a project takes a file's region whatever its time, and takes the time only with a
+// complete region, so that a damaged file is looked at again once the user mends it.
+void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& storedTime,
+              std::vector<std::string>& warnings) {
+    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
+    if (!lines) return;  // never generated yet
+    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)
+        storedTime = util::GetLastWriteTime(path);
+    else
+        warnings.push_back(path + " holds no complete user-code region; its user code cannot be read");
+}
+
 }  // namespace
 
 std::string Module::HeaderText() const {
@@ -77,6 +89,11 @@ bool Module::ReloadUserCode(std::vector<std::string>* warnings) {
     ConnectPorts();
     ConnectInstances();
     return true;
+}
+
+void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& warnings) {
+    TakeFrom(folder + name + ".h", headerUserCode, headerTime, warnings);
+    TakeFrom(folder + name + ".cpp", sourceUserCode, sourceTime, warnings);
 }
 
 }  // namespace QN::Designer
