@@ -1,10 +1,7 @@
 #include "designer/ui/forms/about.h"
 
-#include "designer/model/orn_designer_common.h"
-#include "designer/ui/app/ui_services.h"
 #include "util/identity.h"
 
-#include <QApplication>
 #include <QBitmap>
 #include <QLabel>
 #include <QLinearGradient>
@@ -98,11 +95,4 @@ TAboutDialog::TAboutDialog(QWidget* owner, const std::string& fileName, const st
         }
         Image1->setPixmap(picture);
     }
-}
-
-void ShowAboutBox(QWidget*) {
-    // No owner, as the main window makes it: the box is centred on the screen it opens on.
-    TAboutDialog box(nullptr, QApplication::applicationFilePath().toStdString(), QN::Designer::GetProductName(),
-                     kProductPicture, false);
-    QN::ui::Dialogs().ExecModal(box);
 }

@@ -30,6 +30,3 @@ public:
 // The program's pictures by resource number; a null picture for a number it does not have. 201 is
 // the product picture, 200 by 160 pixels.
 QPixmap ProgramBitmap(int resource);
-
-// The main window's About command: the box for this program, shown modally and freed.
-void ShowAboutBox(QWidget* owner);

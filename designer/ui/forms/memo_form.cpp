@@ -145,17 +145,14 @@ QCheckBox* TMemoForm::TargetBox(QN::ui::Target target) const {
     return DebugBox;
 }
 
-void TMemoForm::SetupBuild() {
+// The two set-ups that offer "Debug Dll" alone, ticked, and no time-out.
+void TMemoForm::OfferDebugDllOnly() {
     Label1->hide();
     TimeoutEdit->hide();
     ShowProcBox->hide();
-    RebuildBox->show();
-    RebuildBox->setEnabled(true);
-    RebuildBox->setChecked(true);
     TargetsGroupBox->setEnabled(true);
     Set(DebugBox, false, false);
     Set(DebugDllBox, true, true);
-    Set(DebugBplBox, false, false);
     Set(ReleaseBox, false, false);
     Set(ReleaseDllBox, false, false);
     ReleaseBplBox->setEnabled(false);
@@ -164,21 +161,18 @@ void TMemoForm::SetupBuild() {
     CancelBtn->setEnabled(true);
 }
 
+void TMemoForm::SetupBuild() {
+    OfferDebugDllOnly();
+    RebuildBox->show();
+    RebuildBox->setEnabled(true);
+    RebuildBox->setChecked(true);
+    Set(DebugBplBox, false, false);
+}
+
 void TMemoForm::SetupExport() {
-    Label1->hide();
-    TimeoutEdit->hide();
-    ShowProcBox->hide();
+    OfferDebugDllOnly();
     RebuildBox->hide();
-    TargetsGroupBox->setEnabled(true);
-    Set(DebugBox, false, false);
-    Set(DebugDllBox, true, true);
     DebugBplBox->setChecked(false);
-    Set(ReleaseBox, false, false);
-    Set(ReleaseDllBox, false, false);
-    ReleaseBplBox->setEnabled(false);
-    OkBtn->setEnabled(true);
-    OkBtn->setText("Start");
-    CancelBtn->setEnabled(true);
 }
 
 void TMemoForm::SetupRun() {

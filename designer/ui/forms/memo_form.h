@@ -93,6 +93,7 @@ protected:
 
 private:
     QCheckBox* TargetBox(QN::ui::Target target) const;
+    void OfferDebugDllOnly();
     bool TimeoutAccepted() const;
 
     int lineCount_ = 0;
