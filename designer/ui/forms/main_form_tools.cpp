@@ -26,6 +26,7 @@
 #include "util/registry.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -141,7 +142,7 @@ void TMainForm::BuildBtnClick(QObject*) {
     if (!Started()) return;
     MemoForm->LockOptions();
     WorkScope work;
-    platform::ProcessMessages();
+    QN::platform::ProcessMessages();
     const int kind = QN::Designer::GetCompilerKind();
     const auto setting = QN::ui::BuildSettingFor(project.directory, kind, [] { return MemoForm->Cancelled; });
     for (const auto& arguments :
@@ -189,7 +190,7 @@ void TMainForm::RunBtnClick(QObject*) {
         return;
     }
     MemoForm->LockOptions();
-    platform::ProcessMessages();
+    QN::platform::ProcessMessages();
     QN::ui::TestRunSetting setting;
     setting.directory = project.directory;
     setting.tag = tag;

@@ -12,6 +12,7 @@
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStyle>
 #include <QRadioButton>
 #include <QVBoxLayout>
 

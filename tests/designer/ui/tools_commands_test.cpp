@@ -8,6 +8,7 @@
 #include "designer/ui/forms/memo_form.h"
 #include "designer/ui/forms/packages.h"
 #include "designer/ui/forms/print_dialog.h"
+#include "designer/ui/widgets/module_page_control.h"
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
@@ -16,6 +17,7 @@
 #include "util/registry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -221,6 +223,7 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
     dialogs->modalResults.push_back(QDialog::Accepted);
     scripted->onModal = [](QDialog& dialog) {
         if (&dialog != PrintForm) return;
+        PrintForm->FormShow(PrintForm);  // what showing it does
         EXPECT_EQ(PrintForm->PrintersBox->currentText(), "PDF file");
         PrintForm->HeaderBox->setChecked(true);
         PrintForm->CppBox->setChecked(true);
@@ -264,7 +267,7 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     for (const auto& [name, module] : {std::pair{"util", "Clock"}, std::pair{"bad", "Timer"}}) {
         auto& project = GetProject();
         project = QN::Designer::Project();
-        fs::create_directories(folder / "lib" / name);
+        fs::create_directories(folder / (std::string("lib/") + name));
         project.SetPath(folder / (std::string("lib/") + name + "/" + name + ".orn"));
         project.AddModule(module);
         project.Save();

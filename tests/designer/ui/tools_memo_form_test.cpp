@@ -39,10 +39,15 @@ protected:
         for (const auto& [name, state] : states) {
             QWidget* widget = Control(name);
             if (!widget) continue;
-            if (state.shown >= 0) EXPECT_EQ(!widget->isHidden(), state.shown == 1) << setup << ": " << name;
-            if (state.enabled >= 0) EXPECT_EQ(widget->isEnabled(), state.enabled == 1) << setup << ": " << name;
-            if (state.checked >= 0)
+            if (state.shown >= 0) {
+                EXPECT_EQ(!widget->isHidden(), state.shown == 1) << setup << ": " << name;
+            }
+            if (state.enabled >= 0) {
+                EXPECT_EQ(widget->isEnabled(), state.enabled == 1) << setup << ": " << name;
+            }
+            if (state.checked >= 0) {
                 EXPECT_EQ(static_cast<QCheckBox*>(widget)->isChecked(), state.checked == 1) << setup << ": " << name;
+            }
         }
     }
 
