@@ -39,7 +39,7 @@ run: build
 	@scripts/run $(DEBUG)
 
 bench: setup $(BENCH)/build.ninja
-	cmake --build $(BENCH) -j $(JOBS)
+	cmake --build $(BENCH) -j $(JOBS) --target bench/all
 	@scripts/bench $(BENCH)
 
 clean:

@@ -4,7 +4,9 @@
 // A model program runs one model once and prints "<nanoseconds per unit>\n"; the unit is a
 // token hop (B1), a timed event (B2), a handler activation (B3), a zero-time wait (B4) or an
 // asynchronous job (B5). Each run is its own process because either kernel allows one
-// simulation per process.
+// simulation per process. An optional third argument sets the number of units to run instead
+// of the model's standard total: scripts/bench_instructions runs each model with two totals
+// and divides the difference of the instruction counts by the difference of the units.
 #pragma once
 
 #include <chrono>
@@ -51,14 +53,27 @@ inline constexpr unsigned kAsyncHandlers = 16;
 struct Args {
     std::string model;
     long param = 0;
+    long units = 0;   // 0: the model's standard total
 };
 
+// The total that a model's loop counts to: hops, events, clock toggles (each activates every
+// handler), waits or firings (each hands out kAsyncHandlers jobs).
+inline long LoopTotal(const Args& args) {
+    if (args.model == "ring") return args.units > 0 ? args.units : kRingHops;
+    if (args.model == "hold") return args.units > 0 ? args.units : kHoldEvents;
+    if (args.model == "fanout") return args.units > 0 ? args.units / kFanoutHandlers : kFanoutToggles;
+    if (args.model == "waits") return args.units > 0 ? args.units : kWaits;
+    if (args.model == "async") return args.units > 0 ? args.units / kAsyncHandlers : kAsyncFirings;
+    return 0;
+}
+
 inline Args ParseArgs(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s ring|hold|fanout|waits|async PARAM\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s ring|hold|fanout|waits|async PARAM [UNITS]\n", argv[0]);
         std::exit(2);
     }
-    return Args{argv[1], std::strtol(argv[2], nullptr, 10)};
+    return Args{argv[1], std::strtol(argv[2], nullptr, 10),
+                argc == 4 ? std::strtol(argv[3], nullptr, 10) : 0};
 }
 
 inline int Report(double nsPerUnit) {

@@ -11,6 +11,7 @@ using namespace ORN;
 namespace {
 
 long gCount = 0;
+long gLimit = 0;   // the model's total: hops, events, toggles, waits or firings
 
 template <class T, class M>
 ActionFunction Act(T* target, M member) {
@@ -22,7 +23,7 @@ struct Stage : EventHandler {
     Signal<long>* in;
     Signal<long>* out;
     void Hop() {
-        if (++gCount < bench::kRingHops) *out = in->Read() + 1;
+        if (++gCount < gLimit) *out = in->Read() + 1;
     }
 };
 
@@ -46,7 +47,7 @@ double Ring(long stages) {
 struct Holder : EventHandler {
     bench::Lcg rng{0};
     void Fire() {
-        if (++gCount < bench::kHoldEvents) Schedule(&Holder::Fire, SimDiff(rng.NextDelay()));
+        if (++gCount < gLimit) Schedule(&Holder::Fire, SimDiff(rng.NextDelay()));
     }
 };
 
@@ -68,7 +69,7 @@ struct Fanout : EventHandler {
     long toggles = 0;
     void Count() { ++gCount; }
     void Toggle() {
-        if (toggles++ < bench::kFanoutToggles) {
+        if (toggles++ < gLimit) {
             clk = !clk.Read();
             Schedule(&Fanout::Toggle, Tick);
         }
@@ -88,7 +89,7 @@ double Fan() {
 // B4: K fibers waiting zero time in turn (each pass of a fiber's loop is one such wait).
 struct Waiter : EventHandler {
     void Pass() {
-        if (++gCount == bench::kWaits) GetSimulator().Stop();
+        if (++gCount == gLimit) GetSimulator().Stop();
     }
 };
 
@@ -111,7 +112,7 @@ struct AsyncWork : EventHandler {
         done.fetch_add(1, std::memory_order_relaxed);
     }
     void Fire() {
-        if (firings++ < bench::kAsyncFirings) {
+        if (firings++ < gLimit) {
             fire();
             Schedule(&AsyncWork::Fire, Tick);
         }
@@ -133,6 +134,7 @@ double Async(long us) {
 
 int main(int argc, char** argv) {
     const bench::Args args = bench::ParseArgs(argc, argv);
+    gLimit = bench::LoopTotal(args);
     double ns = -1;
     if (args.model == "ring") ns = Ring(args.param);
     else if (args.model == "hold") ns = Hold(args.param);

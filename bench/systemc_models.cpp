@@ -12,6 +12,7 @@ using namespace sc_core;
 namespace {
 
 long gCount = 0;
+long gLimit = 0;   // the model's total: hops, events, toggles, waits or firings
 
 // B1: a ring of signals; each stage writes its input plus one to its output, one delta a hop.
 struct Stage : sc_module {
@@ -24,7 +25,7 @@ struct Stage : sc_module {
         dont_initialize();
     }
     void Hop() {
-        if (++gCount < bench::kRingHops) out.write(in.read() + 1);
+        if (++gCount < gLimit) out.write(in.read() + 1);
     }
 };
 
@@ -63,7 +64,7 @@ struct HoldModel : sc_module {
             bench::Lcg* rng = rngs.back().get();
             sc_event* own = first.back().get();
             sc_spawn([rng, own] {
-                if (++gCount < bench::kHoldEvents) own->notify(sc_time::from_value(rng->NextDelay() * 1000ull));
+                if (++gCount < gLimit) own->notify(sc_time::from_value(rng->NextDelay() * 1000ull));
             }, sc_gen_unique_name("h"), &opt);
         }
         SC_METHOD(Kick);
@@ -97,7 +98,7 @@ struct Fanout : sc_module {
         }
     }
     void Toggle() {
-        if (toggles++ < bench::kFanoutToggles) {
+        if (toggles++ < gLimit) {
             clk.write(!clk.read());
             next_trigger(sc_time(1, SC_NS));
         }
@@ -118,7 +119,7 @@ struct Waiters : sc_module {
         for (long i = 0; i < k; ++i) sc_spawn([] {
             for (;;) {
                 sc_core::wait(SC_ZERO_TIME);
-                if (++gCount >= bench::kWaits) sc_stop();
+                if (++gCount >= gLimit) sc_stop();
             }
         }, sc_gen_unique_name("t"));
     }
@@ -147,7 +148,7 @@ struct AsyncWork : sc_module {
         SC_METHOD(Fire);
     }
     void Fire() {
-        if (firings++ < bench::kAsyncFirings) {
+        if (firings++ < gLimit) {
             fire.notify(SC_ZERO_TIME);
             next_trigger(sc_time(1, SC_NS));
         }
@@ -167,6 +168,7 @@ int sc_main(int argc, char** argv) {
     sc_report_handler::set_actions(SC_INFO, SC_DO_NOTHING);
     sc_report_handler::set_actions(SC_WARNING, SC_DO_NOTHING);
     const bench::Args args = bench::ParseArgs(argc, argv);
+    gLimit = bench::LoopTotal(args);
     if (args.model == "ring") return bench::Report(Ring(args.param));
     if (args.model == "hold") return bench::Report(Hold(args.param));
     if (args.model == "fanout") return bench::Report(Fan());

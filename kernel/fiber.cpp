@@ -2,6 +2,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "kernel/delta_queue.h"
+#include "kernel/drain_mark.h"
 #include "kernel/fiber_context.h"
 #include "kernel/orn.h"
 #include "kernel/waiter.h"
@@ -13,6 +15,9 @@ using imp::FiberContext;
 
 // Initial-exec: the library is linked, not loaded late, and these are on every switch.
 __attribute__((tls_model("initial-exec"))) thread_local Fiber* tCurrentFiber = nullptr;
+// True while the running fiber runs on behalf of a delta cycle: the cycle's own action (the
+// fiber's zero-delay wake-up) resumed it, so the cycle goes on only once the fiber suspends.
+__attribute__((tls_model("initial-exec"))) thread_local bool tRunsForCycle = false;
 // Plain flags only: thread-local objects with destructors die before the statics at exit, and
 // the simulator, a static, gives its thread's fiber back in its own destructor.
 __attribute__((tls_model("initial-exec"))) thread_local bool tThreadIsFiber = false;
@@ -52,12 +57,21 @@ Fiber::~Fiber() {
     delete Context(fiber_);
 }
 
-void Fiber::Resume() {
+void Fiber::Resume() { ResumeFromMain(false); }
+
+void Fiber::ResumeFromMain(bool forCycle) {
     Fiber* previous = tCurrentFiber;
+    const bool previousForCycle = tRunsForCycle;
     tCurrentFiber = this;
+    tRunsForCycle = forCycle;
     Context(mainFiber_)->SwitchTo(*Context(fiber_));
     tCurrentFiber = previous;
+    tRunsForCycle = previousForCycle;
 }
+
+void Fiber::Waker::WakeInCycle() { fiber_->ResumeFromMain(true); }
+
+void Fiber::Waker::Wake() { fiber_->Resume(); }
 
 void Fiber::Suspend() {
     if (!fiber_ || !mainFiber_ || fiber_ == mainFiber_ || tCurrentFiber != this)
@@ -89,7 +103,7 @@ void Fiber::FiberEntry(void* fiber) {
 void Fiber::Loop() {
     try {
         while (!finished_) {
-            Wait(SimTime::Diff(0));
+            WaitFor(SimTime::Diff(0));
             action_();
         }
     } catch (...) {
@@ -98,17 +112,51 @@ void Fiber::Loop() {
     }
 }
 
-void Wait(const SimTime::Diff& delay) {
-    Simulator& simulator = GetSimulator();
-    if (simulator.IsSimThread()) {
-        Fiber* fiber = simulator.GetCurrentFiber();
-        if (!fiber) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-        imp::Waiter<Fiber> waiter(simulator, delay, fiber);
+// A wait on the running fiber: schedule the fiber's own wake-up, then suspend. Nothing here
+// needs the simulator's lookups of the generic Wait: the fiber is known, its waker is part of it,
+// and a zero delay goes straight to the delta queue.
+//
+// Suspending normally means switching back to the main fiber, whose delta cycle then runs its
+// next action. When this fiber runs on behalf of that cycle and the next action is another
+// fiber's zero-delay wake-up, the main fiber would do nothing but switch to that fiber: so this
+// fiber takes the action from the cycle and switches to that fiber itself. The actions run in
+// the same order, on the same thread, and a wait costs one switch instead of two. The cycle
+// itself (which runs on the main fiber) sees only that its next action has run.
+void Fiber::WaitFor(SimTime::Diff delay) {
+    const ActionFunction wakeup =
+        delay == SimTime::Diff(0)
+            ? ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle))
+            : ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake));
+    if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
+        imp::gDeltaQueue->ScheduleWhileDraining(wakeup);
+    else
+        GetSimulator().Schedule(wakeup, delay);
+    if (Fiber* next = tRunsForCycle ? TakeNextInCycle() : nullptr) {
+        tCurrentFiber = next;
+        Context(fiber_)->SwitchTo(*Context(next->fiber_));
     } else {
-        Thread* thread = simulator.GetCurrentThread();
-        if (!thread) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-        imp::Waiter<Thread> waiter(simulator, delay, thread);
+        Context(fiber_)->SwitchTo(*Context(mainFiber_));
     }
+}
+
+// The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
+// wake-up: that fiber; otherwise null.
+Fiber* Fiber::TakeNextInCycle() {
+    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(
+        static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
+}
+
+void Wait(const SimTime::Diff& delay) {
+    if (Fiber* fiber = tCurrentFiber) {
+        fiber->WaitFor(delay);
+        return;
+    }
+    // Not on a fiber: on the simulator thread that is the main fiber, with nothing to suspend.
+    Simulator& simulator = GetSimulator();
+    Thread* thread = simulator.IsSimThread() ? nullptr : simulator.GetCurrentThread();
+    if (!thread) throw std::runtime_error("Wait called outside a fiber or kernel thread");
+    imp::Waiter<Thread> waiter(simulator, delay, thread);
 }
 
 }  // namespace ORN

@@ -31,13 +31,33 @@ public:
     static Fiber* GetCurrent();          // the running fiber; null on the main fiber
 
 private:
+    friend void Wait(const SimTime::Diff& delay);
+
+    // What a wait schedules to resume the fiber. One per fiber, since a fiber waits for one
+    // thing at a time. The zero-delay wake-up has a member of its own: it only ever runs as an
+    // action of a delta cycle, which is what lets a fiber woken by it hand the cycle on.
+    class Waker : public EventHandler {
+    public:
+        explicit Waker(Fiber* fiber) : fiber_(fiber) {}
+        void WakeInCycle();
+        void Wake();
+
+    private:
+        friend class Fiber;
+        Fiber* fiber_;   // not owned: the fiber this waker is part of
+    };
+
     static void FiberEntry(void* fiber);
     void Loop();
+    void ResumeFromMain(bool forCycle);
+    void WaitFor(SimTime::Diff delay);
+    Fiber* TakeNextInCycle();
 
     ActionFunction action_;
     bool finished_ = false;
     void* fiber_ = nullptr;         // owns: this fiber's execution context
     void* mainFiber_ = nullptr;     // the context Suspend returns to; not owned
+    Waker waker_{this};
 };
 
 // Waits `delay` of simulated time inside a fiber (on the simulator thread) or a kernel thread:

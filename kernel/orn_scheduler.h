@@ -38,6 +38,17 @@ public:
     // from a running action it ends the cycle after that action.
     void Clear();
 
+    // For the kernel's own hot paths, on the thread that drains the simulator's queues, while it
+    // drains (the caller makes sure). ScheduleWhileDraining appends a non-empty action as
+    // Schedule does from that thread. TakeNextIf takes the running cycle's next action when its
+    // member is `member` (the cycle then does not run it) and returns the action's target;
+    // otherwise it returns null and changes nothing.
+    void ScheduleWhileDraining(const ActionFunction& action) { own_.push_back(action); }
+    EventHandler* TakeNextIf(ActionFunction::Member member) {
+        if (next_ >= current_.size() || current_[next_].GetMember() != member) return nullptr;
+        return current_[next_++].GetTarget();
+    }
+
 private:
     // The current list is the delta cycle being run; only the stepping thread touches it and
     // own_ (what it schedules while it drains). Other threads add to incoming_ under the lock.

@@ -9,12 +9,17 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/delta_queue.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
 #include "kernel/os_thread.h"
 #include "kernel/thread_pool.h"
 
 namespace ORN {
+
+namespace imp {
+ZeroScheduler* gDeltaQueue = nullptr;
+}  // namespace imp
 
 namespace {
 unsigned ProcessorCount() {
@@ -88,9 +93,10 @@ SimulatorImp::SimulatorImp()
     eInit_.Bind(Own(&SimulatorImp::OnInit));
     eIdle_.Bind(Own(&SimulatorImp::OnIdle));
     eStop_.Bind(Own(&SimulatorImp::OnStop));
+    imp::gDeltaQueue = &zero_;
 }
 
-SimulatorImp::~SimulatorImp() = default;
+SimulatorImp::~SimulatorImp() { imp::gDeltaQueue = nullptr; }
 
 void SimulatorImp::Start() {
     pool_.Resume();

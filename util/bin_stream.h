@@ -18,6 +18,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace QN::util {
@@ -93,9 +94,45 @@ private:
     }
 };
 
+// The fewest bytes one value of a kind can occupy in a file. A reader checks every count against
+// it, so that a count the file cannot hold is refused before a single element is made: a
+// corrupt or foreign file must not make the reader allocate more than a small multiple of its
+// own size. Element records declare theirs beside their readers, as an overload of
+// MinEncodedSize found by argument-dependent lookup; a kind without one counts as one byte.
+inline constexpr std::size_t MinEncodedSize(std::type_identity<std::uint32_t>) { return 4; }
+inline constexpr std::size_t MinEncodedSize(std::type_identity<std::int32_t>) { return 4; }
+inline constexpr std::size_t MinEncodedSize(std::type_identity<std::uint64_t>) { return 8; }
+inline constexpr std::size_t MinEncodedSize(std::type_identity<double>) { return 8; }
+inline constexpr std::size_t MinEncodedSize(std::type_identity<bool>) { return 1; }
+inline constexpr std::size_t MinEncodedSize(std::type_identity<std::string>) { return 4; }
+template <typename T>
+constexpr std::size_t MinEncodedSize(std::type_identity<Point<T>>) {
+    return 2 * MinEncodedSize(std::type_identity<T>{});
+}
+template <typename T>
+constexpr std::size_t MinEncodedSize(std::type_identity<Rect<T>>) {
+    return 2 * MinEncodedSize(std::type_identity<Point<T>>{});
+}
+// Any container starts with its u32 count.
+template <typename T, typename A>
+constexpr std::size_t MinEncodedSize(std::type_identity<std::vector<T, A>>) { return 4; }
+template <typename T, typename C, typename A>
+constexpr std::size_t MinEncodedSize(std::type_identity<std::set<T, C, A>>) { return 4; }
+template <typename K, typename V, typename C, typename A>
+constexpr std::size_t MinEncodedSize(std::type_identity<std::map<K, V, C, A>>) { return 4; }
+
+template <typename T>
+constexpr std::size_t MinEncodedSizeOf() {
+    if constexpr (requires { MinEncodedSize(std::type_identity<T>{}); })
+        return MinEncodedSize(std::type_identity<T>{});
+    else
+        return 1;
+}
+
 // The container and geometry inputs, built on the primitive inputs of Derived. A container is
-// emptied whatever the stream's state, then gets exactly the announced number of elements:
-// those read before a failure keep their values, the rest stay default-constructed.
+// emptied whatever the stream's state, then gets the announced elements one by one until the
+// first that cannot be read whole: that one and the rest are not added. Making the rest as
+// default elements would only cost memory, since a file cut short is refused anyway.
 template <typename Derived>
 class ReaderBase {
 public:
@@ -109,22 +146,24 @@ public:
     }
     template <typename T, typename A>
     Derived& operator>>(std::vector<T, A>& items) {
-        return ReadElements(items, [&](T&& item) { items.push_back(std::move(item)); });
+        return ReadElements<T>(items, [&](T&& item) { items.push_back(std::move(item)); });
     }
     // A string read twice is kept once.
     template <typename T, typename C, typename A>
     Derived& operator>>(std::set<T, C, A>& items) {
-        return ReadElements(items, [&](T&& item) { items.insert(std::move(item)); });
+        return ReadElements<T>(items, [&](T&& item) { items.insert(std::move(item)); });
     }
     // A key read twice keeps its first value.
     template <typename K, typename V, typename C, typename A>
     Derived& operator>>(std::map<K, V, C, A>& entries) {
-        const std::uint32_t count = Self().ReadCount();
+        const std::uint32_t count =
+            Self().ReadCount(MinEncodedSizeOf<K>() + MinEncodedSizeOf<V>());
         entries.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             K key{};
             V value{};
             Self() >> key >> value;
+            if (!Self().good()) break;
             entries.emplace(std::move(key), std::move(value));
         }
         return Self();
@@ -133,13 +172,14 @@ public:
 private:
     Derived& Self() { return static_cast<Derived&>(*this); }
 
-    template <typename Container, typename Add>
+    template <typename T, typename Container, typename Add>
     Derived& ReadElements(Container& items, Add add) {
-        const std::uint32_t count = Self().ReadCount();
+        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<T>());
         items.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
-            typename Container::value_type item{};
+            T item{};
             Self() >> item;
+            if (!Self().good()) break;
             add(std::move(item));
         }
         return Self();
@@ -205,8 +245,8 @@ private:
 // Reads a file from its start: the header at construction, then the values taken out. A file
 // that cannot be opened, or whose header is cut short, leaves the reader failed with version 0.
 //
-// A count or a length larger than the bytes left in the file throws std::length_error: a corrupt
-// or foreign file must not make the reader allocate gigabytes or loop billions of times.
+// A count of elements that cannot fit in the bytes left in the file, each taking at least its
+// MinEncodedSize, throws std::length_error, and so does a string length beyond the bytes left.
 class BinReader : public ReaderBase<BinReader>, public StreamBase<std::ifstream> {
 public:
     explicit BinReader(const std::string& path)
@@ -258,13 +298,16 @@ public:
     }
 
     // The u32 count of a container or length of a string: 0 when the stream is not good or the
-    // read fails; std::length_error when it exceeds the bytes left in the file.
-    std::uint32_t ReadCount() {
+    // read fails; std::length_error when that many elements of at least elementSize bytes each
+    // cannot fit in the bytes left in the file.
+    std::uint32_t ReadCount(std::size_t elementSize = 1) {
         std::uint32_t count = 0;
         *this >> count;
-        if (count > bytesLeft_)
-            throw std::length_error("binary stream: count of " + std::to_string(count) +
-                                    " beyond the " + std::to_string(bytesLeft_) + " bytes left");
+        if (elementSize == 0) elementSize = 1;
+        if (count > bytesLeft_ / elementSize)
+            throw std::length_error("binary stream: " + std::to_string(count) + " elements of " +
+                                    std::to_string(elementSize) + " bytes or more beyond the " +
+                                    std::to_string(bytesLeft_) + " bytes left");
         return count;
     }
 

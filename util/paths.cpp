@@ -120,6 +120,11 @@ std::uint64_t GetLastWriteTime(const std::string& path) {
            static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100u;
 }
 
+std::string HostPath(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
 std::string CombinePath(const std::string& path, const std::string& base) {
     if (!path.empty() && path[0] == '/') return path;
     if (path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'))) return path;

@@ -14,6 +14,10 @@ namespace QN::util {
 std::uint64_t GetLastWriteTime(const std::string& path);
 inline constexpr std::uint64_t kNoFileTime = ~std::uint64_t{0};
 
+// A path written for the Windows tools (a setting, a generated file's folder) as a path of this
+// system: every "\" becomes "/".
+std::string HostPath(std::string path);
+
 // path unchanged when it is absolute ("/x", a drive "C:x" or a network path "\\host"); else
 // base joined with path by one "/" unless base already ends with a separator or path starts
 // with "\". No separator is ever removed: an empty path gives base plus "/".

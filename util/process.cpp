@@ -3,6 +3,7 @@
 #include "util/strings.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -211,5 +212,68 @@ void Process::Kill() {
 }
 
 void Process::CloseInput() { CloseFd(input_); }
+
+namespace {
+
+enum class PipeRead { Data, Nothing, Ended };
+
+// Reads what the pipe holds, waiting up to waitMs for something to come.
+PipeRead ReadAvailable(int fd, int waitMs, ChildRun& run, const RunWatch& watch) {
+    pollfd ready{fd, POLLIN, 0};
+    const int n = poll(&ready, 1, waitMs);
+    if (n <= 0) return n < 0 && errno != EINTR ? PipeRead::Ended : PipeRead::Nothing;
+    char buffer[4096];
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0) return errno == EINTR || errno == EAGAIN ? PipeRead::Nothing : PipeRead::Ended;
+    if (got == 0) return PipeRead::Ended;
+    run.output.append(buffer, static_cast<std::size_t>(got));
+    if (watch.output) watch.output(buffer, static_cast<std::size_t>(got));
+    return PipeRead::Data;
+}
+
+}  // namespace
+
+ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
+                  const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
+                  const RunWatch& watch) {
+    using namespace std::chrono;
+    ChildRun run;
+    Process child = StartProcess(arguments, directory, environment, StandardStreams::Redirected);
+    if (!child.Started()) return run;
+    run.started = true;
+    child.CloseInput();
+    const auto start = steady_clock::now();
+    auto lastTold = start;
+    bool outputOpen = true;
+    while (true) {
+        const auto now = steady_clock::now();
+        const auto elapsed = duration_cast<milliseconds>(now - start);
+        if (timeOut && elapsed >= *timeOut) {
+            run.timedOut = true;
+            child.Kill();
+            return run;
+        }
+        if (watch.waiting && now - lastTold >= milliseconds(500)) {
+            watch.waiting(elapsed);
+            lastTold = now;
+        }
+        const int slice = static_cast<int>(timeOut ? std::min(milliseconds(100), *timeOut - elapsed).count() : 100);
+        if (outputOpen) {
+            const PipeRead read = ReadAvailable(child.OutputFd(), slice, run, watch);
+            outputOpen = read != PipeRead::Ended;
+            if (outputOpen && !child.WaitFor(0)) continue;
+            if (outputOpen) {
+                // The child has ended but something it started still holds the pipe: take what
+                // is there now, without waiting for that straggler.
+                while (ReadAvailable(child.OutputFd(), 0, run, watch) == PipeRead::Data) {
+                }
+                break;
+            }
+        }
+        if (child.WaitFor(slice)) break;
+    }
+    run.exitCode = child.ExitCode();
+    return run;
+}
 
 }  // namespace QN::util

@@ -2,6 +2,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -78,5 +81,30 @@ private:
 Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
                      const Environment* environment = nullptr,
                      StandardStreams streams = StandardStreams::Inherited);
+
+// How a child run to its end went, and what it wrote (output and error together, in order).
+struct ChildRun {
+    bool started = false;
+    bool timedOut = false;            // it was still running at the time-out and was killed
+    std::optional<int> exitCode;      // as Process::ExitCode; none when not started or killed
+    std::string output;
+};
+
+// What a caller watching a run (a window that must stay responsive) is told while it waits.
+struct RunWatch {
+    // Each piece of output as it arrives; it is kept in ChildRun::output as well.
+    std::function<void(const char* data, std::size_t size)> output;
+    // The time since the start, at least every half second while the child runs.
+    std::function<void(std::chrono::milliseconds elapsed)> waiting;
+};
+
+// Starts the child with redirected streams (its input ends at once), collects its output and
+// waits for it to end. When timeOut is given and passes first, the child's whole process group is
+// killed and timedOut set. Output left in the pipe by a grandchild that outlives the child is
+// read only as far as it is there when the child ends, so such a grandchild cannot stall the
+// caller.
+ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
+                  const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
+                  const RunWatch& watch = {});
 
 }  // namespace QN::util

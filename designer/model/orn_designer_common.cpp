@@ -68,6 +68,13 @@ int GetCompilerKind() { return ChosenCompiler().kind; }
 
 std::string GetCompilerTag() { return ChosenCompiler().tag; }
 
+std::string CompilerTagOf(int kind) {
+    if (kind == CodeGear2010) kind = CodeGear2009;
+    for (const CompilerRow& row : kCompilers)
+        if (row.kind == kind) return row.tag;
+    return "";
+}
+
 std::string GetMSBuildPath() {
     const char* version;
     switch (GetCompilerKind()) {

@@ -33,6 +33,8 @@ const std::string& GetSettingsKey();
 // missing value and a missing key give VisualCpp2005 and "VC8".
 int GetCompilerKind();
 std::string GetCompilerTag();
+// The tag of a kind, whatever the setting says; 21 shares 20's, an unknown kind gives "".
+std::string CompilerTagOf(int kind);
 
 // The folder of the build tool for the chosen tool chain, as the settings store names it (on
 // Linux it names our own msbuild); "" when it names none.

@@ -108,8 +108,10 @@ std::optional<Module> ReadModuleFile(const std::string& file, std::string& probl
 }
 
 bool IsUsableModuleName(const std::string& name) {
-    return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
-           !IsPackageModule(name);
+    // "." and ".." would make "..ornmod" and "...ornmod", and headers named ".h" or "...h":
+    // files that sit oddly in the folder, hide from listings, or collide with others.
+    if (name.empty() || name == "." || name == "..") return false;
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && !IsPackageModule(name);
 }
 
 Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings) {

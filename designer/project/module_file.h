@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "designer/model/module_class.h"
 #include "util/bin_stream.h"
@@ -33,6 +34,18 @@ util::BinReader& operator>>(util::BinReader& in, EHandler& handler);
 util::BinReader& operator>>(util::BinReader& in, Function& function);
 util::BinReader& operator>>(util::BinReader& in, Text& text);
 
+// The fewest bytes each record takes in a file of any version (empty strings and lists, and
+// none of the fields that later versions added), against which the reader checks every count.
+constexpr std::size_t MinEncodedSize(std::type_identity<PortBase>) { return 5 * 4 + 8; }
+constexpr std::size_t MinEncodedSize(std::type_identity<InPort>) { return 5 * 4 + 8; }
+constexpr std::size_t MinEncodedSize(std::type_identity<OutPort>) { return 5 * 4 + 8; }
+constexpr std::size_t MinEncodedSize(std::type_identity<GPort>) { return 5 * 4 + 8; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Instance>) { return 3 * 4 + 8 + 4 + 4 + 1 + 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Wire>) { return 3 * 4 + 4 + 4 + 4 + 8 + 16 + 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<EHandler>) { return 4 + 8 + 4 + 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Function>) { return 4 + 8 + 1; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Text>) { return 4 + 8 + 4; }
+
 // The module's fields in file order, after the header.
 void WriteModuleRecord(util::BinWriter& out, const Module& module);
 
@@ -44,8 +57,9 @@ void WriteModuleFile(const std::string& file, const Module& module);
 // why, naming the file. A count or length beyond the bytes left throws std::length_error.
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem);
 
-// Whether a name read from a file may become a file name of the project folder: not empty, no
-// folder separator or NUL, and no "::" (which would make an own module a package module).
+// Whether a name may become a file name of the project folder: not empty, not "." or "..", no
+// folder separator or NUL, and no "::" (which would make an own module a package module). The
+// one rule for every name check: loading, saving and the window's renaming alike.
 bool IsUsableModuleName(const std::string& name);
 
 }  // namespace QN::Designer

@@ -9,8 +9,10 @@
 #include "examples/road.h"
 #include "examples/trace_summary.h"
 
+#include "designer/build/build_runs.h"
 #include "designer/model/orn_designer_common.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,12 +26,12 @@ int main(int argc, char** argv) {
         fs::remove_all(work);
         fs::create_directories(work);
         fs::copy(ORN_EXAMPLE_SOURCE, work, fs::copy_options::recursive);
-        QN::Examples::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false);
+        QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false);
 
         auto& project = QN::Designer::GetProject();
         for (const auto& warning : project.Open((fs::absolute(work) / "demo.orn").string())) std::cout << warning << "\n";
         const int kind = QN::Designer::GetCompilerKind() >= 20 ? 10 : QN::Designer::GetCompilerKind();
-        const bool ok = QN::Examples::RunRoad(project, kind, 10, std::cout);
+        const bool ok = QN::Examples::RunRoad(project, kind, std::chrono::seconds(10), std::cout);
 
         const std::string module = QN::Examples::kDemoTestModule;
         std::cout << "\n--- " << module << ".log\n";

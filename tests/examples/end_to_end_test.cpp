@@ -7,12 +7,14 @@
 #include "examples/road.h"
 #include "examples/trace_summary.h"
 
+#include "designer/build/build_runs.h"
 #include "designer/model/orn_designer_common.h"
 #include "util/registry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +22,8 @@
 
 namespace fs = std::filesystem;
 using namespace QN::Examples;
+using namespace QN::Designer;
+using QN::util::ChildRun;
 
 namespace {
 
@@ -61,7 +65,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
     const fs::path folder = root_ / "demo";
 
     for (const int kind : {10, 8}) {
-        const std::string tag = CompilerTag(kind);
+        const std::string tag = CompilerTagOf(kind);
         SCOPED_TRACE(tag);
         QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib", std::string(ORN_SDK_DIR) + "\\" + tag, true);
         fs::remove(folder / "TestDemo.log");
@@ -70,7 +74,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         project.Save();
         project.WriteDllMacro();
         ASSERT_FALSE(project.WriteIdeFiles(kind).empty());
-        for (const auto& arguments : DebugDllBuildArguments(project, kind, true)) {
+        for (const auto& arguments : BuildArgumentLines(project, kind, {BuildTarget::DebugDll}, true)) {
             const ChildRun build = RunMsbuild(project, arguments);
             ASSERT_EQ(build.exitCode, 0) << build.output;
             EXPECT_NE(build.output.find("Build succeeded."), std::string::npos) << build.output;
@@ -81,7 +85,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
-        const ChildRun run = RunTestProgram(project, kDemoTestModule, tag, "DebugDll", 20);
+        const ChildRun run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll, std::chrono::seconds(20));
 #ifdef ORN_SANITIZER_PRELOAD
         unsetenv("LD_PRELOAD");
 #endif

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel_test_support.h"
 #include "kernel/orn.h"
 
 namespace ORN {
@@ -148,6 +149,82 @@ TEST(FiberTest, AnExceptionBeingHandledSurvivesAWait) {
     sim.MakeFiber(m.Act(&FiberModel::CatchAndWait), 0);
     sim.Run();
     EXPECT_EQ(m.log, (std::vector<std::string>{"rethrown mine@2"}));
+}
+
+// Several fibers in one delta cycle: each runs until it suspends, in the order of the cycle's
+// actions, whatever else the cycle holds; the fixture names its fibers and actions by letter.
+struct CycleModel : EventHandler {
+    std::vector<std::string> trail;
+    int passes[3] = {0, 0, 0};
+    int throwingFiber = -1;   // throws on its second pass
+    Fiber* suspended = nullptr;
+
+    void Pass(int index) {
+        const std::string name = "F" + std::to_string(index + 1);
+        trail.push_back(name + "#" + std::to_string(++passes[index]));
+        if (index == 1 && passes[index] == 1) Schedule(&CycleModel::Other, SimDiff(0));
+        if (index == throwingFiber && passes[index] == 2) throw std::runtime_error("second");
+    }
+    void F1() { Pass(0); }
+    void F2() { Pass(1); }
+    void F3() { Pass(2); }
+    void Other() { trail.push_back("X"); }
+
+    // F1 suspends itself on its first pass; F2's first pass schedules an action that wakes it.
+    void SuspendingF1() {
+        trail.push_back("F1#" + std::to_string(++passes[0]));
+        if (passes[0] == 1) {
+            suspended = Fiber::GetCurrent();
+            suspended->Suspend();
+            trail.push_back("F1 back");
+        }
+    }
+    void WakingF2() {
+        trail.push_back("F2#" + std::to_string(++passes[1]));
+        if (passes[1] == 1) Schedule(&CycleModel::WakeF1, SimDiff(0));
+    }
+    void WakeF1() {
+        trail.push_back("R");
+        suspended->Wakeup();
+        trail.push_back("R done");
+    }
+    void OnException() const override { const_cast<CycleModel*>(this)->trail.push_back("reported"); }
+};
+
+TEST(FiberCycleTest, WakeUpsAndOtherActionsOfOneCycleRunInQueueOrder) {
+    Simulator& sim = GetSimulator();
+    CycleModel m;
+    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3})
+        sim.MakeFiber(test::Act(&m, f), 0);
+    for (int i = 0; i < 5; ++i) sim.Step();
+    // F2's first pass queues X between F1's and F2's wake-ups of the next cycle.
+    EXPECT_EQ(m.trail, (std::vector<std::string>{"F1#1", "F2#1", "F3#1", "F1#2", "X", "F2#2",
+                                                 "F3#2", "F1#3", "F2#3", "F3#3"}));
+}
+
+TEST(FiberCycleTest, AFiberResumedByAnActionReturnsToItBeforeTheCycleGoesOn) {
+    Simulator& sim = GetSimulator();
+    CycleModel m;
+    sim.MakeFiber(test::Act(&m, &CycleModel::SuspendingF1), 0);
+    sim.MakeFiber(test::Act(&m, &CycleModel::WakingF2), 0);
+    for (int i = 0; i < 5; ++i) sim.Step();
+    // The next cycle holds R, then F2's wake-up: F1, woken inside R, waits again and so ends R
+    // before F2 runs.
+    EXPECT_EQ(m.trail, (std::vector<std::string>{"F1#1", "F2#1", "R", "F1 back", "R done", "F2#2",
+                                                 "F1#2", "F2#3"}));
+}
+
+TEST(FiberCycleTest, AFiberThatThrowsIsReportedAndTheCycleGoesOnWithTheNextFiber) {
+    test::CapturedLog log;
+    Simulator& sim = GetSimulator();
+    CycleModel m;
+    m.throwingFiber = 1;
+    for (auto f : {&CycleModel::F1, &CycleModel::F2, &CycleModel::F3})
+        sim.MakeFiber(test::Act(&m, f), 0);
+    for (int i = 0; i < 5; ++i) sim.Step();
+    EXPECT_EQ(m.trail, (std::vector<std::string>{"F1#1", "F2#1", "F3#1", "F1#2", "X", "F2#2",
+                                                 "reported", "F3#2", "F1#3", "F3#3"}));
+    EXPECT_EQ(log.Text().rfind("\nFiber (", 0), 0u) << log.Text();
 }
 
 struct ThreadModel : EventHandler {

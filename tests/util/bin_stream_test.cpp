@@ -139,25 +139,31 @@ TEST_F(BinStream, WriterOnUncreatableFileFailsSilently) {
     EXPECT_FALSE(empty.good());
 }
 
-TEST_F(BinStream, ContainerCutShortGetsTheAnnouncedNumberOfElements) {
-    // Three strings announced; the file ends after the first.
+// The reader stops at the first element it cannot read whole and adds neither it nor the rest:
+// default elements for the rest would only cost memory, as a file cut short is refused anyway.
+TEST_F(BinStream, ContainerCutShortStopsAtTheFirstElementThatFails) {
+    // Three lists announced; the file ends within the third one's count. (Counts and lengths
+    // beyond the bytes left are refused outright, so only elements of varying size can be cut.)
+    const std::string body = U32(3) + U32(1) + S("s") + U32(0) + "\x01\x00"s;
+    using Lists = std::vector<std::vector<std::string>>;
     {
-        BinReader r(WithHeader(U32(3) + S("s")));
-        std::vector<std::string> v;
+        BinReader r(WithHeader(body));
+        Lists v;
         r >> v;
         EXPECT_FALSE(r.good());
-        EXPECT_EQ(v, (std::vector<std::string>{"s", "", ""}));
+        EXPECT_EQ(v, (Lists{{"s"}, {}}));
     }
     {
-        BinReader r(WithHeader(U32(3) + S("s")));
-        std::set<std::string> set;
-        r >> set;
-        EXPECT_EQ(set, (std::set<std::string>{"", "s"}));
+        BinReader r(WithHeader(U32(2) + S("k") + U32(1) + S("v") + S("x") + "\x01"s));
+        std::map<std::string, std::vector<std::string>> map;
+        r >> map;
+        EXPECT_FALSE(r.good());
+        EXPECT_EQ(map, (std::map<std::string, std::vector<std::string>>{{"k", {"v"}}}));
     }
     // A failed stream stays failed: a later read, even of a value that fits, is skipped.
     {
-        BinReader r(WithHeader(U32(3) + S("s")));
-        std::vector<std::string> v;
+        BinReader r(WithHeader(body));
+        Lists v;
         std::string after = "kept";
         r >> v >> after;
         EXPECT_EQ(after, "kept");
@@ -196,6 +202,20 @@ TEST_F(BinStream, CountOrLengthBeyondTheBytesLeftIsALengthError) {
         EXPECT_THROW(BinReader(WithHeader(body)) >> v, std::length_error);
         EXPECT_THROW(BinReader(WithHeader(body)) >> set, std::length_error);
         EXPECT_THROW(BinReader(WithHeader(body)) >> map, std::length_error);
+    }
+    // Counts are checked against the fewest bytes an element occupies: eight bytes left hold two
+    // strings or one point, not three strings or two points.
+    {
+        std::vector<std::string> strings;
+        std::vector<Point<int>> points;
+        std::map<std::string, std::string> map;
+        EXPECT_THROW(BinReader(WithHeader(U32(3) + U32(0) + U32(0))) >> strings, std::length_error);
+        EXPECT_THROW(BinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> points, std::length_error);
+        EXPECT_THROW(BinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> map, std::length_error);
+        BinReader r(WithHeader(U32(2) + U32(0) + U32(0)));
+        r >> strings;
+        EXPECT_TRUE(r.good());
+        EXPECT_EQ(strings.size(), 2u);
     }
     // Exactly the bytes left is fine.
     std::string s;

@@ -7,6 +7,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <string>
 
@@ -129,4 +131,56 @@ TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
 TEST(CurrentEnvironment, HoldsOurVariables) {
     setenv("ORN_PROBE", "a=b", 1);
     EXPECT_EQ(CurrentEnvironment().at("ORN_PROBE"), "a=b");
+}
+
+TEST(RunToEnd, CollectsOutputAndErrorInOrderWithTheExitCode) {
+    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo out; echo err >&2; echo again; exit 3"}, "", nullptr,
+                                  std::chrono::seconds(30));
+    EXPECT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.output, "out\nerr\nagain\n");
+}
+
+TEST(RunToEnd, KillsAChildStillRunningAtTheTimeOut) {
+    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo begun; sleep 60"}, "", nullptr,
+                                  std::chrono::milliseconds(300));
+    EXPECT_TRUE(run.started);
+    EXPECT_TRUE(run.timedOut);
+    EXPECT_FALSE(run.exitCode.has_value());
+    EXPECT_EQ(run.output, "begun\n");
+}
+
+TEST(RunToEnd, AChildThatCannotStartReportsSoWithNothingCollected) {
+    const ChildRun run = RunToEnd({"/no/such/program"}, "", nullptr, std::nullopt);
+    EXPECT_FALSE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.exitCode.has_value());
+    EXPECT_EQ(run.output, "");
+}
+
+// A child that leaves a background process holding its output must not keep a run without a
+// time-out waiting for that process.
+TEST(RunToEnd, EndsWithTheChildEvenWhenAStragglerHoldsItsOutput) {
+    const ChildRun run = RunToEnd({"/bin/sh", "-c", "sleep 60 & echo $!"}, "", nullptr, std::nullopt);
+    ASSERT_EQ(run.exitCode, 0);
+    const pid_t straggler = static_cast<pid_t>(std::stol(run.output));
+    EXPECT_TRUE(Running(straggler));
+    kill(straggler, SIGKILL);
+}
+
+TEST(RunToEnd, TellsTheWatcherEachPieceAndTheTimeWhileItWaits) {
+    std::string pieces;
+    std::vector<std::chrono::milliseconds> waits;
+    RunWatch watch;
+    watch.output = [&](const char* data, std::size_t size) { pieces.append(data, size); };
+    watch.waiting = [&](std::chrono::milliseconds elapsed) { waits.push_back(elapsed); };
+    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo one; sleep 1.2; echo two"}, "", nullptr,
+                                  std::chrono::seconds(30), watch);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(pieces, run.output);
+    EXPECT_EQ(pieces, "one\ntwo\n");
+    ASSERT_FALSE(waits.empty());
+    EXPECT_GE(waits.front(), std::chrono::milliseconds(500));
+    EXPECT_TRUE(std::is_sorted(waits.begin(), waits.end()));
 }

@@ -171,7 +171,7 @@ TEST_F(ModuleFileTest, DamagedFilesAreRefusedWithAWarning) {
 
 TEST_F(ModuleFileTest, NamesThatCannotBeFileNamesAreRefused) {
     for (const std::string& name :
-         std::vector<std::string>{"", "a/b", "..\\x", "P::Q", std::string("a\0b", 3)}) {
+         std::vector<std::string>{"", ".", "..", "a/b", "..\\x", "P::Q", std::string("a\0b", 3)}) {
         SCOPED_TRACE(name);
         Module m(name);
         WriteModuleFile(Dir() + "m.ornmod", m);

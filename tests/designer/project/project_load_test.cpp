@@ -124,13 +124,15 @@ TEST_F(ProjectLoadTest, AFileThatCannotBeReadWholeChangesNothing) {
 TEST_F(ProjectLoadTest, ModulesLoadInListOrderOnceEachWithWarningsForTheRest) {
     for (const char* name : {"A", "B", "C"}) WriteModule(name);
     folder.Write("Y.ornmod", "");
-    folder.Write("demo.orn", ProjectFile(207, {"B", "P::Q", "A", "B", "a/b", "Missing", "Y", "C"}));
+    WriteModuleFile(Dir() + "...ornmod", Module("Dots"));  // what the name ".." would open
+    folder.Write("demo.orn", ProjectFile(207, {"B", "P::Q", "A", "B", "a/b", "..", "Missing", "Y", "C"}));
     const std::vector<std::string> warnings = P().Open(Dir() + "demo.orn");
     EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"B", "A", "C"}));
-    ASSERT_EQ(warnings.size(), 3u);
+    ASSERT_EQ(warnings.size(), 4u);
     EXPECT_NE(warnings[0].find("\"a/b\""), std::string::npos) << warnings[0];
-    EXPECT_EQ(warnings[1], "Failed to open " + Dir() + "Missing.ornmod");
-    EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Y.ornmod");
+    EXPECT_NE(warnings[1].find("\"..\""), std::string::npos) << warnings[1];
+    EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Missing.ornmod");
+    EXPECT_EQ(warnings[3], "Failed to open " + Dir() + "Y.ornmod");
 }
 
 // Copied into another folder, or renamed, a project opens from where it is now.

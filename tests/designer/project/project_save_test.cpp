@@ -128,7 +128,7 @@ TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
 }
 
 TEST_F(ProjectSaveTest, NamesThatCannotBeFileNamesStopTheSaveBeforeAnyWrite) {
-    for (const std::string& name : std::vector<std::string>{"", "a/b", "demo"}) {
+    for (const std::string& name : std::vector<std::string>{"", ".", "..", "a/b", "demo"}) {
         SCOPED_TRACE(name);
         P().modules.clear();
         P().modules.emplace_back("A");

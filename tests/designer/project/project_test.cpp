@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "designer/project/orn_project.h"
+#include "support/temp_folder.h"
 
 namespace QN::Designer {
 namespace {
@@ -228,10 +229,9 @@ TEST(Project, GetProjectIsOneObjectThatANewProjectReplaces) {
 // files and are never asked.
 class ReloadUserCodeTest : public ::testing::Test {
 protected:
+    // A folder of each test's own: the tests run in parallel processes.
     void SetUp() override {
-        folder = std::filesystem::path(ORN_TEST_BINARY_DIR) / "reload_user_code";
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        folder = temp.Path();
         GetProject() = Project();
         GetProject().directory = folder.string() + "/";
     }
@@ -242,6 +242,7 @@ protected:
                                                  << code << "\n#pragma endregion\n";
     }
 
+    QN::testing::TempFolder temp;
     std::filesystem::path folder;
 };
 

@@ -1,0 +1,271 @@
+#include "designer/ui/editor/module_editor_core.h"
+
+#include <algorithm>
+
+#include "designer/ui/editor/new_shape.h"
+#include "designer/ui/editor/selection_edit.h"
+
+namespace QN::Editor {
+
+using namespace Designer;
+
+namespace {
+constexpr int kEscape = 27;
+const IPoint kNoPreview{0, 0};
+}  // namespace
+
+ModuleEditorCore::ModuleEditorCore(EditorHost& host) : host_(host) {}
+
+Module* ModuleEditorCore::PrunedModule() {
+    Module* m = host_.CurrentModule();
+    PruneSelection(m, Selection);
+    return m;
+}
+
+void ModuleEditorCore::SelectTool(int state) {
+    if (state == MouseState::InsertInstance && host_.PaletteShown()) return;
+    if (state == MouseState::InsertWire) {
+        WirePoints.clear();
+        junctionMarks_.clear();
+    }
+    Selection.clear();
+    MouseState = state;
+    if (state == MouseState::InsertInstance) {
+        host_.ClearPaletteSelection();
+        host_.ShowPalette();
+    }
+    ModelPoint = kNoPreview;
+    host_.SetViewCursor(ViewCursor::Cross);
+    host_.InvalidateView();
+}
+
+void ModuleEditorCore::ArrowBtnClick() {
+    MouseState = MouseState::Arrow;
+    ModelPoint = kNoPreview;
+    host_.SetViewCursor(ViewCursor::Arrow);
+    host_.InvalidateView();
+}
+
+void ModuleEditorCore::SelectArrowTool() {
+    ArrowBtnClick();
+    host_.PressArrowButton();
+}
+
+void ModuleEditorCore::ModuleSheetShowOrHide() {
+    SelectArrowTool();
+    host_.HidePalette();
+}
+
+void ModuleEditorCore::ClearSelection() {
+    Selection.clear();
+    host_.InvalidateView();
+}
+
+void ModuleEditorCore::SnapMouse(int x, int y) {
+    RawPoint = IPoint(x, y);
+    SnapPoint = SnapToGrid(RawPoint, GridStep);
+    ModelPoint = View.ToModel(SnapPoint);
+}
+
+std::string ModuleEditorCore::MouseStateText() const { return Editor::MouseStateText(MouseState); }
+
+void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
+    if (button == MouseButton::Right && MouseState == MouseState::InsertWire && !WirePoints.empty())
+        CommitWire();
+    if (button != MouseButton::Left) return;
+    SnapMouse(x, y);
+    switch (MouseState) {
+        case MouseState::Arrow:
+            if (!SelectionContains(ModelPoint) || ctrl) {
+                AnchorPoint = RawPoint;
+                MouseState = MouseState::RubberBand;
+            } else {
+                MouseState = MouseState::Drag;
+                host_.SetViewCursor(ViewCursor::Drag);
+            }
+            break;
+        case MouseState::InsertWire: WireClick(ctrl); break;
+        case MouseState::RubberBand: AnchorPoint = SnapPoint; break;
+        case MouseState::Drag: break;
+        default:
+            if (IsInsertState(MouseState)) Insert();
+            break;
+    }
+    const bool stays = MouseState == MouseState::RubberBand || MouseState == MouseState::Drag ||
+                       MouseState == MouseState::InsertWire;
+    if (!stays && !ctrl) SelectArrowTool();
+    host_.InvalidateView();
+}
+
+void ModuleEditorCore::Insert() {
+    Module* m = PrunedModule();
+    Shape* shape = m ? InsertNewShape(*m, MouseState, ModelPoint, host_.SelectedPaletteModule()) : nullptr;
+    ModelPoint = kNoPreview;
+    SelectNewShape(shape, FolderOfInsertState(MouseState));
+}
+
+void ModuleEditorCore::SelectNewShape(Shape* shape, const std::string& folder) {
+    if (shape == nullptr) return;
+    host_.RefreshFolder(folder);
+    Selection.assign(1, shape);
+    host_.ShowSelection();
+    host_.SetModified();
+    Dirty = true;
+    host_.InvalidateView();
+}
+
+// Each click adds a horizontal leg and then a vertical one from the last point, so every wire
+// drawn here is orthogonal. The corner is added even straight above or below the last point,
+// where it repeats it, as the wire's files have always held it.
+void ModuleEditorCore::WireClick(bool ctrl) {
+    if (Module* m = PrunedModule()) {
+        bool connects = m->FindWireAt(ModelPoint) != nullptr;
+        if (!connects) {
+            const Instance* inst = m->FindInstanceAt(ModelPoint);
+            connects = inst != nullptr && inst->FindPin(ModelPoint) != nullptr;
+        }
+        if (connects) junctionMarks_.push_back(SnapPoint);
+    }
+    if (WirePoints.empty()) {
+        WirePoints.push_back(SnapPoint);
+        return;
+    }
+    const IPoint last = WirePoints.back();
+    if (last == SnapPoint) return;
+    WirePoints.push_back(IPoint(SnapPoint.x, last.y));
+    if (last.y != SnapPoint.y) WirePoints.push_back(SnapPoint);
+    if (ctrl) CommitWire();
+}
+
+void ModuleEditorCore::CommitWire() {
+    if (Module* m = PrunedModule()) SelectNewShape(m->AddWire(View.ToModel(WirePoints)), "Wires");
+    WirePoints.clear();
+    junctionMarks_.clear();
+    host_.InvalidateView();
+}
+
+void ModuleEditorCore::MouseMove(int x, int y) {
+    const IPoint old = ModelPoint;
+    SnapMouse(x, y);
+    Module* m = PrunedModule();
+    if (MouseState == MouseState::Drag) MoveSelection(ModelPoint - old);
+    if (MouseState != MouseState::Arrow) host_.InvalidateView();
+    if (m != nullptr && ModelPoint != old) host_.SetStatus(2, HitText(*m, ModelPoint));
+    host_.SetStatus(3, SelectionText());
+}
+
+std::string ModuleEditorCore::HitText(Module& m, const IPoint& p) {
+    if (const PortBase* port = m.FindPortAt(p)) return "Port: " + port->name;
+    if (const Instance* inst = m.FindInstanceAt(p)) {
+        if (const PortBase* pin = inst->FindPin(p)) return inst->name + "." + pin->name;
+        return inst->moduleName + ": " + inst->name;
+    }
+    if (const Wire* w = m.FindWireAt(p)) return "Wire: " + w->name;
+    if (const EHandler* h = m.FindHandlerAt(p)) return "Handler: " + h->name;
+    if (const Function* f = m.FindFunctionAt(p)) return "Function: " + f->name;
+    return "";
+}
+
+std::string ModuleEditorCore::SelectionText() const {
+    if (Selection.empty()) return "No selections";
+    return "Selection: " + std::to_string(Selection.size()) +
+           (Selection.size() == 1 ? " object" : " objects");
+}
+
+void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
+    if (button != MouseButton::Left) return;
+    if (Module* m = PrunedModule()) {
+        m->JoinNets();
+        m->ConnectPorts();
+        m->ConnectInstances();
+    }
+    SnapMouse(x, y);
+    if (MouseState == MouseState::RubberBand) {
+        SelectInRectangle(ctrl);
+        host_.ShowSelection();
+        MouseState = MouseState::Arrow;
+        host_.InvalidateView();
+    } else if (MouseState == MouseState::Drag) {
+        MouseState = MouseState::Arrow;
+        host_.SetViewCursor(ViewCursor::Arrow);
+        Dirty = true;
+        host_.SetModified();
+        host_.DesignTreeChange();
+        host_.InvalidateView();
+    }
+}
+
+void ModuleEditorCore::SelectInRectangle(bool ctrl) {
+    Module* m = PrunedModule();
+    if (m == nullptr) return;
+    const IRect band(AnchorPoint, RawPoint, true);
+    const IPoint a = View.ToModel(band.topLeft - IPoint(4, 4));
+    const IPoint b = View.ToModel(band.bottomRight + IPoint(4, 4));
+    const std::vector<Shape*> found = m->GetShapesInRect(IRect(a, b, true));
+    if (!ctrl) {
+        Selection = found;
+        return;
+    }
+    const bool click = AnchorPoint == RawPoint;
+    for (Shape* s : found) {
+        auto at = std::find(Selection.begin(), Selection.end(), s);
+        if (at == Selection.end()) {
+            Selection.push_back(s);
+        } else if (click) {
+            Selection.erase(at);
+        }
+    }
+}
+
+bool ModuleEditorCore::SelectionContains(const IPoint& modelPoint) {
+    PrunedModule();
+    return std::any_of(Selection.begin(), Selection.end(),
+                       [&](const Shape* s) { return s->HitTest(modelPoint); });
+}
+
+void ModuleEditorCore::MoveSelection(const IPoint& delta) {
+    PrunedModule();
+    for (Shape* s : Selection) s->Move(delta);
+}
+
+bool ModuleEditorCore::HasSelection() {
+    PrunedModule();
+    return !Selection.empty();
+}
+
+void ModuleEditorCore::DeleteSelection() {
+    Module* m = PrunedModule();
+    if (m == nullptr || Selection.empty()) return;
+    if (!host_.Confirm("Do you want to delete selected objects?")) return;
+    const std::set<ShapeKind> kinds = RemoveShapes(*m, Selection);
+    Selection.clear();
+    host_.InvalidateView();
+    host_.RegenerateCode();
+    for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);
+    host_.SetModified();
+}
+
+void ModuleEditorCore::CopySelection() {
+    Module* m = PrunedModule();
+    if (m == nullptr) return;
+    const std::set<ShapeKind> kinds = CopyShapes(*m, Selection, IPoint(32, 32));
+    host_.RegenerateCode();
+    for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);
+    host_.SetModified();
+    host_.InvalidateView();
+}
+
+bool ModuleEditorCore::HandleKey(int key) {
+    if (key != kEscape) return false;
+    if (MouseState == MouseState::InsertWire && !WirePoints.empty()) {
+        CommitWire();
+        return true;
+    }
+    if (IsInsertState(MouseState)) {
+        SelectArrowTool();
+        return true;
+    }
+    return false;
+}
+
+}  // namespace QN::Editor

@@ -1,0 +1,132 @@
+#include "designer/ui/editor/selection_edit.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace QN::Editor {
+
+using namespace Designer;
+
+namespace {
+
+// The position of shape in elements, found from its address in O(1) and then confirmed, so a
+// pointer into anything else says no.
+template <typename Element>
+std::optional<std::size_t> IndexIn(const std::vector<Element>& elements, const Shape* shape) {
+    if (elements.empty()) return std::nullopt;
+    const auto first = reinterpret_cast<std::uintptr_t>(static_cast<const Shape*>(&elements.front()));
+    const auto at = reinterpret_cast<std::uintptr_t>(shape);
+    if (at < first || (at - first) % sizeof(Element) != 0) return std::nullopt;
+    const std::size_t i = (at - first) / sizeof(Element);
+    if (i >= elements.size() || static_cast<const Shape*>(&elements[i]) != shape) return std::nullopt;
+    return i;
+}
+
+// Calls f(kind, container) for each of the eight containers, in the module's order.
+template <typename Module, typename F>
+void ForEachContainer(Module& m, F f) {
+    f(ShapeKind::InPort, m.inPorts);
+    f(ShapeKind::OutPort, m.outPorts);
+    f(ShapeKind::GPort, m.gPorts);
+    f(ShapeKind::Instance, m.instances);
+    f(ShapeKind::Wire, m.wires);
+    f(ShapeKind::Handler, m.handlers);
+    f(ShapeKind::Function, m.functions);
+    f(ShapeKind::Text, m.texts);
+}
+
+}  // namespace
+
+std::optional<ShapeRef> Locate(const Module& m, const Shape* shape) {
+    std::optional<ShapeRef> found;
+    if (shape == nullptr) return found;
+    ForEachContainer(m, [&](ShapeKind kind, const auto& elements) {
+        if (found) return;
+        if (auto i = IndexIn(elements, shape)) found = ShapeRef{kind, *i};
+    });
+    return found;
+}
+
+Shape* ShapeAt(Module& m, const ShapeRef& ref) {
+    Shape* shape = nullptr;
+    ForEachContainer(m, [&](ShapeKind kind, auto& elements) {
+        if (kind == ref.kind && ref.index < elements.size()) shape = &elements[ref.index];
+    });
+    return shape;
+}
+
+void PruneSelection(const Module* m, std::vector<Shape*>& selection) {
+    std::vector<Shape*> kept;
+    kept.reserve(selection.size());
+    for (Shape* s : selection) {
+        if (m == nullptr || !Locate(*m, s)) continue;
+        if (std::find(kept.begin(), kept.end(), s) != kept.end()) continue;
+        kept.push_back(s);
+    }
+    selection.swap(kept);
+}
+
+std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds) {
+    auto any = [&kinds](std::initializer_list<ShapeKind> ks) {
+        return std::any_of(ks.begin(), ks.end(), [&](ShapeKind k) { return kinds.count(k) != 0; });
+    };
+    std::vector<std::string> folders;
+    if (any({ShapeKind::InPort, ShapeKind::OutPort, ShapeKind::GPort})) folders.push_back("Ports");
+    if (any({ShapeKind::Wire})) folders.push_back("Wires");
+    if (any({ShapeKind::Handler, ShapeKind::Function})) folders.push_back("Functions");
+    if (any({ShapeKind::Text})) folders.push_back("Texts");
+    if (any({ShapeKind::Instance})) folders.push_back("Instances");
+    return folders;
+}
+
+std::set<ShapeKind> RemoveShapes(Module& m, const std::vector<Shape*>& selection) {
+    std::vector<ShapeRef> refs;
+    for (const Shape* s : selection)
+        if (auto ref = Locate(m, s)) refs.push_back(*ref);
+    std::sort(refs.begin(), refs.end());
+    refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
+
+    std::set<ShapeKind> kinds;
+    // Highest position first within each container: the later elements have gone already, so
+    // each remaining reference still names the element that was selected.
+    for (auto it = refs.rbegin(); it != refs.rend(); ++it) {
+        m.Remove(ShapeAt(m, *it));
+        kinds.insert(it->kind);
+    }
+    return kinds;
+}
+
+std::set<ShapeKind> CopyShapes(Module& m, std::vector<Shape*>& selection, const IPoint& offset) {
+    std::vector<std::unique_ptr<Shape>> snapshots;
+    snapshots.reserve(selection.size());
+    std::size_t counts[8] = {};
+    std::set<ShapeKind> kinds;
+    for (const Shape* s : selection) {
+        const auto ref = Locate(m, s);
+        snapshots.push_back(ref ? s->Clone() : nullptr);
+        if (!ref) continue;
+        ++counts[static_cast<int>(ref->kind)];
+        kinds.insert(ref->kind);
+    }
+    ForEachContainer(m, [&](ShapeKind kind, auto& elements) {
+        elements.reserve(elements.size() + counts[static_cast<int>(kind)]);
+    });
+    for (std::size_t i = 0; i < selection.size(); ++i) {
+        if (!snapshots[i]) continue;
+        if (Shape* copy = m.AddCopy(snapshots[i].get(), true)) {
+            copy->Move(offset);
+            selection[i] = copy;
+        }
+    }
+    return kinds;
+}
+
+void MoveShapeWithNets(Module& m, Shape& shape, const IPoint& delta) {
+    shape.Move(delta);
+    m.JoinNets();
+    m.ConnectPorts();
+    m.ConnectInstances();
+}
+
+}  // namespace QN::Editor

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "designer/model/module_class.h"
+
+namespace QN::Editor {
+
+// The eight element containers of a module that the editor selects from, in the module's order.
+enum class ShapeKind { InPort, OutPort, GPort, Instance, Wire, Handler, Function, Text };
+
+// Where a shape is stored: its container and position. Unlike a pointer, it names the same
+// element whatever the selection holds, and stays meaningful while removals go from the back.
+struct ShapeRef {
+    ShapeKind kind;
+    std::size_t index;
+
+    friend auto operator<=>(const ShapeRef&, const ShapeRef&) = default;
+};
+
+// The container and position of the element at that address in m; none for anything else
+// (a stale pointer, a copy, an element of another module or of the prints).
+std::optional<ShapeRef> Locate(const Designer::Module& m, const Designer::Shape* shape);
+Designer::Shape* ShapeAt(Designer::Module& m, const ShapeRef& ref);
+
+// Drops the entries that are not elements of m (or repeat an earlier entry), keeping the order.
+void PruneSelection(const Designer::Module* m, std::vector<Designer::Shape*>& selection);
+
+// The tree folders of the kinds, in the order the tree is refreshed after a delete or copy:
+// "Ports", "Wires", "Functions", "Texts", "Instances"; each at most once.
+std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds);
+
+// Removes the selected elements from m, each exactly once, from the highest position of each
+// container down, so that no removal shifts an element still to be removed. Returns the kinds
+// removed.
+std::set<ShapeKind> RemoveShapes(Designer::Module& m, const std::vector<Designer::Shape*>& selection);
+
+// Appends a renamed copy of every selected element, moved by offset, and makes each selection
+// entry point to its copy. Room for the copies is reserved first, so the pointers stay valid
+// while the copies are appended. Returns the kinds copied.
+std::set<ShapeKind> CopyShapes(Designer::Module& m, std::vector<Designer::Shape*>& selection,
+                               const Designer::IPoint& offset);
+
+// Moves one element and reconnects nets, pins and instances at its new place.
+void MoveShapeWithNets(Designer::Module& m, Designer::Shape& shape, const Designer::IPoint& delta);
+
+}  // namespace QN::Editor

@@ -1,0 +1,55 @@
+#include "designer/build/build_commands.h"
+
+#include <gtest/gtest.h>
+
+using namespace QN::Designer;
+
+namespace {
+
+std::string Line(const std::string& name, int kind, BuildTarget target, bool clean) {
+    return MsbuildCommandText(MsbuildArguments(name, kind, target, clean));
+}
+
+}  // namespace
+
+TEST(MsbuildArguments, OneCommandLinePerKindTargetAndCleanBox) {
+    struct Row {
+        int kind;
+        BuildTarget target;
+        bool clean;
+        const char* line;
+    };
+    const Row rows[] = {
+        {8, BuildTarget::DebugDll, true, "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"},
+        {9, BuildTarget::Release, false, "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=Release"},
+        {10, BuildTarget::DebugDll, false, "msbuild \"demo.vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Build /p:Configuration=DebugDll"},
+        {11, BuildTarget::ReleaseDll, true, "msbuild \"demo.vcxproj\" /p:Platform=x64 /v:m /m /ds /t:Rebuild /p:Configuration=ReleaseDll"},
+        {20, BuildTarget::DebugDll, false, "msbuild \"demo_dll.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Debug"},
+        {20, BuildTarget::Release, true, "msbuild \"demo_lib.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Release"},
+        {21, BuildTarget::DebugBpl, true, "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Debug"},
+        {20, BuildTarget::ReleaseBpl, false, "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Release"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Line("demo", row.kind, row.target, row.clean), row.line) << row.line;
+}
+
+TEST(MsbuildArguments, VisualCppKindsHaveNoPackageTargets) {
+    for (int kind : {8, 9, 10, 11})
+        for (BuildTarget target : {BuildTarget::DebugBpl, BuildTarget::ReleaseBpl})
+            EXPECT_TRUE(MsbuildArguments("demo", kind, target, true).empty()) << kind;
+}
+
+TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
+    Project project;
+    project.name = "demo";
+    project.AddModule("A");
+    project.AddModule("T1").test = true;
+    project.AddModule("T2").test = true;
+    std::vector<std::string> lines;
+    for (const auto& arguments :
+         BuildArgumentLines(project, 8, {BuildTarget::DebugDll, BuildTarget::DebugBpl, BuildTarget::Release}, true))
+        lines.push_back(arguments.front() + " " + arguments.back());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "demo.vcproj /p:Configuration=DebugDll", "demo.vcproj /p:Configuration=Release",
+                         "T1.vcproj /p:Configuration=DebugDll", "T1.vcproj /p:Configuration=Release",
+                         "T2.vcproj /p:Configuration=DebugDll", "T2.vcproj /p:Configuration=Release"}));
+}

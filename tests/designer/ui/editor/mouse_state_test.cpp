@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "designer/ui/editor/mouse_state.h"
+
+namespace QN::Editor {
+namespace {
+
+using Designer::IPoint;
+
+TEST(SnapToGrid, NearestGridPointHalvesUpward) {
+    struct Row {
+        IPoint in;
+        IPoint out;
+    };
+    const Row rows[] = {
+        {{23, 40}, {16, 48}}, {{24, 24}, {32, 32}}, {{-9, 8}, {-16, 16}}, {{-8, -8}, {0, 0}},
+        {{0, 0}, {0, 0}},     {{7, 8}, {0, 16}},    {{1500, 1124}, {1504, 1120}},
+    };
+    for (const Row& r : rows) {
+        const IPoint got = SnapToGrid(r.in, 16);
+        EXPECT_EQ(got.x, r.out.x) << r.in.x << "," << r.in.y;
+        EXPECT_EQ(got.y, r.out.y) << r.in.x << "," << r.in.y;
+    }
+}
+
+TEST(MouseStateText, EveryStateAndOutOfRange) {
+    const char* const texts[] = {
+        "Mouse: Arrow",          "Mouse: Insert Input Port",    "Mouse: Insert Output Port",
+        "Mouse: Insert Generic Port", "Mouse: Insert Wire",     "Mouse: Insert Instance",
+        "Mouse: Insert Event Handler", "Mouse: Insert Fiber",   "Mouse: Insert Thread",
+        "Mouse: Insert Text",    "Mouse: Active Selection",     "Mouse: Drag Selection",
+    };
+    for (int s = 0; s < 12; ++s) EXPECT_EQ(MouseStateText(s), texts[s]) << s;
+    EXPECT_EQ(MouseStateText(12), "error, no such state");
+    EXPECT_EQ(MouseStateText(-1), "error, no such state");
+}
+
+TEST(FirstGridLine, ClipStartingBetweenDotsBeginsAtTheDotBefore) {
+    EXPECT_EQ(FirstGridLine(20, 16), 16);  // outside the clip; the next column is 32
+    EXPECT_EQ(FirstGridLine(32, 16), 32);
+    EXPECT_EQ(FirstGridLine(0, 16), 0);
+}
+
+}  // namespace
+}  // namespace QN::Editor
