@@ -9,14 +9,14 @@
 
 namespace QN {
 
-// Runs one program as a child with its input and output on pipes held by the designer: writes
-// the input, collects everything the child writes to its standard output and standard error (in
-// the order written) into the caller's text, and keeps the window alive meanwhile by letting the
-// event loop run (platform::ProcessMessages) after every chunk and whenever the child is quiet
-// for a moment. The command is an argument vector: nothing passes through a shell, so no name in
-// it can become a switch or a second command. A time-out or the stop check ends the child's
-// whole process group; the child is always reaped before Run returns, and its exit status is read
-// only then.
+// Runs one program as a child with its input and output on pipes held by the designer (through
+// util::RunToEnd): writes the input, collects everything the child writes to its standard output
+// and standard error (in the order written) into the caller's text, and keeps the window alive
+// meanwhile by letting the event loop run (platform::ProcessMessages) after every chunk and at
+// least every 100 ms. The command is an argument vector: nothing passes through a shell, so no
+// name in it can become a switch or a second command. A time-out or the stop check ends the
+// child's whole process group; the child is always reaped before Run returns, and its exit
+// status is read only then.
 class TPlumber {
 public:
     // output is the caller's and must outlive Run; it is emptied once the child has started and a
@@ -28,11 +28,11 @@ public:
     void SetEnvironment(util::Environment environment);
     // Ends the child when it runs longer than this (0: no limit).
     void SetTimeout(int milliseconds);
-    // Asked between chunks and at least every 50 ms; true ends the child (Cancel).
+    // Asked between chunks and at least every 100 ms; true ends the child (Cancel).
     void SetStopCheck(std::function<bool()> stop);
-    // Called with the milliseconds since the start, every interval milliseconds while the child
-    // runs (the test runner's "Running:" line). It must not start another run.
-    void SetStep(int intervalMilliseconds, std::function<void(long long elapsedMilliseconds)> step);
+    // Called with the milliseconds since the start, every half second while the child runs (the
+    // test runner's "Running:" line).
+    void SetStep(std::function<void(long long elapsedMilliseconds)> step);
     // Each chunk of output as it arrives, after it was appended to the output text.
     void SetChunkHandler(std::function<void(const std::string& chunk)> handler);
 
@@ -40,19 +40,19 @@ public:
     // or a crash), or -1 when it could not be started. Never throws.
     int Run() noexcept;
 
-    bool Started() const { return started_; }
-    bool TimedOut() const { return timedOut_; }
-    bool Stopped() const { return stopped_; }
+    bool Started() const { return run_.started; }
+    bool TimedOut() const { return run_.timedOut; }
+    bool Stopped() const { return run_.stopped; }
     // The signal that ended the child; nothing when it exited by itself.
-    std::optional<int> TermSignal() const { return termSignal_; }
+    std::optional<int> TermSignal() const { return run_.termSignal; }
+    // How the last run went, without its output (which is the caller's text).
+    const util::ChildRun& Result() const { return run_; }
     // Milliseconds from the start to the end of the child.
     long long ElapsedMilliseconds() const { return elapsed_; }
 
     static constexpr const char* kNulMark = "\xE2\x90\x80";  // U+2400, the symbol for NUL
 
 private:
-    int Drive(util::Process& child);
-
     std::vector<std::string> command_;
     std::string directory_;
     std::string input_;
@@ -61,14 +61,10 @@ private:
     std::optional<util::Environment> environment_;
     int timeout_ = 0;
     std::function<bool()> stop_;
-    int stepInterval_ = 0;
     std::function<void(long long)> step_;
     std::function<void(const std::string&)> chunkHandler_;
 
-    bool started_ = false;
-    bool timedOut_ = false;
-    bool stopped_ = false;
-    std::optional<int> termSignal_;
+    util::ChildRun run_;
     long long elapsed_ = 0;
 };
 

@@ -12,7 +12,7 @@
 #include "designer/ui/forms/module_printing.h"
 #include "designer/ui/forms/packages.h"
 #include "designer/ui/forms/print_dialog.h"
-#include "designer/ui/logic/build_commands.h"
+#include "designer/build/build_commands.h"
 #include "designer/ui/logic/build_run.h"
 #include "designer/ui/logic/export_package.h"
 #include "designer/ui/logic/test_run.h"
@@ -144,10 +144,10 @@ void TMainForm::BuildBtnClick(QObject*) {
     WorkScope work;
     QN::platform::ProcessMessages();
     const int kind = QN::Designer::GetCompilerKind();
-    const auto setting = QN::ui::BuildSettingFor(project.directory, kind, [] { return MemoForm->Cancelled; });
-    for (const auto& arguments :
-         QN::ui::BuildCommandArguments(project, kind, MemoForm->CheckedTargets(), MemoForm->CleanBuild()))
-        QN::ui::RunBuildCommand(setting, arguments, *MemoForm);
+    const auto checked = MemoForm->CheckedTargets();
+    const std::vector<QN::Designer::BuildTarget> targets(checked.begin(), checked.end());  // build order
+    for (const auto& arguments : QN::Designer::BuildArgumentLines(project, kind, targets, MemoForm->CleanBuild()))
+        QN::ui::RunBuildCommand(project, kind, arguments, [] { return MemoForm->Cancelled; }, *MemoForm);
     work.Finish();
 }
 
@@ -161,7 +161,7 @@ void TMainForm::ExportBtnClick(QObject*) {
     QN::ui::ExportSetting setting;
     setting.packageDirectory = PackageDirSetting();
     setting.tag = QN::Designer::GetCompilerTag();
-    setting.debugDll = QN::ui::Has(MemoForm->CheckedTargets(), QN::ui::Target::DebugDll);
+    setting.debugDll = MemoForm->CheckedTargets().count(QN::Designer::BuildTarget::DebugDll) > 0;
     setting.confirm = [](const std::string& question) {
         return QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) == QN::ui::Answer::Yes;
     };
@@ -177,9 +177,7 @@ void TMainForm::RunBtnClick(QObject*) {
     MemoForm->SetupRun();
     const auto& project = GetProject();
     const std::string tag = QN::Designer::GetCompilerTag();
-    const QN::ui::TargetSet available = QN::ui::AvailableTestTargets(project, tag);
-    for (const auto target : {QN::ui::Target::DebugDll, QN::ui::Target::DebugBpl})
-        if (QN::ui::Has(available, target)) MemoForm->EnableTarget(target, true);
+    for (const auto target : QN::ui::AvailableTestTargets(project, tag)) MemoForm->EnableTarget(target, true);
     if (!Started()) return;
     WorkScope work;
     const int timeout = QN::ui::ParseTimeout(MemoForm->TimeoutText());
@@ -192,10 +190,8 @@ void TMainForm::RunBtnClick(QObject*) {
     MemoForm->LockOptions();
     QN::platform::ProcessMessages();
     QN::ui::TestRunSetting setting;
-    setting.directory = project.directory;
     setting.tag = tag;
     setting.showProcess = MemoForm->ShowProcess();
-    setting.base = QN::util::CurrentEnvironment();
     setting.cancelled = [] { return MemoForm->Cancelled; };
     setting.enableRunButton = [this](bool on) { RunBtn->setEnabled(on); };
     QN::ui::RunTestModules(project, setting, MemoForm->CheckedTargets(), timeout, *MemoForm);

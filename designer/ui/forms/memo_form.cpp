@@ -132,8 +132,8 @@ TMemoForm::TMemoForm(QWidget* owner) : QDialog(owner) {
     connect(CancelBtn, &QPushButton::clicked, this, [this] { CancelBtnClick(CancelBtn); });
 }
 
-QCheckBox* TMemoForm::TargetBox(QN::ui::Target target) const {
-    using QN::ui::Target;
+QCheckBox* TMemoForm::TargetBox(QN::Designer::BuildTarget target) const {
+    using Target = QN::Designer::BuildTarget;
     switch (target) {
         case Target::Debug: return DebugBox;
         case Target::DebugDll: return DebugDllBox;
@@ -222,17 +222,17 @@ void TMemoForm::EndCommand() {
     CancelBtn->setEnabled(false);
 }
 
-QN::ui::TargetSet TMemoForm::CheckedTargets() const {
-    QN::ui::TargetSet targets{};
-    for (std::size_t i = 0; i < QN::ui::kTargetCount; ++i)
-        targets[i] = TargetBox(static_cast<QN::ui::Target>(i))->isChecked();
+std::set<QN::Designer::BuildTarget> TMemoForm::CheckedTargets() const {
+    std::set<QN::Designer::BuildTarget> targets;
+    for (const auto target : QN::ui::kRunOrder)
+        if (TargetBox(target)->isChecked()) targets.insert(target);
     return targets;
 }
 
 bool TMemoForm::CleanBuild() const { return RebuildBox->isChecked(); }
 bool TMemoForm::ShowProcess() const { return ShowProcBox->isChecked(); }
 std::string TMemoForm::TimeoutText() const { return TimeoutEdit->text().toStdString(); }
-void TMemoForm::EnableTarget(QN::ui::Target target, bool enabled) { TargetBox(target)->setEnabled(enabled); }
+void TMemoForm::EnableTarget(QN::Designer::BuildTarget target, bool enabled) { TargetBox(target)->setEnabled(enabled); }
 
 // A time-out that is shown must be a positive number before Start can be pressed.
 bool TMemoForm::TimeoutAccepted() const {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "designer/ui/logic/build_commands.h"
+#include "designer/build/build_commands.h"
 #include "designer/ui/logic/output_lines.h"
 
 #include <QDialog>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,11 @@ public:
     bool Working() const { return working_; }
 
     // The ticked target boxes, the "Clean Build" and "Show process" boxes, the time-out text.
-    QN::ui::TargetSet CheckedTargets() const;
+    std::set<QN::Designer::BuildTarget> CheckedTargets() const;
     bool CleanBuild() const;
     bool ShowProcess() const;
     std::string TimeoutText() const;
-    void EnableTarget(QN::ui::Target target, bool enabled);
+    void EnableTarget(QN::Designer::BuildTarget target, bool enabled);
 
     // The output area.
     void Clear() override;
@@ -92,7 +93,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QCheckBox* TargetBox(QN::ui::Target target) const;
+    QCheckBox* TargetBox(QN::Designer::BuildTarget target) const;
     void OfferDebugDllOnly();
     bool TimeoutAccepted() const;
 

@@ -11,12 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string HostPath(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 std::string WithoutTrailingSeparator(std::string path) {
     if (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
@@ -49,7 +43,7 @@ bool CopyOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string PackageFolder(const std::string& packageDirectory, const std::string& projectName) {
-    return WithoutTrailingSeparator(HostPath(packageDirectory)) + "/" + projectName;
+    return WithoutTrailingSeparator(util::HostPath(packageDirectory)) + "/" + projectName;
 }
 
 void ExportPackage(const Designer::Project& project, const ExportSetting& setting, OutputLines& out) {
@@ -59,7 +53,7 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
         return;
     }
     const std::string& name = project.name;
-    const std::string source = HostPath(project.directory);  // D, ending with "/"
+    const std::string source = util::HostPath(project.directory);  // D, ending with "/"
     const std::string package = PackageFolder(setting.packageDirectory, name);  // P
     const std::string packageBuild = package + "/" + setting.tag;                // B
     const std::string buildOutput = source + setting.tag;                        // O

@@ -1,8 +1,7 @@
 #include "designer/ui/logic/test_run.h"
 
+#include "designer/build/build_runs.h"
 #include "designer/ui/app/plumber.h"
-#include "designer/ui/logic/build_run.h"
-#include "util/strings.h"
 
 #include <sys/stat.h>
 
@@ -14,27 +13,9 @@ namespace QN::ui {
 
 namespace {
 
-constexpr int kStepMilliseconds = 500;
-constexpr int kChunkSize = 4096;
-
-std::string HostPath(std::string path) {
-    for (char& c : path)
-        if (c == '\\') c = '/';
-    return path;
-}
-
 bool IsFile(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-std::string JoinFolders(const std::vector<std::string>& folders) {
-    std::string joined;
-    for (const auto& folder : folders) {
-        if (folder.empty()) continue;
-        joined += (joined.empty() ? "" : ":") + folder;
-    }
-    return joined;
 }
 
 // The last line of the area is the run's progress line; a child's output goes in above it, line
@@ -76,37 +57,6 @@ private:
 
 }  // namespace
 
-std::string RelativeTestProgram(Target target, const std::string& module) {
-    return std::string(ConfigurationFolder(target)) + "/" + module + ".exe";
-}
-
-std::string FullTestProgram(const std::string& projectDirectory, const std::string& tag,
-                            const std::string& relative) {
-    std::string folder = HostPath(projectDirectory);
-    if (!folder.empty() && folder.back() != '/') folder += '/';
-    return folder + tag + "/" + relative;
-}
-
-std::vector<std::string> RuntimeFolders(const Designer::Project& project, const std::string& tag, Target target) {
-    if (target == Target::Debug || target == Target::Release) return {};
-    std::vector<std::string> folders;
-    for (const auto& entry : util::SplitString(project.GetRuntimePath(tag, ConfigurationFolder(target)), ';')) {
-        if (!entry.empty()) folders.push_back(HostPath(entry));
-    }
-    return folders;
-}
-
-util::Environment TestEnvironment(util::Environment base, const std::vector<std::string>& folders) {
-    const std::string joined = JoinFolders(folders);
-    if (joined.empty()) return base;
-    for (const char* variable : {"LD_LIBRARY_PATH", "PATH"}) {
-        const std::string& old = base[variable];
-        if (old == joined || old.rfind(joined + ":", 0) == 0) continue;
-        util::PrependSearchPath(base, variable, folders);
-    }
-    return base;
-}
-
 int ParseTimeout(const std::string& text) {
     constexpr int kInvalid = -1;
     std::size_t i = 0;
@@ -146,20 +96,18 @@ std::string SecondsText(long long milliseconds) {
     return text;
 }
 
-TargetSet AvailableTestTargets(const Designer::Project& project, const std::string& tag) {
-    TargetSet available{};
+std::set<BuildTarget> AvailableTestTargets(const Designer::Project& project, const std::string& tag) {
+    std::set<BuildTarget> available;
     for (const auto& module : project.modules) {
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
-        for (const Target target : {Target::DebugDll, Target::DebugBpl}) {
-            if (IsFile(FullTestProgram(project.directory, tag, RelativeTestProgram(target, module.name))))
-                available[static_cast<std::size_t>(target)] = true;
-        }
+        for (const BuildTarget target : {BuildTarget::DebugDll, BuildTarget::DebugBpl})
+            if (IsFile(Designer::TestProgramPath(project, module.name, tag, target))) available.insert(target);
     }
     return available;
 }
 
-void RunTestExecutable(const TestRunSetting& setting, Target target, const std::string& module,
-                       const std::vector<std::string>& runtimeFolders, int timeoutSeconds, OutputLines& out) {
+void RunTestExecutable(const Designer::Project& project, const TestRunSetting& setting, BuildTarget target,
+                       const std::string& module, int timeoutSeconds, OutputLines& out) {
     if (setting.cancelled && setting.cancelled()) {
         out.AppendLine("*** Cancelled by user ***");
         return;
@@ -168,59 +116,41 @@ void RunTestExecutable(const TestRunSetting& setting, Target target, const std::
         if (setting.enableRunButton) setting.enableRunButton(on);
     };
     enable(false);
-    const std::string relative = RelativeTestProgram(target, module);
-    const std::string full = FullTestProgram(setting.directory, setting.tag, relative);
-    if (!IsFile(full)) {
-        out.AppendLine("*** File " + relative + " NOT FOUND ***");
+    const std::string name = Designer::TestProgramName(module, target);
+    Designer::ChildCommand command = Designer::TestProgramCommand(project, module, setting.tag, target);
+    const std::string path = command.arguments.front();
+    if (!IsFile(path)) {
+        out.AppendLine("*** File " + name + " NOT FOUND ***");
         enable(true);
         return;
     }
-    std::string directory = HostPath(setting.directory);
-    if (!directory.empty() && directory.back() == '/') directory.pop_back();
     out.AppendLine("");
-    out.AppendLine("Starting process: " + relative);
+    out.AppendLine("Starting process: " + name);
     out.AppendLine("");
 
     ProgressArea area(out);
     std::string output;
-    TPlumber plumber({full}, directory, "", &output, kChunkSize);
-    plumber.SetEnvironment(TestEnvironment(setting.base, runtimeFolders));
+    TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
+    plumber.SetEnvironment(std::move(command.environment));
     plumber.SetTimeout(timeoutSeconds * 1000);
-    plumber.SetStep(kStepMilliseconds,
-                    [&area](long long elapsed) { area.SetProgress("Running: " + SecondsText(elapsed) + " sec"); });
+    plumber.SetStep([&area](long long elapsed) { area.SetProgress("Running: " + SecondsText(elapsed) + " sec"); });
     if (setting.cancelled) plumber.SetStopCheck(setting.cancelled);
     if (setting.showProcess) plumber.SetChunkHandler([&area](const std::string& chunk) { area.Output(chunk); });
-    const int result = plumber.Run();
-    if (!plumber.Started()) {
-        out.AppendLine("*** Process " + full + " failed to start ***");
-        enable(true);
-        return;
+    plumber.Run();
+    if (plumber.Started()) {
+        area.Flush();
+        area.SetProgress("Run time: " + SecondsText(plumber.ElapsedMilliseconds()) + " sec");
     }
-    area.Flush();
-    area.SetProgress("Run time: " + SecondsText(plumber.ElapsedMilliseconds()) + " sec");
-    if (plumber.TimedOut()) {
-        out.AppendLine(relative + " : \t*** TIMEOUT ***");
-        out.AppendLine("Terminating process...");
-    } else if (plumber.Stopped()) {
-        out.AppendLine("*** Cancelled by user ***");
-        out.AppendLine("Terminating process...");
-    } else {
-        out.AppendLine(relative + " : \tFINISHED");
-        const std::string ending = EndingLine(result, plumber.TermSignal());
-        if (!ending.empty()) out.AppendLine(ending);
-    }
+    for (const std::string& line : Designer::TestRunEnding(name, path, plumber.Result())) out.AppendLine(line);
     enable(true);
 }
 
-void RunTestModules(const Designer::Project& project, const TestRunSetting& setting, const TargetSet& targets,
-                    int timeoutSeconds, OutputLines& out) {
+void RunTestModules(const Designer::Project& project, const TestRunSetting& setting,
+                    const std::set<BuildTarget>& targets, int timeoutSeconds, OutputLines& out) {
     for (const auto& module : project.modules) {
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
-        for (const Target target : kRunOrder) {
-            if (!Has(targets, target)) continue;
-            RunTestExecutable(setting, target, module.name, RuntimeFolders(project, setting.tag, target),
-                              timeoutSeconds, out);
-        }
+        for (const BuildTarget target : kRunOrder)
+            if (targets.count(target)) RunTestExecutable(project, setting, target, module.name, timeoutSeconds, out);
     }
 }
 

@@ -3,7 +3,8 @@
 // test that finishes, one that crashes, one that hangs past its time-out (its grandchild killed
 // with it) and one cancelled while it runs.
 
-#include "designer/ui/logic/build_commands.h"
+#include "designer/build/build_commands.h"
+#include "designer/build/build_runs.h"
 #include "designer/ui/logic/build_run.h"
 #include "designer/ui/logic/test_run.h"
 
@@ -23,6 +24,7 @@
 #include <regex>
 
 using namespace QN::ui;
+using QN::Designer::BuildTarget;
 namespace fs = std::filesystem;
 
 namespace {
@@ -86,27 +88,13 @@ protected:
     }
 
     void Build(const std::function<bool()>& cancelled) {
-        const BuildSetting setting = BuildSettingFor(project_.directory, 8, cancelled);
-        for (const auto& arguments : BuildCommandArguments(project_, 8, Targets(), true))
-            RunBuildCommand(setting, arguments, out_);
-    }
-
-    static TargetSet Targets() {
-        TargetSet targets{};
-        targets[static_cast<std::size_t>(Target::DebugDll)] = true;
-        return targets;
+        for (const auto& arguments : QN::Designer::BuildArgumentLines(project_, 8, {BuildTarget::DebugDll}, true))
+            RunBuildCommand(project_, 8, arguments, cancelled, out_);
     }
 
     TestRunSetting RunSetting(std::function<bool()> cancelled = {}) {
         TestRunSetting setting;
-        setting.directory = project_.directory;
         setting.tag = "VC8";
-        setting.base = QN::util::CurrentEnvironment();
-#ifdef ORN_SANITIZER_PRELOAD
-        // The model programs are built without the sanitizers that the kernel here carries.
-        setting.base["LD_PRELOAD"] = ORN_SANITIZER_PRELOAD;
-        setting.base["ASAN_OPTIONS"] = "detect_leaks=0";
-#endif
         setting.cancelled = std::move(cancelled);
         setting.enableRunButton = [this](bool on) { runButton_.push_back(on); };
         return setting;
@@ -115,9 +103,19 @@ protected:
     // The lines of one run, from its empty line on.
     std::vector<std::string> Run(const TestRunSetting& setting, const std::string& module, int timeout) {
         out_.lines.clear();
-        RunTestExecutable(setting, Target::DebugDll, module,
-                          RuntimeFolders(project_, "VC8", Target::DebugDll), timeout, out_);
+        RunTestExecutable(project_, setting, BuildTarget::DebugDll, module, timeout, out_);
         return out_.lines;
+    }
+
+    void TearDown() override { unsetenv("LD_PRELOAD"); }
+
+    // The model programs are built without the sanitizers that the kernel here carries: they get
+    // the sanitizers' libraries preloaded (set after the builds, which must not get them).
+    static void PreloadSanitizers() {
+#ifdef ORN_SANITIZER_PRELOAD
+        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
     }
 
     std::vector<bool> runButton_;
@@ -177,28 +175,29 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
                             "msbuild \"TestHang.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"}));
     for (const auto& line : out_.lines)
         EXPECT_EQ(line.rfind("***", 0), std::string::npos) << line << testing::PrintToString(out_.lines);
-    EXPECT_EQ(AvailableTestTargets(project_, "VC8"), Targets());
+    EXPECT_EQ(AvailableTestTargets(project_, "VC8"), std::set<BuildTarget>{BuildTarget::DebugDll});
+    PreloadSanitizers();
 
     // A test that finishes within the first 500 ms: no "Running:" line.
     auto lines = Run(RunSetting(), "TestOk", 10);
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "");
-    EXPECT_EQ(lines[1], "Starting process: DebugDll/TestOk.exe");
+    EXPECT_EQ(lines[1], "Starting process: DebugDll\\TestOk.exe");
     ExpectRunTime(lines[2], 0, 5);
-    EXPECT_EQ(lines[3], "DebugDll/TestOk.exe : \tFINISHED");
+    EXPECT_EQ(lines[3], "DebugDll\\TestOk.exe : \tFINISHED");
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
 
     // A crash keeps the FINISHED line and says how it ended.
     lines = Run(RunSetting(), "TestCrash", 10);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
-    EXPECT_EQ(lines[3], "DebugDll/TestCrash.exe : \tFINISHED");
+    EXPECT_EQ(lines[3], "DebugDll\\TestCrash.exe : \tFINISHED");
     EXPECT_EQ(lines[4], "*** Killed by signal " + std::to_string(SIGABRT) + " ***");
 
     // A hang past the time-out of 1 s: ended with its grandchild.
     lines = Run(RunSetting(), "TestHang", 1);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
     ExpectRunTime(lines[2], 1.0, 1.6);
-    EXPECT_EQ(lines[3], "DebugDll/TestHang.exe : \t*** TIMEOUT ***");
+    EXPECT_EQ(lines[3], "DebugDll\\TestHang.exe : \t*** TIMEOUT ***");
     EXPECT_EQ(lines[4], "Terminating process...");
     pid_t grandchild = 0;
     std::ifstream(root_ / "tiny/grandchild.pid") >> grandchild;
@@ -219,7 +218,7 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     // A program deleted after the dialog was shown.
     fs::remove(root_ / "tiny/VC8/DebugDll/TestOk.exe");
     runButton_.clear();
-    EXPECT_EQ(Run(RunSetting(), "TestOk", 10), (std::vector<std::string>{"*** File DebugDll/TestOk.exe NOT FOUND ***"}));
+    EXPECT_EQ(Run(RunSetting(), "TestOk", 10), (std::vector<std::string>{"*** File DebugDll\\TestOk.exe NOT FOUND ***"}));
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
 }
 
@@ -235,6 +234,7 @@ TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
             "}();");
     WriteProject();
     Build({});
+    PreloadSanitizers();
     auto setting = RunSetting();
     setting.showProcess = true;
     // The progress line is rewritten in place while the output lines go in above it.
@@ -245,16 +245,15 @@ TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
             OutputLineList::ReplaceLastLine(line);
         }
     } out;
-    RunTestExecutable(setting, Target::DebugDll, "TestTalk", RuntimeFolders(project_, "VC8", Target::DebugDll), 10,
-                      out);
+    RunTestExecutable(project_, setting, BuildTarget::DebugDll, "TestTalk", 10, out);
     ASSERT_EQ(out.lines.size(), 7u) << testing::PrintToString(out.lines);
     EXPECT_EQ(out.lines[2], "first");
     EXPECT_EQ(out.lines[3], "second");
     ExpectRunTime(out.lines[4], 1.2, 8);
-    EXPECT_EQ(out.lines[5], "DebugDll/TestTalk.exe : \tFINISHED");
+    EXPECT_EQ(out.lines[5], "DebugDll\\TestTalk.exe : \tFINISHED");
     EXPECT_EQ(out.lines[6], "*** Exit code 3 ***");
     ASSERT_GE(out.progress.size(), 2u);
-    EXPECT_EQ(out.progress[0], "Running: 0.5 sec");
+    EXPECT_TRUE(std::regex_match(out.progress[0], std::regex("Running: 0\\.[5-9][0-9]* sec"))) << out.progress[0];
 }
 
 TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
@@ -266,10 +265,10 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
     EXPECT_EQ(out_.lines.back(), "*** Exit code 1 ***") << testing::PrintToString(out_.lines);
 
     out_.lines.clear();
-    BuildSetting setting = BuildSettingFor(project_.directory, 8, {});
-    setting.msbuildFolder = root_ / "no-tools";
-    setting.base["PATH"] = root_ / "empty";
-    RunBuildCommand(setting, *MsbuildArguments(8, "tiny", Target::DebugDll, false), out_);
+    QN::util::WriteRegistryValue(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath", root_ / "no-tools", true);
+    setenv("PATH", (root_ / "empty").c_str(), 1);
+    RunBuildCommand(project_, 8, QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {}, out_);
     EXPECT_EQ(out_.lines, (std::vector<std::string>{
                               kDashes, "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
                               "", "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" + "\" nor on PATH ***"}));

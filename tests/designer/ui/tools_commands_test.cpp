@@ -169,10 +169,10 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
     const auto lines = MemoForm->Lines();
     ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
-              (std::vector<std::string>{"", "Starting process: DebugDll/TestA.exe", "hello from " + folder / "p",
+              (std::vector<std::string>{"", "Starting process: DebugDll\\TestA.exe", "hello from " + folder / "p",
                                         folder / "p/VC8/DebugDll"}));
     EXPECT_TRUE(std::regex_match(lines[7], std::regex("Run time: [0-9.]+ sec"))) << lines[7];
-    EXPECT_EQ(lines[8], "DebugDll/TestA.exe : \tFINISHED");
+    EXPECT_EQ(lines[8], "DebugDll\\TestA.exe : \tFINISHED");
     EXPECT_TRUE(form.RunBtn->isEnabled());
     EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
 }

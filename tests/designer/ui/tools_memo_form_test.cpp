@@ -16,7 +16,7 @@
 
 namespace {
 
-using QN::ui::Target;
+using Target = QN::Designer::BuildTarget;
 
 // A control's state: -1 means "not looked at".
 struct State {

@@ -121,21 +121,22 @@ TEST(TPlumber, TimeOutKillsAChildIgnoringTermAndItsGrandchild) {
     std::string output;
     // The child ignores SIGTERM, starts a grandchild in its group and names it.
     TPlumber plumber(Shell("trap '' TERM; sleep 60 & echo $!; wait"), "", "", &output, 4096);
-    plumber.SetTimeout(400);
+    plumber.SetTimeout(1300);
     std::vector<long long> steps;
-    plumber.SetStep(100, [&steps](long long elapsed) { steps.push_back(elapsed); });
+    plumber.SetStep([&steps](long long elapsed) { steps.push_back(elapsed); });
     const int result = plumber.Run();
     EXPECT_TRUE(plumber.TimedOut());
     EXPECT_EQ(plumber.TermSignal(), SIGKILL);
     EXPECT_EQ(result, 128 + SIGKILL);
-    EXPECT_GE(plumber.ElapsedMilliseconds(), 400);
+    EXPECT_GE(plumber.ElapsedMilliseconds(), 1300);
     ASSERT_FALSE(output.empty());
     EXPECT_TRUE(GoneSoon(std::stoi(output)));
     EXPECT_TRUE(NoChildLeft());
-    // Steps came at the interval, in order, before the time-out.
-    ASSERT_GE(steps.size(), 3u);
-    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GT(steps[i], steps[i - 1]);
-    EXPECT_LT(steps.back(), 400);
+    // Steps came every half second, in order, before the time-out.
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_GE(steps[0], 500);
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i] - steps[i - 1], 500);
+    EXPECT_LT(steps.back(), 1300);
 }
 
 TEST(TPlumber, StopCheckEndsTheRunAtOnce) {
