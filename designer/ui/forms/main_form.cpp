@@ -98,6 +98,9 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
 
 TMainForm::~TMainForm() {
     if (KeyboardHook) qApp->removeEventFilter(KeyboardHook);
+    // The grid validates an open edit when its editor goes; nothing may call into a window that
+    // is being destroyed.
+    if (PropertyList) PropertyList->blockSignals(true);
     // The pages go first, while the window they call back into is still whole.
     if (ModulePages) {
         MainTimer->stop();
@@ -472,19 +475,9 @@ void TMainForm::WritePosition() {
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {
     if (Modified) {
-        switch (QN::ui::Dialogs().Ask("Project file was modified. Do you want to save changes?",
-                                      QN::ui::Buttons::YesNoCancel)) {
-        case QN::ui::Answer::Cancel:
+        if (!ConfirmReplace()) {
             Action = caNone;
             return;
-        case QN::ui::Answer::Yes:
-            if (!SaveBeforeReplacing()) {
-                Action = caNone;
-                return;
-            }
-            break;
-        default:
-            break;
         }
         Action = caFree;
     }

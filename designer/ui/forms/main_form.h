@@ -284,6 +284,8 @@ private:
     // Asks whether to save a modified project before it is replaced; false when the caller must
     // stop (Cancel, or a save that did not happen).
     bool SaveBeforeReplacing();
+    // With unsaved changes, asks whether to save them first; false when the caller must stop.
+    bool ConfirmReplace();
     // The Save As steps; false when the user cancelled or the save failed.
     bool SaveAs();
     // Frees every module page from the last down to index 1.

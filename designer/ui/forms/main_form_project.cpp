@@ -43,13 +43,18 @@ bool TMainForm::SaveBeforeReplacing() {
     }
 }
 
+bool TMainForm::ConfirmReplace() {
+    if (!Modified) return true;
+    switch (QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel)) {
+    case QN::ui::Answer::Cancel: return false;
+    case QN::ui::Answer::Yes: return SaveBeforeReplacing();
+    default: return true;
+    }
+}
+
 void TMainForm::NewProjectBtnClick(QObject*) {
     if (IsBusy()) return;
-    if (Modified) {
-        const QN::ui::Answer answer = QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel);
-        if (answer == QN::ui::Answer::Cancel) return;
-        if (answer == QN::ui::Answer::Yes && !SaveBeforeReplacing()) return;
-    }
+    if (!ConfirmReplace()) return;
     MainTimer->stop();
     std::vector<std::string> warnings;
     try {
@@ -100,11 +105,7 @@ void TMainForm::ImportPackagesFromFolder(std::vector<std::string>& warnings) {
 
 void TMainForm::OpenProjectBtnClick(QObject*) {
     if (IsBusy()) return;
-    if (Modified) {
-        const QN::ui::Answer answer = QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel);
-        if (answer == QN::ui::Answer::Cancel) return;
-        if (answer == QN::ui::Answer::Yes && !SaveBeforeReplacing()) return;
-    }
+    if (!ConfirmReplace()) return;
     QN::ui::FileDialogOptions options;
     options.title = "Open project";
     options.filter = "Project Files (*.orn)|*.orn|All Files (*)|*";
