@@ -56,7 +56,6 @@ public:
 
 private:
     void Dump();                            // the binary file
-    void Dump(std::ostream& out) const;     // the text form; unused by the kernel
 
     mutable std::mutex mutex_;              // guards traces_ and fileName_
     std::map<std::string, Trace> traces_;   // byte-wise order of names

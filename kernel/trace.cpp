@@ -63,16 +63,6 @@ void TraceFile::Dump() {
     fileName_.clear();
 }
 
-void TraceFile::Dump(std::ostream& out) const {
-    std::lock_guard guard(mutex_);
-    out << "QNTRACE 100";
-    for (const auto& [name, trace] : traces_) {
-        out << '\n' << name << ' ';
-        trace.Dump(out);
-    }
-    out << '\n';
-}
-
 TraceFile& GetTraceFile() {
     static TraceFile file;
     return file;

@@ -5,11 +5,11 @@
 
 #include "examples/demo_model.h"
 #include "examples/road.h"
-#include "examples/trace_summary.h"
 
 #include "designer/build/build_runs.h"
 #include "designer/model/orn_designer_common.h"
 #include "util/registry.h"
+#include "util/trace_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-bool HasValue(const TraceSamples& samples, double value) {
+bool HasValue(const QN::util::TraceSamples& samples, double value) {
     return std::any_of(samples.begin(), samples.end(), [value](const auto& s) { return s.second == value; });
 }
 
@@ -96,7 +96,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         // and the library's handler doubled them onto counts.
         const std::string log = ReadFile(folder / "TestDemo.log");
         EXPECT_NE(log.find("TestDemo.counts=2"), std::string::npos) << log;
-        const auto traces = ReadTraceFile((folder / "TestDemo.trc").string());
+        const auto traces = QN::util::ReadTraceFile((folder / "TestDemo.trc").string());
         for (const char* name : {"TestDemo.ticks", "TestDemo.counts", "TestDemo.phase"}) {
             ASSERT_TRUE(traces.count(name)) << name;
             EXPECT_FALSE(traces.at(name).empty()) << name;

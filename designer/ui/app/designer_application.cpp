@@ -1,0 +1,104 @@
+#include "designer/ui/app/designer_application.h"
+
+#include "designer/model/orn_designer_common.h"
+#include "designer/ui/app/guarded.h"
+#include "designer/ui/app/ui_services.h"
+#include "designer/ui/forms/file_form.h"
+#include "designer/ui/forms/folder_form.h"
+#include "designer/ui/forms/info.h"
+#include "designer/ui/forms/inst_form.h"
+#include "designer/ui/forms/list_form.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/memo_form.h"
+#include "designer/ui/forms/packages.h"
+#include "designer/ui/forms/port_grid.h"
+#include "designer/ui/forms/position_dialog.h"
+#include "designer/ui/forms/print_dialog.h"
+#include "designer/ui/forms/strings_form.h"
+#include "designer/ui/forms/triggers.h"
+#include "designer/ui/logic/dialog_texts.h"
+#include "designer/ui/widgets/painter_canvas.h"
+#include "platform/raster.h"
+#include "platform/ui_hooks.h"
+
+#include <QCursor>
+
+DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // Only the name: a display name would be appended to every window title.
+    setApplicationName(QN::ui::kApplicationTitle);
+}
+
+bool DesignerApplication::notify(QObject* receiver, QEvent* event) {
+    bool result = false;
+    QN::ui::Guard([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+namespace QN::ui {
+
+void InstallPlatformHooks() {
+    platform::SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
+        Dialogs().ShowMessage(caption, text);
+    });
+    platform::SetCursorHandler([](platform::Cursor cursor) {
+        if (!qApp) return;
+        while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+        if (cursor == platform::crHourGlass) QApplication::setOverrideCursor(Qt::WaitCursor);
+    });
+    // Long operations pump the loop; user input waits, so no command can start in between.
+    platform::SetProcessMessagesHandler([] {
+        if (qApp) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    Designer::SetFolderBrowser([](const std::string& caption, const std::string& folder) {
+        return Dialogs().BrowseFolder(caption, folder);
+    });
+    platform::SetRasterFactory([] { return std::make_unique<QImageRaster>(); });
+}
+
+// The order is the program's: the main window first, then the forms the later commands reuse.
+void CreateForms(const QStringList& arguments) {
+    InstallPlatformHooks();
+    MainForm = new TMainForm(nullptr, arguments);
+    PositionForm = new TPositionForm(MainForm);
+    TriggersForm = new TTriggersForm(MainForm);
+    StringsForm = new TStringsForm(MainForm);
+    InfoForm = new TInfoForm(MainForm);
+    PackageForm = new TPackageForm(MainForm);
+    PortForm = new TPortForm(MainForm);
+    InstForm = new TInstForm(MainForm);
+    PrintForm = new TPrintForm(MainForm);
+    MemoForm = new TMemoForm(MainForm);
+    FolderForm = new TFolderForm(MainForm);
+    FileForm = new TFileForm(MainForm);
+    ListForm = new TListForm(MainForm);
+}
+
+void DestroyForms() {
+    delete MainForm;  // the other forms are its children
+    MainForm = nullptr;
+    PositionForm = nullptr;
+    TriggersForm = nullptr;
+    StringsForm = nullptr;
+    InfoForm = nullptr;
+    PackageForm = nullptr;
+    PortForm = nullptr;
+    InstForm = nullptr;
+    PrintForm = nullptr;
+    MemoForm = nullptr;
+    FolderForm = nullptr;
+    FileForm = nullptr;
+    ListForm = nullptr;
+}
+
+int RunDesigner(int argc, char** argv) {
+    DesignerApplication app(argc, argv);
+    Guard([&] {
+        CreateForms(QCoreApplication::arguments());
+        MainForm->show();
+        QApplication::exec();
+    });
+    DestroyForms();
+    return 0;
+}
+
+}  // namespace QN::ui

@@ -1,0 +1,3 @@
+#include "designer/ui/app/designer_application.h"
+
+int main(int argc, char** argv) { return QN::ui::RunDesigner(argc, argv); }

@@ -1,0 +1,124 @@
+#include "designer/ui/app/ui_services.h"
+#include "designer/ui/logic/dialog_texts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QUrl>
+
+#include <optional>
+
+namespace QN::ui {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+class QtDialogs : public IDialogs {
+public:
+    Answer Ask(const std::string& text, Buttons buttons) override {
+        const auto set = buttons == Buttons::YesNoCancel
+                             ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                             : QMessageBox::Yes | QMessageBox::No;
+        QMessageBox box(QMessageBox::Question, kApplicationTitle, Q(text), set,
+                        QApplication::activeWindow());
+        switch (box.exec()) {
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+        }
+    }
+
+    void ShowError(const std::string& text) override {
+        QMessageBox::critical(QApplication::activeWindow(), kApplicationTitle, Q(text));
+    }
+
+    void ShowMessage(const std::string& caption, const std::string& text) override {
+        QMessageBox::information(QApplication::activeWindow(),
+                                 caption.empty() ? QString(kApplicationTitle) : Q(caption), Q(text));
+    }
+
+    std::vector<std::string> OpenFiles(const FileDialogOptions& options) override {
+        QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory),
+                           Q(QtFileFilter(options.filter)));
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        std::vector<std::string> files;
+        if (dialog.exec() != QDialog::Accepted) return files;
+        for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
+        return files;
+    }
+
+    std::string SaveFile(const FileDialogOptions& options) override {
+        QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory),
+                           Q(QtFileFilter(options.filter)));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(Q(options.defaultSuffix));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
+        return dialog.selectedFiles().first().toStdString();
+    }
+
+    std::string BrowseFolder(const std::string& caption, const std::string& folder) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(caption), Q(folder))
+            .toStdString();
+    }
+
+    int ExecModal(QDialog& dialog) override { return dialog.exec(); }
+};
+
+class QtShell : public IShell {
+public:
+    bool OpenDocument(const std::string& path) override {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    }
+    bool OpenUrl(const std::string& url) override { return QDesktopServices::openUrl(QUrl(Q(url))); }
+    bool StartProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& workingDirectory) override {
+        QStringList list;
+        for (const std::string& arg : args) list << Q(arg);
+        return QProcess::startDetached(Q(program), list, Q(workingDirectory));
+    }
+};
+
+class QtPrinters : public IPrinters {
+public:
+    // Asking the print system is slow, and the main window asks five times a second.
+    std::vector<std::string> PrinterNames() override {
+        if (!names_) {
+            names_.emplace();
+            for (const QString& name : QPrinterInfo::availablePrinterNames())
+                names_->push_back(name.toStdString());
+        }
+        return *names_;
+    }
+    std::unique_ptr<QPrinter> NewPrinter() override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (PrinterNames().empty()) {
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(QDir::home().filePath("orn-print.pdf"));
+        }
+        return printer;
+    }
+
+private:
+    std::optional<std::vector<std::string>> names_;
+};
+
+}  // namespace
+
+UiServices QtServices() {
+    UiServices services;
+    services.dialogs = std::make_unique<QtDialogs>();
+    services.shell = std::make_unique<QtShell>();
+    services.printers = std::make_unique<QtPrinters>();
+    return services;
+}
+
+}  // namespace QN::ui

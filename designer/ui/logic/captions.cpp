@@ -1,0 +1,83 @@
+#include "designer/ui/logic/captions.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace QN::ui {
+
+std::string CaptionText(const std::string& projectFile, bool modified) {
+    return "ORN Designer - " + projectFile + (modified ? "*" : "");
+}
+
+std::string FormatPosition(const WindowBounds& b) {
+    return std::to_string(b.left) + " " + std::to_string(b.top) + " " + std::to_string(b.width) +
+           " " + std::to_string(b.height);
+}
+
+std::optional<WindowBounds> ParsePosition(const std::string& text, const WindowBounds& current) {
+    if (text.empty()) return std::nullopt;
+    WindowBounds result = current;
+    std::istringstream in(text);
+    for (int* field : {&result.left, &result.top, &result.width, &result.height}) {
+        int value = 0;
+        if (!(in >> value)) break;
+        *field = value;
+    }
+    return result;
+}
+
+WindowBounds ClampToArea(const WindowBounds& b, const WindowBounds& area) {
+    WindowBounds r = b;
+    r.width = std::clamp(r.width, 1, std::max(1, area.width));
+    r.height = std::clamp(r.height, 1, std::max(1, area.height));
+    r.left = std::clamp(r.left, area.left, area.left + area.width - r.width);
+    r.top = std::clamp(r.top, area.top, area.top + area.height - r.height);
+    return r;
+}
+
+std::string ChooseHelpTarget(const std::string& helpFileSetting, const std::string& exeDirectory,
+                             const std::function<bool(const std::string&)>& fileExists) {
+    if (helpFileSetting == "local") {
+        for (const char* name : {"Help/help.html", "Help/help.mht"}) {
+            const std::string file = exeDirectory + name;
+            if (fileExists(file)) return file;
+        }
+    }
+    return kOnlineHelpAddress;
+}
+
+std::string NextModuleName(const std::function<bool(const std::string&)>& taken) {
+    for (unsigned n = 1;; ++n) {
+        std::string name = "module" + std::to_string(n);
+        if (!taken(name)) return name;
+    }
+}
+
+bool IsPackageProjectFile(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+    return path.compare(dot, std::string::npos, ".orn") == 0;
+}
+
+std::string QualifiedName(const std::string& category, const std::string& caption) {
+    if (category == kCurrentProjectCategory) return caption;
+    return category + "::" + caption;
+}
+
+std::optional<std::pair<std::string, std::string>> SplitPackageModule(const std::string& name) {
+    const std::size_t at = name.find("::");
+    if (at == std::string::npos) return std::nullopt;
+    return std::make_pair(name.substr(0, at), name.substr(at + 2));
+}
+
+PopupIdeItem PopupIdeCaption(const std::optional<std::string>& compilerSetting) {
+    const std::string compiler = compilerSetting ? *compilerSetting : "Visual C++ 2005";
+    return {"Open in " + compiler, compiler == "CodeGear C++ 2009" ? 3 : 2};
+}
+
+std::string MousePositionText(int x, int y) {
+    return "X: " + std::to_string(x) + ", Y: " + std::to_string(y);
+}
+
+}  // namespace QN::ui

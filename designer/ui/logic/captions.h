@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// Small decisions of the main window that need no widget.
+namespace QN::ui {
+
+// "ORN Designer - " + file, with "*" while the project has unsaved changes.
+std::string CaptionText(const std::string& projectFile, bool modified);
+
+// The window's outer bounds as the setting "position" stores them: "left top width height".
+struct WindowBounds {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+std::string FormatPosition(const WindowBounds& bounds);
+// Reads as many of the four numbers, in order, as the text holds; the others keep their values
+// from current. Nothing for an empty text.
+std::optional<WindowBounds> ParsePosition(const std::string& text, const WindowBounds& current);
+// The bounds moved and shrunk so that they lie inside the available area.
+WindowBounds ClampToArea(const WindowBounds& bounds, const WindowBounds& area);
+
+// Where the Home page's help comes from: with "HelpFile" exactly "local", the first existing of
+// Help/help.html and Help/help.mht in the program's folder; otherwise the online page.
+inline constexpr const char* kOnlineHelpAddress = "https://orn-designer.org/help/";
+std::string ChooseHelpTarget(const std::string& helpFileSetting, const std::string& exeDirectory,
+                             const std::function<bool(const std::string&)>& fileExists);
+
+// "module" + n for the smallest n from 1 whose name taken() refuses.
+std::string NextModuleName(const std::function<bool(const std::string&)>& taken);
+
+// A package project found under the package folder: its extension (from the last ".") is
+// exactly ".orn".
+bool IsPackageProjectFile(const std::string& path);
+
+// The palette's name of a module: the caption itself under "Current Project", else
+// category + "::" + caption.
+inline constexpr const char* kCurrentProjectCategory = "Current Project";
+std::string QualifiedName(const std::string& category, const std::string& caption);
+// "package::module" split at its first "::"; nothing for an own module.
+std::optional<std::pair<std::string, std::string>> SplitPackageModule(const std::string& name);
+
+// The popup's third item: "Open in " + the compiler setting ("Visual C++ 2005" when missing),
+// with image 3 for exactly "CodeGear C++ 2009", else 2.
+struct PopupIdeItem {
+    std::string caption;
+    int image = 2;
+};
+PopupIdeItem PopupIdeCaption(const std::optional<std::string>& compilerSetting);
+
+// Status panel 0.
+std::string MousePositionText(int x, int y);
+
+}  // namespace QN::ui

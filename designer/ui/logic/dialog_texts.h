@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+// Texts the dialogs need in Qt's notation, from the class library's.
+namespace QN::ui {
+
+// The title of every box the designer shows, as the application's title reads.
+inline constexpr const char* kApplicationTitle = "ORN Designer 2.0";
+
+// "Project Files (*.orn)|*.orn|All Files (*)|*" becomes "Project Files (*.orn);;All Files (*)": a
+// description that does not already name its patterns in parentheses gets them appended, and
+// several patterns separated by ";" are separated by blanks.
+std::string QtFileFilter(const std::string& filter);
+
+// An input mask of the class library ("0;0;", "!99/99;1;_") in Qt's notation: the mask part's
+// characters are mapped ("0" a required digit becomes "9", "9" an optional digit becomes "0", "A"
+// becomes "N", "a" "n", "C" "X", "c" "x"; "L", "l", "#", ">", "<", "!" and escaped literals stay),
+// and the blank character of the third part becomes Qt's ";c" suffix. An empty mask gives "".
+std::string QtInputMask(const std::string& mask);
+
+}  // namespace QN::ui

@@ -1,0 +1,69 @@
+#include "designer/ui/logic/tree_nodes.h"
+
+#include "designer/project/orn_project.h"
+
+namespace QN::ui {
+
+using namespace QN::Designer;
+
+bool IsElementImage(int image) { return image >= 0 && image <= 8; }
+bool IsModuleImage(int image) { return image == NodeImage::Module || image == NodeImage::TestModule; }
+bool IsFolderImage(int image) {
+    return image == NodeImage::FolderClosed || image == NodeImage::FolderOpen;
+}
+
+const std::vector<std::string>& FolderNames() {
+    static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts", "Instances"};
+    return names;
+}
+
+bool ModuleHasFolder(const Module& m, const std::string& folder) {
+    if (folder == "Ports") return !m.inPorts.empty() || !m.outPorts.empty() || !m.gPorts.empty();
+    if (folder == "Wires") return !m.wires.empty();
+    if (folder == "Functions") return !m.handlers.empty() || !m.functions.empty();
+    if (folder == "Texts") return !m.texts.empty();
+    if (folder == "Instances") return !m.instances.empty();
+    return false;
+}
+
+std::vector<TreeNode> FolderNodes(const Module& m, const std::string& folder) {
+    std::vector<TreeNode> nodes;
+    auto add = [&nodes](const std::string& text, int image) { nodes.push_back({4, text, image}); };
+    if (folder == "Ports") {
+        for (const auto& p : m.inPorts) add(p.name, NodeImage::InPort);
+        for (const auto& p : m.outPorts) add(p.name, NodeImage::OutPort);
+        for (const auto& p : m.gPorts) add(p.name, NodeImage::GPort);
+    } else if (folder == "Wires") {
+        for (const auto& w : m.wires) add(w.name, NodeImage::Wire);
+    } else if (folder == "Functions") {
+        for (const auto& h : m.handlers) add(h.name, NodeImage::Handler);
+        for (const auto& f : m.functions)
+            add(f.name, f.functionType ? NodeImage::Fiber : NodeImage::Thread);
+    } else if (folder == "Texts") {
+        for (const auto& t : m.texts) add(t.lines.empty() ? std::string() : t.lines.front(), NodeImage::Text);
+    } else if (folder == "Instances") {
+        for (const auto& i : m.instances) add(i.name, NodeImage::Instance);
+    }
+    return nodes;
+}
+
+std::vector<TreeNode> ModuleNodes(const Module& m) {
+    std::vector<TreeNode> nodes{{2, m.name, m.test ? NodeImage::TestModule : NodeImage::Module}};
+    for (const std::string& folder : FolderNames()) {
+        if (!ModuleHasFolder(m, folder)) continue;
+        nodes.push_back({3, folder, NodeImage::FolderClosed});
+        for (TreeNode& node : FolderNodes(m, folder)) nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+std::vector<TreeNode> TreeNodes(const Project& project) {
+    std::vector<TreeNode> nodes{{0, "Designer", NodeImage::Root}, {1, project.name, NodeImage::Project}};
+    for (const Module& m : project.modules) {
+        if (IsPackageModule(m.name)) continue;
+        for (TreeNode& node : ModuleNodes(m)) nodes.push_back(std::move(node));
+    }
+    return nodes;
+}
+
+}  // namespace QN::ui

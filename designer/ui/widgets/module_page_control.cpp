@@ -1,0 +1,115 @@
+#include "designer/ui/widgets/module_page_control.h"
+
+#include "designer/ui/app/guarded.h"
+#include "designer/ui/widgets/tab_sheet.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QStyleOptionTab>
+
+ModuleTabBar::ModuleTabBar(QWidget* parent) : QTabBar(parent) {
+    QFont bold = font();
+    bold.setBold(true);
+    bold.setPointSize(9);
+    setFont(bold);
+    setDrawBase(true);
+    setExpanding(false);
+}
+
+QSize ModuleTabBar::tabSizeHint(int index) const {
+    const QFontMetrics metrics(font());
+    return QSize(std::max(72, metrics.horizontalAdvance(tabText(index)) + 28), metrics.height() + 12);
+}
+
+// Each tab on its background (the active one lighter and lifted), its caption centred, clipped.
+void ModuleTabBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    for (int i = 0; i < count(); ++i) {
+        const bool active = i == currentIndex();
+        QRect r = tabRect(i);
+        if (!active) r.adjust(0, 2, 0, 0);
+        QLinearGradient ground(r.topLeft(), r.bottomLeft());
+        ground.setColorAt(0, active ? QColor(255, 255, 255) : QColor(226, 230, 238));
+        ground.setColorAt(1, active ? QColor(236, 242, 252) : QColor(200, 206, 218));
+        painter.setPen(QColor(150, 158, 172));
+        painter.setBrush(ground);
+        painter.drawRoundedRect(r.adjusted(0, 0, -1, 2), 3, 3);
+        QFont f = font();
+        f.setBold(active);
+        painter.setFont(f);
+        painter.setPen(active ? QColor(Qt::red) : QColor(Qt::black));
+        QString text = tabText(i);
+        text.replace("&&", "&");
+        const QFontMetrics metrics(f);
+        const int x = r.left() + (r.width() - metrics.horizontalAdvance(text)) / 2;
+        const int y = r.top() + (r.height() - metrics.height()) / 2;
+        painter.save();
+        painter.setClipRect(r);
+        painter.drawText(QRect(x, y, metrics.horizontalAdvance(text), metrics.height()),
+                         Qt::AlignLeft | Qt::AlignTop, text);
+        painter.restore();
+    }
+}
+
+void ModuleTabBar::mousePressEvent(QMouseEvent* event) {
+    userSwitch_ = true;
+    QTabBar::mousePressEvent(event);
+    userSwitch_ = false;
+}
+
+void ModuleTabBar::keyPressEvent(QKeyEvent* event) {
+    userSwitch_ = true;
+    QTabBar::keyPressEvent(event);
+    userSwitch_ = false;
+}
+
+void ModuleTabBar::wheelEvent(QWheelEvent* event) {
+    userSwitch_ = true;
+    QTabBar::wheelEvent(event);
+    userSwitch_ = false;
+}
+
+ModulePageControl::ModulePageControl(QWidget* parent) : QTabWidget(parent), bar_(new ModuleTabBar(this)) {
+    setTabBar(bar_);
+    setDocumentMode(false);
+    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
+        const int leaving = shownIndex_;
+        shownIndex_ = index;
+        if (!bar_->UserSwitch()) return;
+        QN::ui::Guard([&] {
+            emit Changing(leaving);
+            emit Change(index);
+        });
+    });
+}
+
+TTabSheet* ModulePageControl::Page(int index) const {
+    return index < 0 ? nullptr : qobject_cast<TTabSheet*>(widget(index));
+}
+
+int ModulePageControl::AddPage(TTabSheet* sheet) {
+    const QSignalBlocker blocker(this);
+    QString text = QString::fromStdString(sheet->Caption);
+    text.replace("&", "&&");
+    const int index = addTab(sheet, text);
+    shownIndex_ = currentIndex();
+    return index;
+}
+
+void ModulePageControl::ActivatePage(int index) {
+    const QSignalBlocker blocker(this);
+    setCurrentIndex(index);
+    shownIndex_ = currentIndex();
+}
+
+void ModulePageControl::FreePage(int index) {
+    TTabSheet* sheet = Page(index);
+    {
+        const QSignalBlocker blocker(this);
+        removeTab(index);
+        shownIndex_ = currentIndex();
+    }
+    delete sheet;
+}

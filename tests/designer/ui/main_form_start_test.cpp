@@ -1,0 +1,36 @@
+#include "ui_fixture.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/inst_form.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/memo_form.h"
+#include "designer/ui/widgets/title_bar.h"
+#include "designer/ui/widgets/value_list_editor.h"
+
+#include <QTreeWidget>
+
+namespace QN::testing {
+namespace {
+
+using StartTest = UiTest;
+
+TEST_F(StartTest, WithoutArgumentsANewProjectIsMadeInTheDefaultFolder) {
+    SetSetting("DefaultDir", folder.Path());
+    TMainForm& form = Start();
+    EXPECT_FALSE(form.Modified);
+    EXPECT_EQ(Designer::GetProject().directory, folder.Path() + "/");
+    form.MainTimerTimer(nullptr);
+    EXPECT_EQ(form.windowTitle().toStdString(), "ORN Designer - " + folder.Path() + "/project1.orn");
+    ASSERT_EQ(form.DesignTree->topLevelItemCount(), 1);
+    EXPECT_EQ(form.DesignTree->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(form.SelectedNode(), form.DesignTree->topLevelItem(0));
+    EXPECT_EQ(form.Panel9->Caption(), "Designer Properties");
+    EXPECT_EQ(form.PanelText(4), "ORN Designer 2.0 Vorsel");
+    EXPECT_TRUE(dialogs->Of("error").empty());
+    // The other forms exist, owned by the main window.
+    ASSERT_NE(MemoForm, nullptr);
+    EXPECT_EQ(InstForm->parent(), &form);
+}
+
+}  // namespace
+}  // namespace QN::testing
