@@ -35,6 +35,15 @@ bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
                       [](char x, char y) { return ToUpperAscii(x) == ToUpperAscii(y); });
 }
 
+std::string JoinStrings(const std::vector<std::string>& items, const std::string& separator) {
+    std::string joined;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += items[i];
+    }
+    return joined;
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool wholeWord) {
     // An empty search text matches at every position, so the scan would never end.
     if (from.empty()) return;

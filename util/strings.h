@@ -9,6 +9,10 @@ namespace QN::util {
 // separators: "" gives {""}, ";" gives {"", ""}, "a;" gives {"a", ""}.
 std::vector<std::string> SplitString(const std::string& text, char separator);
 
+// The items with separator between each two: none before the first or after the last, so an
+// empty item keeps its place ("", "x" gives ";x").
+std::string JoinStrings(const std::vector<std::string>& items, const std::string& separator);
+
 // Replaces every occurrence of from in text by to, left to right, without overlaps; inserted text
 // is never searched again. With wholeWord, an occurrence is skipped when the byte before or after
 // it is an ASCII identifier character (A-Z, a-z, 0-9, _). An empty from leaves text unchanged.

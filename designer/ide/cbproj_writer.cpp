@@ -189,12 +189,9 @@ void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int va
     if (!HasFolderEntry(variant)) return;
     const unsigned entry = ConfigurationEntry(variant, group);
     if (context.includeDirectories.at(entry).empty()) return;
-    std::string joined;
-    for (const std::string& item : EntryItems(context.includeDirectories, entry)) {
-        if (!joined.empty()) joined += ";";
-        joined += XmlEscape(item);
-    }
-    out << "\t\t<IncludePath>" << joined << "\n"
+    std::vector<std::string> items = EntryItems(context.includeDirectories, entry);
+    for (std::string& item : items) item = XmlEscape(item);
+    out << "\t\t<IncludePath>" << util::JoinStrings(items, ";") << "\n"
         << "\t\t</IncludePath>\n";
 }
 

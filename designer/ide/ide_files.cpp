@@ -7,6 +7,7 @@
 #include "designer/ide/vcxproj_common.h"
 #include "designer/ide/vcxproj_library_writer.h"
 #include "designer/ide/vcxproj_test_writer.h"
+#include "platform/exception.h"
 #include "platform/text_file.h"
 
 namespace QN::Designer {
@@ -15,9 +16,11 @@ namespace {
 
 bool IsVs2010(int kind) { return kind == 10 || kind == 11; }
 
+// A project that was never saved has no folder; its files must not land in the current one.
 void Save(const IdeContext& context, const std::string& fileName, const std::string& text) {
     if (context.directory.empty()) return;
-    QN::platform::WriteTextFileAtomically(context.directory + fileName, text);
+    const std::string path = context.directory + fileName;
+    if (!QN::platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
 }
 
 }  // namespace
@@ -99,8 +102,9 @@ std::string WriteAllIdeFiles(const IdeContext& context, int kind) {
         }
     }
     const std::string typeId = context.newUuid();
-    QN::platform::WriteTextFileAtomically(
-        top, builder ? EmitGroupproj(context, typeId) : EmitSolution(context, kind, typeId));
+    if (!QN::platform::WriteTextFileAtomically(
+            top, builder ? EmitGroupproj(context, typeId) : EmitSolution(context, kind, typeId)))
+        return "";
     return typeId;
 }
 

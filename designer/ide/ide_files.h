@@ -5,8 +5,9 @@
 #include <string>
 
 // The IDE files on disk. Every writer saves its file whole (atomically) into the context's
-// directory and skips it silently when it cannot be written; with an empty directory (a project
-// never saved) nothing is written at all, rather than files landing in the current folder.
+// directory and throws QN::Exception("Failed to write " + path) when it cannot; with an empty
+// directory (a project never saved) nothing is written at all, rather than files landing in the
+// current folder.
 namespace QN::Designer {
 
 // dllmacro.h, then dllmacro.cpp.
@@ -29,8 +30,9 @@ void WriteCbprojFile(const IdeContext& context, const std::string& name, const s
                      int variant, bool isTest);
 
 // Every IDE file for kind, the solution (kinds below 20) or project group last. Returns the
-// fresh type identifier (lower case) when the solution or group could be created; "" when it
-// could not, and then nothing else is written.
+// fresh type identifier (lower case) when the solution or group was written; "" when it could
+// not be created (then nothing else is written) or not be filled. Any other file that cannot be
+// written throws, as each writer does.
 std::string WriteAllIdeFiles(const IdeContext& context, int kind);
 
 }  // namespace QN::Designer

@@ -6,7 +6,6 @@
 #include "designer/ide/ide_text.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/packages.h"
-#include "designer/project/packages.h"
 #include "util/identity.h"
 #include "util/registry.h"
 

@@ -111,7 +111,9 @@ public:
     // IDE project files, written into directory (nothing at all while directory is empty);
     // defined in designer/ide. WriteIdeFiles writes every file for the compiler kind, the
     // solution or project group last, and returns that call's fresh type identifier, or ""
-    // when the solution or group could not be created (then nothing else is written).
+    // when the solution or group could not be created (then nothing else is written) or
+    // filled. Every other IDE file that cannot be written throws
+    // QN::Exception("Failed to write " + path).
     std::string WriteIdeFiles(int kind) const;
     void WriteVcproj(int kind) const;  // kinds 10 and 11: WriteVcxproj
     void WriteVcxproj(int kind) const;

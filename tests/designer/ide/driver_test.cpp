@@ -1,6 +1,7 @@
 // How the driver behaves when files cannot be written or identifiers cannot be made.
 #include "designer/ide/ide_files.h"
 #include "ide_fixture.h"
+#include "platform/exception.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,17 @@
 namespace {
 
 using namespace QN::Designer;
+
+// The message of the QN::Exception that action throws; "" when it throws none.
+template <typename Action>
+std::string FailureOf(Action action) {
+    try {
+        action();
+    } catch (const QN::Exception& e) {
+        return e.Message();
+    }
+    return "";
+}
 using QN::testing::TempFolder;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -56,19 +68,52 @@ TEST(IdeDriver, TopFileThatCannotBeCreatedStopsEverything) {
     }
 }
 
-TEST(IdeDriver, OneBlockedProjectFileSkipsOnlyThatFile) {
+// A file below the solution or group that cannot be written is reported, never passed over as
+// written; a folder in its place blocks it.
+TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
+    const struct {
+        int kind;
+        const char* blocked;
+    } rows[] = {
+        {8, "sim.vcproj"},
+        {8, "t1.vcproj.PC1.ann.user"},
+        {10, "sim.vcxproj.filters"},
+        {10, "sim.vcxproj"},
+        {11, "t1.vcxproj"},
+        {10, "t1.vcxproj.user"},
+        {20, "sim_dll.cbproj"},
+        {20, "t1.vcproj"},
+        {21, "t1_bpl.cbproj"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.blocked);
+        TempFolder folder;
+        std::filesystem::create_directory(folder / row.blocked);
+        IdeContext c = QN::testing::SimContext();
+        c.directory = folder.Path() + "/";
+        EXPECT_EQ(FailureOf([&] { WriteAllIdeFiles(c, row.kind); }), "Failed to write " + (folder / row.blocked));
+    }
     TempFolder folder;
-    std::filesystem::create_directory(folder / "sim.vcxproj");
+    std::filesystem::create_directory(folder / "dllmacro.cpp");
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/";
-    const std::string id = WriteAllIdeFiles(c, 10);
-    EXPECT_EQ(id, "00000000-0000-4000-8000-000000000007");  // after six filter identifiers
-    EXPECT_TRUE(std::filesystem::is_directory(folder / "sim.vcxproj"));
-    EXPECT_EQ(FilesIn(folder.Path()),
-              (std::vector<std::string>{"sim.sln", "sim.vcxproj", "sim.vcxproj.filters",
-                                        "t1.vcxproj", "t1.vcxproj.filters", "t1.vcxproj.user"}));
-    EXPECT_NE(folder.Read("sim.sln").find("\"sim.vcxproj\""), std::string::npos)
-        << "the solution still lists the project";
+    EXPECT_EQ(FailureOf([&] { WriteDllMacroFiles(c); }), "Failed to write " + (folder / "dllmacro.cpp"));
+}
+
+// The solution emptied at the start but not written at the end is not a solution.
+TEST(IdeDriver, ASolutionThatCannotBeFilledGivesAnEmptyResult) {
+    for (int kind : {9, 20}) {
+        TempFolder folder;
+        IdeContext c = QN::testing::SimContext();
+        c.directory = folder.Path() + "/";
+        const std::string top = folder / (kind < 20 ? "sim.sln" : "sim.groupproj");
+        c.newUuid = [top] {
+            std::filesystem::remove(top);
+            std::filesystem::create_directory(top);
+            return std::string("00000000-0000-4000-8000-000000000001");
+        };
+        EXPECT_EQ(WriteAllIdeFiles(c, kind), "") << kind;
+    }
 }
 
 TEST(IdeDriver, FailedIdentifierLeavesEmptyBracesAndAnEmptyResult) {

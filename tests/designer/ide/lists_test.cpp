@@ -83,6 +83,42 @@ TEST(IdeLists, CppBuilderGroupsTakeTheEntryOfTheirVariant) {
     }
 }
 
+// One configuration's list items as each writer joins them: no separator before the first item
+// or after the last, so empty items keep their places.
+TEST(IdeLists, EveryWriterJoinsAConfigurationsItemsAlike) {
+    const struct {
+        const char* entry;
+        const char* joined;
+    } rows[] = {
+        {"a,b", "a;b"},
+        {",x", ";x"},
+        {"x,", "x;"},
+        {"x,,y", "x;;y"},
+        {",", ";"},
+    };
+    auto between = [](const std::string& text, const std::string& before, const std::string& after) {
+        const auto start = text.find(before);
+        if (start == std::string::npos) return std::string("<no ") + before + ">";
+        const auto from = start + before.size();
+        return text.substr(from, text.find(after, from) - from);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.entry);
+        IdeContext c = QN::testing::BareContext();
+        c.includeDirectories[1] = row.entry;
+        c.linkDirectories[2] = row.entry;
+        const std::string vcx = EmitLibraryVcxproj(c, 10);
+        EXPECT_EQ(between(vcx, "<AdditionalIncludeDirectories>;", ";%("), row.joined);
+        // The Debug group of the static library and of the DLL (which takes entry 2).
+        const std::string debugGroup = "<PropertyGroup Condition=\"'$(Cfg_1)'!=''\">";
+        const std::string cbLib = EmitCbproj(c, c.name, c.uuid, 0, false);
+        EXPECT_EQ(between(cbLib.substr(cbLib.find(debugGroup)), "<IncludePath>", "\n"), row.joined);
+        const std::string cbDll = EmitCbproj(c, c.name, c.uuid, 1, false);
+        EXPECT_EQ(between(cbDll.substr(cbDll.find(debugGroup)), "\\DebugDll;", "</ILINK_LibraryPath>"),
+                  row.joined);
+    }
+}
+
 TEST(IdeLists, SearchPathNamesProjectKernelAndPackageFolders) {
     IdeContext c = QN::testing::BareContext();
     c.ornLib = "C:\\orn\\lib";

@@ -1,6 +1,7 @@
 // Builds the small project of tests/data/msbuild with real g++: a library "sim" with one module
 // and its test program "t1", against a stand-in kernel that the fixture compiles.
 
+#include "designer/ide/ide_files.h"
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
 
@@ -64,6 +65,12 @@ protected:
         fs::create_directories(root_);
         fs::copy(fs::path(ORN_TEST_DATA_DIR) / "msbuild", root_, fs::copy_options::recursive);
         sim_ = root_ / "sim";
+        // The export macros are the designer's own, as every built project gets them.
+        QN::Designer::IdeContext context;
+        context.name = "sim";
+        context.uuid = kUuid;
+        context.directory = sim_.string() + "/";
+        QN::Designer::WriteDllMacroFiles(context);
         // The stand-in kernel, laid out as ORN_lib/<configuration>/ for each tool chain's tag.
         const fs::path kernel = root_ / "kernel";
         const fs::path built = kernel / "orn.dll";
