@@ -145,10 +145,12 @@ void SimulatorImp::Step() {
 }
 
 // Returns whether the zero-delay queue is empty afterwards (the step's next tests need it).
+// Once the pool is found idle the queue is looked at again: the pool's last action may have
+// scheduled work between the first look and its end.
 bool SimulatorImp::PoolWait() {
     for (;;) {
-        const bool zeroEmpty = zero_.Empty();
-        if (!zeroEmpty || pool_.Idle()) return zeroEmpty;
+        if (!zero_.Empty()) return false;
+        if (pool_.Idle()) return zero_.Empty();
         sched_yield();
     }
 }
