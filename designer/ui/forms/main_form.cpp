@@ -98,6 +98,9 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
 
 TMainForm::~TMainForm() {
     if (KeyboardHook) qApp->removeEventFilter(KeyboardHook);
+    // The grid validates an open edit when its editor goes; nothing may call into a window that
+    // is being destroyed.
+    if (PropertyList) PropertyList->blockSignals(true);
     // The pages go first, while the window they call back into is still whole.
     if (ModulePages) {
         MainTimer->stop();

@@ -165,6 +165,8 @@ int ValueListEditor::InsertRow(const std::string& key, const std::string& value)
 }
 
 void ValueListEditor::ShowPage(const QN::ui::PropertyPage& page) {
+    // Filling a page is no edit: only a user's change raises StringsChange.
+    const QSignalBlocker blocker(this);
     ClearRows();
     for (const QN::ui::PropertyRow& row : page.rows) {
         InsertRow(row.key, row.value);
@@ -242,8 +244,9 @@ void ValueListEditor::SetRow(int row) {
 }
 
 void ValueListEditor::RestoreCurrentRow() {
-    const int row = currentRow();
-    if (row < 0 || row != editRow_) return;
+    // The row being edited: a row is validated as the cursor leaves it for another.
+    const int row = editRow_;
+    if (row < 0 || row >= rowCount()) return;
     editModified_ = false;
     SetValues(Key(row), editOldText_.toStdString());
 }

@@ -14,7 +14,7 @@
 //
 // Signals, as the property edits rely on them:
 // - StringsChange: after every change of a value: each typed character, a pick from the list,
-//   a row added, SetValues.
+//   a row added by InsertRow, SetValues; not while ShowPage fills a page.
 // - Validate(col, row, key, value): when the editor of a row whose text the user changed closes
 //   (the user leaves the row, the grid loses the focus, or Enter). RestoreCurrentRow from a
 //   handler puts back the text the row had when its editor opened.

@@ -1,0 +1,114 @@
+#include "property_window_fixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/app/ui_services.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/widgets/value_list_editor.h"
+
+namespace QN::testing {
+
+int ScriptedDialogs::ExecModal(QDialog& dialog) {
+    if (!onModal) return FakeDialogs::ExecModal(dialog);
+    modalDialogs.push_back(dialog.objectName().toStdString());
+    return onModal(dialog);
+}
+
+PropertyWindowTest::PropertyWindowTest() {
+    auto own = std::make_unique<ScriptedDialogs>();
+    scripted = own.get();
+    ui::Services().dialogs = std::move(own);
+    dialogs = scripted;
+}
+
+TMainForm& PropertyWindowTest::StartOnProject() {
+    using namespace Designer;
+    form = &Start();
+    Project& project = GetProject();
+    project.name = "demo";
+    project.directory = folder.Path() + "/";
+    Module& sub = project.AddModule("sub");
+    sub.AddInPort(InPort("clk", "bool", IPoint(16, 32)));
+    sub.AddOutPort(OutPort("q", "int", IPoint(160, 32)));
+    Module& top = project.AddModule("top");
+    top.AddInPort(InPort("in1", "int", IPoint(32, 32)));
+    top.AddOutPort(OutPort("out1", "int", IPoint(320, 32)));
+    top.AddGPort(GPort("g1", "int", IPoint(320, 96)));
+    top.AddInstance(Instance("sub", "sub1", "", IPoint(128, 128)));
+    top.wires.emplace_back("net1", IPolyline{IPoint(400, 400), IPoint(480, 400)});
+    top.wires.back().type = WireType::Wire;
+    top.wires.back().dataType = "int";
+    top.AddHandler(EHandler("onTick", IPoint(600, 32), {"in1", "gone"}, ActionType::Handler));
+    top.AddFunction(Function("worker", IPoint(600, 96), FunctionType::Fiber));
+    top.AddText(Text("hello", IPoint(600, 160), TextType::Comment));
+    form->RebuildTree();
+    for (const char* name : {"sub", "top"}) form->OpenModulePage(project.FindModule(name));
+    form->Modified = false;
+    return *form;
+}
+
+QTreeWidgetItem* PropertyWindowTest::Node(const std::vector<std::string>& path) const {
+    QTreeWidgetItem* node = form->ProjectNode();
+    for (const std::string& text : path) {
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; node && i < node->childCount() && !next; ++i)
+            if (node->child(i)->text(0).toStdString() == text) next = node->child(i);
+        node = next;
+    }
+    return node;
+}
+
+void PropertyWindowTest::Select(const std::vector<std::string>& path) {
+    QTreeWidgetItem* node = path.empty() ? form->ProjectNode() : Node(path);
+    ASSERT_NE(node, nullptr);
+    form->DesignTree->setCurrentItem(node);
+}
+
+void PropertyWindowTest::EnterRow(const std::string& key) {
+    const int row = form->PropertyList->FindRow(key);
+    ASSERT_GE(row, 0) << key;
+    form->PropertyList->SetRow(row);
+    QApplication::processEvents();
+}
+
+void PropertyWindowTest::ClickEllipsis() {
+    auto* button = form->PropertyList->findChild<QToolButton*>("EllipsisButton");
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void PropertyWindowTest::TypeAndEnter(const std::string& text) {
+    QWidget* editor = form->PropertyList->indexWidget(
+        form->PropertyList->model()->index(form->PropertyList->Row(), 1));
+    ASSERT_NE(editor, nullptr);
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line == nullptr) line = editor->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->setFocus();
+    line->selectAll();
+    QTest::keyClicks(line, QString::fromStdString(text));
+    QTest::keyClick(line, Qt::Key_Return);
+}
+
+void PropertyWindowTest::Pick(const std::string& entry) {
+    QWidget* editor = form->PropertyList->indexWidget(
+        form->PropertyList->model()->index(form->PropertyList->Row(), 1));
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(QString::fromStdString(entry));
+    ASSERT_GE(index, 0) << entry;
+    combo->setCurrentIndex(index);
+    emit combo->textActivated(combo->itemText(index));
+}
+
+std::string PropertyWindowTest::Row(const std::string& key) const {
+    return form->PropertyList->Values(key);
+}
+
+}  // namespace QN::testing
