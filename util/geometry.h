@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
 namespace QN::util {
@@ -23,6 +25,38 @@ inline int RoundHalfUp(double v) {
     return static_cast<int>(r);
 }
 
+// A wide result brought back into T, the ends of T's range standing for everything beyond them.
+// Coordinates come from files and may lie anywhere in the 32-bit range: a figure drawn around a
+// point at the edge must end at the edge, not wrap round to the far side.
+template <typename T>
+constexpr T SaturateTo(std::int64_t v) {
+    if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    return static_cast<T>(v);
+}
+
+// a + b and a - b for coordinates, saturating for integer types of up to 32 bits.
+template <typename T>
+constexpr T SaturatingAdd(T a, std::int64_t b) {
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) return SaturateTo<T>(static_cast<std::int64_t>(a) + b);
+    else return static_cast<T>(a + b);
+}
+template <typename T>
+constexpr T SaturatingSubtract(T a, std::int64_t b) {
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) return SaturateTo<T>(static_cast<std::int64_t>(a) - b);
+    else return static_cast<T>(a - b);
+}
+
+// The middle of a and b with the quotient truncated towards zero, as (a + b) / 2 would give it
+// if the sum could not overflow: the middle of 0x40000000 and 0x40000000 is 0x40000000.
+template <typename T>
+constexpr T Midpoint(T a, T b) {
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+        return static_cast<T>((static_cast<std::int64_t>(a) + static_cast<std::int64_t>(b)) / 2);
+    else return (a + b) / 2;
+}
+
+// Sums and differences of points saturate at the ends of the range (see SaturateTo).
 template <typename T>
 struct Point {
     T x = 0;
@@ -32,13 +66,13 @@ struct Point {
     constexpr Point(T px, T py) : x(px), y(py) {}
 
     constexpr Point& operator+=(const Point& d) {
-        x += d.x;
-        y += d.y;
+        x = SaturatingAdd(x, d.x);
+        y = SaturatingAdd(y, d.y);
         return *this;
     }
     constexpr Point& operator-=(const Point& d) {
-        x -= d.x;
-        y -= d.y;
+        x = SaturatingSubtract(x, d.x);
+        y = SaturatingSubtract(y, d.y);
         return *this;
     }
     friend constexpr Point operator+(Point a, const Point& b) { return a += b; }
@@ -92,6 +126,12 @@ struct Rect {
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
+// The middle of two points, each coordinate by Midpoint.
+template <typename T>
+constexpr Point<T> Midpoint(const Point<T>& a, const Point<T>& b) {
+    return Point<T>(Midpoint(a.x, b.x), Midpoint(a.y, b.y));
+}
+
 // A 2x2 integer orientation, row-major: (x, y) maps to (m00 x + m01 y, m10 x + m11 y).
 struct Matrix {
     int m00 = 1;
@@ -100,9 +140,16 @@ struct Matrix {
     int m11 = 1;
 };
 
+// Computed wide and saturated, since mirroring the lowest int has no int result.
 template <typename T>
 constexpr Point<T> operator*(const Matrix& m, const Point<T>& p) {
-    return Point<T>(m.m00 * p.x + m.m01 * p.y, m.m10 * p.x + m.m11 * p.y);
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) {
+        const std::int64_t x = p.x;
+        const std::int64_t y = p.y;
+        return Point<T>(SaturateTo<T>(m.m00 * x + m.m01 * y), SaturateTo<T>(m.m10 * x + m.m11 * y));
+    } else {
+        return Point<T>(m.m00 * p.x + m.m01 * p.y, m.m10 * p.x + m.m11 * p.y);
+    }
 }
 
 // The shared body of Polygon and Polyline: a vector of points with the translations, the

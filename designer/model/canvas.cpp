@@ -1,5 +1,6 @@
 #include "designer/model/canvas.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace QN::Designer {
@@ -12,12 +13,22 @@ double CheckedScale(double scale) {
     return scale;
 }
 
+// Canvas coordinates stay within this distance of the origin. Far beyond any screen or page,
+// and far enough inside the range of int that the pixel offsets which drawing adds to a mapped
+// position (labels, boxes, pins) cannot overflow, wherever the model put the element.
+constexpr int kCanvasLimit = 1 << 30;
+
+IPoint OnCanvas(const IPoint& p) {
+    return IPoint(std::clamp(p.x, -kCanvasLimit, kCanvasLimit), std::clamp(p.y, -kCanvasLimit, kCanvasLimit));
+}
+
 // The three steps of model to screen, in the order that fixes where rounding happens.
 template <typename Sequence>
 Sequence ModelToScreen(const ViewTransform& view, Sequence p) {
     p = *view.matrix * std::move(p);
     p -= view.offset;
     p /= view.scale;
+    for (IPoint& q : p) q = OnCanvas(q);
     return p;
 }
 
@@ -44,7 +55,7 @@ IPolyline ViewTransform::ToModel(IPolyline q) const {
 
 IPoint ViewTransform::ToScreen(const IPoint& p) const {
     const IPoint q = *matrix * p - offset;
-    return IPoint(util::RoundHalfUp(q.x / scale), util::RoundHalfUp(q.y / scale));
+    return OnCanvas(IPoint(util::RoundHalfUp(q.x / scale), util::RoundHalfUp(q.y / scale)));
 }
 
 IPoint ViewTransform::ToModel(const IPoint& q) const {

@@ -20,7 +20,9 @@ inline constexpr Matrix MirrorXMatrix{-1, 0, 0, 1};
 inline constexpr Matrix MirrorYMatrix{1, 0, 0, -1};
 inline constexpr Matrix Rotate180Matrix{-1, 0, 0, -1};
 
-// A model point p is shown at floor((M p - offset) / scale + 0.5), coordinate by coordinate.
+// A model point p is shown at floor((M p - offset) / scale + 0.5), coordinate by coordinate,
+// held within 2^30 of the origin (points further out are drawn at that distance), so that
+// drawing may add pixel offsets to a shown point without overflow.
 // scale is model units per canvas pixel and must be positive: the constructors throw
 // std::invalid_argument otherwise. matrix is not owned and must point to one of the four
 // constants above.

@@ -35,7 +35,7 @@ void Module::UpdateSymbolSize() {
     std::for_each(inPorts.begin(), inPorts.end(), fold);
     std::for_each(outPorts.begin(), outPorts.end(), fold);
     // Truncating division: the centre of -10 and -7 is -8, and a port at -8 is on the left.
-    symbolCentreX = (sides.topLeft.x + sides.bottomRight.x) / 2;
+    symbolCentreX = util::Midpoint(sides.topLeft.x, sides.bottomRight.x);
 
     const auto left = std::count_if(gPorts.begin(), gPorts.end(), [this](const GPort& port) {
         return port.position.x <= symbolCentreX;

@@ -19,9 +19,8 @@ bool Between(int v, int a, int b) {
 PortBase::PortBase(const std::string& n, const std::string& type, const IPoint& pos)
     : name(n), dataType(type), position(pos) {}
 
-IRect PortBase::GetRect() const {
-    return IRect(position.x - 5, position.y - 5, position.x + 5, position.y + 5);
-}
+// Point arithmetic saturates, so a port at the edge of the coordinate range ends there.
+IRect PortBase::GetRect() const { return IRect(position - IPoint(5, 5), position + IPoint(5, 5)); }
 
 bool PortBase::IntersectsRect(const IRect& r) const { return GetRect().Overlaps(r); }
 
@@ -44,13 +43,13 @@ Wire::Wire(const std::string& n, const IPolyline& pts) : name(n), points(pts) {
         lo = IPoint(std::min(lo.x, p.x), std::min(lo.y, p.y));
         hi = IPoint(std::max(hi.x, p.x), std::max(hi.y, p.y));
     }
-    rect = IRect(lo.x - 1, lo.y - 1, hi.x + 1, hi.y + 1);
+    rect = IRect(lo - IPoint(1, 1), hi + IPoint(1, 1));
 
     // The label sits in the middle of the widest horizontal segment, or of the whole wire when
     // it has none.
     const int segment = GetLabelSegment();
-    labelPosition = segment != 0 ? (points[segment] + points[segment - 1]) / 2
-                                 : (points.front() + points.back()) / 2;
+    labelPosition = segment != 0 ? util::Midpoint(points[segment], points[segment - 1])
+                                 : util::Midpoint(points.front(), points.back());
 }
 
 int Wire::GetLabelSegment() const {
@@ -95,8 +94,8 @@ bool Wire::IntersectsRect(const IRect& r) const {
     if (!rect.Overlaps(r)) return false;
     // Wholly inside: judged by the points themselves, not by rect's outer corners, so a wire
     // that reaches the band's last row or column is still taken.
-    const IPoint first(rect.topLeft.x + 1, rect.topLeft.y + 1);
-    const IPoint last(rect.bottomRight.x - 1, rect.bottomRight.y - 1);
+    const IPoint first = rect.topLeft + IPoint(1, 1);
+    const IPoint last = rect.bottomRight - IPoint(1, 1);
     if (r.ContainsPoint(first) && r.ContainsPoint(last)) return true;
 
     for (std::size_t i = 1; i < points.size(); ++i) {

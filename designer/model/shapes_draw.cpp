@@ -303,7 +303,7 @@ void EHandler::Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) {
     const int d = actionType == ActionType::AsyncHandler ? 2 : 0;
     const int bottom = box.bottomRight.y;
     canvas->Polygon({{box.topLeft.x, bottom + d},
-                     {(box.topLeft.x + box.bottomRight.x) / 2, bottom + 8},
+                     {util::Midpoint(box.topLeft.x, box.bottomRight.x), bottom + 8},
                      {box.bottomRight.x, bottom + d}});
     canvas->brush.style = BrushStyle::Clear;
     DrawRectangle(canvas, box);

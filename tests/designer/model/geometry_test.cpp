@@ -130,9 +130,13 @@ TEST(ViewTransform, RefusesAScaleThatIsNotPositive) {
     EXPECT_THROW(ViewTransform(0.0, IPoint(1, 1), &IdentityMatrix), std::invalid_argument);
 }
 
+// Shown points stop at 2^30 from the origin, leaving drawing room to add pixel offsets.
 TEST(ViewTransform, HugeCoordinatesSaturate) {
     const ViewTransform view(1e-300, &IdentityMatrix);
-    EXPECT_EQ(view.ToScreen(IPoint(1, -1)), IPoint(INT_MAX, INT_MIN));
+    EXPECT_EQ(view.ToScreen(IPoint(1, -1)), IPoint(1 << 30, -(1 << 30)));
+    EXPECT_EQ(view.ToScreenPolyline(IPolyline{IPoint(1, -1)}), (IPolyline{IPoint(1 << 30, -(1 << 30))}));
+    const ViewTransform mirrored(1.0, IPoint(INT_MAX, 0), &MirrorXMatrix);
+    EXPECT_EQ(mirrored.ToScreen(IPoint(INT_MIN, 0)), IPoint(0, 0));  // INT_MAX - INT_MAX
 }
 
 }  // namespace
