@@ -11,6 +11,12 @@
 #if ORN_ASAN_FIBERS
 #include <sanitizer/common_interface_defs.h>
 #endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 // libstdc++ keeps "the exceptions being handled" in a per-thread record whose layout is part of
 // the Itanium C++ ABI: a pointer to the innermost caught exception and a count of uncaught ones.
@@ -62,12 +68,27 @@ FiberStack::~FiberStack() {
     if (mapping_) munmap(mapping_, mappingSize_);
 }
 
-ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals<ExceptionState>()) {}
+ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals<ExceptionState>()) {
+#if defined(__SANITIZE_THREAD__)
+    tsanFiber_ = __tsan_get_current_fiber();
+#endif
+}
 
 ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
     : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals<ExceptionState>()),
       asanBottom_(stack_.Bottom()),
-      asanSize_(stack_.Size()) {}
+      asanSize_(stack_.Size()) {
+#if defined(__SANITIZE_THREAD__)
+    tsanFiber_ = __tsan_create_fiber(0);
+    tsanOwned_ = true;
+#endif
+}
+
+#if defined(__SANITIZE_THREAD__)
+ContextBase::~ContextBase() {
+    if (tsanOwned_) __tsan_destroy_fiber(tsanFiber_);
+}
+#endif
 
 #if ORN_ASAN_FIBERS
 void ContextBase::AsanStartSwitch(ContextBase& to) {
@@ -79,6 +100,8 @@ void ContextBase::AsanFinishSwitch() {
     ContextBase* from = tSwitchingFrom;
     __sanitizer_finish_switch_fiber(asanFakeStack_, &from->asanBottom_, &from->asanSize_);
 }
+#elif defined(__SANITIZE_THREAD__)
+void ContextBase::TsanSwitch(ContextBase& to) { __tsan_switch_to_fiber(to.tsanFiber_, 0); }
 #endif
 
 void ContextBase::Enter(ContextBase* self) {
