@@ -9,6 +9,8 @@
 // and divides the difference of the instruction counts by the difference of the units.
 #pragma once
 
+#include <time.h>
+
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -20,7 +22,25 @@ namespace bench {
 
 using Clock = std::chrono::steady_clock;
 
-inline double NsPer(Clock::duration d, double units) {
+// The CPU time of the calling thread. The single-threaded models (B1 to B4) are timed with it:
+// each kernel runs them on one thread, and on a machine that others use too, the time that
+// thread waits for its CPU belongs to nobody's kernel. The asynchronous handlers (B5) are timed
+// with the wall clock, since their work runs on other threads.
+struct ThreadCpuClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
+template <class Duration>
+double NsPer(Duration d, double units) {
     return std::chrono::duration<double, std::nano>(d).count() / units;
 }
 

@@ -38,9 +38,9 @@ double Ring(long stages) {
     }
     GetSimulator().Run();   // the start-up steps
     *wires[0] = 1;
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B2: the hold model: M holders, each re-scheduling itself after a random delay.
@@ -58,9 +58,9 @@ double Hold(long pending) {
         holders[i].rng = bench::Lcg(static_cast<unsigned>(i));
         holders[i].Schedule(&Holder::Fire, SimDiff(holders[i].rng.NextDelay()));
     }
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B3: one clock signal fanning out to 1000 handlers.
@@ -81,9 +81,9 @@ double Fan() {
     for (unsigned i = 0; i < bench::kFanoutHandlers; ++i) model.clk.Bind(Act(&model, &Fanout::Count));
     GetSimulator().Run();
     model.Schedule(&Fanout::Toggle, Tick);
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B4: K fibers waiting zero time in turn (each pass of a fiber's loop is one such wait).
@@ -96,9 +96,9 @@ struct Waiter : EventHandler {
 double Waits(long k) {
     Waiter w;
     for (long i = 0; i < k; ++i) GetSimulator().MakeFiber(Act(&w, &Waiter::Pass), 64 * 1024);
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B5: asynchronous handlers: each firing hands kAsyncHandlers jobs to the worker pool.

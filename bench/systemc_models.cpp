@@ -41,9 +41,9 @@ double Ring(long stages) {
     }
     sc_start(SC_ZERO_TIME);
     wires[0]->write(1);
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     sc_start();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B2: the hold model: M method processes, each re-notifying its own event after a random delay.
@@ -77,9 +77,9 @@ struct HoldModel : sc_module {
 double Hold(long pending) {
     HoldModel model("hold", pending);
     sc_start(SC_ZERO_TIME);
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     sc_start();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B3: one clock signal fanning out to 1000 method processes.
@@ -107,9 +107,9 @@ struct Fanout : sc_module {
 
 double Fan() {
     Fanout model("fanout");
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     sc_start();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B4: K threads waiting zero time in turn.
@@ -127,9 +127,9 @@ struct Waiters : sc_module {
 
 double Waits(long k) {
     Waiters model("waiters", k);
-    const auto t0 = bench::Clock::now();
+    const auto t0 = bench::ThreadCpuClock::now();
     sc_start();
-    return bench::NsPer(bench::Clock::now() - t0, static_cast<double>(gCount));
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
 // B5: the work of the asynchronous handlers, which SystemC can only run one after another.

@@ -57,9 +57,8 @@ Fiber::~Fiber() {
     delete Context(fiber_);
 }
 
-void Fiber::Resume() { ResumeFromMain(false); }
-
-void Fiber::ResumeFromMain(bool forCycle) {
+// Inline here, like the switches they make: see AsmContext::SwitchTo.
+inline void Fiber::ResumeFromMain(bool forCycle) {
     Fiber* previous = tCurrentFiber;
     const bool previousForCycle = tRunsForCycle;
     tCurrentFiber = this;
@@ -69,9 +68,48 @@ void Fiber::ResumeFromMain(bool forCycle) {
     tRunsForCycle = previousForCycle;
 }
 
+void Fiber::Resume() { ResumeFromMain(false); }
+
 void Fiber::Waker::WakeInCycle() { fiber_->ResumeFromMain(true); }
 
 void Fiber::Waker::Wake() { fiber_->Resume(); }
+
+// The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
+// wake-up: that fiber; otherwise null.
+inline Fiber* Fiber::TakeNextInCycle() {
+    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(
+        static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
+}
+
+// A wait on the running fiber: schedule the fiber's own wake-up, then suspend. Nothing here
+// needs the simulator's lookups of the generic Wait: the fiber is known, its waker is part of it,
+// and a zero delay goes straight to the delta queue.
+//
+// Suspending normally means switching back to the main fiber, whose delta cycle then runs its
+// next action. When this fiber runs on behalf of that cycle and the next action is another
+// fiber's zero-delay wake-up, the main fiber would do nothing but switch to that fiber: so this
+// fiber takes the action from the cycle and switches to that fiber itself. The actions run in
+// the same order, on the same thread, and a wait costs one switch instead of two. The cycle
+// itself (which runs on the main fiber) sees only that its next action has run. Both ways share
+// one switch, so that fibers waiting in their loops all sit at the same return address, which
+// the processor then predicts when one hands over to the next.
+inline void Fiber::WaitFor(SimTime::Diff delay) {
+    const ActionFunction wakeup =
+        delay == SimTime::Diff(0)
+            ? ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle))
+            : ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake));
+    if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
+        imp::gDeltaQueue->ScheduleWhileDraining(wakeup);
+    else
+        GetSimulator().Schedule(wakeup, delay);
+    void* to = mainFiber_;
+    if (Fiber* next = tRunsForCycle ? TakeNextInCycle() : nullptr) {
+        tCurrentFiber = next;
+        to = next->fiber_;
+    }
+    Context(fiber_)->SwitchTo(*Context(to));
+}
 
 void Fiber::Suspend() {
     if (!fiber_ || !mainFiber_ || fiber_ == mainFiber_ || tCurrentFiber != this)
@@ -110,41 +148,6 @@ void Fiber::Loop() {
         Log() << "\nFiber (" << static_cast<const void*>(GetCurrent()) << ") thrown exception: ";
         action_.OnException();
     }
-}
-
-// A wait on the running fiber: schedule the fiber's own wake-up, then suspend. Nothing here
-// needs the simulator's lookups of the generic Wait: the fiber is known, its waker is part of it,
-// and a zero delay goes straight to the delta queue.
-//
-// Suspending normally means switching back to the main fiber, whose delta cycle then runs its
-// next action. When this fiber runs on behalf of that cycle and the next action is another
-// fiber's zero-delay wake-up, the main fiber would do nothing but switch to that fiber: so this
-// fiber takes the action from the cycle and switches to that fiber itself. The actions run in
-// the same order, on the same thread, and a wait costs one switch instead of two. The cycle
-// itself (which runs on the main fiber) sees only that its next action has run.
-void Fiber::WaitFor(SimTime::Diff delay) {
-    const ActionFunction wakeup =
-        delay == SimTime::Diff(0)
-            ? ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle))
-            : ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake));
-    if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
-        imp::gDeltaQueue->ScheduleWhileDraining(wakeup);
-    else
-        GetSimulator().Schedule(wakeup, delay);
-    if (Fiber* next = tRunsForCycle ? TakeNextInCycle() : nullptr) {
-        tCurrentFiber = next;
-        Context(fiber_)->SwitchTo(*Context(next->fiber_));
-    } else {
-        Context(fiber_)->SwitchTo(*Context(mainFiber_));
-    }
-}
-
-// The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
-// wake-up: that fiber; otherwise null.
-Fiber* Fiber::TakeNextInCycle() {
-    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(
-        static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
-    return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
 }
 
 void Wait(const SimTime::Diff& delay) {

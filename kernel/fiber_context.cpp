@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ORN_ASAN_FIBERS 1
+#if ORN_ASAN_FIBERS
 #include <sanitizer/common_interface_defs.h>
+#endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
 #endif
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -27,13 +29,9 @@ extern "C" __cxa_eh_globals* __cxa_get_globals() noexcept;
 namespace ORN::imp {
 namespace {
 
-struct EhGlobals {
-    void* caught;
-    unsigned uncaught;
-};
-
-EhGlobals* ThreadEhGlobals() {
-    return reinterpret_cast<EhGlobals*>(__cxxabiv1::__cxa_get_globals());
+template <class State>
+State* ThreadEhGlobals() {
+    return reinterpret_cast<State*>(__cxxabiv1::__cxa_get_globals());
 }
 
 // The context that started the switch now finishing on this thread; the sanitizer needs it to
@@ -70,14 +68,14 @@ FiberStack::~FiberStack() {
     if (mapping_) munmap(mapping_, mappingSize_);
 }
 
-ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals()) {
+ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals<ExceptionState>()) {
 #if defined(__SANITIZE_THREAD__)
     tsanFiber_ = __tsan_get_current_fiber();
 #endif
 }
 
 ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
-    : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals()),
+    : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals<ExceptionState>()),
       asanBottom_(stack_.Bottom()),
       asanSize_(stack_.Size()) {
 #if defined(__SANITIZE_THREAD__)
@@ -92,38 +90,26 @@ ContextBase::~ContextBase() {
 }
 #endif
 
-void ContextBase::BeforeLeave(ContextBase& to) {
-    EhGlobals* g = static_cast<EhGlobals*>(ehGlobals_);
-    exceptions_.caught = g->caught;
-    exceptions_.uncaught = g->uncaught;
 #if ORN_ASAN_FIBERS
+void ContextBase::AsanStartSwitch(ContextBase& to) {
     tSwitchingFrom = this;
     __sanitizer_start_switch_fiber(&asanFakeStack_, to.asanBottom_, to.asanSize_);
-#elif defined(__SANITIZE_THREAD__)
-    __tsan_switch_to_fiber(to.tsanFiber_, 0);
-#else
-    (void)to;
-#endif
 }
 
-void ContextBase::AfterReturn() {
-#if ORN_ASAN_FIBERS
+void ContextBase::AsanFinishSwitch() {
     ContextBase* from = tSwitchingFrom;
     __sanitizer_finish_switch_fiber(asanFakeStack_, &from->asanBottom_, &from->asanSize_);
-#endif
-    EhGlobals* g = static_cast<EhGlobals*>(ehGlobals_);
-    g->caught = exceptions_.caught;
-    g->uncaught = exceptions_.uncaught;
 }
+#elif defined(__SANITIZE_THREAD__)
+void ContextBase::TsanSwitch(ContextBase& to) { __tsan_switch_to_fiber(to.tsanFiber_, 0); }
+#endif
 
 void ContextBase::Enter(ContextBase* self) {
 #if ORN_ASAN_FIBERS
     ContextBase* from = tSwitchingFrom;
     __sanitizer_finish_switch_fiber(nullptr, &from->asanBottom_, &from->asanSize_);
 #endif
-    EhGlobals* g = static_cast<EhGlobals*>(self->ehGlobals_);
-    g->caught = nullptr;
-    g->uncaught = 0;
+    *self->ehGlobals_ = ExceptionState{};
     self->entry_(self->arg_);
     // An entry routine that returns has nowhere to go: the frame below it is not a caller.
     std::abort();

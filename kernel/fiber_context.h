@@ -48,6 +48,10 @@ private:
     std::size_t usableSize_ = 0;
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+#define ORN_ASAN_FIBERS 1
+#endif
+
 // What every back end keeps beside its registers.
 class ContextBase {
 public:
@@ -62,9 +66,21 @@ protected:
 #endif
 
     // Around the register switch: save this context's runtime state, tell the sanitizer where
-    // we go; after coming back, restore it.
-    void BeforeLeave(ContextBase& to);
-    void AfterReturn();
+    // we go; after coming back, restore it. Inline: they sit on every fiber switch.
+    void BeforeLeave(ContextBase& to) {
+        exceptions_ = *ehGlobals_;
+#if ORN_ASAN_FIBERS
+        AsanStartSwitch(to);
+#else
+        (void)to;
+#endif
+    }
+    void AfterReturn() {
+#if ORN_ASAN_FIBERS
+        AsanFinishSwitch();
+#endif
+        *ehGlobals_ = exceptions_;
+    }
     // First code on a new stack: finish the sanitizer switch, fresh exception state, run the
     // entry. Deliberately not [[noreturn]]: the sanitizer would then treat the call as leaving
     // the old stack before it has been told about the new one.
@@ -75,12 +91,21 @@ protected:
     void* arg_ = nullptr;
 
 private:
+    // The C++ runtime's per-thread record of the exceptions being handled (its layout is part of
+    // the Itanium C++ ABI): the innermost caught exception and the count of uncaught ones.
     struct ExceptionState {
         void* caught = nullptr;
         unsigned uncaught = 0;
     };
+#if ORN_ASAN_FIBERS
+    void AsanStartSwitch(ContextBase& to);
+    void AsanFinishSwitch();
+#elif defined(__SANITIZE_THREAD__)
+    void TsanSwitch(ContextBase& to);
+#endif
+
     ExceptionState exceptions_;
-    void* ehGlobals_;   // the runtime's record of the thread that made this context
+    ExceptionState* ehGlobals_;   // the runtime's record of the thread that made this context
     // Sanitizer bookkeeping: this context's stack as the sanitizer sees it, and its fake stack.
     const void* asanBottom_ = nullptr;
     std::size_t asanSize_ = 0;
@@ -92,13 +117,26 @@ private:
 };
 
 #if defined(__x86_64__)
+}  // namespace ORN::imp
+// The register switch (fiber_context_x86_64.cpp): saves the running context's registers on its
+// stack and its stack pointer in *saveSp, then resumes the context whose stack pointer is loadSp.
+extern "C" void orn_context_switch(void** saveSp, void* loadSp);
+namespace ORN::imp {
+
 class AsmContext : public ContextBase {
 public:
     AsmContext() = default;                                          // the calling thread's own
     AsmContext(std::size_t stackSize, ContextEntry entry, void* arg); // not started yet
     // Suspends the running context into *this and resumes `to`; returns when something
-    // switches back to *this.
-    void SwitchTo(AsmContext& to);
+    // switches back to *this. Inline, so that the switch is called straight from the code that
+    // switches: the processor predicts a return from the return addresses of the calls it has
+    // seen, and after a switch those belong to the other context; the fewer frames a fiber's
+    // switch sits under, the fewer returns go astray on each side.
+    void SwitchTo(AsmContext& to) {
+        BeforeLeave(to);
+        orn_context_switch(&sp_, to.sp_);
+        AfterReturn();
+    }
 
 private:
     static void Start(void* self);

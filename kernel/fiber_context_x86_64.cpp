@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-extern "C" void orn_context_switch(void** saveSp, void* loadSp);
 extern "C" void orn_context_trampoline();
 
 // Frame layout, from the saved stack pointer upwards:
@@ -17,7 +16,6 @@ asm(R"(
     .text
     .globl orn_context_switch
     .type orn_context_switch, @function
-    .hidden orn_context_switch
 orn_context_switch:
     .cfi_startproc
     pushq %rbp
@@ -83,12 +81,6 @@ AsmContext::AsmContext(std::size_t stackSize, ContextEntry entry, void* arg)
 
 void AsmContext::Start(void* self) {
     Enter(static_cast<AsmContext*>(self));
-}
-
-void AsmContext::SwitchTo(AsmContext& to) {
-    BeforeLeave(to);
-    orn_context_switch(&sp_, to.sp_);
-    AfterReturn();
 }
 
 }  // namespace ORN::imp

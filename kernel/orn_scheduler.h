@@ -31,8 +31,7 @@ public:
     void Process();
     // True when no action waits; takes no lock. Inline: the simulator asks several times a step.
     bool Empty() const {
-        return next_ >= current_.size() && own_.empty() &&
-               incomingCount_.load(std::memory_order_acquire) == 0;
+        return next_ == end_ && own_.empty() && incomingCount_.load(std::memory_order_acquire) == 0;
     }
     // Drops every waiting action without running it (pending signal updates are freed). Called
     // from a running action it ends the cycle after that action.
@@ -45,15 +44,22 @@ public:
     // otherwise it returns null and changes nothing.
     void ScheduleWhileDraining(const ActionFunction& action) { own_.push_back(action); }
     EventHandler* TakeNextIf(ActionFunction::Member member) {
-        if (next_ >= current_.size() || current_[next_].GetMember() != member) return nullptr;
-        return current_[next_++].GetTarget();
+        if (next_ == end_ || next_->GetMember() != member) return nullptr;
+        return (next_++)->GetTarget();
     }
 
 private:
     // The current list is the delta cycle being run; only the stepping thread touches it and
     // own_ (what it schedules while it drains). Other threads add to incoming_ under the lock.
+    // [next_, end_) of current_ are the actions of the running cycle still to run: a pair of
+    // pointers, because the delta loop and Empty test them on every action and every step.
+    void StartCycle() {
+        next_ = current_.data();
+        end_ = next_ + current_.size();
+    }
     std::vector<ActionFunction> current_;
-    std::size_t next_ = 0;
+    const ActionFunction* next_ = nullptr;
+    const ActionFunction* end_ = nullptr;
     std::vector<ActionFunction> own_;
     std::mutex mutex_;
     std::vector<ActionFunction> incoming_;

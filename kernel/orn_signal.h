@@ -102,6 +102,11 @@ protected:
     explicit SignalHandlerBase(Finish finish) : finish_(finish) {}
     ~SignalHandlerBase() override;
 
+    // Schedules Execute after delay: what Simulator::Schedule does, in one call. Zero-delay
+    // updates made while the simulator's thread runs its queues (a handler writing a signal) are
+    // the kernel's most frequent schedule; they go straight to the delta queue.
+    void ScheduleAfter(SimTime::Diff delay);
+
 private:
     friend void DropAction(const ActionFunction& action);
     Finish finish_;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 #include "orn_action.h"
 #include "orn_event.h"
@@ -106,7 +107,10 @@ void EventHandler::Schedule(void (T::*member)(), Time time) {
 template <class S>
 template <class Time>
 void imp::SignalHandler<S>::ScheduleSelf(Time time) {
-    GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), time);
+    if constexpr (std::is_same_v<Time, SimTime::Diff>)
+        ScheduleAfter(time);
+    else
+        GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), time);
 }
 
 }  // namespace ORN

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <new>
 
+#include "kernel/delta_queue.h"
+#include "kernel/drain_mark.h"
 #include "kernel/orn_signal.h"
+#include "kernel/orn_simulator.h"
 
 namespace ORN {
 namespace {
@@ -61,6 +64,16 @@ namespace imp {
 SignalHandlerBase::~SignalHandlerBase() = default;
 
 void SignalHandlerBase::Execute() { finish_(this, true); }
+
+void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
+    const ActionFunction self(this, ScheduledMember());
+    // Draining means the simulator's thread inside one of its queues; a queue of a test may
+    // drain before any simulator exists, and then GetSimulator makes one.
+    if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
+        gDeltaQueue->ScheduleWhileDraining(self);
+    else
+        GetSimulator().Schedule(self, delay);
+}
 
 void* SignalHandlerBase::operator new(std::size_t size) {
     const std::size_t sizeClass = SizeClass(size);

@@ -29,7 +29,9 @@ unsigned ProcessorCount() {
 }
 }  // namespace
 
-class SimulatorImp : public EventHandler {
+// Hidden: it is not part of the library's interface, and a hidden class's members are called
+// directly (or inlined) inside the library instead of through its symbol table.
+class __attribute__((visibility("hidden"))) SimulatorImp : public EventHandler {
 public:
     SimulatorImp();
     ~SimulatorImp() override;

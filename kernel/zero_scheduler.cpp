@@ -21,6 +21,7 @@ ZeroScheduler::ZeroScheduler(unsigned count) {
     current_.reserve(count);
     own_.reserve(count);
     incoming_.reserve(count);
+    StartCycle();
 }
 
 ZeroScheduler::~ZeroScheduler() { Clear(); }
@@ -40,14 +41,15 @@ void ZeroScheduler::Process() {
     {
         imp::DrainGuard draining;
         // next_ moves past an action before it runs: after an exception the next call resumes
-        // behind it, and Clear knows which entries have run.
-        while (next_ < current_.size()) {
-            const ActionFunction action = current_[next_++];
-            if (action) action();
+        // behind it, and Clear knows which entries have run. Each action runs where it lies in
+        // the list, without a copy: nothing adds to the running list (new actions go to own_ or
+        // incoming_), and Clear, which empties it, keeps its storage.
+        while (next_ != end_) {
+            const ActionFunction& action = *next_++;
+            action();
         }
     }
     current_.clear();
-    next_ = 0;
     if (incomingCount_.load(std::memory_order_acquire) != 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         current_.swap(incoming_);
@@ -59,6 +61,7 @@ void ZeroScheduler::Process() {
         current_.insert(current_.end(), own_.begin(), own_.end());
         own_.clear();
     }
+    StartCycle();
 }
 
 void ZeroScheduler::Clear() {
@@ -70,12 +73,11 @@ void ZeroScheduler::Clear() {
         incomingCount_.store(0, std::memory_order_relaxed);
     }
     // Entries before next_ have run (or are running, and free themselves).
-    dropped.insert(dropped.end(), current_.begin() + static_cast<std::ptrdiff_t>(next_),
-                   current_.end());
+    dropped.insert(dropped.end(), next_, end_);
     dropped.insert(dropped.end(), own_.begin(), own_.end());
     current_.clear();
     own_.clear();
-    next_ = 0;
+    StartCycle();
     for (const ActionFunction& action : dropped) imp::DropAction(action);
 }
 
