@@ -2,10 +2,11 @@
 JOBS   ?= $(shell nproc)
 DEBUG  := build/debug
 ASAN   := build/asan
+TSAN   := build/tsan
 BENCH  := build/release
 CMAKE_FLAGS ?=
 
-.PHONY: all setup build test test-plain test-asan run bench clean
+.PHONY: all setup build test test-plain test-asan test-tsan run bench clean
 
 all: build
 
@@ -18,13 +19,17 @@ $(DEBUG)/build.ninja:
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=ON $(CMAKE_FLAGS)
 
+# The kernel is the only part with threads of its own: ThreadSanitizer builds and runs just it.
+$(TSAN)/build.ninja:
+	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=thread -DORN_BUILD_UI=OFF $(CMAKE_FLAGS)
+
 $(BENCH)/build.ninja:
 	cmake -S . -B $(BENCH) -G Ninja -DCMAKE_BUILD_TYPE=Release -DORN_BUILD_BENCH=ON $(CMAKE_FLAGS)
 
 build: setup $(DEBUG)/build.ninja
 	cmake --build $(DEBUG) -j $(JOBS)
 
-test: test-plain test-asan
+test: test-plain test-asan test-tsan
 
 test-plain: setup $(DEBUG)/build.ninja
 	cmake --build $(DEBUG) -j $(JOBS)
@@ -34,6 +39,11 @@ test-asan: setup $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+test-tsan: setup $(TSAN)/build.ninja
+	cmake --build $(TSAN) -j $(JOBS) --target orn_kernel_tests
+	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --test-dir $(TSAN) -L kernel -j $(JOBS) --output-on-failure
 
 run: build
 	@scripts/run $(DEBUG)

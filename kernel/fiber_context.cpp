@@ -12,6 +12,9 @@
 #define ORN_ASAN_FIBERS 1
 #include <sanitizer/common_interface_defs.h>
 #endif
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 // libstdc++ keeps "the exceptions being handled" in a per-thread record whose layout is part of
 // the Itanium C++ ABI: a pointer to the innermost caught exception and a count of uncaught ones.
@@ -67,12 +70,27 @@ FiberStack::~FiberStack() {
     if (mapping_) munmap(mapping_, mappingSize_);
 }
 
-ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals()) {}
+ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals()) {
+#if defined(__SANITIZE_THREAD__)
+    tsanFiber_ = __tsan_get_current_fiber();
+#endif
+}
 
 ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
     : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals()),
       asanBottom_(stack_.Bottom()),
-      asanSize_(stack_.Size()) {}
+      asanSize_(stack_.Size()) {
+#if defined(__SANITIZE_THREAD__)
+    tsanFiber_ = __tsan_create_fiber(0);
+    tsanOwned_ = true;
+#endif
+}
+
+#if defined(__SANITIZE_THREAD__)
+ContextBase::~ContextBase() {
+    if (tsanOwned_) __tsan_destroy_fiber(tsanFiber_);
+}
+#endif
 
 void ContextBase::BeforeLeave(ContextBase& to) {
     EhGlobals* g = static_cast<EhGlobals*>(ehGlobals_);
@@ -81,6 +99,8 @@ void ContextBase::BeforeLeave(ContextBase& to) {
 #if ORN_ASAN_FIBERS
     tSwitchingFrom = this;
     __sanitizer_start_switch_fiber(&asanFakeStack_, to.asanBottom_, to.asanSize_);
+#elif defined(__SANITIZE_THREAD__)
+    __tsan_switch_to_fiber(to.tsanFiber_, 0);
 #else
     (void)to;
 #endif

@@ -10,7 +10,7 @@
 // Both back ends share what is not about registers: the stack (mmap with a guard page), the
 // C++ runtime's per-thread exception state (saved with each switch, so that a fiber that waits
 // inside a catch block does not corrupt another fiber's view of "the exception being handled"),
-// and the AddressSanitizer fiber notifications.
+// and the sanitizers' fiber notifications.
 //
 // Contract: a context is switched only on the thread that made it. A context made by the
 // default constructor stands for the calling thread's own stack (the "main" context) and is
@@ -57,6 +57,9 @@ public:
 protected:
     ContextBase();
     ContextBase(std::size_t stackSize, ContextEntry entry, void* arg);
+#if defined(__SANITIZE_THREAD__)
+    ~ContextBase();
+#endif
 
     // Around the register switch: save this context's runtime state, tell the sanitizer where
     // we go; after coming back, restore it.
@@ -82,6 +85,10 @@ private:
     const void* asanBottom_ = nullptr;
     std::size_t asanSize_ = 0;
     void* asanFakeStack_ = nullptr;
+#if defined(__SANITIZE_THREAD__)
+    void* tsanFiber_;          // ThreadSanitizer's record of this context
+    bool tsanOwned_ = false;   // made for this context (not the thread's own)
+#endif
 };
 
 #if defined(__x86_64__)

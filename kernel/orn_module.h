@@ -166,6 +166,27 @@ double TraceValue(const V& value) {
         return std::numeric_limits<double>::quiet_NaN();   // a value with no number
 }
 
+// The number of comma-separated names in a connector's port list as written (its text), so
+// that the count in the connector's name is checked where the ports may not be declared yet.
+// Commas inside brackets do not separate.
+constexpr unsigned CountNames(const char* text) {
+    unsigned names = 0;
+    unsigned depth = 0;
+    bool inName = false;
+    for (; *text != '\0'; ++text) {
+        const char c = *text;
+        if (c == '(' || c == '[' || c == '{') ++depth;
+        if ((c == ')' || c == ']' || c == '}') && depth > 0) --depth;
+        if (c == ',' && depth == 0) {
+            inName = false;
+        } else if (c != ' ' && c != '\t' && c != '\n' && !inName) {
+            inName = true;
+            ++names;
+        }
+    }
+    return names;
+}
+
 inline unsigned StackSize(long long requested) {
     if (requested <= 0) return 0;
     if (requested > std::numeric_limits<unsigned>::max()) return std::numeric_limits<unsigned>::max();
@@ -231,8 +252,10 @@ inline Simulator::PulseSignal& eDelta() { return GetSimulator().eDelta(); }
 // The connector: ORN_CONNECTOR<N>(port, ...) in a module's public section gives the module a
 // call operator that connects its N ports, in that order, to the N arguments. It expands to
 // complete member definitions and leaves the section public; no semicolon follows it.
-#define ORN_CONNECTOR_IMPL(...)                                                   \
+#define ORN_CONNECTOR_IMPL(count, ...)                                            \
 public:                                                                           \
+    static_assert(::ORN::imp::CountNames(#__VA_ARGS__) == (count),                \
+                  "ORN_CONNECTOR count does not match its ports");                \
     template <class... OrnNets>                                                   \
     void operator()(OrnNets&&... orn_nets) {                                      \
         ::ORN::imp::ConnectPorts(std::tie(__VA_ARGS__), orn_nets...);             \

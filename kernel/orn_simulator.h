@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "orn_action.h"
 #include "orn_event.h"
@@ -26,7 +27,7 @@ public:
     using InitSignal = Signal<bool, Event, std::greater<bool>>;
     using PulseSignal = DirectSignal<bool, Event, std::greater<bool>>;
 
-    // Stops an asynchronous run's thread, closes, gives the thread's fiber back.
+    // Closes (which stops an asynchronous run first) and gives the thread's fiber back.
     ~Simulator();
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
@@ -67,6 +68,7 @@ public:
     void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
     // Starts a thread that steps until stopped and then closes the simulator; returns its OS
     // thread id (0 when it could not be created). At most once per process; not with fibers.
+    // Close stops and joins it.
     unsigned RunAsync(unsigned stackSize);
 
     void Stop();
@@ -75,13 +77,22 @@ public:
     void Stop(TimeT<double>::Diff delay);
     void Stop(RealTime time);
     void Reset();
+    // Any thread, at any time, any number of times. First asks an asynchronous run to stop and
+    // waits up to 2 s for its thread, which closes on its way out (one that still steps then
+    // is left to close when it ends). Then stops the worker pool (waiting up to 2 s for busy
+    // workers, all together; work posted meanwhile is dropped), deletes the fibers, stops the
+    // kernel threads (up to 2 s, all together; one still in its action ends quietly at its next
+    // Wait) and empties the queues. So Close returns within about 6 s. A Close that meets
+    // another one waits for it, or returns at once on a kernel thread or worker. Emptying the
+    // queues belongs to the stepping thread: no other thread may be inside Step meanwhile.
     void Close();
 
 private:
     friend ORN_API Simulator& GetSimulator();
     Simulator();
 
-    SimulatorImp* imp_;   // owns
+    // Shared with an asynchronous run's thread, which may outlive the bounded wait for it.
+    std::shared_ptr<SimulatorImp> imp_;
 };
 
 // The process's simulator, created and started on first use.

@@ -10,6 +10,9 @@
 namespace ORN {
 
 class ThreadImp;
+namespace imp {
+struct ThreadControl;
+}
 
 class ORN_API Thread {
 public:
@@ -39,6 +42,7 @@ public:
     unsigned GetThreadId() const;       // the OS thread id (gettid)
 
 private:
+    friend struct imp::ThreadControl;   // the simulator's close of all its threads at once
     std::shared_ptr<ThreadImp> imp_;    // shared with the running thread
 };
 

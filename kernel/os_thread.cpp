@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <ctime>
 
 namespace ORN::imp {
 
@@ -16,6 +15,7 @@ struct OsThread::State {
     std::condition_variable cv;
     bool open = false;
     bool idKnown = false;
+    bool ended = false;          // the body has returned (or never ran): a join will not block
     unsigned id = 0;
     std::atomic<bool> stop{false};
     std::function<void()> body;
@@ -28,7 +28,14 @@ unsigned CurrentOsThreadId() {
     return id;
 }
 
+namespace {
+thread_local bool tOnOsThread = false;
+}  // namespace
+
+bool OnOsThread() { return tOnOsThread; }
+
 void* OsThread::Main(void* arg) {
+    tOnOsThread = true;
     // The thread holds its own reference, so that a detached thread keeps its state alive.
     std::shared_ptr<OsThread::State>* handed = static_cast<std::shared_ptr<OsThread::State>*>(arg);
     std::shared_ptr<OsThread::State> state = std::move(*handed);
@@ -42,11 +49,17 @@ void* OsThread::Main(void* arg) {
         state->cv.wait(lock, [&] { return state->open || state->stop.load(); });
         if (state->stop.load()) {
             state->body = nullptr;   // what it holds may hold us: break the cycle here
+            state->ended = true;
+            state->cv.notify_all();
             return nullptr;
         }
         body = std::move(state->body);
     }
     body();
+    body = nullptr;   // before the joiner hears of the end: what it holds may be the joiner's
+    std::lock_guard lock(state->mutex);
+    state->ended = true;
+    state->cv.notify_all();
     return nullptr;
 }
 
@@ -107,17 +120,21 @@ bool OsThread::StopRequested() const {
 }
 
 bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
+    return JoinUntil(std::chrono::steady_clock::now() + timeout);
+}
+
+bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     if (!Valid() || !joinable_) return true;
-    timespec deadline;
-    clock_gettime(CLOCK_REALTIME, &deadline);
-    const long long ns = deadline.tv_nsec + static_cast<long long>(timeout.count()) * 1000000LL;
-    deadline.tv_sec += static_cast<time_t>(ns / 1000000000LL);
-    deadline.tv_nsec = static_cast<long>(ns % 1000000000LL);
-    if (pthread_timedjoin_np(static_cast<pthread_t>(handle_), nullptr, &deadline) == 0) {
-        joinable_ = false;
-        return true;
+    if (pthread_equal(static_cast<pthread_t>(handle_), pthread_self())) return false;
+    // Wait for the end of the body with the deadline, then join, which no longer blocks: a
+    // plain join is what every tool understands (a timed join is not seen by all of them).
+    {
+        std::unique_lock lock(state_->mutex);
+        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) return false;
     }
-    return false;
+    pthread_join(static_cast<pthread_t>(handle_), nullptr);
+    joinable_ = false;
+    return true;
 }
 
 void OsThread::Detach() {

@@ -19,6 +19,9 @@ namespace ORN::imp {
 // The calling thread's OS id (gettid), cached per thread.
 unsigned CurrentOsThreadId();
 
+// True on a thread that an OsThread started (kernel threads, workers, an asynchronous run).
+bool OnOsThread();
+
 class OsThread {
 public:
     // Creates the thread behind a closed start gate. `body` runs once the gate opens, unless a
@@ -41,6 +44,8 @@ public:
     // Waits up to `timeout` for the thread to end and joins it; true when it has ended (also
     // when it was joined or detached before). A thread that is not ended stays joinable.
     bool JoinFor(std::chrono::milliseconds timeout);
+    // The same with a deadline, so that several threads are waited for together.
+    bool JoinUntil(std::chrono::steady_clock::time_point deadline);
     void Detach();                        // gives the thread up; it ends on its own
 
     static constexpr std::chrono::milliseconds kDestructorJoin{2000};

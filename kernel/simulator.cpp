@@ -1,7 +1,6 @@
-#include <sched.h>
-
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -13,6 +12,8 @@
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
 #include "kernel/os_thread.h"
+#include "kernel/pool_wait.h"
+#include "kernel/thread_control.h"
 #include "kernel/thread_pool.h"
 
 namespace ORN {
@@ -39,8 +40,7 @@ public:
     void Run(SimTime::Diff limit);
     void Run(TimeT<double>::Diff limit);
     void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
-    unsigned RunAsync(unsigned stackSize);
-    void StopAsyncRun();
+    unsigned RunAsync(unsigned stackSize, const std::shared_ptr<SimulatorImp>& self);
     void Reset();
     void Close();
 
@@ -64,7 +64,12 @@ private:
     void OnInit();
     void OnStop();
     void OnIdle();
-    bool PoolWait();
+    bool PoolWait() { return imp::WaitForPool(zero_, pool_); }
+    void RunLoop();
+    bool StopAsyncRun();
+    void CloseOnce();
+    void CloseNow();
+    void CloseThreads();
     static void Pulse(Simulator::PulseSignal& signal) {
         signal = true;
         signal = false;
@@ -77,7 +82,17 @@ private:
     std::vector<std::unique_ptr<Fiber>> fibers_;
     std::mutex threadsMutex_;                         // kernel threads look themselves up
     std::map<unsigned, std::unique_ptr<Thread>> threads_;
+    // Closed threads, kept until the simulator goes: one that outlived its bounded join may
+    // still be inside a call on its Thread.
+    std::vector<std::unique_ptr<Thread>> retired_;
+
+    std::mutex runMutex_;                             // guards runThread_
     std::unique_ptr<imp::OsThread> runThread_;
+    std::atomic<bool> runLoopActive_{false};          // the run thread still steps
+
+    std::mutex closeMutex_;                           // with closeDone_: one close at a time
+    std::condition_variable closeDone_;
+    bool closing_ = false;
 };
 
 SimulatorImp::SimulatorImp()
@@ -142,15 +157,6 @@ void SimulatorImp::Step() {
     if (!ranRealTime && !advanced && zeroEmpty) Pulse(eIdle_);
 }
 
-// Returns whether the zero-delay queue is empty afterwards (the step's next tests need it).
-bool SimulatorImp::PoolWait() {
-    for (;;) {
-        const bool zeroEmpty = zero_.Empty();
-        if (!zeroEmpty || pool_.Idle()) return zeroEmpty;
-        sched_yield();
-    }
-}
-
 void SimulatorImp::Run() {
     while (!stopped_.load() && !QueuesEmpty()) Step();
 }
@@ -171,21 +177,33 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) Step();
 }
 
-unsigned SimulatorImp::RunAsync(unsigned stackSize) {
+// The run thread holds the simulator too: should it outlive the bounded join of a close, what
+// it still touches stays alive until it ends.
+unsigned SimulatorImp::RunAsync(unsigned stackSize, const std::shared_ptr<SimulatorImp>& self) {
+    std::lock_guard guard(runMutex_);
     if (runThread_) return runThread_->Id();
-    runThread_ = std::make_unique<imp::OsThread>(stackSize, [this] {
-        while (!stopped_.load()) Step();
-        Close();
-    });
+    runLoopActive_.store(true);
+    runThread_ = std::make_unique<imp::OsThread>(stackSize, [self] { self->RunLoop(); });
+    if (!runThread_->Valid()) runLoopActive_.store(false);
     runThread_->Open();
     return runThread_->Id();
 }
 
-void SimulatorImp::StopAsyncRun() {
-    if (!runThread_) return;
+void SimulatorImp::RunLoop() {
+    while (!stopped_.load()) Step();
+    runLoopActive_.store(false);
+    CloseOnce();
+}
+
+// Asks an asynchronous run to stop and waits for its thread, which closes the simulator on its
+// way out. False when that thread still steps after the bounded wait: the close is then left
+// to it, since emptying the queues under a running step would corrupt them.
+bool SimulatorImp::StopAsyncRun() {
+    std::lock_guard guard(runMutex_);
+    if (!runThread_ || imp::CurrentOsThreadId() == runThread_->Id()) return true;
     stopped_.store(true);
     if (!runThread_->JoinFor(imp::OsThread::kDestructorJoin)) runThread_->Detach();
-    runThread_.reset();
+    return !runLoopActive_.load();
 }
 
 void SimulatorImp::Reset() {
@@ -197,20 +215,54 @@ void SimulatorImp::Reset() {
 }
 
 void SimulatorImp::Close() {
+    if (StopAsyncRun()) CloseOnce();
+}
+
+// One close at a time. A second one waits for the first, except on the kernel's own threads
+// (kernel threads, workers, the run thread), which the first may be waiting for in turn.
+void SimulatorImp::CloseOnce() {
+    {
+        std::unique_lock lock(closeMutex_);
+        if (closing_) {
+            if (!imp::OnOsThread()) closeDone_.wait(lock, [&] { return !closing_; });
+            return;
+        }
+        closing_ = true;
+    }
+    CloseNow();
+    {
+        std::lock_guard lock(closeMutex_);
+        closing_ = false;
+    }
+    closeDone_.notify_all();
+}
+
+void SimulatorImp::CloseNow() {
     pool_.Close();
     fibers_.clear();
-    // Kernel threads stop cooperatively (each is joined for a bounded time, never killed), so
-    // none of them still uses the queues when these are emptied below.
-    std::map<unsigned, std::unique_ptr<Thread>> threads;
-    {
-        std::lock_guard guard(threadsMutex_);
-        threads.swap(threads_);
-    }
-    for (auto& entry : threads) entry.second->Terminate();
-    threads.clear();
+    CloseThreads();
     zero_.Clear();
     sim_.Clear();
     rt_.Clear();
+}
+
+// The threads stay registered until they have stopped: one still in its action that calls
+// Wait meanwhile must find itself and end quietly, not fail as an unknown thread. All are asked
+// first and then waited for until one deadline, so that several busy threads cost the bounded
+// wait once. None of them still uses the queues when these are emptied afterwards (except one
+// that outlived the wait, whose next Wait ends it before it schedules anything).
+void SimulatorImp::CloseThreads() {
+    std::vector<Thread*> threads;
+    {
+        std::lock_guard guard(threadsMutex_);
+        for (auto& entry : threads_) threads.push_back(entry.second.get());
+    }
+    for (Thread* thread : threads) imp::ThreadControl::RequestStop(*thread);
+    const auto deadline = std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin;
+    for (Thread* thread : threads) imp::ThreadControl::Collect(*thread, deadline);
+    std::lock_guard guard(threadsMutex_);
+    for (auto& entry : threads_) retired_.push_back(std::move(entry.second));
+    threads_.clear();
 }
 
 void SimulatorImp::MakeFiber(const ActionFunction& action, unsigned stackSize) {
@@ -225,6 +277,8 @@ void SimulatorImp::MakeThread(const ActionFunction& action, unsigned stackSize) 
 }
 
 Thread* SimulatorImp::GetCurrentThread() {
+    // A kernel thread being closed ends here, before its Wait schedules a wake-up nobody runs.
+    imp::ExitIfStopping();
     const unsigned id = imp::CurrentOsThreadId();
     std::lock_guard guard(threadsMutex_);
     const auto it = threads_.find(id);
@@ -247,20 +301,18 @@ void SimulatorImp::OnIdle() { std::this_thread::sleep_for(std::chrono::milliseco
 
 // ---- Simulator: the exported face; every member forwards.
 
-Simulator::Simulator() : imp_(nullptr) {
+Simulator::Simulator() {
     // The log and the trace file are function-local statics too: using them before the
     // simulator exists makes them outlive it, so that Close may still log at unload.
     Log();
     GetTraceFile();
-    imp_ = new SimulatorImp();
+    imp_ = std::make_shared<SimulatorImp>();
 }
 
 Simulator::~Simulator() {
-    imp_->StopAsyncRun();
     imp_->Close();
-    void* mainFiber = imp_->mainFiber_;
-    delete imp_;
-    imp::ConvertFiberToThread(mainFiber);
+    imp::ConvertFiberToThread(imp_->mainFiber_);
+    imp_.reset();   // an asynchronous run that outlived its join holds the rest until it ends
 }
 
 Simulator& GetSimulator() {
@@ -322,7 +374,7 @@ void Simulator::Run(TimeT<double>::Diff limit) { imp_->Run(limit); }
 void Simulator::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     imp_->Run(simLimit, realLimit);
 }
-unsigned Simulator::RunAsync(unsigned stackSize) { return imp_->RunAsync(stackSize); }
+unsigned Simulator::RunAsync(unsigned stackSize) { return imp_->RunAsync(stackSize, imp_); }
 
 void Simulator::Stop() { imp_->eStop_ = true; }
 void Simulator::Stop(SimTime::Diff delay) { imp_->eStop_.Set(true, delay); }

@@ -7,6 +7,7 @@
 
 #include "kernel/orn.h"
 #include "kernel/os_thread.h"
+#include "kernel/thread_control.h"
 #include "kernel/waiter.h"
 
 namespace ORN {
@@ -43,16 +44,18 @@ public:
         finished_.store(true);
         {
             std::lock_guard guard(mutex_);
-            stopping_ = true;
+            stopping_.store(true);
             cv_.notify_all();
         }
         if (thread_) thread_->RequestStop();
     }
+    bool Stopping() const { return stopping_.load(); }
     // Bounded join, then detach: afterwards the OS thread no longer belongs to anybody here.
-    void Collect() {
+    void Collect(std::chrono::steady_clock::time_point deadline) {
         if (!thread_) return;
-        if (!thread_->JoinFor(imp::OsThread::kDestructorJoin)) thread_->Detach();
+        if (!thread_->JoinUntil(deadline)) thread_->Detach();
     }
+    void Collect() { Collect(std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin); }
     unsigned Id() const { return thread_ ? thread_->Id() : 0; }
 
 private:
@@ -62,7 +65,7 @@ private:
     std::condition_variable cv_;
     long waitCount_ = 0;                // above 0 while sleeping; below 0 after an early Wakeup
     bool suspended_ = false;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};   // written under mutex_; also read by its own thread
     std::unique_ptr<imp::OsThread> thread_;
 };
 
@@ -73,7 +76,17 @@ void ThreadImp::Sleep() {
     if (stopping_) throw imp::ThreadExit{};
 }
 
+namespace {
+// The kernel thread whose loop runs on this OS thread, if any.
+thread_local ThreadImp* tRunning = nullptr;
+}  // namespace
+
+void imp::ExitIfStopping() {
+    if (tRunning && tRunning->Stopping()) throw imp::ThreadExit{};
+}
+
 void ThreadImp::Loop() {
+    tRunning = this;
     try {
         while (!finished_.load()) {
             Wait(SimTime::Diff(0));
@@ -111,5 +124,11 @@ void Thread::Terminate() {
     imp_->Collect();
 }
 unsigned Thread::GetThreadId() const { return imp_->Id(); }
+
+void imp::ThreadControl::RequestStop(Thread& thread) { thread.imp_->Stop(); }
+
+void imp::ThreadControl::Collect(Thread& thread, std::chrono::steady_clock::time_point deadline) {
+    thread.imp_->Collect(deadline);
+}
 
 }  // namespace ORN

@@ -25,12 +25,11 @@ constexpr auto kIdleBlock = std::chrono::milliseconds(10);
 struct ThreadQueue::Core {
     explicit Core(unsigned spinCount) : lock(spinCount) {}
 
-    CsMutex lock;                        // guards pending
+    CsMutex lock;                        // guards pending, and stop against Add
     std::vector<ActionFunction> pending;
     std::atomic<std::size_t> pendingCount{0};
     std::atomic<bool> stop{false};
-    std::atomic<long> busy{0};
-    std::atomic<long> inFlight{0};
+    std::atomic<long> inFlight{0};       // added and not yet run (or skipped, or dropped)
     std::mutex sleepMutex;               // with wake: lets idle workers block
     std::condition_variable wake;
     std::atomic<int> sleepers{0};
@@ -48,7 +47,6 @@ struct ThreadQueue::Core {
         unsigned idle = 0;
         while (!stop.load(std::memory_order_acquire)) {
             ActionFunction action;
-            busy.fetch_add(1);
             if (TakeNewest(action)) {
                 idle = 0;
                 if (action && !stop.load(std::memory_order_acquire)) {
@@ -58,11 +56,9 @@ struct ThreadQueue::Core {
                         action.OnException();
                     }
                 }
-                busy.fetch_sub(1);
                 inFlight.fetch_sub(1);
                 continue;
             }
-            busy.fetch_sub(1);
             if (++idle <= kIdleYields) {
                 sched_yield();
                 continue;
@@ -87,61 +83,71 @@ ThreadQueue::ThreadQueue(unsigned workers, unsigned stackSize, unsigned spinCoun
     }
 }
 
-ThreadQueue::~ThreadQueue() {
+ThreadQueue::~ThreadQueue() { Close(); }
+
+void ThreadQueue::Close() {
+    std::lock_guard once(closeMutex_);
+    Core& core = *core_;
+    std::vector<ActionFunction> dropped;
     {
-        std::lock_guard guard(core_->sleepMutex);
-        core_->stop.store(true);
+        // Add tests the flag under this lock: nothing is stacked after it is set.
+        CsLock guard(core.lock);
+        core.stop.store(true);
+        dropped.swap(core.pending);
+        core.pendingCount.store(0, std::memory_order_relaxed);
+        core.inFlight.fetch_sub(static_cast<long>(dropped.size()));
     }
-    core_->wake.notify_all();
-    for (auto& worker : workers_) {
-        worker->RequestStop();   // also releases a worker that never passed its start gate
-        if (!worker->JoinFor(std::chrono::milliseconds(waitTimeoutMs_))) worker->Detach();
+    {
+        std::lock_guard guard(core.sleepMutex);   // a worker between its test and its wait
     }
+    core.wake.notify_all();
+    for (auto& worker : workers_) worker->RequestStop();   // also ends a worker never started
+    // One deadline for all: a close with several busy workers waits the time-out once.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs_);
+    for (auto& worker : workers_)
+        if (!worker->JoinUntil(deadline)) worker->Detach();
+    workers_.clear();
 }
 
 void ThreadQueue::Add(const ActionFunction& action) {
-    core_->inFlight.fetch_add(1);
+    Core& core = *core_;
     {
-        CsLock guard(core_->lock);
-        core_->pending.push_back(action);
-        core_->pendingCount.store(core_->pending.size(), std::memory_order_relaxed);
+        CsLock guard(core.lock);
+        if (core.stop.load(std::memory_order_relaxed)) return;
+        core.inFlight.fetch_add(1);
+        core.pending.push_back(action);
+        core.pendingCount.store(core.pending.size(), std::memory_order_relaxed);
     }
-    if (core_->sleepers.load() != 0) {
-        std::lock_guard guard(core_->sleepMutex);
-        core_->wake.notify_one();
+    if (core.sleepers.load() != 0) {
+        std::lock_guard guard(core.sleepMutex);
+        core.wake.notify_one();
     }
 }
 
 void ThreadQueue::Resume() {
+    std::lock_guard guard(closeMutex_);
     for (auto& worker : workers_) worker->Open();
 }
 
 bool ThreadQueue::Empty() const { return core_->pendingCount.load() == 0; }
 
-long ThreadQueue::BusyCount() const { return core_->busy.load(); }
-
-bool ThreadQueue::Idle() const { return core_->inFlight.load() == 0; }
+bool ThreadQueue::Idle() const { return core_->inFlight.load() == 0 || core_->stop.load(); }
 
 ThreadPool::ThreadPool(unsigned workers, unsigned stackSize, unsigned spinCount,
                        unsigned waitTimeoutMs)
     : queue_(std::make_unique<ThreadQueue>(workers, stackSize, spinCount, waitTimeoutMs)) {}
 
-ThreadPool::~ThreadPool() { Close(); }
+ThreadPool::~ThreadPool() = default;
 
-void ThreadPool::Close() { queue_.reset(); }
+void ThreadPool::Close() { queue_->Close(); }
 
-void ThreadPool::Add(const ActionFunction& action) {
-    if (queue_) queue_->Add(action);
-}
+void ThreadPool::Add(const ActionFunction& action) { queue_->Add(action); }
 
-void ThreadPool::Resume() {
-    if (queue_) queue_->Resume();
-}
+void ThreadPool::Resume() { queue_->Resume(); }
 
-bool ThreadPool::Empty() const { return !queue_ || queue_->Empty(); }
+bool ThreadPool::Empty() const { return queue_->Empty(); }
 
-long ThreadPool::BusyCount() const { return queue_ ? queue_->BusyCount() : 0; }
-
-bool ThreadPool::Idle() const { return !queue_ || queue_->Idle(); }
+bool ThreadPool::Idle() const { return queue_->Idle(); }
 
 }  // namespace ORN

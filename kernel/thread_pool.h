@@ -25,31 +25,36 @@ namespace ORN {
 class ORN_API ThreadQueue {
 public:
     // Creates the workers behind their start gates; Resume lets them run. waitTimeoutMs bounds
-    // how long the destructor waits for each worker.
+    // how long closing waits for the workers, all of them together.
     ThreadQueue(unsigned workers, unsigned stackSize, unsigned spinCount, unsigned waitTimeoutMs);
-    // Sets the stop flag and collects the workers in creation order, waiting up to the time-out
-    // for each; a worker still running an action then is abandoned (never killed), and its
-    // action's result is ignored. Pending actions are dropped without running.
+    // Close.
     virtual ~ThreadQueue();
     ThreadQueue(const ThreadQueue&) = delete;
     ThreadQueue& operator=(const ThreadQueue&) = delete;
 
-    // Any thread. Empty actions are stacked too; a worker takes and skips them.
+    // Any thread. Sets the stop flag, drops the pending actions without running them, and
+    // collects the workers, waiting for all of them until one deadline (the time-out from now);
+    // a worker still running an action then is abandoned (never killed), and its action's
+    // result is ignored. A second Close waits for the first one and then finds nothing to do.
+    void Close();
+    // Any thread. Empty actions are stacked too; a worker takes and skips them. Once the queue
+    // closes, actions are dropped: an action runs only if a worker took it before that.
     void Add(const ActionFunction& action);
     void Resume();
     bool Empty() const;              // no pending action (no lock)
-    long BusyCount() const;          // workers between taking up an action and finishing it
-    bool Idle() const;               // nothing pending and nothing running
+    bool Idle() const;               // nothing pending and nothing running, or closed
 
 private:
     struct Core;
     std::shared_ptr<Core> core_;     // shared with the workers, so an abandoned one stays safe
+    std::mutex closeMutex_;          // one Close at a time; guards workers_
     std::vector<std::unique_ptr<class OsThreadHandle>> workers_;
     unsigned waitTimeoutMs_;
 };
 
-// The pool as the simulator holds it: closing deletes the queue; a closed pool takes no work
-// (Add drops the action) and is always idle.
+// The pool as the simulator holds it. Closing stops the workers but keeps the queue, so that a
+// thread that posts work while (or after) the pool closes reaches a live queue, which drops it;
+// a closed pool is always idle.
 class ORN_API ThreadPool {
 public:
     ThreadPool(unsigned workers, unsigned stackSize, unsigned spinCount, unsigned waitTimeoutMs);
@@ -61,11 +66,10 @@ public:
     void Add(const ActionFunction& action);
     void Resume();
     bool Empty() const;
-    long BusyCount() const;
     bool Idle() const;
 
 private:
-    std::unique_ptr<ThreadQueue> queue_;   // null once closed
+    const std::unique_ptr<ThreadQueue> queue_;   // for the pool's whole life
 };
 
 }  // namespace ORN

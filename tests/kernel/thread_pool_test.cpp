@@ -25,6 +25,8 @@ struct Jobs : EventHandler {
     std::mutex mutex;
     std::vector<char> order;
     std::atomic<int> reported{0};
+    std::atomic<int> blocked{0};     // Block calls that have started
+    std::atomic<int> unblocked{0};   // and returned; nothing of this object is used after that
     std::atomic<bool> release{false};
     ThreadQueue* queue = nullptr;
 
@@ -32,9 +34,18 @@ struct Jobs : EventHandler {
         std::lock_guard guard(mutex);
         order.push_back(c);
     }
+    std::vector<char> Order() {
+        std::lock_guard guard(mutex);
+        return order;
+    }
     void Block() {
         Record('0');
+        blocked++;
         while (!release.load()) std::this_thread::sleep_for(1ms);
+        unblocked++;
+    }
+    void WaitBlocked(int n) {
+        while (blocked.load() < n) std::this_thread::yield();
     }
     void A() { Record('A'); }
     void B() { Record('B'); }
@@ -57,7 +68,7 @@ TEST(ThreadQueueTest, TakesTheNewestPendingActionFirst) {
     ThreadQueue queue(1, 0, 1000, 2000);
     queue.Resume();
     queue.Add(jobs.Act(&Jobs::Block));
-    while (jobs.order.empty()) std::this_thread::yield();   // the one worker is busy now
+    jobs.WaitBlocked(1);   // the one worker is busy now
     queue.Add(jobs.Act(&Jobs::A));
     queue.Add(jobs.Act(&Jobs::B));
     queue.Add(jobs.Act(&Jobs::C));
@@ -101,14 +112,89 @@ TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
         ThreadQueue queue(1, 0, 1000, 50);
         queue.Resume();
         queue.Add(jobs->Act(&Jobs::Block));
-        while (jobs->order.empty()) std::this_thread::yield();
+        jobs->WaitBlocked(1);
         queue.Add(jobs->Act(&Jobs::A));
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     jobs->release = true;
-    std::this_thread::sleep_for(20ms);   // let the abandoned worker see the stop and end
-    std::lock_guard guard(jobs->mutex);
-    EXPECT_EQ(jobs->order, (std::vector<char>{'0'}));
+    while (jobs->unblocked.load() < 1) std::this_thread::yield();   // the abandoned worker is done with jobs
+    EXPECT_EQ(jobs->Order(), (std::vector<char>{'0'}));
+}
+
+// The time-out bounds the whole close, not each busy worker: five stuck workers cost it once.
+TEST(ThreadQueueTest, ClosingWaitsForAllBusyWorkersTogether) {
+    auto jobs = std::make_unique<Jobs>();
+    constexpr int kWorkers = 5;
+    std::chrono::steady_clock::time_point start;
+    {
+        ThreadQueue queue(kWorkers, 0, 1000, 400);
+        queue.Resume();
+        for (int i = 0; i < kWorkers; ++i) queue.Add(jobs->Act(&Jobs::Block));
+        jobs->WaitBlocked(kWorkers);
+        start = std::chrono::steady_clock::now();
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 350ms);
+    EXPECT_LT(took, 1200ms);   // one worker after the other would take 2000 ms
+    jobs->release = true;
+    while (jobs->unblocked.load() < kWorkers) std::this_thread::yield();
+}
+
+// Several threads post work while the pool closes: each action runs or is dropped, none runs
+// after Close has returned, and no post reaches a queue that is gone. Many short rounds, so that
+// the close lands at many points of the posting.
+struct Counted : EventHandler {
+    std::atomic<long> ran{0};
+    void Run() { ran++; }
+};
+
+TEST(ThreadPoolTest, WorkPostedWhileThePoolClosesRunsOrIsDroppedNeverLater) {
+    constexpr int kPosters = 16;
+    constexpr long kPosts = 400;
+    for (int round = 0; round < 30; ++round) {
+        Counted counted;
+        const ActionFunction run(&counted, static_cast<ActionFunction::Member>(&Counted::Run));
+        ThreadPool pool(4, 0, 1000, 2000);
+        pool.Resume();
+        std::atomic<long> posted{0};
+        std::vector<std::thread> posters;
+        for (int i = 0; i < kPosters; ++i)
+            posters.emplace_back([&] {
+                for (long n = 0; n < kPosts; ++n) {
+                    pool.Add(run);
+                    posted++;
+                }
+            });
+        while (posted.load() < kPosters * kPosts / (1 + round % 4)) std::this_thread::yield();
+        pool.Close();
+        const long afterClose = counted.ran.load();
+        for (std::thread& poster : posters) poster.join();
+        EXPECT_TRUE(pool.Idle());
+        std::this_thread::sleep_for(1ms);
+        EXPECT_EQ(counted.ran.load(), afterClose);
+        EXPECT_LE(afterClose, kPosters * kPosts);
+    }
+}
+
+// Closes that meet: the second waits until the first has collected the workers, so that when
+// either returns, no action of the pool still runs.
+TEST(ThreadPoolTest, ConcurrentClosesAllReturnAfterTheWorkersAreCollected) {
+    auto jobs = std::make_unique<Jobs>();
+    ThreadPool pool(2, 0, 1000, 2000);
+    pool.Resume();
+    pool.Add(jobs->Act(&Jobs::Block));
+    jobs->WaitBlocked(1);
+    std::vector<std::thread> closers;
+    std::atomic<int> sawRunning{0};
+    for (int i = 0; i < 3; ++i)
+        closers.emplace_back([&] {
+            pool.Close();
+            if (jobs->unblocked.load() == 0) sawRunning++;
+        });
+    std::this_thread::sleep_for(100ms);
+    jobs->release = true;
+    for (std::thread& closer : closers) closer.join();
+    EXPECT_EQ(sawRunning.load(), 0);
 }
 
 TEST(ThreadPoolTest, AClosedPoolDropsWorkAndIsIdle) {

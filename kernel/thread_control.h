@@ -1,0 +1,22 @@
+// What the simulator needs to close many kernel threads at once. Internal to the kernel.
+#pragma once
+
+#include <chrono>
+
+#include "kernel/orn_thread.h"
+
+namespace ORN::imp {
+
+struct ThreadControl {
+    // Finished flag and stop request: the thread's next Sleep or Wait ends its loop quietly.
+    static void RequestStop(Thread& thread);
+    // Waits for a stopped thread until the deadline; one still running then is detached (it
+    // keeps what it uses alive and ends on its own).
+    static void Collect(Thread& thread, std::chrono::steady_clock::time_point deadline);
+};
+
+// On a kernel thread that has been asked to stop, throws the signal that ends its loop quietly
+// (see Thread::Sleep); on any other thread, does nothing.
+void ExitIfStopping();
+
+}  // namespace ORN::imp
