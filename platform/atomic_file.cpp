@@ -211,6 +211,17 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
 
 bool FileSet::Commit() {
     const std::string folder = FolderOf(journal_);
+    // A folder in a target's place is the one thing that makes a rename fail where creating the
+    // temporary file did not: found now, it costs nothing.
+    for (const StagedFile& file : staged_) {
+        struct stat target {};
+        if (::stat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            failed_ = file.target;
+            Discard();
+            return false;
+        }
+    }
+    failed_ = journal_;
     // Until the journal is in place a crash leaves the old files and some temporary ones, which
     // the next recovery removes; from then on it leaves a journal, which the recovery finishes.
     // So every staged byte must be on the disk before the journal is.
@@ -219,7 +230,9 @@ bool FileSet::Commit() {
         Discard();
         return false;
     }
+    failed_.clear();
     if (!RollForward(staged_)) {
+        failed_ = journal_;
         staged_.clear();  // the journal stays and names them
         return false;
     }

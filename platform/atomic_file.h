@@ -54,12 +54,15 @@ public:
     // target then keeps its old content and the temporary files are removed), or when a rename
     // failed (the journal then stays, so that the next recovery finishes the set).
     bool Commit();
+    // After a failed Commit: the target found in the way, or else the journal's path.
+    const std::string& FailedPath() const { return failed_; }
 
 private:
     void Discard();
 
     std::string journal_;
     std::vector<StagedFile> staged_;
+    std::string failed_;
 };
 
 // Journal names are hidden and end in ".~journal".

@@ -69,7 +69,8 @@ void Project::Save() {
         }
         Stage(files, directory + name + ".h", platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
         Stage(files, GetFileName(), ProjectFileBytes(*this, names));
-        if (!files.Commit()) throw Exception("Failed to write " + GetFileName());
+        if (!files.Commit())
+            throw Exception("Failed to write " + (files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
     } catch (...) {
         for (std::size_t i = 0; i < modules.size(); ++i)
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];
