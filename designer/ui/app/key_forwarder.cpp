@@ -12,7 +12,7 @@ bool KeyForwarder::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != mainWindow_) return false;
     // A key unhandled by the focus widget travels to its parents; offer it once, at its target.
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : mainWindow_;
+    QWidget* target = mainWindow_->focusWidget() ? mainWindow_->focusWidget() : mainWindow_;
     if (widget != target) return false;
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
     const std::uint16_t key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());

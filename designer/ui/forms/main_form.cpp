@@ -268,9 +268,9 @@ void TMainForm::CreateProjectManager() {
     Panel7 = new TitleBar("Project Manager", manager);
     Panel7->setObjectName("Panel7");
     QStyle* style = this->style();
-    NewModuleBtn = SpeedButton(Panel7, "NewModuleBtn", "new module", ToolIcon(ToolImage::NewModule), "New");
-    OpenModuleBtn = SpeedButton(Panel7, "OpenModuleBtn", "open module", style->standardIcon(QStyle::SP_DialogOpenButton), "Open");
-    DeleteBtn = SpeedButton(Panel7, "DeleteBtn", "delete", ToolIcon(ToolImage::Delete), "Delete");
+    NewModuleBtn = SpeedButton(Panel7, "NewModuleBtn", "new module", QIcon(), "New");
+    OpenModuleBtn = SpeedButton(Panel7, "OpenModuleBtn", "open module", QIcon(), "Open");
+    DeleteBtn = SpeedButton(Panel7, "DeleteBtn", "delete", QIcon(), "Delete");
     UpBtn = SpeedButton(Panel7, "UpBtn", "move up", style->standardIcon(QStyle::SP_ArrowUp));
     DownBtn = SpeedButton(Panel7, "DownBtn", "move down", style->standardIcon(QStyle::SP_ArrowDown));
     for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn}) Panel7->AddWidget(b);
@@ -457,9 +457,18 @@ void TMainForm::RestorePosition() {
         const QRect area = screen->availableVirtualGeometry();
         b = QN::ui::ClampToArea(b, {area.x(), area.y(), area.width(), area.height()});
     }
-    const QSize extra = frameGeometry().size() - geometry().size();
+    // The frame's size is known once the window is shown; showEvent finishes the sizing.
     move(b.left, b.top);
-    resize(b.width - extra.width(), b.height - extra.height());
+    resize(b.width, b.height);
+    restoredOuterSize_ = QSize(b.width, b.height);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (restoredOuterSize_.isEmpty()) return;
+    const QSize extra = frameGeometry().size() - size();
+    resize(restoredOuterSize_ - extra);
+    restoredOuterSize_ = QSize();
 }
 
 void TMainForm::WritePosition() {

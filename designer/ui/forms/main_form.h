@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 
 #include <array>
@@ -269,6 +270,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateComponents();
@@ -296,6 +298,7 @@ private:
     void ShowPage(const QN::ui::PropertyPage& page);
 
     int busy_ = 0;
+    QSize restoredOuterSize_;  // the outer size "position" asked for, until the frame is known
 };
 
 extern TMainForm* MainForm;

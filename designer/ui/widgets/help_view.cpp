@@ -3,6 +3,7 @@
 #include "designer/ui/app/guarded.h"
 #include "designer/ui/app/ui_services.h"
 #include "designer/ui/logic/mht.h"
+#include "util/identity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 HelpView::HelpView(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
     setFrameShape(QFrame::NoFrame);
+    document()->setDocumentMargin(14);
     connect(this, &QTextBrowser::anchorClicked, this, QN::ui::Guarded([this](const QUrl& url) {
         if (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto") {
             QN::ui::Shell().OpenUrl(url.toString().toStdString());
@@ -22,17 +24,29 @@ HelpView::HelpView(QWidget* parent) : QTextBrowser(parent) {
     }));
 }
 
+// The online help opens in the desktop's browser; the page says so, and shows the short guide
+// that comes with the designer below the link when it is installed beside the program.
+QString HelpView::OnlinePage(const QString& address) const {
+    QString guide;
+    QFile local(QString::fromStdString(QN::util::ExeDirectory(true)) + "Help/help.html");
+    if (local.open(QIODevice::ReadOnly)) {
+        const QString html = QString::fromUtf8(local.readAll());
+        const qsizetype start = html.indexOf("<body");
+        const qsizetype open = start < 0 ? -1 : html.indexOf('>', start);
+        const qsizetype end = html.lastIndexOf("</body>");
+        if (open >= 0 && end > open) guide = html.mid(open + 1, end - open - 1);
+    }
+    return QString("<html><body style='font-family: sans-serif'>"
+                   "<p style='background: #eef3fb; padding: 6px'>The full help is online at "
+                   "<a href='%1'>%1</a>; the link opens your web browser.</p>%2</body></html>")
+        .arg(address.toHtmlEscaped(), guide.isEmpty() ? QString("<h1>ORN Designer 2.0</h1>") : guide);
+}
+
 void HelpView::Navigate(const std::string& target) {
     target_ = target;
     const QString qtarget = QString::fromStdString(target);
     if (qtarget.startsWith("http://") || qtarget.startsWith("https://")) {
-        setHtml(QString("<html><body style='font-family: sans-serif; margin: 24px'>"
-                        "<h2>ORN Designer 2.0</h2>"
-                        "<p>The online help is at <a href='%1'>%1</a>; the link opens your web "
-                        "browser.</p>"
-                        "<p>To read the help that comes with the designer, choose <b>local</b> for "
-                        "<i>Help File</i> in the Designer Properties.</p></body></html>")
-                    .arg(qtarget.toHtmlEscaped()));
+        setHtml(OnlinePage(qtarget));
         return;
     }
     if (QFileInfo(qtarget).suffix().compare("mht", Qt::CaseInsensitive) == 0) {

@@ -17,5 +17,7 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    QString OnlinePage(const QString& address) const;
+
     std::string target_;
 };

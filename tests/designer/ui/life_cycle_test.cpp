@@ -1,0 +1,253 @@
+#include "ui_fixture.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/app/designer_application.h"
+#include "designer/ui/app/guarded.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/widgets/help_view.h"
+#include "designer/ui/widgets/module_page_control.h"
+#include "designer/ui/widgets/tab_sheet.h"
+#include "platform/exception.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+using ui::Answer;
+
+using LifeCycleTest = UiTest;
+
+TEST_F(LifeCycleTest, CloseAsksSavesAndWritesThePosition) {
+    enum class Project { Unchanged, Named, NeverSaved, NamedUnwritable };
+    struct Case {
+        const char* what;
+        Project project;
+        std::vector<Answer> answers;
+        bool closed;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"nothing to save", Project::Unchanged, {}, true, false},
+        {"cancel", Project::Named, {Answer::Cancel}, false, false},
+        {"no", Project::Named, {Answer::No}, true, false},
+        {"yes", Project::Named, {Answer::Yes}, true, true},
+        {"yes, save as cancelled", Project::NeverSaved, {Answer::Yes}, false, false},
+        {"yes, save fails", Project::NamedUnwritable, {Answer::Yes}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder work;
+        SetSetting("position", "");
+        TMainForm& form = Start();
+        if (c.project != Project::NeverSaved) {
+            dialogs->saveFiles.push_back(work / "p.orn");
+            form.ProjectSaveAsBtnClick(nullptr);
+        }
+        if (c.project != Project::Unchanged) form.AddModulePage("m1");
+        if (c.project == Project::NamedUnwritable) {
+            std::filesystem::remove_all(work.Path());
+            std::ofstream(work.Path()) << "a file where the folder was";
+        }
+        dialogs->log.clear();
+        for (Answer a : c.answers) dialogs->answers.push_back(a);
+        EXPECT_EQ(form.close(), c.closed);
+        EXPECT_EQ(dialogs->Of("ask").size(), c.answers.size());
+        EXPECT_EQ(std::filesystem::exists(work / "m1.ornmod"), c.saved);
+        EXPECT_EQ(dialogs->Of("error").size(), c.project == Project::NamedUnwritable ? 1u : 0u);
+        std::istringstream position(Setting("position"));
+        int l = 0, t = 0, w = 0, h = 0;
+        EXPECT_EQ(static_cast<bool>(position >> l >> t >> w >> h), c.closed) << Setting("position");
+        ui::DestroyForms();
+        std::filesystem::remove_all(work.Path());
+        GetProject() = Designer::Project();
+    }
+}
+
+TEST_F(LifeCycleTest, AClosingWindowWaitsForALongCommand) {
+    TMainForm& form = Start();
+    {
+        TMainForm::BusyScope busy(form);
+        EXPECT_FALSE(form.close());
+        form.AddModulePage("m1");
+        form.NewProjectBtnClick(nullptr);
+        EXPECT_NE(GetProject().FindModule("m1"), nullptr);
+    }
+    form.Modified = false;
+    EXPECT_TRUE(form.close());
+}
+
+TEST_F(LifeCycleTest, ThePositionIsRestoredOntoTheScreen) {
+    const QRect screen = QApplication::primaryScreen()->availableVirtualGeometry();
+    SetSetting("position", "40 30 700 500");
+    TMainForm& form = Start();
+    EXPECT_EQ(form.frameGeometry(), QRect(40, 30, 700, 500));
+    ui::DestroyForms();
+    SetSetting("position", "99999 -500 700 500 ");
+    TMainForm& far = Start();
+    EXPECT_TRUE(screen.contains(far.frameGeometry())) << far.frameGeometry().x();
+    EXPECT_EQ(far.frameGeometry().size(), QSize(700, 500));
+}
+
+TEST_F(LifeCycleTest, HelpFollowsTheSetting) {
+    SetSetting("HelpFile", "local");
+    TMainForm& form = Start();
+    const std::string local = form.CppWebBrowser1->Target();
+    EXPECT_EQ(local.substr(local.size() - 15), "/Help/help.html");
+    EXPECT_NE(form.CppWebBrowser1->toPlainText().indexOf("Project Manager"), -1);
+    SetSetting("HelpFile", "Local");
+    form.ShowHelpPage();
+    EXPECT_EQ(form.CppWebBrowser1->Target().rfind("https://", 0), 0u);
+}
+
+TEST_F(LifeCycleTest, AnEscapingExceptionBecomesOneBoxAndTheProgramGoesOn) {
+    Start();
+    const std::vector<std::function<void()>> throwers{
+        [] { throw Exception("model failure"); },
+        [] { throw std::out_of_range("vector::_M_range_check"); },
+        [] { throw std::string("package text"); },
+        [] { throw 42; },
+    };
+    for (const auto& thrower : throwers) {
+        QTimer::singleShot(0, MainForm, ui::Guarded(thrower));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(dialogs->Of("error"), (std::vector<std::string>{"model failure", "vector::_M_range_check",
+                                                               "package text", "An unexpected error occurred."}));
+    // A handler bound to a button is guarded the same way.
+    MainForm->NewModuleBtn->click();
+    EXPECT_NE(GetProject().FindModule("module1"), nullptr);
+}
+
+TEST_F(LifeCycleTest, TabClicksRunThePageChangeButActivationFromCodeDoesNot) {
+    TMainForm& form = Start();
+    form.AddModulePage("m1");
+    form.AddModulePage("m2");
+    int changes = 0;
+    QObject::connect(form.ModulePages, &ModulePageControl::Change, &form, [&changes] { ++changes; });
+    form.ActivateModulePage("m1");
+    form.Help2Click(nullptr);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(form.ModulePages->currentIndex(), 0);
+
+    form.ActiveModuleForm();
+    QTabBar* bar = form.ModulePages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(form.ModulePages->currentIndex(), 2);
+    // The change selected the page's module node and showed its page.
+    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "m2");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "Designer");
+}
+
+TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
+    TMainForm& form = Start();
+    form.AddModulePage("m1");
+    TModuleForm* editor = form.ActiveModuleForm();
+    ASSERT_NE(editor, nullptr);
+    editor->MouseState = 1;
+    // Whichever control of the editor has the focus, the code editors included.
+    auto* code = editor->findChild<QWidget*>("HeaderEdit");
+    ASSERT_NE(code, nullptr);
+    editor->ModulePages->setCurrentIndex(editor->ModulePages->indexOf(code));
+    code->setFocus();
+    ASSERT_EQ(form.focusWidget(), code);
+    QTest::keyClick(code, Qt::Key_Escape);
+    EXPECT_EQ(editor->MouseState, 0);
+
+    // A message box over the window gets its Escape; the tool stays.
+    editor->MouseState = 2;
+    QMessageBox* box = new QMessageBox(QMessageBox::Information, "t", "x", QMessageBox::Ok, &form);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    QTest::keyClick(box, Qt::Key_Escape);
+    EXPECT_EQ(editor->MouseState, 2);
+
+    // On the Home page every key reaches the focused control.
+    form.Help2Click(nullptr);
+    auto* line = new QLineEdit(form.HomeTabSheet);
+    line->show();
+    line->setFocus();
+    QTest::keyClicks(line, "ab");
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_EQ(line->text(), "ab");
+    EXPECT_EQ(editor->MouseState, 2);
+}
+
+TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
+    TMainForm& form = Start();
+    form.AddModulePage("m1");
+    dialogs->saveFiles.push_back(folder / "p.orn");
+    form.ProjectSaveAsBtnClick(nullptr);
+    dialogs->log.clear();
+    form.ApplicationEvents1Activate(nullptr);
+    EXPECT_TRUE(dialogs->log.empty());
+    EXPECT_FALSE(form.Modified);
+
+    std::string header = folder.Read("m1.h");
+    const std::size_t at = header.find("#pragma region ORN User Code");
+    ASSERT_NE(at, std::string::npos) << header;
+    const std::size_t line = header.find('\n', at);
+    header.insert(line + 1, "int added_outside;\r\n");
+    folder.Write("m1.h", header);
+    std::filesystem::last_write_time(folder / "m1.h", std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    form.ApplicationEvents1Activate(nullptr);
+    EXPECT_EQ(dialogs->Of("message"), std::vector<std::string>{"Modules were updated"});
+    EXPECT_TRUE(form.Modified);
+    form.MainTimerTimer(nullptr);
+    EXPECT_TRUE(form.windowTitle().endsWith("*"));
+    EXPECT_NE(GetProject().FindModule("m1")->headerUserCode.find("added_outside"), std::string::npos);
+}
+
+TEST_F(LifeCycleTest, MainTimerStates) {
+    TMainForm& form = Start();
+    form.MainTimerTimer(nullptr);
+    EXPECT_FALSE(form.DeleteBtn->isVisible());
+    EXPECT_FALSE(form.ProjectBuildBtn->isEnabled());
+    EXPECT_FALSE(form.LogBtn->isEnabled());
+    EXPECT_FALSE(form.TracerBtn->isEnabled());
+    EXPECT_FALSE(form.SaveProjectBtn->isEnabled());
+    EXPECT_FALSE(form.UpBtn->isVisible());
+    form.SetPanelText(0, "kept");
+
+    form.AddModulePage("t1");
+    Designer::Module* t = GetProject().FindModule("t1");
+    t->test = true;
+    t->logFile = "run.log";
+    form.MainTimerTimer(nullptr);
+    EXPECT_TRUE(form.DeleteBtn->isVisible());
+    EXPECT_TRUE(form.ProjectBuildBtn->isEnabled());
+    EXPECT_TRUE(form.LogBtn->isEnabled());
+    EXPECT_TRUE(form.ShowLogFile1->isEnabled());
+    EXPECT_FALSE(form.TracerBtn->isEnabled());
+    EXPECT_TRUE(form.SaveProjectBtn->isEnabled());
+    EXPECT_TRUE(form.UpBtn->isVisible());
+    EXPECT_TRUE(form.DownBtn->isVisible());
+    EXPECT_EQ(form.PanelText(0), "X: 0, Y: 0");
+    EXPECT_EQ(form.PanelText(1), "Mouse: Arrow");
+
+    form.Help2Click(nullptr);
+    form.SetPanelText(0, "kept");
+    form.MainTimerTimer(nullptr);
+    EXPECT_EQ(form.PanelText(0), "kept");
+}
+
+}  // namespace
+}  // namespace QN::testing

@@ -1,0 +1,90 @@
+#include "ui_fixture.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/inst_form.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/widgets/category_buttons.h"
+
+#include <QTreeWidget>
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+
+using PaletteTest = UiTest;
+
+TEST_F(PaletteTest, ButtonsStandForQualifiedNamesAndAreNeverDoubled) {
+    TMainForm& form = Start();
+    QTreeWidgetItem* own = form.AddPaletteButton("Current Project", "m1");
+    QTreeWidgetItem* lib = form.AddPaletteButton("lib", "m1");
+    EXPECT_EQ(form.AddPaletteButton("lib", "m1"), lib);
+    EXPECT_EQ(form.FindPaletteCategory("lib")->childCount(), 1);
+    EXPECT_EQ(TMainForm::ButtonModuleName(own), "m1");
+    EXPECT_EQ(TMainForm::ButtonModuleName(lib), "lib::m1");
+    EXPECT_EQ(form.FindPaletteItem("Lib", "m1"), nullptr);
+    EXPECT_EQ(form.FindCategoryButton(nullptr, "m1"), nullptr);
+    form.DeletePaletteButton("lib", "m1");
+    form.DeletePaletteButton("nothing", "m1");
+    EXPECT_EQ(form.FindPaletteItem("lib", "m1"), nullptr);
+    EXPECT_EQ(form.SelectedPaletteModule(), "");
+}
+
+TEST_F(PaletteTest, PointingAndSelectingShowThePreview) {
+    TMainForm& form = Start();
+    form.AddModulePage("m1");
+    GetProject().FindModule("m1")->AddInPort(Designer::InPort("in1", "int", Designer::IPoint(16, 16)));
+    GetProject().FindModule("m1")->UpdateSymbolSize();
+    QTreeWidgetItem* button = form.FindPaletteItem("Current Project", "m1");
+    QTreeWidgetItem* missing = form.AddPaletteButton("lib", "gone");
+
+    form.CategoryButtons1HotButton(nullptr, missing);
+    EXPECT_EQ(form.PanelText(3), "Hot: lib::gone");
+    EXPECT_TRUE(InstForm->isVisible());
+    EXPECT_EQ(InstForm->size(), QSize(40, 80));
+    EXPECT_EQ(InstForm->windowTitle().toStdString(), "lib::gone");
+
+    // Leaving the buttons with none selected hides the preview.
+    form.CategoryButtons1HotButton(nullptr, nullptr);
+    EXPECT_FALSE(InstForm->isVisible());
+
+    form.CategoryButtons1->setCurrentItem(button);
+    EXPECT_EQ(form.SelectedPaletteModule(), "m1");
+    form.CategoryButtons1HotButton(nullptr, nullptr);
+    EXPECT_EQ(form.PanelText(3), "Selected: m1");
+    EXPECT_TRUE(InstForm->isVisible());
+    EXPECT_EQ(InstForm->ModuleName(), "m1");
+    EXPECT_GT(InstForm->width(), 40);
+
+    // A selection change resets the editor's tool preview.
+    TModuleForm* editor = form.ActiveModuleForm();
+    editor->ModelPoint = Designer::IPoint(5, 5);
+    form.CategoryButtons1SelectedItemChange(nullptr, button);
+    EXPECT_EQ(editor->ModelPoint, Designer::IPoint(0, 0));
+
+    form.HidePalette();
+    EXPECT_FALSE(InstForm->isVisible());
+    form.ClearPaletteSelection();
+    EXPECT_EQ(form.SelectedPaletteModule(), "");
+}
+
+TEST_F(PaletteTest, OpenedProjectsGiveButtonsToNonTestModulesOnly) {
+    TMainForm& form = Start();
+    form.AddModulePage("m1");
+    form.AddModulePage("t1");
+    GetProject().FindModule("t1")->test = true;
+    GetProject().AddModule("pkg::p1");
+    GetProject().AddModule("pkg::pt").test = true;
+    dialogs->saveFiles.push_back(folder / "p.orn");
+    form.ProjectSaveAsBtnClick(nullptr);
+    form.OpenProject(folder / "p.orn");
+    EXPECT_NE(form.FindPaletteItem("Current Project", "m1"), nullptr);
+    EXPECT_EQ(form.FindPaletteItem("Current Project", "t1"), nullptr);
+    // Test modules get a page, package modules none.
+    EXPECT_GT(form.FindModulePage("t1"), 0);
+    EXPECT_EQ(form.FindModulePage("pkg::p1"), -1);
+}
+
+}  // namespace
+}  // namespace QN::testing
