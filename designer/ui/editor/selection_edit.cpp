@@ -122,11 +122,15 @@ std::set<ShapeKind> CopyShapes(Module& m, std::vector<Shape*>& selection, const 
     return kinds;
 }
 
-void MoveShapeWithNets(Module& m, Shape& shape, const IPoint& delta) {
-    shape.Move(delta);
+void RefreshNets(Module& m) {
     m.JoinNets();
     m.ConnectPorts();
     m.ConnectInstances();
+}
+
+void MoveShapeWithNets(Module& m, Shape& shape, const IPoint& delta) {
+    shape.Move(delta);
+    RefreshNets(m);
 }
 
 }  // namespace QN::Editor

@@ -45,6 +45,9 @@ std::set<ShapeKind> RemoveShapes(Designer::Module& m, const std::vector<Designer
 std::set<ShapeKind> CopyShapes(Designer::Module& m, std::vector<Designer::Shape*>& selection,
                                const Designer::IPoint& offset);
 
+// The net bookkeeping a drag runs after a move: nets joined, ports and instance pins reconnected.
+void RefreshNets(Designer::Module& m);
+
 // Moves one element and reconnects nets, pins and instances at its new place.
 void MoveShapeWithNets(Designer::Module& m, Designer::Shape& shape, const Designer::IPoint& delta);
 

@@ -11,6 +11,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/app/ui_services.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
@@ -209,8 +210,12 @@ void EditPosition(TMainForm& form, PropertyEdit& edit, const std::string& title,
     const ui::TreeSelection node = edit.Selection();
     if (Module* module = ui::ModuleOfElementNode(GetProject(), node);
         module != nullptr &&
-        ui::MoveElementOfPage(*module, title, node.index, QN::Designer::IPoint(now.x, now.y)))
+        ui::MoveElementOfPage(*module, title, node.index, QN::Designer::IPoint(now.x, now.y))) {
+        // A move by Position reconnects like a drag does, or a port moved off its wire would
+        // stay connected until the next click in the editor.
+        QN::Editor::RefreshNets(*module);
         form.Modified = true;
+    }
     edit.Regenerate();
 }
 

@@ -30,6 +30,23 @@ Designer::Module& Top() { return *GetProject().FindModule("top"); }
 
 using PropertyWindow = PropertyWindowTest;
 
+TEST_F(PropertyWindow, APortMovedOntoAWireByPositionConnectsLikeADrag) {
+    StartOnProject();
+    Select({"top", "Ports", "g1"});
+    EnterRow("Position");
+    scripted->onModal = [](QDialog& dialog) {
+        auto& position = static_cast<TPositionForm&>(dialog);
+        position.XEdit->setText("400");
+        position.YEdit->setText("400");
+        return int(QDialog::Accepted);
+    };
+    ClickEllipsis();
+    ASSERT_EQ(Top().gPorts[0].position, Designer::IPoint(400, 400));
+    // The wire that now starts on the port takes the port's name, as after a drag.
+    EXPECT_EQ(Top().wires[0].name, "g1");
+    EXPECT_EQ(Top().wires[0].type, Designer::WireType::Connector);
+}
+
 TEST_F(PropertyWindow, PositionDialogMovesTheElement) {
     StartOnProject();
     Select({"top", "Ports", "g1"});
