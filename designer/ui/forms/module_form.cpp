@@ -1,81 +1,210 @@
 #include "designer/ui/forms/module_form.h"
 
-#include "designer/project/orn_project.h"
-#include "designer/ui/forms/main_form.h"
-#include "designer/ui/widgets/painter_canvas.h"
-#include "designer/ui/widgets/tab_sheet.h"
-
-#include <QPainter>
+#include <QButtonGroup>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/app/guarded.h"
+#include "designer/ui/app/ui_services.h"
+#include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/widgets/designer_icons.h"
+#include "designer/ui/widgets/module_view.h"
+#include "designer/ui/widgets/module_view_icons.h"
+#include "designer/ui/widgets/module_view_instance.h"
+#include "designer/ui/widgets/tab_sheet.h"
+#include "platform/exception.h"
+#include "platform/text_file.h"
+
+using QN::Designer::Module;
+using QN::Designer::UserCodeRegion;
 
 namespace {
 
-// The module's diagram on a white page.
-class DiagramView : public QWidget {
-public:
-    explicit DiagramView(TModuleForm* form) : QWidget(form), form_(form) {
-        setObjectName("ModuleView");
-        resize(1500, 1125);
-    }
+constexpr int kPageUnitWidth = 1500;
+constexpr int kPageUnitHeight = 1125;
+enum Page { ModulePage = 0, InstancePage = 1, HeaderPage = 2, SourcePage = 3, BrowserPage = 4 };
 
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::white);
-        painter.setPen(QColor(200, 200, 210));
-        for (int x = 0; x < width(); x += form_->GridStep)
-            for (int y = 0; y < height(); y += form_->GridStep) painter.drawPoint(x, y);
-        if (QN::Designer::Module* m = form_->CurrentModule()) {
-            painter.setFont(DiagramFont());
-            QPainterCanvas canvas(painter);
-            m->Draw(&canvas, form_->View);
-        }
-    }
+std::vector<std::string> EditorLines(const QPlainTextEdit* edit) {
+    return QN::platform::SplitLines(edit->toPlainText().toStdString());
+}
 
-private:
-    TModuleForm* form_;
-};
-
-QPlainTextEdit* CodeEdit(QWidget* parent, const char* name) {
+QPlainTextEdit* NewCodeEdit(QWidget* parent, const char* name) {
     auto* edit = new QPlainTextEdit(parent);
     edit->setObjectName(name);
     QFont mono("DejaVu Sans Mono");
+    mono.setStyleHint(QFont::Monospace);
     mono.setPixelSize(12);
     edit->setFont(mono);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setTabChangesFocus(false);
     return edit;
+}
+
+QLabel* NewDamageBar(QWidget* parent, const char* name) {
+    auto* bar = new QLabel(parent);
+    bar->setObjectName(name);
+    bar->setText(
+        "The user-code region is incomplete: a marker line is missing. The module keeps its "
+        "previous user code until both marker lines are back.");
+    bar->setWordWrap(true);
+    bar->setContentsMargins(6, 4, 6, 4);
+    bar->setStyleSheet("background: #fff4c2; color: #5a4500; border-bottom: 1px solid #d8c27a;");
+    bar->hide();
+    return bar;
+}
+
+// A code page: its damage bar over the editor.
+QWidget* NewCodeSheet(QWidget* parent, QPlainTextEdit*& edit, QLabel*& bar, const char* editName,
+                      const char* barName) {
+    auto* sheet = new QWidget(parent);
+    auto* layout = new QVBoxLayout(sheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    bar = NewDamageBar(sheet, barName);
+    edit = NewCodeEdit(sheet, editName);
+    layout->addWidget(bar);
+    layout->addWidget(edit);
+    return sheet;
+}
+
+// One tab stop every four blanks: the code pages' fixed tab width.
+void SetTabStop(QPlainTextEdit* edit) {
+    edit->setTabStopDistance(4 * QFontMetrics(edit->font()).horizontalAdvance(QLatin1Char(' ')));
+}
+
+// The main window's module popup menu on right-clicks over widget.
+void UseModulePopupMenu(QWidget* widget) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
+                     QN::ui::Guarded([widget](const QPoint& at) {
+                         if (MainForm && MainForm->ModulePopupMenu)
+                             MainForm->ModulePopupMenu->popup(widget->mapToGlobal(at));
+                     }));
+}
+
+Qt::CursorShape ShapeOf(QN::Editor::ViewCursor c) {
+    switch (c) {
+        case QN::Editor::ViewCursor::Cross: return Qt::CrossCursor;
+        case QN::Editor::ViewCursor::Drag: return Qt::DragMoveCursor;
+        default: return Qt::ArrowCursor;
+    }
 }
 
 }  // namespace
 
-TModuleForm::TModuleForm(TTabSheet* owner) : QWidget(owner), sheet_(owner) {
+// What the editor core is told by and tells the window: the main window's tree, palette,
+// status bar and modified mark, and this form's view and code pages.
+class TModuleForm::Host : public QN::Editor::EditorHost {
+public:
+    explicit Host(TModuleForm& form) : form_(form) {}
+
+    Module* CurrentModule() override { return form_.CurrentModule(); }
+    void RefreshFolder(const std::string& folder) override {
+        if (MainForm) MainForm->RefreshFolder(folder);
+    }
+    void ShowSelection() override {
+        if (MainForm) MainForm->ShowSelection();
+    }
+    void DesignTreeChange() override {
+        if (MainForm) MainForm->DesignTreeChange(nullptr, nullptr);
+    }
+    void SetModified() override {
+        if (MainForm) MainForm->Modified = true;
+    }
+    std::string SelectedPaletteModule() override {
+        return MainForm ? MainForm->SelectedPaletteModule() : std::string();
+    }
+    void ClearPaletteSelection() override {
+        if (MainForm) MainForm->ClearPaletteSelection();
+    }
+    bool PaletteShown() override { return MainForm && MainForm->Panel2 && !MainForm->Panel2->isHidden(); }
+    void ShowPalette() override {
+        if (MainForm && MainForm->Panel2) MainForm->Panel2->show();
+    }
+    void HidePalette() override {
+        if (MainForm) MainForm->HidePalette();
+    }
+    void SetStatus(int panel, const std::string& text) override {
+        if (MainForm) MainForm->SetPanelText(panel, text);
+    }
+    bool Confirm(const std::string& question) override {
+        return QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) == QN::ui::Answer::Yes;
+    }
+    void RegenerateCode() override { form_.RegenerateCode(); }
+    void SetViewCursor(QN::Editor::ViewCursor cursor) override {
+        form_.ModuleView->setCursor(ShapeOf(cursor));
+    }
+    void InvalidateView() override { form_.ModuleView->update(); }
+    void PressArrowButton() override { form_.ArrowBtn->setChecked(true); }
+
+private:
+    TModuleForm& form_;
+};
+
+TModuleForm::TModuleForm(TTabSheet* owner)
+    : QWidget(owner),
+      host_(std::make_unique<Host>(*this)),
+      core_(std::make_unique<QN::Editor::ModuleEditorCore>(*host_)),
+      GridStep(core_->GridStep),
+      WirePoints(core_->WirePoints),
+      Dirty(core_->Dirty),
+      MouseState(core_->MouseState),
+      View(core_->View),
+      RawPoint(core_->RawPoint),
+      SnapPoint(core_->SnapPoint),
+      ModelPoint(core_->ModelPoint),
+      AnchorPoint(core_->AnchorPoint),
+      Selection(core_->Selection),
+      sheet_(owner) {
     setObjectName("ModuleForm");
-    auto* layout = new QVBoxLayout(owner);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(this);
+    QFont tahoma = font();
+    tahoma.setPixelSize(11);
+    setFont(tahoma);
+    auto* outer = new QVBoxLayout(owner);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(this);
     auto* own = new QVBoxLayout(this);
     own->setContentsMargins(0, 0, 0, 0);
+
     ModulePages = new QTabWidget(this);
     ModulePages->setObjectName("ModulePages");
     ModulePages->setTabPosition(QTabWidget::South);
+    ModulePages->setDocumentMode(true);
     own->addWidget(ModulePages);
-    auto* scroll = new QScrollArea(ModulePages);
-    scroll->setObjectName("ScrollBox1");
-    ModuleView = new DiagramView(this);
-    scroll->setWidget(ModuleView);
-    ModulePages->addTab(scroll, "Module View");
-    ModulePages->addTab(new QWidget(ModulePages), "Instance View");
-    HeaderEdit = CodeEdit(ModulePages, "HeaderEdit");
-    ModulePages->addTab(HeaderEdit, "Header");
-    SourceEdit = CodeEdit(ModulePages, "SourceEdit");
-    ModulePages->addTab(SourceEdit, "Source");
-    if (QN::Designer::Module* m = CurrentModule()) {
-        ModuleView->resize(m->pageWidth * 1500, m->pageHeight * 1125);
+    CreateModulePage();
+    CreateCodePages();
+    BrowserSheet = new QWidget(ModulePages);
+    BrowserSheet->setObjectName("BrowserSheet");
+    ModulePages->addTab(BrowserSheet, "Documentation");
+    ModulePages->setTabVisible(BrowserPage, false);
+    connect(ModulePages, &QTabWidget::currentChanged, this, QN::ui::Guarded([this](int index) {
+                if (!switchingPage_) ModulePagesChanging();
+                PageHidden(shownPage_);
+                shownPage_ = index;
+                PageShown(index);
+            }));
+
+    if (Module* m = CurrentModule()) {
+        ResizeViewFrom(*m);
+        LoadUserCodeFromDisk(*m);
         m->JoinNets();
         m->ConnectPorts();
         m->ConnectInstances();
@@ -84,10 +213,202 @@ TModuleForm::TModuleForm(TTabSheet* owner) : QWidget(owner), sheet_(owner) {
     }
 }
 
-TModuleForm::~TModuleForm() = default;
+// The pages and their views go first, while the core they call and the locks their change
+// notifications read still exist.
+TModuleForm::~TModuleForm() {
+    HeaderEdit->blockSignals(true);
+    SourceEdit->blockSignals(true);
+    ModulePages->blockSignals(true);
+    delete ModulePages;
+}
 
-QN::Designer::Module* TModuleForm::CurrentModule() const {
+void TModuleForm::CreateModulePage() {
+    ModuleSheet = new QWidget(ModulePages);
+    ModuleSheet->setObjectName("ModuleSheet");
+    auto* layout = new QVBoxLayout(ModuleSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel1 = new QWidget(ModuleSheet);
+    Panel1->setObjectName("Panel1");
+    Panel1->setFixedHeight(33);
+    auto* tools = new QHBoxLayout(Panel1);
+    tools->setContentsMargins(4, 2, 4, 2);
+    tools->setSpacing(1);
+    ToolGroup = new QButtonGroup(this);
+    ToolGroup->setExclusive(true);
+    using QN::ui::EditorTool;
+    ArrowBtn = AddToolButton("ArrowBtn", "arrow", EditorToolIcon(EditorTool::Arrow), true,
+                             &TModuleForm::ArrowBtnClick);
+    NewInportBtn = AddToolButton("NewInportBtn", "input", ElectricalImage(0), true,
+                                 &TModuleForm::ButtonNewInPort);
+    NewOutportBtn = AddToolButton("NewOutportBtn", "output", ElectricalImage(1), true,
+                                  &TModuleForm::ButtonNewOutPort);
+    NewGPortBtn = AddToolButton("NewGPortBtn", "generic port", ElectricalImage(2), true,
+                                &TModuleForm::ButtonNewPort);
+    NewWireBtn = AddToolButton("NewWireBtn", "connector", ElectricalImage(3), true,
+                               &TModuleForm::ButtonNewWire);
+    NewHandlerBtn = AddToolButton("NewHandlerBtn", "action", ElectricalImage(4), true,
+                                  &TModuleForm::ButtonNewEventHandler);
+    NewFiberBtn = AddToolButton("NewFiberBtn", "fiber", ElectricalImage(5), true,
+                                &TModuleForm::ButtonNewFiber);
+    NewThreadBtn = AddToolButton("NewThreadBtn", "thread", ElectricalImage(6), true,
+                                 &TModuleForm::ButtonNewThread);
+    NewTextBtn = AddToolButton("NewTextBtn", "text", ElectricalImage(7), true,
+                               &TModuleForm::ButtonAddText);
+    NewInstanceBtn = AddToolButton("NewInstanceBtn", "module instance", ElectricalImage(8), true,
+                                   &TModuleForm::ButtonNewInstance);
+    tools->addSpacing(10);
+    CopyBtn = AddToolButton("CopyBtn", "copy selection", EditorToolIcon(EditorTool::Copy), false,
+                            &TModuleForm::CopyBtnClick);
+    DeleteBtn = AddToolButton("DeleteBtn", "delete selection", ToolIcon(ToolImage::Delete), false,
+                              &TModuleForm::DeleteBtnClick);
+    RedrawBtn = AddToolButton("RedrawBtn", "redraw", QIcon(), false, &TModuleForm::RedrawClicked);
+    RedrawBtn->hide();
+    tools->addStretch(1);
+    ArrowBtn->setChecked(true);
+    CopyBtn->setEnabled(false);
+    DeleteBtn->setEnabled(false);
+
+    ScrollBox1 = new QScrollArea(ModuleSheet);
+    ScrollBox1->setObjectName("ScrollBox1");
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ModuleView = new ModuleDiagramView(*core_, [this] { return CurrentModule(); }, ScrollBox1);
+    ScrollBox1->setWidget(ModuleView);
+    ScrollBox1->horizontalScrollBar()->setSingleStep(66);
+    ScrollBox1->verticalScrollBar()->setSingleStep(41);
+    UseModulePopupMenu(ModuleView);
+
+    layout->addWidget(Panel1);
+    auto* rule = new QFrame(ModuleSheet);
+    rule->setFrameShape(QFrame::HLine);
+    rule->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(rule);
+    layout->addWidget(ScrollBox1, 1);
+    ModulePages->addTab(ModuleSheet, ElectricalImage(11), "Module View");
+
+    InstanceSheet = new QWidget(ModulePages);
+    InstanceSheet->setObjectName("InstanceSheet");
+    auto* instanceLayout = new QVBoxLayout(InstanceSheet);
+    instanceLayout->setContentsMargins(0, 0, 0, 0);
+    InstanceView = new ModuleInstanceView([this] { return CurrentModule(); }, GridStep, InstanceSheet);
+    instanceLayout->addWidget(InstanceView);
+    ModulePages->addTab(InstanceSheet, ElectricalImage(8), "Instance View");
+}
+
+QToolButton* TModuleForm::AddToolButton(const char* name, const char* hint, const QIcon& icon,
+                                        bool grouped, void (TModuleForm::*handler)()) {
+    auto* button = new QToolButton(Panel1);
+    button->setObjectName(name);
+    button->setToolTip(hint);
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setFixedSize(25, 24);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (grouped) {
+        button->setCheckable(true);
+        ToolGroup->addButton(button);
+    }
+    Panel1->layout()->addWidget(button);
+    connect(button, &QToolButton::clicked, this, QN::ui::Guarded([this, handler] { (this->*handler)(); }));
+    return button;
+}
+
+void TModuleForm::CreateCodePages() {
+    HppSheet = NewCodeSheet(ModulePages, HeaderEdit, HeaderDamage, "HeaderEdit", "HeaderDamage");
+    HppSheet->setObjectName("HppSheet");
+    ModulePages->addTab(HppSheet, "Header");
+    CppSheet = NewCodeSheet(ModulePages, SourceEdit, SourceDamage, "SourceEdit", "SourceDamage");
+    CppSheet->setObjectName("CppSheet");
+    ModulePages->addTab(CppSheet, "Source");
+    HeaderEdit->installEventFilter(this);
+    SourceEdit->installEventFilter(this);
+    UseModulePopupMenu(HeaderEdit);
+    connect(HeaderEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { HeaderEditChange(); }));
+    connect(SourceEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { SourceEditChange(); }));
+}
+
+// --- Module lookup and page size -------------------------------------------------------------
+
+Module* TModuleForm::CurrentModule() const {
     return QN::Designer::GetProject().FindModule(sheet_->Caption);
+}
+
+// Page sizes outside 1 to 9 units (from an old or damaged file) are held to that range here, so
+// the view never gets a zero or overflowing size.
+void TModuleForm::ResizeViewFrom(const Module& m) {
+    const int width = std::clamp<int>(m.pageWidth, 1, 9) * kPageUnitWidth;
+    const int height = std::clamp<int>(m.pageHeight, 1, 9) * kPageUnitHeight;
+    ModuleView->resize(width, height);
+}
+
+void TModuleForm::ResizeView() {
+    Module* m = CurrentModule();
+    if (m == nullptr) return;
+    ResizeViewFrom(*m);
+    if (MainForm) MainForm->Modified = true;
+}
+
+// --- Code pages ------------------------------------------------------------------------------
+
+void TModuleForm::LoadUserCodeFromDisk(const Module& m) {
+    const std::string base = QN::Designer::GetProject().directory + m.name;
+    const std::string header = base + ".h";
+    const std::string source = base + ".cpp";
+    std::error_code ignored;
+    if (std::filesystem::exists(header, ignored)) {
+        auto lines = QN::platform::ReadTextLines(header);
+        if (!lines) throw QN::Exception("Cannot open file \"" + header + "\"");
+        StoreHeaderUserCode(*lines);
+    }
+    if (std::filesystem::exists(source, ignored)) {
+        auto lines = QN::platform::ReadTextLines(source);
+        if (!lines) throw QN::Exception("Cannot open file \"" + source + "\"");
+        StoreSourceUserCode(*lines);
+    }
+}
+
+void TModuleForm::ShowHeaderCode() {
+    HeaderLocked = true;
+    std::ostringstream out;
+    if (const Module* m = CurrentModule()) m->WriteHeader(out);
+    HeaderEdit->setPlainText(QString::fromStdString(out.str()));
+    HeaderDamage->hide();
+    HeaderLocked = false;
+}
+
+void TModuleForm::ShowSourceCode() {
+    SourceLocked = true;
+    std::ostringstream out;
+    if (const Module* m = CurrentModule()) m->WriteSource(out);
+    SourceEdit->setPlainText(QString::fromStdString(out.str()));
+    SourceDamage->hide();
+    SourceLocked = false;
+}
+
+namespace {
+
+// The module's user code stays as it was unless the lines hold a whole region: a deleted marker
+// line must not wipe the user's code.
+UserCodeRegion StoreUserCode(Module* m, std::string Module::*field,
+                             const std::vector<std::string>& lines, QLabel* damageBar) {
+    std::string code = m ? m->*field : std::string();
+    const UserCodeRegion region = QN::Designer::ExtractUserCode(&lines, code);
+    if (m && region == UserCodeRegion::Complete) m->*field = code;
+    damageBar->setVisible(region == UserCodeRegion::Incomplete);
+    return region;
+}
+
+}  // namespace
+
+UserCodeRegion TModuleForm::StoreHeaderUserCode(const std::vector<std::string>& lines) {
+    return StoreUserCode(CurrentModule(), &Module::headerUserCode, lines, HeaderDamage);
+}
+
+UserCodeRegion TModuleForm::StoreSourceUserCode(const std::vector<std::string>& lines) {
+    return StoreUserCode(CurrentModule(), &Module::sourceUserCode, lines, SourceDamage);
 }
 
 void TModuleForm::RegenerateCode() {
@@ -97,71 +418,101 @@ void TModuleForm::RegenerateCode() {
     ModuleView->update();
 }
 
-void TModuleForm::ShowHeaderCode() {
+void TModuleForm::HeaderEditChange() {
+    if (HeaderLocked) return;
+    StoreHeaderUserCode(EditorLines(HeaderEdit));
+    if (MainForm) MainForm->Modified = true;
+}
+
+void TModuleForm::SourceEditChange() {
+    if (SourceLocked) return;
+    StoreSourceUserCode(EditorLines(SourceEdit));
+    if (MainForm) MainForm->Modified = true;
+}
+
+// --- Inner pages -----------------------------------------------------------------------------
+
+void TModuleForm::ModulePagesChanging() {
     HeaderLocked = true;
-    std::ostringstream out;
-    if (const QN::Designer::Module* m = CurrentModule()) m->WriteHeader(out);
-    HeaderEdit->setPlainText(QString::fromStdString(out.str()));
-    HeaderLocked = false;
-}
-
-void TModuleForm::ShowSourceCode() {
     SourceLocked = true;
-    std::ostringstream out;
-    if (const QN::Designer::Module* m = CurrentModule()) m->WriteSource(out);
-    SourceEdit->setPlainText(QString::fromStdString(out.str()));
-    SourceLocked = false;
 }
 
-void TModuleForm::ResizeView() {
-    if (QN::Designer::Module* m = CurrentModule()) {
-        ModuleView->resize(m->pageWidth * 1500, m->pageHeight * 1125);
-        if (MainForm) MainForm->Modified = true;
+void TModuleForm::PageHidden(int index) {
+    if (index == ModulePage) core_->ModuleSheetShowOrHide();
+    if (index == HeaderPage) StoreHeaderUserCode(EditorLines(HeaderEdit));
+    if (index == SourcePage) StoreSourceUserCode(EditorLines(SourceEdit));
+}
+
+void TModuleForm::PageShown(int index) {
+    if (index == ModulePage) core_->ModuleSheetShowOrHide();
+    if (index == HeaderPage) {
+        ShowHeaderCode();
+        SetTabStop(HeaderEdit);
+    }
+    if (index == SourcePage) {
+        ShowSourceCode();
+        SetTabStop(SourceEdit);
     }
 }
 
-bool TModuleForm::HandleKey(std::uint16_t key) {
-    if (key != 27) return false;
-    if (MouseState == 4 && !WirePoints.empty()) {
-        WirePoints.clear();
-        return true;
-    }
-    if ((MouseState >= 1 && MouseState <= 9) && MouseState != 4) {
-        SelectArrowTool();
-        return true;
-    }
-    return false;
+void TModuleForm::ShowPage(QWidget* sheet) {
+    switchingPage_ = true;
+    ModulePages->setCurrentWidget(sheet);
+    switchingPage_ = false;
 }
+
+bool TModuleForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && (watched == HeaderEdit || watched == SourceEdit)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F6 && (key->modifiers() & Qt::ControlModifier)) {
+            QN::ui::Guard([&] { ShowPage(watched == HeaderEdit ? CppSheet : HppSheet); });
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- Keys, tools and toolbar -----------------------------------------------------------------
+
+bool TModuleForm::HandleKey(std::uint16_t key) { return core_->HandleKey(key); }
 
 void TModuleForm::UpdateToolbar() {
-    if (MouseState != 5 && MainForm) MainForm->HidePalette();
+    const bool any = core_->HasSelection();
+    DeleteBtn->setEnabled(any);
+    CopyBtn->setEnabled(any);
+    const bool instanceTool = NewInstanceBtn->isChecked();
+    if (MainForm && MainForm->Panel2) MainForm->Panel2->setVisible(instanceTool);
+    if (!instanceTool && MainForm) MainForm->HidePalette();
 }
 
-void TModuleForm::SelectArrowTool() { MouseState = 0; }
+void TModuleForm::SelectArrowTool() { core_->SelectArrowTool(); }
+void TModuleForm::ClearSelection() { core_->ClearSelection(); }
+std::string TModuleForm::MouseStateText() const { return core_->MouseStateText(); }
 
-void TModuleForm::ClearSelection() {
-    Selection.clear();
-    Dirty = true;
-}
+void TModuleForm::ArrowBtnClick() { core_->ArrowBtnClick(); }
+void TModuleForm::ButtonNewInPort() { core_->SelectTool(QN::Editor::MouseState::InsertInPort); }
+void TModuleForm::ButtonNewOutPort() { core_->SelectTool(QN::Editor::MouseState::InsertOutPort); }
+void TModuleForm::ButtonNewPort() { core_->SelectTool(QN::Editor::MouseState::InsertGPort); }
+void TModuleForm::ButtonNewWire() { core_->SelectTool(QN::Editor::MouseState::InsertWire); }
+void TModuleForm::ButtonNewInstance() { core_->SelectTool(QN::Editor::MouseState::InsertInstance); }
+void TModuleForm::ButtonNewEventHandler() { core_->SelectTool(QN::Editor::MouseState::InsertHandler); }
+void TModuleForm::ButtonNewFiber() { core_->SelectTool(QN::Editor::MouseState::InsertFiber); }
+void TModuleForm::ButtonNewThread() { core_->SelectTool(QN::Editor::MouseState::InsertThread); }
+void TModuleForm::ButtonAddText() { core_->SelectTool(QN::Editor::MouseState::InsertText); }
+void TModuleForm::CopyBtnClick() { core_->CopySelection(); }
+void TModuleForm::DeleteBtnClick() { core_->DeleteSelection(); }
 
-std::string TModuleForm::MouseStateText() const {
-    static const char* const texts[] = {
-        "Mouse: Arrow",          "Mouse: Insert Input Port",  "Mouse: Insert Output Port",
-        "Mouse: Insert Generic Port", "Mouse: Insert Wire",   "Mouse: Insert Instance",
-        "Mouse: Insert Event Handler", "Mouse: Insert Fiber", "Mouse: Insert Thread",
-        "Mouse: Insert Text",    "Mouse: Active Selection",   "Mouse: Move Selection"};
-    return MouseState >= 0 && MouseState < 12 ? texts[MouseState] : "error, no such state";
-}
-
-void TModuleForm::ReleaseBitmap() {}
-
-void TModuleForm::RedrawBitmap() {
-    if (!Dirty) return;
-    Dirty = false;
+void TModuleForm::RedrawClicked() {
+    if (Module* m = CurrentModule()) {
+        m->JoinNets();
+        m->ConnectPorts();
+        m->ConnectInstances();
+    }
     ModuleView->update();
+    MouseState = QN::Editor::MouseState::Arrow;
 }
 
-void TModuleForm::QuickPrint() {}
-void TModuleForm::PrintDiagram() {}
-void TModuleForm::PrintHeader() {}
-void TModuleForm::PrintSource() {}
+// --- Diagram picture -------------------------------------------------------------------------
+
+void TModuleForm::ReleaseBitmap() { ModuleView->ReleaseBitmap(); }
+void TModuleForm::RedrawBitmap() { ModuleView->RedrawBitmap(); }

@@ -3,24 +3,44 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "designer/codegen/user_code.h"
 #include "designer/model/canvas.h"
 #include "designer/model/module_class.h"
 #include "designer/model/shapes.h"
 
-class QTabWidget;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
+class QTabWidget;
+class QToolButton;
 class TTabSheet;
+class ModuleDiagramView;
+class ModuleInstanceView;
 
-// The editor of one module page: the diagram, the instance view and the generated code. It holds
-// no module: every operation finds its module again by the owning sheet's caption.
+namespace QN::Editor {
+class ModuleEditorCore;
+}
+
+// The editor of one module page: the diagram with its tools, the instance view and the generated
+// header and source, whose user-code regions are edited here. It holds no module: every
+// operation finds its module again by the owning sheet's caption, and does nothing more when no
+// module bears that name.
+//
+// The editing logic lives in a widget-free core (designer/ui/editor); the state members below
+// are the core's, seen through references, so that the main window reads them by their names.
 class TModuleForm : public QWidget {
     Q_OBJECT
 
 public:
     // owner is the module page, whose caption already holds the module name; the form fills it.
+    // Takes the user code of the module's header and source on disk when they exist; a file that
+    // exists but cannot be read throws QN::Exception.
     explicit TModuleForm(TTabSheet* owner);
     ~TModuleForm() override;
 
@@ -31,6 +51,12 @@ public:
     void RegenerateCode();
     void ShowHeaderCode();
     void ShowSourceCode();
+    // Takes the user-code region of the lines into the module. A region without both marker
+    // lines leaves the module's user code as it was and shows the page's damage bar; the result
+    // tells which case it was.
+    QN::Designer::UserCodeRegion StoreHeaderUserCode(const std::vector<std::string>& lines);
+    QN::Designer::UserCodeRegion StoreSourceUserCode(const std::vector<std::string>& lines);
+    // Sizes the diagram from the module's page size (1500 x 1125 pixels per page unit).
     void ResizeView();
 
     // True when the editor handled the key (Escape only), so that the main window swallows it.
@@ -42,7 +68,8 @@ public:
     void ClearSelection();
     std::string MouseStateText() const;
 
-    // The cached diagram picture.
+    // The cached diagram picture: rebuilt on the draw timer's tick when dirty, freed when the
+    // user leaves the page.
     void ReleaseBitmap();
     void RedrawBitmap();
 
@@ -51,25 +78,91 @@ public:
     void PrintHeader();
     void PrintSource();
 
-    int GridStep = 16;
-    QN::Designer::IPolyline WirePoints;
-    bool Dirty = true;
-    int MouseState = 0;
-    QN::Designer::ViewTransform View{1.0, &QN::Designer::IdentityMatrix};
-    QN::Designer::IPoint RawPoint;
-    QN::Designer::IPoint SnapPoint;
-    QN::Designer::IPoint ModelPoint;
-    QN::Designer::IPoint AnchorPoint;
+    // Tool button handlers.
+    void ArrowBtnClick();
+    void ButtonNewInPort();
+    void ButtonNewOutPort();
+    void ButtonNewPort();
+    void ButtonNewWire();
+    void ButtonNewInstance();
+    void ButtonNewEventHandler();
+    void ButtonNewFiber();
+    void ButtonNewThread();
+    void ButtonAddText();
+    void CopyBtnClick();
+    void DeleteBtnClick();
+    void RedrawClicked();
+
+private:
+    class Host;
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<QN::Editor::ModuleEditorCore> core_;
+
+public:
+    int& GridStep;
+    QN::Designer::IPolyline& WirePoints;
+    bool& Dirty;
+    int& MouseState;
+    QN::Designer::ViewTransform& View;
+    QN::Designer::IPoint& RawPoint;
+    QN::Designer::IPoint& SnapPoint;
+    QN::Designer::IPoint& ModelPoint;
+    QN::Designer::IPoint& AnchorPoint;
     // Non-owning pointers into the module's element containers, in selection order.
-    std::vector<QN::Designer::Shape*> Selection;
+    std::vector<QN::Designer::Shape*>& Selection;
     bool HeaderLocked = true;
     bool SourceLocked = true;
 
+    // Components, named as the window's other parts and its tests look them up.
     QTabWidget* ModulePages = nullptr;
-    QWidget* ModuleView = nullptr;
+    QWidget* ModuleSheet = nullptr;
+    QWidget* Panel1 = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    ModuleDiagramView* ModuleView = nullptr;
+    QWidget* InstanceSheet = nullptr;
+    ModuleInstanceView* InstanceView = nullptr;
+    QWidget* HppSheet = nullptr;
     QPlainTextEdit* HeaderEdit = nullptr;
+    QLabel* HeaderDamage = nullptr;
+    QWidget* CppSheet = nullptr;
     QPlainTextEdit* SourceEdit = nullptr;
+    QLabel* SourceDamage = nullptr;
+    QWidget* BrowserSheet = nullptr;
+    QButtonGroup* ToolGroup = nullptr;
+    QToolButton* ArrowBtn = nullptr;
+    QToolButton* NewInportBtn = nullptr;
+    QToolButton* NewOutportBtn = nullptr;
+    QToolButton* NewGPortBtn = nullptr;
+    QToolButton* NewWireBtn = nullptr;
+    QToolButton* NewHandlerBtn = nullptr;
+    QToolButton* NewFiberBtn = nullptr;
+    QToolButton* NewThreadBtn = nullptr;
+    QToolButton* NewTextBtn = nullptr;
+    QToolButton* NewInstanceBtn = nullptr;
+    QToolButton* CopyBtn = nullptr;
+    QToolButton* DeleteBtn = nullptr;
+    QToolButton* RedrawBtn = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateModulePage();
+    void CreateCodePages();
+    QToolButton* AddToolButton(const char* name, const char* hint, const QIcon& icon, bool grouped,
+                               void (TModuleForm::*handler)());
+    void ModulePagesChanging();
+    void PageShown(int index);
+    void PageHidden(int index);
+    void HeaderEditChange();
+    void SourceEditChange();
+    void LoadUserCodeFromDisk(const QN::Designer::Module& m);
+    void ResizeViewFrom(const QN::Designer::Module& m);
+    void ShowPage(QWidget* sheet);
+
     TTabSheet* sheet_;
+    int shownPage_ = 0;
+    // Set while the form itself switches its inner page: the sheets are hidden and shown, but
+    // the page control's change handling (the locks) does not run.
+    bool switchingPage_ = false;
 };

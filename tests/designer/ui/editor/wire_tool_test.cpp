@@ -23,6 +23,8 @@ struct WireScript {
     IPolyline pending;             // still collected afterwards
 };
 
+void PrintTo(const WireScript& s, std::ostream* out) { *out << s.what; }
+
 class WireToolTest : public EditorTest, public ::testing::WithParamInterface<WireScript> {};
 
 TEST_P(WireToolTest, Script) {

@@ -1,0 +1,134 @@
+// The module editor's two costs on every frame: drawing a large diagram into the cached picture,
+// and finding what lies under the mouse (the status-bar lookup on every move, and the 8 x 8 click
+// square). The module has 2,000 elements on a page of 3 x 3 units.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <random>
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/widgets/module_view.h"
+
+namespace {
+
+using namespace QN::Designer;
+
+constexpr int kCells = 400;  // five elements each
+constexpr int kPageWidth = 3 * 1500;
+constexpr int kPageHeight = 3 * 1125;
+
+// Each cell of 224 x 160: an input and an output port, a wire with two corners between them, and
+// in turn a handler, a fiber, a text, an instance or a generic port. The elements are appended
+// directly and the nets joined once, as a loaded module is.
+Module& BuildModule() {
+    Project& project = GetProject();
+    Module& sub = project.AddModule("sub");
+    sub.AddInPort(InPort("a", "int", {16, 16}));
+    sub.AddInPort(InPort("b", "int", {16, 48}));
+    sub.AddOutPort(OutPort("y", "int", {200, 16}));
+    sub.UpdateSymbolSize();
+    Module& m = project.AddModule("big");
+    m.pageWidth = 3;
+    m.pageHeight = 3;
+    for (int i = 0; i < kCells; ++i) {
+        const int cx = (i % 20) * 224;
+        const int cy = (i / 20) * 160;
+        const std::string n = std::to_string(i);
+        m.inPorts.emplace_back("in" + n, "int", IPoint(cx + 16, cy + 32));
+        m.outPorts.emplace_back("out" + n, "int", IPoint(cx + 208, cy + 32));
+        m.wires.emplace_back("w" + n, IPolyline{{cx + 16, cy + 32}, {cx + 112, cy + 32},
+                                                {cx + 112, cy + 64}, {cx + 208, cy + 64},
+                                                {cx + 208, cy + 32}});
+        const IPoint at(cx + 48, cy + 80);
+        switch (i % 5) {
+            case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;
+            case 1: m.functions.emplace_back("f" + n, at, FunctionType::Fiber); break;
+            case 2: m.texts.emplace_back("note " + n, at, TextType::Annotation); break;
+            case 3: m.instances.emplace_back("sub", "i" + n, "", at); break;
+            default: m.gPorts.emplace_back("g" + n, "int", at); break;
+        }
+    }
+    m.JoinNets();
+    m.ConnectPorts();
+    m.ConnectInstances();
+    m.UpdateBounds();
+    return m;
+}
+
+Module& TheModule() {
+    static Module& m = BuildModule();
+    return m;
+}
+
+void DrawInto(QImage& image, const QRect& r) {
+    DrawModulePicture(image, r, &TheModule(), ViewTransform(1.0, &IdentityMatrix), 16);
+}
+
+// A full redraw of the cached picture of a 1920 x 1080 view part (what the editor holds).
+void BM_RedrawVisiblePart(benchmark::State& state) {
+    const QRect r(0, 0, 1920, 1080);
+    QImage image(r.size(), QImage::Format_RGB32);
+    for (auto _ : state) DrawInto(image, r);
+    state.counters["elements"] = 5 * kCells;
+}
+BENCHMARK(BM_RedrawVisiblePart)->Unit(benchmark::kMillisecond);
+
+// The whole 4500 x 3375 page: every element drawn and visible.
+void BM_RedrawWholePage(benchmark::State& state) {
+    const QRect r(0, 0, kPageWidth, kPageHeight);
+    QImage image(r.size(), QImage::Format_RGB32);
+    for (auto _ : state) DrawInto(image, r);
+}
+BENCHMARK(BM_RedrawWholePage)->Unit(benchmark::kMillisecond);
+
+std::vector<IPoint> MousePositions() {
+    std::mt19937 random(1);
+    std::uniform_int_distribution<int> x(0, kPageWidth / 16), y(0, kPageHeight / 16);
+    std::vector<IPoint> points(10000);
+    for (IPoint& p : points) p = IPoint(16 * x(random), 16 * y(random));
+    return points;
+}
+
+// What the status bar shows on a mouse move: ports, pins, wires, handlers, functions in turn.
+void BM_HitTestStatus10k(benchmark::State& state) {
+    const std::vector<IPoint> points = MousePositions();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const IPoint& p : points) found += !QN::Editor::ModuleEditorCore::HitText(TheModule(), p).empty();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BM_HitTestStatus10k)->Unit(benchmark::kMillisecond);
+
+// A click: every shape overlapping the 8 x 8 square around the point.
+void BM_HitTestClick10k(benchmark::State& state) {
+    const std::vector<IPoint> points = MousePositions();
+    std::size_t found = 0;
+    for (auto _ : state) {
+        for (const IPoint& p : points)
+            found += TheModule().GetShapesInRect(IRect(p.x - 4, p.y - 4, p.x + 4, p.y + 4)).size();
+    }
+    benchmark::DoNotOptimize(found);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BM_HitTestClick10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TheModule();
+    // Handlers, functions and texts learn their extent when first drawn.
+    QImage warm(16, 16, QImage::Format_RGB32);
+    DrawInto(warm, QRect(0, 0, 16, 16));
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

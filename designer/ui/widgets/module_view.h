@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+
+#include "designer/model/module_class.h"
+
+namespace QN::Editor {
+class ModuleEditorCore;
+}
+
+// The "Module View" paint box of a module editor: it turns mouse events into calls of the
+// editor core and paints the diagram.
+//
+// Painting copies a cached picture of the grid and the diagram and draws the core's overlay
+// (selection and mouse feedback) on top, so every repaint shows the whole state and nothing is
+// drawn outside paintEvent. The picture covers only the visible part of the view with a margin,
+// never the whole page, which at nine by nine page units would take half a gigabyte; it is
+// rebuilt when the core marks the diagram dirty or the part to paint lies outside it. A part too
+// large for the cache is painted directly.
+class ModuleDiagramView : public QWidget {
+public:
+    using ModuleLookup = std::function<QN::Designer::Module*()>;
+
+    // core and the lookup outlive the view (both belong to the editor form).
+    ModuleDiagramView(QN::Editor::ModuleEditorCore& core, ModuleLookup module, QWidget* parent);
+
+    // The draw timer's tick: schedules a rebuild when the diagram changed.
+    void RedrawBitmap();
+    // Frees the picture (the page was left); the next paint rebuilds it.
+    void ReleaseBitmap();
+
+    // Paints the part r of the view (view pixels) with painter, whose origin is the view's.
+    void PaintRegion(QPainter& painter, const QRect& r);
+
+    // The cached picture and the part of the view it shows (empty when none is held).
+    const QImage& CachedPicture() const { return cache_; }
+    QRect CachedRect() const { return cacheRect_; }
+
+    // The largest picture held, in pixels: a 4K screen with room to spare.
+    static constexpr qint64 kMaxCachePixels = 4096LL * 4096LL;
+    // What is cached around the visible part, so that short scrolls need no rebuild.
+    static constexpr int kCacheMargin = 256;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Grid and diagram of the view part r into target, whose pixel (0, 0) is r's top-left.
+    void DrawDiagram(QImage& target, const QRect& r);
+    bool EnsureCache(const QRect& needed);
+
+    QN::Editor::ModuleEditorCore& core_;
+    ModuleLookup module_;
+    QImage cache_;
+    QRect cacheRect_;
+};
+
+// The picture the view caches: grid and module (when not null) over the part r of the view, drawn
+// into target, whose pixel (0, 0) is r's top-left. Only elements that reach r are painted.
+void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
+                       const QN::Designer::ViewTransform& view, int gridStep);
+
+// White with a black dot at every multiple of step, over the part r of a view drawn into target
+// (pixel (0, 0) of target is r's top-left).
+void DrawGridDots(QImage& target, const QRect& r, int step);

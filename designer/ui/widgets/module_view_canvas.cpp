@@ -1,0 +1,75 @@
+#include "designer/ui/widgets/module_view_canvas.h"
+
+#include <algorithm>
+
+ClippingCanvas::ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip)
+    : target_(target), clip_(clip) {
+    pen = target.pen;
+    brush = target.brush;
+    font = target.font;
+}
+
+QN::Canvas& ClippingCanvas::Target() {
+    target_.pen = pen;
+    target_.brush = brush;
+    target_.font = font;
+    return target_;
+}
+
+bool ClippingCanvas::Touches(int left, int top, int right, int bottom) const {
+    const int grow = std::max(pen.width, 1) + 1;
+    return left - grow < clip_.right && right + grow >= clip_.left && top - grow < clip_.bottom &&
+           bottom + grow >= clip_.top;
+}
+
+bool ClippingCanvas::TouchesPoints(const std::vector<QN::CanvasPoint>& points) const {
+    if (points.empty()) return false;
+    auto [minX, maxX] = std::minmax_element(points.begin(), points.end(),
+                                            [](const auto& a, const auto& b) { return a.x < b.x; });
+    auto [minY, maxY] = std::minmax_element(points.begin(), points.end(),
+                                            [](const auto& a, const auto& b) { return a.y < b.y; });
+    return Touches(minX->x, minY->y, maxX->x, maxY->y);
+}
+
+void ClippingCanvas::Polygon(const std::vector<QN::CanvasPoint>& points) {
+    if (TouchesPoints(points)) Target().Polygon(points);
+}
+
+void ClippingCanvas::Polyline(const std::vector<QN::CanvasPoint>& points) {
+    if (TouchesPoints(points)) Target().Polyline(points);
+}
+
+void ClippingCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)))
+        Target().Rectangle(x1, y1, x2, y2);
+}
+
+void ClippingCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (Touches(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)))
+        Target().Ellipse(x1, y1, x2, y2);
+}
+
+// A text reaches at most its measured width right of x and one line height below y.
+void ClippingCanvas::TextOut(int x, int y, const std::string& text) {
+    if (y > clip_.bottom || x > clip_.right) return;
+    if (y + TextHeight(text) < clip_.top) return;
+    if (x + TextWidth(text) < clip_.left) return;
+    Target().TextOut(x, y, text);
+}
+
+void ClippingCanvas::TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) {
+    if (!Touches(r.left, r.top, r.right, r.bottom)) return;
+    Target().TextRect(r, x, y, text);
+}
+
+int ClippingCanvas::TextWidth(const std::string& text) const { return target_.TextWidth(text); }
+int ClippingCanvas::TextHeight(const std::string& text) const { return target_.TextHeight(text); }
+
+void ClippingCanvas::DrawLine(QN::CanvasPoint from, QN::CanvasPoint to) {
+    if (!Touches(std::min(from.x, to.x), std::min(from.y, to.y), std::max(from.x, to.x),
+                 std::max(from.y, to.y)))
+        return;
+    QN::Canvas& t = Target();
+    t.MoveTo(from.x, from.y);
+    t.LineTo(to.x, to.y);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/canvas.h"
+
+// A canvas that passes to another only the drawing that can touch a rectangle: figures and texts
+// wholly outside it are left out before the painter lays them out. Diagrams are drawn whole, so
+// on a large page most of their elements fall outside the part of the view being painted, and
+// laying out their texts would cost most of the time.
+class ClippingCanvas : public QN::Canvas {
+public:
+    // target outlives this canvas; clip is in target's coordinates, half-open.
+    ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip);
+
+    void Polygon(const std::vector<QN::CanvasPoint>& points) override;
+    void Polyline(const std::vector<QN::CanvasPoint>& points) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight(const std::string& text) const override;
+
+protected:
+    void DrawLine(QN::CanvasPoint from, QN::CanvasPoint to) override;
+
+private:
+    // Whether the box (inclusive corners, grown by the pen) meets the clip.
+    bool Touches(int left, int top, int right, int bottom) const;
+    bool TouchesPoints(const std::vector<QN::CanvasPoint>& points) const;
+    // Hands the current pen, brush and font to the target before a call.
+    QN::Canvas& Target();
+
+    QN::Canvas& target_;
+    QN::CanvasRect clip_;
+};
