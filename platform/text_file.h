@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
+
 // Text files as the designer reads and writes them. In memory a line break is one line feed;
 // on disk the generated files keep the original's carriage return and line feed, and files that
 // come back from editors may hold either break, so readers accept LF, CRLF and CR alike.
@@ -25,11 +27,6 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
 // The same split for text already in memory.
 std::vector<std::string> SplitLines(std::string_view text);
-
-// Writes bytes to a hidden temporary file (its name begins with a dot) in the target's folder and
-// renames it over the target, so that the target holds either its old content or the new one,
-// never a part. false when any step fails; the target is then untouched and the temporary gone.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // WriteFileAtomically of text with every line feed stored as CRLF.
 bool WriteTextFileAtomically(const std::string& path, std::string_view text);

@@ -16,6 +16,7 @@
 #include <ios>
 #include <map>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -189,15 +190,31 @@ private:
 inline constexpr std::uint32_t kBinStreamMagic = 0xFACE2010u;
 inline constexpr std::uint32_t kBinStreamOldMagic = 0x0000FACEu;
 
-// Writes a file from its start: the header at construction, then the values put in. A file
-// that cannot be created leaves the writer failed; nothing is reported.
-class BinWriter : public WriterBase<BinWriter>, public StreamBase<std::ofstream> {
+// Writes a file from its start, or into memory: the header at construction, then the values put
+// in. A file that cannot be created leaves the writer failed; nothing is reported. Writing into
+// memory lets a caller hand the whole file to one atomic write.
+class BinWriter : public WriterBase<BinWriter>, NoCopy {
 public:
     BinWriter(const std::string& path, std::uint32_t formatVersion)
-        : StreamBase(path, std::ios::binary | std::ios::out | std::ios::trunc),
+        : file_(path, std::ios::binary | std::ios::out | std::ios::trunc), out_(&file_),
           version(formatVersion) {
         *this << kBinStreamMagic << version;
     }
+    explicit BinWriter(std::uint32_t formatVersion) : out_(&memory_), version(formatVersion) {
+        *this << kBinStreamMagic << version;
+    }
+
+    // Neither the fail nor the bad state is set.
+    bool good() const { return !out_->fail(); }
+
+    // Closes the file now; true when every write and the final flush succeeded.
+    bool Close() {
+        if (file_.is_open()) file_.close();
+        return good();
+    }
+
+    // What a writer into memory holds so far.
+    std::string Bytes() const { return memory_.str(); }
 
     using WriterBase::operator<<;
 
@@ -228,8 +245,6 @@ public:
         *this << static_cast<std::uint32_t>(n);
     }
 
-    const std::uint32_t version;
-
 private:
     BinWriter& WriteLittleEndian(std::uint64_t v, int size) {
         char bytes[8];
@@ -237,9 +252,16 @@ private:
         return WriteBytes(bytes, static_cast<std::size_t>(size));
     }
     BinWriter& WriteBytes(const char* bytes, std::size_t n) {
-        if (good() && n > 0) stream_.write(bytes, static_cast<std::streamsize>(n));
+        if (good() && n > 0) out_->write(bytes, static_cast<std::streamsize>(n));
         return *this;
     }
+
+    std::ofstream file_;
+    std::ostringstream memory_;
+    std::ostream* out_;
+
+public:
+    const std::uint32_t version;
 };
 
 // Reads a file from its start: the header at construction, then the values taken out. A file

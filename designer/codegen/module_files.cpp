@@ -21,13 +21,21 @@ namespace {
 // Writes text when forced or when the file does not hold it already (compared with line breaks
 // normalised, so a file an editor saved with LF is not rewritten for that alone). The text is
 // generated once by the caller and both compared and written, so the two cannot differ.
-bool SaveGenerated(const std::string& path, const std::string& text, bool force, std::uint64_t& storedTime) {
+// Staged in a file set, the file keeps its time through the rename that puts it in place.
+bool SaveGenerated(const std::string& path, const std::string& text, bool force, std::uint64_t& storedTime,
+                   platform::FileSet* files) {
     if (!force) {
         std::optional<std::string> existing = platform::ReadFileBytes(path);
         if (existing && platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text)) return false;
     }
-    if (!platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
-    storedTime = util::GetLastWriteTime(path);
+    if (files == nullptr) {
+        if (!platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
+        storedTime = util::GetLastWriteTime(path);
+        return true;
+    }
+    const platform::StagedFile* staged = files->Stage(path, platform::ToCrlf(text));
+    if (staged == nullptr) throw QN::Exception("Failed to write " + path);
+    storedTime = util::GetLastWriteTime(staged->temporary);
     return true;
 }
 
@@ -76,9 +84,13 @@ std::string Module::SourceText() const {
     return std::move(text).str();
 }
 
-bool Module::SaveHeader(const std::string& path) { return SaveGenerated(path, HeaderText(), false, headerTime); }
+bool Module::SaveHeader(const std::string& path, platform::FileSet* files) {
+    return SaveGenerated(path, HeaderText(), false, headerTime, files);
+}
 
-void Module::SaveSource(const std::string& path, bool force) { SaveGenerated(path, SourceText(), force, sourceTime); }
+void Module::SaveSource(const std::string& path, bool force, platform::FileSet* files) {
+    SaveGenerated(path, SourceText(), force, sourceTime, files);
+}
 
 bool Module::ReloadUserCode(std::vector<std::string>* warnings) {
     const std::string base = GetProject().directory + name;

@@ -11,6 +11,10 @@
 #include "designer/model/canvas.h"
 #include "designer/model/shapes.h"
 
+namespace QN::platform {
+class FileSet;
+}
+
 namespace QN {
 class Canvas;
 }
@@ -163,9 +167,10 @@ public:
 
     // Write the file when its text differs (the source also when forced) and store its time;
     // SaveHeader tells whether it wrote. A failed write throws QN::Exception("Failed to write "
-    // + path) and keeps the stored time.
-    bool SaveHeader(const std::string& path);
-    void SaveSource(const std::string& path, bool force);
+    // + path) and keeps the stored time. Given a file set, the file is only staged in it and the
+    // stored time is the one the file will have once the set commits.
+    bool SaveHeader(const std::string& path, platform::FileSet* files = nullptr);
+    void SaveSource(const std::string& path, bool force, platform::FileSet* files = nullptr);
 
     // Takes back user code edited outside the designer from the module's files in the project
     // folder that are newer than their stored times; true when any was read. A file without a

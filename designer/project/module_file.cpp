@@ -1,7 +1,8 @@
 #include "designer/project/module_file.h"
 
-#include "designer/project/atomic_bin_file.h"
 #include "designer/project/orn_project.h"
+#include "platform/exception.h"
+#include "platform/atomic_file.h"
 
 #include <stdexcept>
 
@@ -79,9 +80,14 @@ void WriteModuleRecord(util::BinWriter& out, const Module& m) {
         << m.sourceTime;
 }
 
+std::string ModuleFileBytes(const Module& module) {
+    util::BinWriter out(kStoreFileVersion);
+    WriteModuleRecord(out, module);
+    return out.Bytes();
+}
+
 void WriteModuleFile(const std::string& file, const Module& module) {
-    WriteBinFileAtomically(file, kStoreFileVersion,
-                           [&module](util::BinWriter& out) { WriteModuleRecord(out, module); });
+    if (!platform::WriteFileAtomically(file, ModuleFileBytes(module))) throw Exception("Failed to write " + file);
 }
 
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {

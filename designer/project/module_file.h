@@ -49,6 +49,9 @@ constexpr std::size_t MinEncodedSize(std::type_identity<Text>) { return 4 + 8 + 
 // The module's fields in file order, after the header.
 void WriteModuleRecord(util::BinWriter& out, const Module& module);
 
+// The whole module file: header and record.
+std::string ModuleFileBytes(const Module& module);
+
 // Replaces file with the module's file; throws QN::Exception("Failed to write " + file).
 void WriteModuleFile(const std::string& file, const Module& module);
 

@@ -54,13 +54,17 @@ public:
     // project, its name and its folder as they were; the result is Load's warnings.
     std::vector<std::string> Open(const std::string& file);
     std::string GetFileName() const;  // directory + name + ".orn"
+    // Where a save records its renames while it puts its files in place: directory + "." + name
+    // + ".orn.~journal", present only while a save commits or after one was interrupted.
+    std::string GetJournalFileName() const;
 
     // The project file. Load reads and checks the whole project file before it changes anything:
     // a file that cannot be opened, is cut short or is damaged throws QN::Exception naming it.
     // Module files and packages that cannot be read are left out (a package keeps its path) and
-    // described in the returned warnings, one text each. Save replaces every file it writes
-    // whole, the project file last; a failed write throws QN::Exception("Failed to write " +
-    // file), and the files not yet replaced keep their previous content.
+    // described in the returned warnings, one text each. Before reading, Load finishes or undoes
+    // a save that was interrupted in the project's folder. Save replaces every file it writes all
+    // together or not at all, even when the process is killed part-way; a failed write throws
+    // QN::Exception("Failed to write " + file) and every file keeps its previous content.
     std::vector<std::string> Load();
     void Save();
     // Reads one module file and appends its module; null when the file cannot be opened, is

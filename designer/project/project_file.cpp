@@ -3,6 +3,7 @@
 // replaced, and if that fails part-way (out of memory) the previous project is put back.
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "util/bin_stream.h"
 #include "util/identity.h"
@@ -71,6 +72,9 @@ std::vector<std::string> Project::Open(const std::string& file) {
 
 std::vector<std::string> Project::Load() {
     const std::string file = GetFileName();
+    // A save cut off by a crash left either a journal, which finishes it, or temporary files
+    // alone, which are dropped: the files read below are then one save's, whole.
+    platform::RecoverFileSets(directory);
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;

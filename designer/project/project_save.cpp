@@ -1,10 +1,18 @@
-// Saving a project. Every file is replaced whole (a temporary file renamed over it) and the
-// project file last, so a save that fails or is cut off part-way leaves a project that opens:
-// the old project file, beside module files each either old or new.
-#include "designer/project/atomic_bin_file.h"
+// Saving a project, whole or not at all. Every file the save writes (each module's header, source
+// and module file, the project header and the project file) is first staged under a temporary
+// name beside its target; only when all of them are complete and on the disk does a journal
+// record the renames, and then the renames happen. Opening a project finishes a journal that a
+// crash interrupted and removes what a save that never reached its journal left, so the folder
+// always holds the project as one save or the other left it, each module's user code from the
+// same save as its module file.
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
+#include "designer/project/project_header.h"
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/text_file.h"
+
+#include <utility>
 
 namespace QN::Designer {
 
@@ -25,25 +33,49 @@ void CheckModuleNames(const Project& project) {
     }
 }
 
+void Stage(platform::FileSet& files, const std::string& path, std::string_view bytes) {
+    if (files.Stage(path, bytes) == nullptr) throw Exception("Failed to write " + path);
+}
+
+std::string ProjectFileBytes(const Project& project, const std::vector<std::string>& names) {
+    util::BinWriter out(kStoreFileVersion);
+    out << names << project.packages << project.uuid;
+    for (const auto* lists : {&project.includeDirectories, &project.linkDirectories,
+                              &project.dependencies, &project.defines})
+        for (const std::string& entry : *lists) out << entry;
+    return out.Bytes();
+}
+
 }  // namespace
+
+std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }
 
 void Project::Save() {
     CheckModuleNames(*this);
-    std::vector<std::string> names;
-    for (Module& m : modules) {
-        if (IsPackageModule(m.name)) continue;
-        // The header and source come first, so that the module file stores the times they set.
-        const bool headerWritten = m.SaveHeader(directory + m.name + ".h");
-        m.SaveSource(directory + m.name + ".cpp", headerWritten);
-        WriteModuleFile(directory + m.name + ".ornmod", m);
-        names.push_back(m.name);
+    // The stored file times go into the module files before the set commits; a save that fails
+    // puts the previous ones back, since the files on the disk are the previous ones.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> times;
+    for (const Module& m : modules) times.emplace_back(m.headerTime, m.sourceTime);
+    try {
+        platform::FileSet files(GetJournalFileName());
+        std::vector<std::string> names;
+        for (Module& m : modules) {
+            if (IsPackageModule(m.name)) continue;
+            // The header and source come first, so that the module file stores their times.
+            const bool headerWritten = m.SaveHeader(directory + m.name + ".h", &files);
+            m.SaveSource(directory + m.name + ".cpp", headerWritten, &files);
+            Stage(files, directory + m.name + ".ornmod", ModuleFileBytes(m));
+            names.push_back(m.name);
+        }
+        Stage(files, directory + name + ".h", platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
+        Stage(files, GetFileName(), ProjectFileBytes(*this, names));
+        if (!files.Commit())
+            throw Exception("Failed to write " + (files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
+    } catch (...) {
+        for (std::size_t i = 0; i < modules.size(); ++i)
+            std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];
+        throw;
     }
-    WriteHeader();
-    WriteBinFileAtomically(GetFileName(), kStoreFileVersion, [&](util::BinWriter& out) {
-        out << names << packages << uuid;
-        for (const auto* lists : {&includeDirectories, &linkDirectories, &dependencies, &defines})
-            for (const std::string& entry : *lists) out << entry;
-    });
 }
 
 }  // namespace QN::Designer

@@ -1,0 +1,283 @@
+#include "platform/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/text_file.h"
+
+namespace QN::platform {
+
+namespace {
+
+constexpr std::string_view kJournalSuffix = ".~journal";
+constexpr std::string_view kJournalMagic = "orn-file-set-1";
+constexpr std::string_view kJournalEnd = "end";
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// "dir/.name.~pid.n.attempt": hidden, so that a leftover never looks like one of the user's
+// files, and unique, so that no other writer picks it at the same time (another process holding
+// it is caught by O_EXCL and the next attempt is tried).
+std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
+    static std::atomic<unsigned> counter{0};
+    return FolderOf(path) + "." + FileNameOf(path) + ".~" + std::to_string(::getpid()) + "." +
+           std::to_string(counter++) + "." + std::to_string(attempt);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool SyncPath(const std::string& path, int flags = O_RDONLY) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// A rename or removal is durable only once the folder that holds the name is flushed.
+bool SyncFolder(const std::string& folder) {
+    return SyncPath(folder.empty() ? "." : folder, O_RDONLY | O_DIRECTORY);
+}
+
+// One flush of the whole file system costs about what one fsync does, where a flush per file
+// costs a disk round trip each: the difference between a save that takes a second and one that
+// takes a few. When the file system cannot be flushed that way, each file is.
+bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
+    if (files.size() > 1) {
+        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool synced = ::syncfs(fd) == 0;
+            ::close(fd);
+            if (synced) return true;
+        }
+    }
+    for (const StagedFile& file : files)
+        if (!SyncPath(file.temporary)) return false;
+    return true;
+}
+
+bool IsDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+bool IsPlainFileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+}
+
+// The journal: the magic, then per file its temporary name and its target's name, then the end
+// mark, each followed by a NUL (which no file name holds). Names are relative to the journal's
+// folder.
+std::string JournalText(const std::vector<StagedFile>& files) {
+    std::string text(kJournalMagic);
+    text += '\0';
+    for (const StagedFile& file : files) {
+        text += FileNameOf(file.temporary);
+        text += '\0';
+        text += FileNameOf(file.target);
+        text += '\0';
+    }
+    text += kJournalEnd;
+    text += '\0';
+    return text;
+}
+
+// The renames a journal records, or nothing when it is not a complete journal of ours.
+std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder, const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find('\0', start);
+        if (end == std::string::npos) return std::nullopt;  // cut short
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    if (fields.size() < 2 || fields.front() != kJournalMagic || fields.back() != kJournalEnd ||
+        fields.size() % 2 != 0)
+        return std::nullopt;
+    std::vector<StagedFile> files;
+    for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
+        if (!IsTemporaryFileName(fields[i]) || !IsPlainFileName(fields[i + 1])) return std::nullopt;
+        files.push_back({folder + fields[i], folder + fields[i + 1]});
+    }
+    return files;
+}
+
+// A journal's renames; a temporary file already renamed (or never there) is passed over.
+bool RollForward(const std::vector<StagedFile>& files) {
+    bool ok = true;
+    for (const StagedFile& file : files) {
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) ok = false;
+    }
+    return ok;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+}  // namespace
+
+std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes) {
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(path, attempt);
+        // 0666 so that the umask decides the mode, as for any file the user's programs create.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return std::nullopt;
+    }
+    if (fd < 0) return std::nullopt;
+
+    // A rewritten file keeps the permissions the user gave it.
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+
+    const bool written = WriteAll(fd, bytes);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return StagedFile{std::move(temporary), path};
+}
+
+bool IsTemporaryFileName(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return false;
+    const std::size_t mark = name.rfind(".~");
+    if (mark == std::string_view::npos || mark == 0) return false;
+    std::string_view numbers = name.substr(mark + 2);
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t dot = numbers.find('.');
+        if ((dot == std::string_view::npos) != (part == 2)) return false;
+        if (!IsDigits(numbers.substr(0, dot))) return false;
+        numbers = dot == std::string_view::npos ? std::string_view() : numbers.substr(dot + 1);
+    }
+    return true;
+}
+
+bool IsJournalFileName(std::string_view name) {
+    return name.size() > kJournalSuffix.size() + 1 && name[0] == '.' &&
+           name.substr(name.size() - kJournalSuffix.size()) == kJournalSuffix;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    const std::optional<StagedFile> staged = StageFile(path, bytes);
+    if (!staged) return false;
+    if (SyncPath(staged->temporary) && ::rename(staged->temporary.c_str(), path.c_str()) == 0) return true;
+    ::unlink(staged->temporary.c_str());
+    return false;
+}
+
+FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
+
+FileSet::~FileSet() { Discard(); }
+
+const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes) {
+    std::optional<StagedFile> staged = StageFile(path, bytes);
+    if (!staged) return nullptr;
+    staged_.push_back(std::move(*staged));
+    return &staged_.back();
+}
+
+bool FileSet::Commit() {
+    const std::string folder = FolderOf(journal_);
+    // A folder in a target's place is the one thing that makes a rename fail where creating the
+    // temporary file did not: found now, it costs nothing.
+    for (const StagedFile& file : staged_) {
+        struct stat target {};
+        if (::stat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            failed_ = file.target;
+            Discard();
+            return false;
+        }
+    }
+    failed_ = journal_;
+    // Until the journal is in place a crash leaves the old files and some temporary ones, which
+    // the next recovery removes; from then on it leaves a journal, which the recovery finishes.
+    // So every staged byte must be on the disk before the journal is.
+    if (!SyncAll(folder, staged_) || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
+        ::unlink(journal_.c_str());
+        Discard();
+        return false;
+    }
+    failed_.clear();
+    if (!RollForward(staged_)) {
+        failed_ = journal_;
+        staged_.clear();  // the journal stays and names them
+        return false;
+    }
+    staged_.clear();
+    // The renames must be durable before the journal goes, or a crash could bring back neither.
+    const bool ok = SyncFolder(folder) && ::unlink(journal_.c_str()) == 0;
+    SyncFolder(folder);
+    return ok;
+}
+
+void FileSet::Discard() {
+    for (const StagedFile& file : staged_) ::unlink(file.temporary.c_str());
+    staged_.clear();
+}
+
+int RecoverFileSets(const std::string& folder) {
+    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
+    int finished = 0;
+    bool changed = false;
+    std::set<std::string> stillNamed;  // by journals whose renames failed, kept for another try
+    for (const std::string& name : FileNamesIn(folder)) {
+        if (!IsJournalFileName(name)) continue;
+        const std::string journal = prefix + name;
+        const std::optional<std::string> text = ReadFileBytes(journal);
+        if (!text) continue;
+        if (const std::optional<std::vector<StagedFile>> files = ParseJournal(prefix, *text)) {
+            if (!RollForward(*files)) {
+                for (const StagedFile& file : *files) stillNamed.insert(file.temporary);
+                continue;
+            }
+            ++finished;
+            SyncFolder(folder);
+        }
+        ::unlink(journal.c_str());
+        changed = true;
+    }
+    // Temporary files left now belong to no journal: a set that never committed, or a single
+    // write that was cut off. Either way the target kept its old content without them.
+    for (const std::string& name : FileNamesIn(folder)) {
+        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0) continue;
+        ::unlink((prefix + name).c_str());
+        changed = true;
+    }
+    if (changed) SyncFolder(folder);
+    return finished;
+}
+
+}  // namespace QN::platform

@@ -1,0 +1,76 @@
+#pragma once
+
+// Every file the designer writes goes through here, text and binary alike: the bytes go to a new
+// temporary file beside the target, which replaces the target by a rename only once it is
+// complete and on the disk. One file is replaced with WriteFileAtomically; a set of files that
+// must change together (a project's save) with a FileSet and its journal.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace QN::platform {
+
+// A complete temporary file beside its target, not yet in place. Both paths are in one folder.
+struct StagedFile {
+    std::string temporary;
+    std::string target;
+};
+
+// Writes bytes to a temporary file beside path: created exclusively under a hidden name that
+// IsTemporaryFileName recognises, with the permissions of an existing target, closed. Not yet
+// flushed to the disk. Nothing when a step fails; the temporary file is then gone.
+std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
+
+// Whether a file name (without its folder) is one that StageFile gives.
+bool IsTemporaryFileName(std::string_view fileName);
+
+// Stages bytes, flushes them and renames them over path, so that path holds either its old
+// content or the new one, never a part. false when any step fails; path is then untouched and the
+// temporary file gone.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Files that replace their targets all together or not at all, even when the process dies or the
+// machine stops at any moment: after RecoverFileSets on their folder every target holds either
+// its old content (the set never committed) or its new one (it did).
+//
+// Commit makes every staged file durable, then records the renames in the journal (written
+// atomically itself) and makes it durable; only then renames, flushes the folder and removes the
+// journal. A set destroyed without a successful Commit removes its temporary files.
+class FileSet {
+public:
+    // journal is the path of the journal file; its name must satisfy IsJournalFileName, and every
+    // file staged must lie in its folder.
+    explicit FileSet(std::string journal);
+    ~FileSet();
+    FileSet(const FileSet&) = delete;
+    FileSet& operator=(const FileSet&) = delete;
+
+    // StageFile, remembered for Commit; null when it fails. The pointer holds until the next Stage.
+    const StagedFile* Stage(const std::string& path, std::string_view bytes);
+
+    // false when the files could not be made durable or the journal could not be written (every
+    // target then keeps its old content and the temporary files are removed), or when a rename
+    // failed (the journal then stays, so that the next recovery finishes the set).
+    bool Commit();
+    // After a failed Commit: the target found in the way, or else the journal's path.
+    const std::string& FailedPath() const { return failed_; }
+
+private:
+    void Discard();
+
+    std::string journal_;
+    std::vector<StagedFile> staged_;
+    std::string failed_;
+};
+
+// Journal names are hidden and end in ".~journal".
+bool IsJournalFileName(std::string_view fileName);
+
+// Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
+// renames of every complete journal are done, a damaged journal is dropped, and every temporary
+// file of ours is removed. Returns the number of sets finished.
+int RecoverFileSets(const std::string& folder);
+
+}  // namespace QN::platform
