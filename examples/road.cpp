@@ -29,7 +29,6 @@ bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds tim
         for (const std::string& line :
              Designer::TestRunEnding(name, Designer::TestProgramPath(project, module.name, tag, BuildTarget::DebugDll), run))
             out << line << "\n";
-        if (run.exitCode && *run.exitCode != 0) out << "(exit code " << *run.exitCode << ")\n";
         ok = ok && run.exitCode == 0;
     }
     return ok;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <utility>
 
@@ -144,6 +145,7 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, 0)),
       exitCode_(std::exchange(other.exitCode_, std::nullopt)),
+      termSignal_(std::exchange(other.termSignal_, std::nullopt)),
       input_(std::exchange(other.input_, -1)),
       output_(std::exchange(other.output_, -1)) {}
 
@@ -152,6 +154,7 @@ Process& Process::operator=(Process&& other) noexcept {
         Reset();
         pid_ = std::exchange(other.pid_, 0);
         exitCode_ = std::exchange(other.exitCode_, std::nullopt);
+        termSignal_ = std::exchange(other.termSignal_, std::nullopt);
         input_ = std::exchange(other.input_, -1);
         output_ = std::exchange(other.output_, -1);
     }
@@ -175,6 +178,7 @@ void Process::Reset() noexcept {
     }
     pid_ = 0;
     exitCode_.reset();
+    termSignal_.reset();
 }
 
 bool Process::WaitFor(int milliseconds) {
@@ -187,6 +191,7 @@ bool Process::WaitFor(int milliseconds) {
         const pid_t done = waitpid(pid_, &status, milliseconds < 0 ? 0 : WNOHANG);
         if (done == pid_) {
             exitCode_ = StatusToExitCode(status);
+            if (WIFSIGNALED(status)) termSignal_ = WTERMSIG(status);
             return true;
         }
         if (done < 0 && errno != EINTR) {
@@ -218,44 +223,98 @@ PipeRead ReadAvailable(int fd, int waitMs, ChildRun& run, const RunWatch& watch)
     pollfd ready{fd, POLLIN, 0};
     const int n = poll(&ready, 1, waitMs);
     if (n <= 0) return n < 0 && errno != EINTR ? PipeRead::Ended : PipeRead::Nothing;
-    char buffer[4096];
-    const ssize_t got = read(fd, buffer, sizeof buffer);
+    std::vector<char> buffer(std::max<std::size_t>(watch.chunk, 1));
+    const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got < 0) return errno == EINTR || errno == EAGAIN ? PipeRead::Nothing : PipeRead::Ended;
     if (got == 0) return PipeRead::Ended;
-    run.output.append(buffer, static_cast<std::size_t>(got));
-    if (watch.output) watch.output(buffer, static_cast<std::size_t>(got));
+    run.output.append(buffer.data(), static_cast<std::size_t>(got));
+    if (watch.output) watch.output(buffer.data(), static_cast<std::size_t>(got));
     return PipeRead::Data;
+}
+
+// A child that ends before it read all of its input must not take the designer with it: the
+// write then fails with EPIPE instead of raising SIGPIPE. The signal is blocked on this thread
+// while input is written, and one that became pending is taken back before the old mask returns.
+class SigpipeBlock {
+public:
+    SigpipeBlock() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~SigpipeBlock() {
+        const timespec now{0, 0};
+        while (sigtimedwait(&pipe_, nullptr, &now) == SIGPIPE) {
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigpipeBlock(const SigpipeBlock&) = delete;
+    SigpipeBlock& operator=(const SigpipeBlock&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t old_{};
+};
+
+// Writes what the pipe takes now of the input left; closes the child's input once all is
+// written or the child stopped reading.
+void WriteAvailable(Process& child, const std::string& input, std::size_t& written) {
+    if (child.InputFd() < 0) return;
+    if (written < input.size()) {
+        const ssize_t n = write(child.InputFd(), input.data() + written, input.size() - written);
+        if (n > 0) written += static_cast<std::size_t>(n);
+        else if (n < 0 && errno != EAGAIN && errno != EINTR) written = input.size();
+    }
+    if (written == input.size()) child.CloseInput();
 }
 
 }  // namespace
 
 ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
                   const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
-                  const RunWatch& watch) {
+                  const RunWatch& watch, const std::string& input) {
     using namespace std::chrono;
     ChildRun run;
+    std::optional<SigpipeBlock> sigpipe;
+    if (!input.empty()) sigpipe.emplace();
     Process child = StartProcess(arguments, directory, environment, StandardStreams::Redirected);
     if (!child.Started()) return run;
     run.started = true;
-    child.CloseInput();
+    std::size_t written = 0;
+    if (!input.empty()) fcntl(child.InputFd(), F_SETFL, fcntl(child.InputFd(), F_GETFL) | O_NONBLOCK);
     const auto start = steady_clock::now();
     auto lastTold = start;
     bool outputOpen = true;
+    // A watcher that throws leaves no child behind: its group is ended before the error goes on.
+    struct EndOnThrow {
+        Process& child;
+        ~EndOnThrow() {
+            if (std::uncaught_exceptions() > 0) child.Kill();
+        }
+    } endOnThrow{child};
     while (true) {
+        if (watch.stop && watch.stop()) {
+            run.stopped = true;
+            child.Kill();
+            break;
+        }
         const auto now = steady_clock::now();
         const auto elapsed = duration_cast<milliseconds>(now - start);
         if (timeOut && elapsed >= *timeOut) {
             run.timedOut = true;
             child.Kill();
-            return run;
+            break;
         }
         if (watch.waiting && now - lastTold >= milliseconds(500)) {
             watch.waiting(elapsed);
             lastTold = now;
         }
+        WriteAvailable(child, input, written);
         const int slice = static_cast<int>(timeOut ? std::min(milliseconds(100), *timeOut - elapsed).count() : 100);
+        // While input is still going out, look back soon to write more.
+        const int wait = child.InputFd() >= 0 ? std::min(slice, 10) : slice;
         if (outputOpen) {
-            const PipeRead read = ReadAvailable(child.OutputFd(), slice, run, watch);
+            const PipeRead read = ReadAvailable(child.OutputFd(), wait, run, watch);
             outputOpen = read != PipeRead::Ended;
             if (outputOpen && !child.WaitFor(0)) continue;
             if (outputOpen) {
@@ -266,9 +325,11 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
                 break;
             }
         }
-        if (child.WaitFor(slice)) break;
+        if (child.WaitFor(wait)) break;
     }
-    run.exitCode = child.ExitCode();
+    // A killed child has no exit code of its own to report, only the signal.
+    if (!run.timedOut && !run.stopped) run.exitCode = child.ExitCode();
+    run.termSignal = child.TermSignal();
     return run;
 }
 

@@ -51,6 +51,8 @@ public:
     bool WaitFor(int milliseconds);
     // The exit status once ended: the child's exit code, or 128 plus the signal that ended it.
     std::optional<int> ExitCode() const { return exitCode_; }
+    // The signal that ended the child, once ended; nothing when it exited by itself.
+    std::optional<int> TermSignal() const { return termSignal_; }
 
     // Kills the child's whole process group and reaps the child.
     void Kill();
@@ -68,6 +70,7 @@ private:
 
     pid_t pid_ = 0;
     std::optional<int> exitCode_;
+    std::optional<int> termSignal_;
     int input_ = -1;
     int output_ = -1;
 };
@@ -83,7 +86,9 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
 struct ChildRun {
     bool started = false;
     bool timedOut = false;            // it was still running at the time-out and was killed
+    bool stopped = false;             // the watcher's stop ended it
     std::optional<int> exitCode;      // as Process::ExitCode; none when not started or killed
+    std::optional<int> termSignal;    // the signal that ended it (a crash), when one did
     std::string output;
 };
 
@@ -93,15 +98,21 @@ struct RunWatch {
     std::function<void(const char* data, std::size_t size)> output;
     // The time since the start, at least every half second while the child runs.
     std::function<void(std::chrono::milliseconds elapsed)> waiting;
+    // Asked after every piece of output and at least every 100 ms; true ends the child's whole
+    // process group (a Cancel). A window lets its events run here.
+    std::function<bool()> stop;
+    // The most bytes one read of the output asks for.
+    std::size_t chunk = 4096;
 };
 
-// Starts the child with redirected streams (its input ends at once), collects its output and
-// waits for it to end. When timeOut is given and passes first, the child's whole process group is
+// Starts the child with redirected streams, writes input to it (its input then ends; a child
+// that stops reading gets no more, and the designer no SIGPIPE), collects its output and waits
+// for it to end. When timeOut is given and passes first, the child's whole process group is
 // killed and timedOut set. Output left in the pipe by a grandchild that outlives the child is
 // read only as far as it is there when the child ends, so such a grandchild cannot stall the
 // caller.
 ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
                   const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
-                  const RunWatch& watch = {});
+                  const RunWatch& watch = {}, const std::string& input = {});
 
 }  // namespace QN::util

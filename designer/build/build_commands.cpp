@@ -20,6 +20,10 @@ const char* CbprojSuffix(BuildTarget target) {
     }
 }
 
+// A name that starts with "-" would read as a switch: such a file is named through the current
+// folder, so that no project or module name can change what msbuild is asked to do.
+std::string ProjectFile(const std::string& file) { return file.rfind('-', 0) == 0 ? "./" + file : file; }
+
 }  // namespace
 
 const char* ConfigurationFolder(BuildTarget target) {
@@ -37,13 +41,13 @@ const char* ConfigurationFolder(BuildTarget target) {
 std::vector<std::string> MsbuildArguments(const std::string& name, int kind, BuildTarget target,
                                           bool clean) {
     if (kind >= CodeGear2009) {
-        return {name + CbprojSuffix(target) + ".cbproj", "/p:Platform=Win32", "/v:m",
+        return {ProjectFile(name + CbprojSuffix(target) + ".cbproj"), "/p:Platform=Win32", "/v:m",
                 clean ? "/t:Build" : "/t:Make",
                 IsDebug(target) ? "/p:config=Debug" : "/p:config=Release"};
     }
     if (target == BuildTarget::DebugBpl || target == BuildTarget::ReleaseBpl) return {};
     const bool vs2010 = kind == VisualCpp2010 || kind == VisualCpp2010x64;
-    std::vector<std::string> arguments{name + (vs2010 ? ".vcxproj" : ".vcproj"),
+    std::vector<std::string> arguments{ProjectFile(name + (vs2010 ? ".vcxproj" : ".vcproj")),
                                        kind == VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32",
                                        "/v:m"};
     if (vs2010) {
@@ -57,8 +61,10 @@ std::vector<std::string> MsbuildArguments(const std::string& name, int kind, Bui
 
 std::string MsbuildCommandText(const std::vector<std::string>& arguments) {
     std::string text = "msbuild";
-    for (std::size_t i = 0; i < arguments.size(); ++i)
-        text += i == 0 ? " \"" + arguments[i] + "\"" : " " + arguments[i];
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const bool throughFolder = i == 0 && arguments[i].rfind("./", 0) == 0;
+        text += i == 0 ? " \"" + arguments[i].substr(throughFolder ? 2 : 0) + "\"" : " " + arguments[i];
+    }
     return text;
 }
 

@@ -18,12 +18,13 @@ const char* ConfigurationFolder(BuildTarget target);
 
 // The arguments after "msbuild" that build target of the project file of `name` (the project's or
 // a test module's) for the tool chain `kind`; clean is the "Clean Build" box. Empty for a target
-// that the kind has no project for (the Bpl targets of the Visual C++ kinds).
+// that the kind has no project for (the Bpl targets of the Visual C++ kinds). A file name that
+// starts with "-" is given as "./" + the name, so that it cannot read as a switch.
 std::vector<std::string> MsbuildArguments(const std::string& name, int kind, BuildTarget target,
                                           bool clean);
 
 // The command line as the output shows it: msbuild, then the arguments after blanks, the first
-// (the project file) between double quotes.
+// (the project file, without a leading "./") between double quotes.
 std::string MsbuildCommandText(const std::vector<std::string>& arguments);
 
 // Every command line of one build, in order: each target for the project's library, then the same

@@ -5,6 +5,9 @@
 #include "util/registry.h"
 #include "util/strings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace QN::Designer {
 
 namespace {
@@ -15,6 +18,11 @@ void Seed(const std::string& path, const std::string& value, bool overwrite) {
     std::string old;
     if (!overwrite && util::ReadRegistryValue(path, old) && !old.empty()) return;
     util::WriteRegistryValue(path, value, true);
+}
+
+std::string WithoutFinalSeparator(std::string path) {
+    if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+    return path;
 }
 
 }  // namespace
@@ -29,14 +37,39 @@ void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornI
     Seed(GetSettingsKey() + "ORN_lib", ornInclude + "\\" + GetCompilerTag(), overwrite);
 }
 
+std::string FindProgram(const std::string& program, const std::string& searchPath) {
+    for (const std::string& folder : util::SplitString(searchPath, ':')) {
+        if (folder.empty()) continue;
+        const std::string candidate = folder + "/" + program;
+        struct stat info {};
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return "";
+}
+
+ChildCommand MsbuildCommand(const Project& project, int kind, const std::vector<std::string>& arguments) {
+    ChildCommand command;
+    command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
+    command.environment = util::CurrentEnvironment();
+    util::PrependSearchPath(command.environment, "PATH", {WithoutFinalSeparator(util::HostPath(GetMSBuildPath()))});
+    if (kind >= CodeGear2009) {
+        std::string root;
+        util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\") +
+                                    (kind == CodeGear2010 ? "7.0" : "6.0") + "\\RootDir",
+                                root);
+        root = WithoutFinalSeparator(root);
+        if (!root.empty()) command.environment["BDS"] = root;
+    }
+    command.arguments.push_back(FindProgram("msbuild", command.environment["PATH"]));
+    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
+    return command;
+}
+
 util::ChildRun RunMsbuild(const Project& project, const std::vector<std::string>& arguments,
                           const util::RunWatch& watch) {
-    const std::string folder = util::HostPath(GetMSBuildPath());
-    std::vector<std::string> argv{folder + "/msbuild"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    util::Environment environment = util::CurrentEnvironment();
-    util::PrependSearchPath(environment, "PATH", {folder});
-    return util::RunToEnd(argv, util::HostPath(project.directory), &environment, std::nullopt, watch);
+    const ChildCommand command = MsbuildCommand(project, GetCompilerKind(), arguments);
+    return util::RunToEnd(command.arguments, command.directory, &command.environment, std::nullopt, watch);
 }
 
 std::string TestProgramName(const std::string& module, BuildTarget target) {
@@ -48,27 +81,44 @@ std::string TestProgramPath(const Project& project, const std::string& module, c
     return util::HostPath(project.directory + tag + "\\" + TestProgramName(module, target));
 }
 
-util::ChildRun RunTestProgram(const Project& project, const std::string& module, const std::string& tag,
-                              BuildTarget target, std::chrono::milliseconds timeOut,
-                              const util::RunWatch& watch) {
+ChildCommand TestProgramCommand(const Project& project, const std::string& module, const std::string& tag,
+                                BuildTarget target) {
     std::vector<std::string> folders;
     // Statically linked programs need no library folders.
     if (target != BuildTarget::Debug && target != BuildTarget::Release) {
         for (const std::string& entry : util::SplitString(project.GetRuntimePath(tag, ConfigurationFolder(target)), ';'))
             if (!entry.empty()) folders.push_back(util::HostPath(entry));
     }
-    util::Environment environment = util::CurrentEnvironment();
-    util::PrependSearchPath(environment, "LD_LIBRARY_PATH", folders);
-    util::PrependSearchPath(environment, "PATH", folders);
-    return util::RunToEnd({TestProgramPath(project, module, tag, target)}, util::HostPath(project.directory),
-                          &environment, timeOut, watch);
+    ChildCommand command;
+    command.arguments = {TestProgramPath(project, module, tag, target)};
+    command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
+    command.environment = util::CurrentEnvironment();
+    util::PrependSearchPath(command.environment, "LD_LIBRARY_PATH", folders);
+    util::PrependSearchPath(command.environment, "PATH", folders);
+    return command;
+}
+
+util::ChildRun RunTestProgram(const Project& project, const std::string& module, const std::string& tag,
+                              BuildTarget target, std::chrono::milliseconds timeOut,
+                              const util::RunWatch& watch) {
+    const ChildCommand command = TestProgramCommand(project, module, tag, target);
+    return util::RunToEnd(command.arguments, command.directory, &command.environment, timeOut, watch);
+}
+
+std::string FailureLine(const util::ChildRun& run) {
+    if (run.termSignal) return "*** Killed by signal " + std::to_string(*run.termSignal) + " ***";
+    if (run.exitCode && *run.exitCode != 0) return "*** Exit code " + std::to_string(*run.exitCode) + " ***";
+    return "";
 }
 
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run) {
     if (!run.started) return {"*** Process " + path + " failed to start ***"};
     if (run.timedOut) return {name + " : \t*** TIMEOUT ***", "Terminating process..."};
-    return {name + " : \tFINISHED"};
+    if (run.stopped) return {"*** Cancelled by user ***", "Terminating process..."};
+    std::vector<std::string> lines{name + " : \tFINISHED"};
+    if (const std::string failure = FailureLine(run); !failure.empty()) lines.push_back(failure);
+    return lines;
 }
 
 }  // namespace QN::Designer

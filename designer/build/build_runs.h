@@ -20,8 +20,26 @@ namespace QN::Designer {
 // Without overwrite a value that is set (not empty) is kept.
 void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude, bool overwrite);
 
-// Runs msbuild from the settings' build-tool folder with the arguments, in the project folder,
-// with that folder in front of PATH. A build has no time-out.
+// A child as it is to be started: its argument vector, its folder and its own environment (built
+// for it from the designer's, which never changes).
+struct ChildCommand {
+    std::vector<std::string> arguments;
+    std::string directory;
+    util::Environment environment;
+};
+
+// The first folder of the ":"-separated search path that holds program as an executable regular
+// file, joined with it; "" when none does. Empty entries are skipped, never taken as the current
+// folder.
+std::string FindProgram(const std::string& program, const std::string& searchPath);
+
+// msbuild with the arguments in the project folder, for the tool chain `kind`: the settings'
+// build-tool folder in front of PATH (an empty one adds nothing), BDS set to the C++Builder root
+// from the settings for the C++Builder kinds when it is known, and msbuild looked up on that
+// PATH. arguments[0] is "" when there is no msbuild to run.
+ChildCommand MsbuildCommand(const Project& project, int kind, const std::vector<std::string>& arguments);
+
+// Runs MsbuildCommand for the kind of the setting "Compiler". A build has no time-out.
 util::ChildRun RunMsbuild(const Project& project, const std::vector<std::string>& arguments,
                           const util::RunWatch& watch = {});
 
@@ -31,17 +49,27 @@ std::string TestProgramName(const std::string& module, BuildTarget target);
 std::string TestProgramPath(const Project& project, const std::string& module, const std::string& tag,
                             BuildTarget target);
 
-// Runs the test module's program in the project folder, with the target's run-time path (the
-// library folders of the Dll and Bpl targets) in front of LD_LIBRARY_PATH and PATH, and kills it
-// once timeOut has passed.
+// The test module's program in the project folder, with the target's run-time path (the library
+// folders of the Dll and Bpl targets, as paths of this system) in front of LD_LIBRARY_PATH and
+// PATH.
+ChildCommand TestProgramCommand(const Project& project, const std::string& module, const std::string& tag,
+                                BuildTarget target);
+
+// Runs TestProgramCommand and kills it (with all it started) once timeOut has passed.
 util::ChildRun RunTestProgram(const Project& project, const std::string& module, const std::string& tag,
                               BuildTarget target, std::chrono::milliseconds timeOut,
                               const util::RunWatch& watch = {});
 
-// The lines that end a test run's report in the output: "<name> : \tFINISHED"; or the time-out's
-// "<name> : \t*** TIMEOUT ***" and "Terminating process..."; or "*** Process <path> failed to
-// start ***". The exit code is not judged: a test program reports through its log and trace.
+// The lines that end a test run's report in the output: "<name> : \tFINISHED", followed by the
+// failure line when it crashed or exited with a code other than 0; or the time-out's
+// "<name> : \t*** TIMEOUT ***" and "Terminating process..."; or, for a Cancel,
+// "*** Cancelled by user ***" and "Terminating process..."; or "*** Process <path> failed to
+// start ***".
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run);
+
+// "*** Killed by signal N ***" for a child a signal ended, "*** Exit code N ***" for one that
+// exited with another code than 0, else "".
+std::string FailureLine(const util::ChildRun& run);
 
 }  // namespace QN::Designer

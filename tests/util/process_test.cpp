@@ -56,6 +56,7 @@ TEST(StartProcess, UsesTheGivenFolderEnvironmentAndInput) {
     EXPECT_EQ(ReadAll(child.OutputFd()), dir.Path() + "\nx y\ninput\n");
     EXPECT_TRUE(child.WaitFor(10000));
     EXPECT_EQ(child.ExitCode(), 3);
+    EXPECT_FALSE(child.TermSignal().has_value());
 }
 
 TEST(StartProcess, FailsWithoutStartingAnything) {
@@ -90,6 +91,7 @@ TEST(Process, TimeOutThenKillEndsTheWholeGroup) {
     EXPECT_FALSE(child.ExitCode().has_value());
     child.Kill();
     EXPECT_EQ(child.ExitCode(), 128 + SIGKILL);
+    EXPECT_EQ(child.TermSignal(), SIGKILL);
     EXPECT_TRUE(child.WaitFor(0));
     // The grandchild was killed too.
     for (int i = 0; i < 500 && Running(grandchild); ++i) usleep(10000);

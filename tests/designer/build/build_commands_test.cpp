@@ -53,3 +53,13 @@ TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
                          "T1.vcproj /p:Configuration=DebugDll", "T1.vcproj /p:Configuration=Release",
                          "T2.vcproj /p:Configuration=DebugDll", "T2.vcproj /p:Configuration=Release"}));
 }
+
+TEST(MsbuildArguments, NamesNeverBecomeSwitchesOrCommands) {
+    // Each piece is one argument; a name starting with "-" goes through the current folder.
+    const auto arguments = MsbuildArguments("-rf; x \"y\"", 10, BuildTarget::DebugDll, true);
+    ASSERT_EQ(arguments.size(), 7u);
+    EXPECT_EQ(arguments.front(), "./-rf; x \"y\".vcxproj");
+    EXPECT_EQ(MsbuildCommandText(arguments),
+              "msbuild \"-rf; x \"y\".vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Rebuild /p:Configuration=DebugDll");
+    EXPECT_EQ(MsbuildArguments("-t", 20, BuildTarget::DebugDll, true).front(), "./-t_dll.cbproj");
+}

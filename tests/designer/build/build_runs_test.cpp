@@ -1,6 +1,7 @@
 #include "designer/build/build_runs.h"
 
 #include "support/temp_folder.h"
+#include "util/registry.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +49,10 @@ TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {
     Program(BuildTarget::Release, "sleep 60\n");
     const std::string finished = TestProgramName("T", BuildTarget::Debug);
     EXPECT_EQ(finished, "Debug\\T.exe");
+    // A code other than 0 keeps FINISHED and says so beneath it.
     EXPECT_EQ(TestRunEnding(finished, "p",
                             RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::seconds(30))),
-              std::vector<std::string>{"Debug\\T.exe : \tFINISHED"});
+              (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Exit code 2 ***"}));
     EXPECT_EQ(TestRunEnding("Release\\T.exe", "p",
                             RunTestProgram(project_, "T", "VC10", BuildTarget::Release, std::chrono::milliseconds(300))),
               (std::vector<std::string>{"Release\\T.exe : \t*** TIMEOUT ***", "Terminating process..."}));
@@ -58,4 +60,64 @@ TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {
     EXPECT_EQ(TestRunEnding("ReleaseDll\\T.exe", missing,
                             RunTestProgram(project_, "T", "VC10", BuildTarget::ReleaseDll, std::chrono::seconds(30))),
               std::vector<std::string>{"*** Process " + missing + " failed to start ***"});
+}
+
+TEST_F(TestProgramRun, EndingLinesOfACrashAndACancel) {
+    Program(BuildTarget::Debug, "kill -SEGV $$\n");
+    EXPECT_EQ(TestRunEnding("Debug\\T.exe", "p",
+                            RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::seconds(30))),
+              (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Killed by signal 11 ***"}));
+    QN::util::ChildRun stopped;
+    stopped.started = stopped.stopped = true;
+    EXPECT_EQ(TestRunEnding("Debug\\T.exe", "p", stopped),
+              (std::vector<std::string>{"*** Cancelled by user ***", "Terminating process..."}));
+    QN::util::ChildRun fine;
+    fine.started = true;
+    fine.exitCode = 0;
+    EXPECT_EQ(FailureLine(fine), "");
+}
+
+TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
+    QN::testing::TempSettings settings;
+    QN::testing::TempFolder folder;
+    const std::string tools = folder / "tools";
+    const std::string program = folder.Write("tools/msbuild", "#!/bin/sh\n");
+    chmod(program.c_str(), 0755);
+    for (const char* version : {"2.0", "3.5", "4.0"})
+        QN::util::WriteRegistryValue(
+            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version +
+                "\\MSBuildToolsPath",
+            tools + "/", true);
+    QN::util::WriteRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\6.0\\RootDir", "C:\\CodeGear\\", true);
+    Project project;
+    project.directory = folder.Path() + "/";
+    setenv("PATH", "/usr/bin:/bin", 1);
+
+    ChildCommand command = MsbuildCommand(project, 10, {"demo.vcxproj"});
+    EXPECT_EQ(command.arguments, (std::vector<std::string>{program, "demo.vcxproj"}));
+    EXPECT_EQ(command.directory, folder.Path());
+    EXPECT_EQ(command.environment["PATH"], tools + ":/usr/bin:/bin");
+    EXPECT_EQ(command.environment.count("BDS"), 0u);
+    // Built afresh each time from the designer's own: nothing accumulates.
+    EXPECT_EQ(MsbuildCommand(project, 10, {}).environment["PATH"], tools + ":/usr/bin:/bin");
+    EXPECT_EQ(getenv("PATH"), std::string("/usr/bin:/bin"));
+    EXPECT_EQ(MsbuildCommand(project, 20, {}).environment["BDS"], "C:\\CodeGear");
+
+    // No build-tool folder: no empty entry in PATH, and no msbuild to run.
+    QN::util::WriteRegistryValue(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath", "", true);
+    command = MsbuildCommand(project, 10, {});
+    EXPECT_EQ(command.environment["PATH"], "/usr/bin:/bin");
+    EXPECT_EQ(command.arguments.front(), "");
+}
+
+TEST(FindProgram, OnlyExecutableFilesInRealFolders) {
+    QN::testing::TempFolder dir;
+    const std::string program = dir.Write("bin/msbuild", "#!/bin/sh\n");
+    chmod(program.c_str(), 0755);
+    dir.Write("plain/msbuild", "not executable");
+    EXPECT_EQ(FindProgram("msbuild", dir / "plain" + ":" + dir / "bin"), program);
+    EXPECT_EQ(FindProgram("msbuild", dir / "plain"), "");
+    EXPECT_EQ(FindProgram("msbuild", "::"), "");
+    EXPECT_EQ(FindProgram("msbuild", ""), "");
 }

@@ -58,7 +58,8 @@ TEST_F(PropertyWindow, PositionDialogMovesTheElement) {
     EXPECT_EQ(Top().gPorts[0].position, Designer::IPoint(320, 64));
     EXPECT_EQ(Row("Position"), "(320, 64)");
     EXPECT_TRUE(form->Modified);
-    EXPECT_EQ(scripted->modalDialogs, (std::vector<std::string>{"PositionForm", "PositionForm"}));
+    // (The About box goes first: the window shows it at every start.)
+    EXPECT_EQ(scripted->modalDialogs, (std::vector<std::string>{"AboutDialog", "PositionForm", "PositionForm"}));
 }
 
 TEST_F(PropertyWindow, StringsDialogEditsATextBlock) {

@@ -1,0 +1,83 @@
+#include "designer/ui/app/plumber.h"
+
+#include "platform/ui_hooks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
+namespace QN {
+
+namespace {
+
+// Appends bytes, showing each NUL as a visible mark rather than cutting the text there.
+void AppendShowingNul(std::string& to, const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        if (bytes[i] == '\0') to += TPlumber::kNulMark;
+        else to += bytes[i];
+    }
+}
+
+}  // namespace
+
+TPlumber::TPlumber(std::vector<std::string> command, std::string directory, std::string input,
+                   std::string* output, int bufferSize)
+    : command_(std::move(command)),
+      directory_(std::move(directory)),
+      input_(std::move(input)),
+      output_(output),
+      bufferSize_(std::max(bufferSize, 1)) {}
+
+void TPlumber::SetEnvironment(util::Environment environment) { environment_ = std::move(environment); }
+void TPlumber::SetTimeout(int milliseconds) { timeout_ = std::max(milliseconds, 0); }
+void TPlumber::SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
+void TPlumber::SetStep(std::function<void(long long)> step) { step_ = std::move(step); }
+void TPlumber::SetChunkHandler(std::function<void(const std::string&)> handler) {
+    chunkHandler_ = std::move(handler);
+}
+
+int TPlumber::Run() noexcept {
+    run_ = {};
+    elapsed_ = 0;
+    try {
+        const auto start = std::chrono::steady_clock::now();
+        // The caller's text is emptied only once the child has started: a child that could not
+        // start leaves it as it was.
+        std::string ignored;
+        std::string& output = output_ ? *output_ : ignored;
+        bool emptied = false;
+        util::RunWatch watch;
+        watch.chunk = static_cast<std::size_t>(bufferSize_);
+        watch.output = [&](const char* data, std::size_t size) {
+            if (!emptied) output.clear();
+            emptied = true;
+            std::string chunk;
+            AppendShowingNul(chunk, data, size);
+            output += chunk;
+            if (chunkHandler_) chunkHandler_(chunk);
+        };
+        watch.waiting = [this](std::chrono::milliseconds elapsed) {
+            if (step_) step_(elapsed.count());
+        };
+        watch.stop = [this] {
+            platform::ProcessMessages();
+            return stop_ && stop_();
+        };
+        std::optional<std::chrono::milliseconds> timeout;
+        if (timeout_ > 0) timeout = std::chrono::milliseconds(timeout_);
+        run_ = util::RunToEnd(command_, directory_, environment_ ? &*environment_ : nullptr, timeout, watch, input_);
+        run_.output.clear();
+        elapsed_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                       .count();
+        if (!run_.started) return -1;
+        if (!emptied) output.clear();
+        if (run_.exitCode) return *run_.exitCode;
+        return run_.termSignal ? 128 + *run_.termSignal : -1;
+    } catch (...) {
+        // Out of memory for the output, or a throwing hook: the caller learns only that the run
+        // failed; the child's group was ended on the way out.
+        return -1;
+    }
+}
+
+}  // namespace QN

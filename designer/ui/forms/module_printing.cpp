@@ -1,0 +1,213 @@
+#include "designer/ui/forms/module_printing.h"
+
+#include "designer/model/canvas.h"
+#include "designer/model/orn_designer_common.h"
+#include "designer/ui/app/ui_services.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/logic/print_layout.h"
+#include "designer/ui/widgets/painter_canvas.h"
+#include "platform/ui_hooks.h"
+#include "util/cursor_swapper.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextOption>
+
+#include <stdexcept>
+
+namespace QN::ui {
+
+namespace {
+
+std::string& ChosenPrinter() {
+    static std::string name;
+    return name;
+}
+
+// Text on the page is sized in device pixels, 10 points at the printer's resolution, so that it
+// keeps its size whatever the resolution.
+QFont PageFont(const QPaintDevice& page, const char* family) {
+    QFont font(family);
+    font.setPixelSize(std::max(8, page.logicalDpiY() * 10 / 72));
+    return font;
+}
+
+// Draws text with its top-left corner at (x, y), clipped to the band.
+void DrawBandText(QPainter& painter, const PageBox& band, int x, int y, const QString& text) {
+    painter.save();
+    painter.setClipRect(QRect(band.left, band.top, band.Width(), band.Height()));
+    painter.drawText(x, y + painter.fontMetrics().ascent(), text);
+    painter.restore();
+}
+
+struct PrintFailed {};
+
+}  // namespace
+
+std::vector<std::string> PrinterChoices() {
+    auto names = Printers().PrinterNames();
+    if (names.empty()) names.push_back(kPdfPrinter);
+    return names;
+}
+
+const std::string& CurrentPrinter() {
+    if (ChosenPrinter().empty()) ChosenPrinter() = PrinterChoices().front();
+    return ChosenPrinter();
+}
+
+void SetCurrentPrinter(const std::string& name) { ChosenPrinter() = name; }
+
+QPageLayout& CurrentPageLayout() {
+    static QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                              QPageLayout::Millimeter);
+    return layout;
+}
+
+PrintSession::PrintSession(const std::string& printer, const std::string& pdfFile)
+    : printer_(printer), pdf_(printer == kPdfPrinter), pdfFile_(pdfFile) {}
+
+PrintSession::~PrintSession() {
+    if (painter_ && painter_->isActive()) painter_->end();
+}
+
+std::unique_ptr<PrintSession> PrintSession::ForCurrentPrinter() {
+    std::string file;
+    if (CurrentPrinter() == kPdfPrinter) {
+        FileDialogOptions options;
+        options.title = "Print to PDF File";
+        options.filter = "PDF Files (*.pdf)|*.pdf|All Files (*)|*";
+        options.defaultSuffix = "pdf";
+        file = Dialogs().SaveFile(options);
+        if (file.empty()) return nullptr;
+    }
+    return std::make_unique<PrintSession>(CurrentPrinter(), file);
+}
+
+QPainter* PrintSession::BeginDocument(const std::string& title) {
+    if (pdf_ && pdfStarted_) {
+        device_->newPage();
+        return painter_.get();
+    }
+    device_ = Printers().NewPrinter();
+    if (pdf_) {
+        device_->setOutputFormat(QPrinter::PdfFormat);
+        device_->setOutputFileName(QString::fromStdString(pdfFile_));
+    } else if (device_->outputFormat() == QPrinter::NativeFormat) {
+        device_->setPrinterName(QString::fromStdString(printer_));
+    }
+    device_->setPageLayout(CurrentPageLayout());
+    device_->setDocName(QString::fromStdString(title));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(device_.get())) {
+        painter_.reset();
+        return nullptr;
+    }
+    pdfStarted_ = pdf_;
+    return painter_.get();
+}
+
+void PrintSession::NewPage() { device_->newPage(); }
+
+void PrintSession::EndDocument() {
+    if (!pdf_ && painter_) {
+        painter_->end();
+        painter_.reset();
+    }
+}
+
+void PrintSession::AbortDocument() {
+    if (pdf_ || !painter_) return;
+    device_->abort();
+    painter_->end();
+    painter_.reset();
+}
+
+void PrintDiagram(PrintSession& session, const Designer::Module& module, const StatusText& status) {
+    util::CursorSwapper hourglass(platform::crHourGlass);
+    try {
+        if (status) status("Printing(" + session.PrinterName() + "): " + module.name);
+        platform::ProcessMessages();
+        QPainter* painter = session.BeginDocument(module.name);
+        if (!painter) throw PrintFailed{};
+        const QPaintDevice& page = *painter->device();
+        const auto& b = module.bounds;
+        const DiagramPageLayout layout = LayoutDiagramPage({b.topLeft.x, b.topLeft.y, b.bottomRight.x, b.bottomRight.y},
+                                                           page.width(), page.height());
+        painter->setFont(PageFont(page, "DejaVu Sans"));
+        painter->setPen(Qt::black);
+        painter->setBrush(Qt::NoBrush);
+        const QFontMetrics metrics = painter->fontMetrics();
+
+        const QString title = QString::fromStdString(module.name);
+        DrawBandText(*painter, layout.title, CentredTextLeft(layout.title, metrics.horizontalAdvance(title)),
+                     TitleTextTop(layout.title, metrics.height()), title);
+        const QString date = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        const QString footer = QString::fromStdString(Designer::GetCopyright() + "      Design Printed ") + date;
+        DrawBandText(*painter, layout.footer, CentredTextLeft(layout.footer, metrics.horizontalAdvance(footer)),
+                     FooterTextTop(layout.footer, metrics.height()), footer);
+
+        // The diagram at screen size, without grid dots, its top-left corner the grown bounds'.
+        QImage picture(layout.bounds.Width(), layout.bounds.Height(), QImage::Format_RGB32);
+        if (picture.isNull()) throw PrintFailed{};
+        picture.fill(Qt::white);
+        {
+            QPainterCanvas canvas(&picture);
+            const Designer::ViewTransform view(1.0, {layout.bounds.left, layout.bounds.top},
+                                               &Designer::IdentityMatrix);
+            Designer::Module copy = module;  // drawing may refresh cached geometry
+            copy.Draw(&canvas, view);
+            canvas.End();
+        }
+        const PageBox& d = layout.diagram;
+        painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), picture);
+        session.EndDocument();
+    } catch (...) {
+        session.AbortDocument();
+        Dialogs().ShowMessage("", "Printing failed: " + module.name);
+    }
+    if (status) status(Designer::GetProductName());
+}
+
+void PrintCodeText(PrintSession& session, const QString& text, const std::string& title) {
+    QPainter* painter = session.BeginDocument(title);
+    if (!painter) throw std::runtime_error("Printing failed: " + title);
+    const QPaintDevice& pageDevice = *painter->device();
+    QTextDocument document;
+    const QFont font = PageFont(pageDevice, "DejaVu Sans Mono");
+    document.setDefaultFont(font);
+    QTextOption option = document.defaultTextOption();
+    option.setTabStopDistance(4 * QFontMetricsF(font).horizontalAdvance(' '));
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    const QSizeF page(pageDevice.width(), pageDevice.height());
+    document.setPageSize(page);
+    for (int i = 0; i < document.pageCount(); ++i) {
+        if (i > 0) session.NewPage();
+        painter->save();
+        painter->translate(0, -i * page.height());
+        document.drawContents(painter, QRectF(0, i * page.height(), page.width(), page.height()));
+        painter->restore();
+    }
+    session.EndDocument();
+}
+
+void PrintDiagramNow(const Designer::Module& module) {
+    if (auto session = PrintSession::ForCurrentPrinter()) {
+        PrintDiagram(*session, module, [](const std::string& text) {
+            if (MainForm) MainForm->SetPanelText(4, text);
+        });
+    }
+}
+
+void PrintCodeTextNow(const QString& text, const std::string& title) {
+    if (auto session = PrintSession::ForCurrentPrinter()) PrintCodeText(*session, text, title);
+}
+
+}  // namespace QN::ui

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "designer/model/module_class.h"
+
+#include <QPageLayout>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QPrinter;
+
+// The printer the designer prints on, and the module print-outs: the diagram on one page with
+// its title and footer, and the code texts page by page.
+namespace QN::ui {
+
+// The entry that stands for a PDF file where no printer is installed.
+inline constexpr const char* kPdfPrinter = "PDF file";
+
+// The installed printers' names, or the PDF-file entry alone when there are none.
+std::vector<std::string> PrinterChoices();
+// The printer the next print-out goes to (the print dialog's choice), and its page set-up.
+const std::string& CurrentPrinter();
+void SetCurrentPrinter(const std::string& name);
+QPageLayout& CurrentPageLayout();
+
+// One print command: each document on a printer is a job of its own; on the PDF-file entry all
+// documents of the command go into one file, each starting on a new page.
+class PrintSession {
+public:
+    // pdfFile is used only for the PDF-file entry.
+    PrintSession(const std::string& printer, const std::string& pdfFile);
+    ~PrintSession();
+    PrintSession(const PrintSession&) = delete;
+    PrintSession& operator=(const PrintSession&) = delete;
+
+    // A session on the current printer; asks for the file of the PDF-file entry, and gives null
+    // when the user cancels that.
+    static std::unique_ptr<PrintSession> ForCurrentPrinter();
+
+    const std::string& PrinterName() const { return printer_; }
+    // Begins a document (its title the printer job's name) on a printer of its own, or on the
+    // next page of the PDF file; null when the printer refused. The painter's device is the page.
+    QPainter* BeginDocument(const std::string& title);
+    void NewPage();
+    void EndDocument();
+    // Drops a document that failed; what went to a PDF file stays.
+    void AbortDocument();
+
+private:
+    std::string printer_;
+    bool pdf_ = false;
+    std::string pdfFile_;
+    std::unique_ptr<QPrinter> device_;
+    std::unique_ptr<QPainter> painter_;
+    bool pdfStarted_ = false;
+};
+
+// Where the diagram print tells what it is doing: the main window's status panel.
+using StatusText = std::function<void(const std::string&)>;
+
+// The diagram page of module: the title band with its name, the picture scaled to the page and
+// centred, the footer with the copyright and the date. A failure shows "Printing failed: " + the
+// name; the status returns to the product title in any case.
+void PrintDiagram(PrintSession& session, const Designer::Module& module, const StatusText& status);
+
+// A code text (the editor's current text) as a document titled title, page by page.
+void PrintCodeText(PrintSession& session, const QString& text, const std::string& title);
+
+// The module editor's own print operations (the popup's "Quick Print"): one print-out on the
+// current printer, its progress in the main window's status bar.
+void PrintDiagramNow(const Designer::Module& module);
+void PrintCodeTextNow(const QString& text, const std::string& title);
+
+}  // namespace QN::ui

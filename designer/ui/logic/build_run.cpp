@@ -1,0 +1,43 @@
+#include "designer/ui/logic/build_run.h"
+
+#include "designer/build/build_runs.h"
+#include "designer/model/orn_designer_common.h"
+#include "designer/ui/app/plumber.h"
+#include "util/paths.h"
+
+namespace QN::ui {
+
+void RunBuildCommand(const Designer::Project& project, int kind, const std::vector<std::string>& arguments,
+                     const std::function<bool()>& cancelled, OutputLines& out) {
+    out.AppendLine(DashLine(82));
+    out.AppendLine(Designer::MsbuildCommandText(arguments));
+    if (cancelled && cancelled()) {
+        out.AppendLine("*** Cancelled by user ***");
+        return;
+    }
+    out.AppendLine("");
+
+    Designer::ChildCommand command = Designer::MsbuildCommand(project, kind, arguments);
+    if (command.arguments.front().empty()) {
+        out.AppendLine("*** Cannot run msbuild: it is neither in \"" + util::HostPath(Designer::GetMSBuildPath()) +
+                       "\" nor on PATH ***");
+        return;
+    }
+    std::string output;
+    TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
+    plumber.SetEnvironment(std::move(command.environment));
+    if (cancelled) plumber.SetStopCheck(cancelled);
+    plumber.Run();
+    if (!plumber.Started()) {
+        out.AppendLine("*** Cannot run msbuild in \"" + command.directory + "\" ***");
+        return;
+    }
+    out.AppendText(output);
+    if (plumber.Stopped()) {
+        out.AppendLine("*** Cancelled by user ***");
+        return;
+    }
+    if (const std::string failure = Designer::FailureLine(plumber.Result()); !failure.empty()) out.AppendLine(failure);
+}
+
+}  // namespace QN::ui

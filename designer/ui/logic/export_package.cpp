@@ -1,0 +1,112 @@
+#include "designer/ui/logic/export_package.h"
+
+#include "util/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace QN::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string path) {
+    if (path.size() > 1 && path.back() == '/') path.pop_back();
+    return path;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return fs::equivalent(a, b, error) && !error;
+}
+
+bool IsFolder(const std::string& path) {
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+// A folder made one level deep when it is missing; false when it cannot be had.
+bool MakeFolder(const std::string& path) {
+    if (IsFolder(path)) return true;
+    std::error_code error;
+    return fs::create_directory(path, error) && !error;
+}
+
+// One file over another, never onto itself (a copy that truncates its own source loses it).
+bool CopyOver(const std::string& from, const std::string& to) {
+    if (SameFile(from, to)) return false;
+    std::error_code error;
+    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+}
+
+}  // namespace
+
+std::string PackageFolder(const std::string& packageDirectory, const std::string& projectName) {
+    return WithoutTrailingSeparator(util::HostPath(packageDirectory)) + "/" + projectName;
+}
+
+void ExportPackage(const Designer::Project& project, const ExportSetting& setting, OutputLines& out) {
+    out.Clear();
+    if (setting.packageDirectory.empty()) {
+        out.AppendLine("*** Error: package directory is not set ***");
+        return;
+    }
+    const std::string& name = project.name;
+    const std::string source = util::HostPath(project.directory);  // D, ending with "/"
+    const std::string package = PackageFolder(setting.packageDirectory, name);  // P
+    const std::string packageBuild = package + "/" + setting.tag;                // B
+    const std::string buildOutput = source + setting.tag;                        // O
+
+    out.AppendLine("Exporting current project");
+    out.AppendLine(DashLine(50));
+    out.AppendLine("Source Directory: " + source);
+    out.AppendLine("Package Directory: " + package);
+    out.AppendLine(DashLine(50));
+
+    if (package + "/" == source || SameFile(package, source.empty() ? "." : source)) {
+        out.AppendLine("*** Error: package directory cannot be the same as the source directory ***");
+        return;
+    }
+    if (IsFolder(package)) {
+        if (!setting.confirm || !setting.confirm("Directory " + package + "\nalready exists. Do you want to overwrite it?")) {
+            out.AppendLine("*** Error: Package directory " + package + " already exists");
+            return;
+        }
+    }
+    for (const std::string& folder : {package, packageBuild}) {
+        if (!MakeFolder(folder)) {
+            out.AppendLine("*** Error: unable to create package directory: " + folder + " -- Check permissions ***");
+            return;
+        }
+    }
+    if (!CopyOver(project.GetFileName(), package + "/" + name + ".orn")) {
+        out.AppendLine("*** Error: unable to copy " + name + ".orn file ***");
+        return;
+    }
+    out.AppendLine(name + ".orn file copied");
+
+    if (setting.debugDll) {
+        const std::string from = buildOutput + "/DebugDll";
+        const std::string to = packageBuild + "/DebugDll";
+        if (!MakeFolder(to)) {
+            out.AppendLine("*** Error: unable to create directory: " + to + " -- Check permissions ***");
+        } else if (!SameFile(from, to) && util::CopyFilesByExtension(from, to, "lib|dll|bpi|bpl", false) > 0) {
+            out.AppendLine("DebugDll files copied");
+        } else {
+            out.AppendLine("*** Warning: DebugDll files were not copied ***");
+        }
+    }
+    if (util::CopyFilesByExtension(source, package, "h|hpp", false) > 0) out.AppendLine("Header files copied");
+    else out.AppendLine("*** Failed to copy header files ***");
+
+    for (const auto& module : project.modules) {
+        if (module.test || module.name.find("::") != std::string::npos) continue;
+        if (CopyOver(source + module.name + ".ornmod", package + "/" + module.name + ".ornmod"))
+            out.AppendLine(module.name + ".ornmod file copied");
+        else
+            out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod ***");
+    }
+}
+
+}  // namespace QN::ui

@@ -1,0 +1,157 @@
+#include "designer/ui/logic/test_run.h"
+
+#include "designer/build/build_runs.h"
+#include "designer/ui/app/plumber.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <limits>
+
+namespace QN::ui {
+
+namespace {
+
+bool IsFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// The last line of the area is the run's progress line; a child's output goes in above it, line
+// by line as each line completes.
+class ProgressArea {
+public:
+    explicit ProgressArea(OutputLines& out) : out_(out) {}
+
+    void SetProgress(const std::string& line) {
+        progress_ = line;
+        out_.ReplaceLastLine(line);
+    }
+    void Output(const std::string& chunk) {
+        pending_ += chunk;
+        std::size_t end;
+        while ((end = pending_.find_first_of("\r\n")) != std::string::npos) {
+            // A "\r\n" split between chunks leaves a "\n" that would add an empty line.
+            if (pending_[end] == '\r' && end + 1 == pending_.size()) break;
+            const std::size_t next = pending_.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
+            InsertAbove(pending_.substr(0, end));
+            pending_.erase(0, next);
+        }
+    }
+    void Flush() {
+        if (!pending_.empty()) InsertAbove(pending_);
+        pending_.clear();
+    }
+
+private:
+    void InsertAbove(const std::string& line) {
+        out_.ReplaceLastLine(line);
+        out_.AppendLine(progress_);
+    }
+
+    OutputLines& out_;
+    std::string progress_;
+    std::string pending_;
+};
+
+}  // namespace
+
+int ParseTimeout(const std::string& text) {
+    constexpr int kInvalid = -1;
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int base = 10;
+    if (i < text.size() && text[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
+        base = 16;
+        ++i;
+    }
+    if (i == text.size()) return kInvalid;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        int digit;
+        if (std::isdigit(c)) digit = c - '0';
+        else if (base == 16 && std::isxdigit(c)) digit = std::tolower(c) - 'a' + 10;
+        else return kInvalid;
+        value = value * base + digit;
+        if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return kInvalid;
+    }
+    if (negative) value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return kInvalid;
+    return static_cast<int>(value);
+}
+
+std::string SecondsText(long long milliseconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.15g", static_cast<double>(milliseconds) * 0.001);
+    return text;
+}
+
+std::set<BuildTarget> AvailableTestTargets(const Designer::Project& project, const std::string& tag) {
+    std::set<BuildTarget> available;
+    for (const auto& module : project.modules) {
+        if (!module.test || Designer::IsPackageModule(module.name)) continue;
+        for (const BuildTarget target : {BuildTarget::DebugDll, BuildTarget::DebugBpl})
+            if (IsFile(Designer::TestProgramPath(project, module.name, tag, target))) available.insert(target);
+    }
+    return available;
+}
+
+void RunTestExecutable(const Designer::Project& project, const TestRunSetting& setting, BuildTarget target,
+                       const std::string& module, int timeoutSeconds, OutputLines& out) {
+    if (setting.cancelled && setting.cancelled()) {
+        out.AppendLine("*** Cancelled by user ***");
+        return;
+    }
+    auto enable = [&setting](bool on) {
+        if (setting.enableRunButton) setting.enableRunButton(on);
+    };
+    enable(false);
+    const std::string name = Designer::TestProgramName(module, target);
+    Designer::ChildCommand command = Designer::TestProgramCommand(project, module, setting.tag, target);
+    const std::string path = command.arguments.front();
+    if (!IsFile(path)) {
+        out.AppendLine("*** File " + name + " NOT FOUND ***");
+        enable(true);
+        return;
+    }
+    out.AppendLine("");
+    out.AppendLine("Starting process: " + name);
+    out.AppendLine("");
+
+    ProgressArea area(out);
+    std::string output;
+    TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
+    plumber.SetEnvironment(std::move(command.environment));
+    plumber.SetTimeout(timeoutSeconds * 1000);
+    plumber.SetStep([&area](long long elapsed) { area.SetProgress("Running: " + SecondsText(elapsed) + " sec"); });
+    if (setting.cancelled) plumber.SetStopCheck(setting.cancelled);
+    if (setting.showProcess) plumber.SetChunkHandler([&area](const std::string& chunk) { area.Output(chunk); });
+    plumber.Run();
+    if (plumber.Started()) {
+        area.Flush();
+        area.SetProgress("Run time: " + SecondsText(plumber.ElapsedMilliseconds()) + " sec");
+    }
+    for (const std::string& line : Designer::TestRunEnding(name, path, plumber.Result())) out.AppendLine(line);
+    enable(true);
+}
+
+void RunTestModules(const Designer::Project& project, const TestRunSetting& setting,
+                    const std::set<BuildTarget>& targets, int timeoutSeconds, OutputLines& out) {
+    for (const auto& module : project.modules) {
+        if (!module.test || Designer::IsPackageModule(module.name)) continue;
+        for (const BuildTarget target : kRunOrder)
+            if (targets.count(target)) RunTestExecutable(project, setting, target, module.name, timeoutSeconds, out);
+    }
+}
+
+}  // namespace QN::ui

@@ -1,0 +1,403 @@
+// The main window's outside-tool and long commands through the real window and faked seams:
+// build, test run and export through the output dialog's protocol (with stand-in programs),
+// printing to a PDF file, the package dialog and command, the About box, the log, the tracer and
+// the IDE.
+
+#include "designer/ui/forms/about.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/memo_form.h"
+#include "designer/ui/forms/packages.h"
+#include "designer/ui/forms/print_dialog.h"
+#include "designer/ui/widgets/module_page_control.h"
+
+#include "designer/model/orn_designer_common.h"
+#include "designer/project/orn_project.h"
+#include "ui_fixture.h"
+#include "util/identity.h"
+#include "util/registry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+namespace fs = std::filesystem;
+using QN::Designer::GetProject;
+
+namespace {
+
+// Dialogs that also let a test act inside a modal showing, as a user would before closing it.
+class ScriptedDialogs : public QN::testing::FakeDialogs {
+public:
+    std::function<void(QDialog&)> onModal;
+    int ExecModal(QDialog& dialog) override {
+        if (onModal) onModal(dialog);
+        return FakeDialogs::ExecModal(dialog);
+    }
+};
+
+class ToolsTest : public QN::testing::UiTest {
+protected:
+    ScriptedDialogs* scripted = nullptr;
+
+    void SetUp() override {
+        auto replacement = std::make_unique<ScriptedDialogs>();
+        scripted = replacement.get();
+        QN::ui::Services().dialogs = std::move(replacement);
+        dialogs = scripted;
+    }
+
+    TMainForm& StartIn(const std::string& project) {
+        TMainForm& form = Start();
+        fs::create_directories(folder / project);
+        GetProject().SetPath(folder / (project + "/demo.orn"));
+        return form;
+    }
+
+    std::string Script(const std::string& relative, const std::string& body) {
+        const std::string file = folder.Write(relative, "#!/bin/sh\n" + body);
+        chmod(file.c_str(), 0755);
+        return file;
+    }
+
+    static std::vector<std::string> Prompt(const std::string& text) {
+        return {std::string(82, '-'), text, std::string(82, '-')};
+    }
+
+    static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    void Accept(int times) {
+        for (int i = 0; i < times; ++i) dialogs->modalResults.push_back(QDialog::Accepted);
+    }
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int PdfPages(const std::string& pdf) {
+    int pages = 0;
+    for (std::size_t at = 0; (at = pdf.find("/Type /Page", at)) != std::string::npos; at += 11)
+        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+    return pages;
+}
+
+}  // namespace
+
+TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
+    const std::string tools = fs::path(Script("tools/msbuild", "echo \"msbuild $*\"; pwd; echo \"${PATH%%:*}\"\n")).parent_path();
+    for (const char* version : {"2.0", "3.5", "4.0"})
+        QN::util::WriteRegistryValue(
+            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version + "\\MSBuildToolsPath",
+            tools, true);
+    TMainForm& form = Start();
+    fs::create_directories(folder / "p");
+
+    // Save As cancelled: nothing is built.
+    form.BuildBtnClick(nullptr);
+    EXPECT_EQ(dialogs->modalDialogs, (std::vector<std::string>{"AboutDialog"}));
+
+    dialogs->saveFiles.push_back(folder / "p/demo.orn");
+    Accept(2);
+    scripted->onModal = [](QDialog& dialog) {
+        // "Clean Build" unticked before Start.
+        if (&dialog == MemoForm && MemoForm->OkBtn->text() == "Start") MemoForm->RebuildBox->setChecked(false);
+    };
+    form.BuildBtnClick(nullptr);
+    EXPECT_EQ(dialogs->modalDialogs, (std::vector<std::string>{"AboutDialog", "MemoForm", "MemoForm"}));
+    const std::string command = "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll";
+    EXPECT_EQ(MemoForm->Lines(),
+              Join(Prompt("Click Start to build targets. Click Cancel to cancel operation."),
+                   {std::string(82, '-'), command, "",
+                    "msbuild demo.vcproj /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll", folder / "p", tools}));
+    EXPECT_EQ(MemoForm->windowTitle(), "Build Targets");
+    EXPECT_EQ(MemoForm->OkBtn->text(), "Close");
+    EXPECT_FALSE(MemoForm->CancelBtn->isEnabled());
+    EXPECT_TRUE(fs::exists(folder / "p/demo.vcproj"));
+    EXPECT_TRUE(fs::exists(folder / "p/dllmacro.h"));
+
+    // Cancel before Start: only the prompt.
+    dialogs->modalResults.push_back(QDialog::Rejected);
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog == MemoForm) QTest::mouseClick(MemoForm->CancelBtn, Qt::LeftButton);
+    };
+    form.BuildBtnClick(nullptr);
+    EXPECT_EQ(MemoForm->Lines(), Prompt("Click Start to build targets. Click Cancel to cancel operation."));
+    EXPECT_TRUE(MemoForm->Cancelled);
+}
+
+TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
+    TMainForm& form = StartIn("p");
+    auto& test = GetProject().AddModule("TestA");
+    test.test = true;
+
+    // Nothing built: Start can never be enabled.
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog != MemoForm) return;
+        EXPECT_FALSE(MemoForm->DebugDllBox->isEnabled());
+        EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+        EXPECT_FALSE(MemoForm->OkBtn->isEnabled());
+    };
+    form.RunBtnClick(nullptr);
+    EXPECT_EQ(MemoForm->Lines(), Prompt("Click Start to run checked targets. Click Cancel to cancel operation."));
+
+    Script("p/VC8/DebugDll/TestA.exe", "echo \"hello from $(pwd)\"; echo \"${LD_LIBRARY_PATH%%:*}\"\n");
+    Accept(2);
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog != MemoForm || MemoForm->OkBtn->text() != "Start") return;
+        EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
+        EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+        QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+        QTest::mouseClick(MemoForm->ShowProcBox, Qt::LeftButton);
+        EXPECT_TRUE(MemoForm->OkBtn->isEnabled());
+    };
+    form.RunBtnClick(nullptr);
+    const auto lines = MemoForm->Lines();
+    ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
+              (std::vector<std::string>{"", "Starting process: DebugDll\\TestA.exe", "hello from " + folder / "p",
+                                        folder / "p/VC8/DebugDll"}));
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex("Run time: [0-9.]+ sec"))) << lines[7];
+    EXPECT_EQ(lines[8], "DebugDll\\TestA.exe : \tFINISHED");
+    EXPECT_TRUE(form.RunBtn->isEnabled());
+    EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
+}
+
+TEST_F(ToolsTest, ExportCopiesIntoThePackageFolder) {
+    TMainForm& form = StartIn("p");
+    GetProject().AddModule("Lib");
+    GetProject().Save();
+    fs::create_directories(folder / "pkgs");
+    SetSetting("PackageDir", folder / "pkgs");
+    Accept(2);
+    form.ExportBtnClick(nullptr);
+    const auto lines = MemoForm->Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Exporting current project");
+    EXPECT_EQ(lines.back(), "Lib.ornmod file copied");
+    EXPECT_TRUE(fs::exists(folder / "pkgs/demo/demo.orn"));
+    EXPECT_TRUE(fs::exists(folder / "pkgs/demo/Lib.h"));
+    EXPECT_EQ(MemoForm->windowTitle(), "Package Export");
+
+    // Again: the overwrite question, answered No.
+    Accept(2);
+    form.ExportBtnClick(nullptr);
+    EXPECT_EQ(dialogs->Of("ask").back(),
+              "Directory " + folder / "pkgs/demo" + "\nalready exists. Do you want to overwrite it?");
+    EXPECT_EQ(MemoForm->Lines().back(), "*** Error: Package directory " + folder / "pkgs/demo" + " already exists");
+}
+
+TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
+    printers->names.clear();  // no printer installed
+    TMainForm& form = StartIn("p");
+    form.NewModuleBtnClick(nullptr);
+    ASSERT_NE(form.ActiveModuleForm(), nullptr);
+
+    // The Home page presets "All Modules"; "Current Module" there prints nothing.
+    form.ModulePages->ActivatePage(0);
+    dialogs->modalResults.push_back(QDialog::Accepted);
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog != PrintForm) return;
+        EXPECT_EQ(PrintForm->ModuleGroupIndex(), 1);
+        PrintForm->SetModuleGroupIndex(0);
+    };
+    form.PrintBtnClick(nullptr);
+    EXPECT_EQ(dialogs->Of("message"), (std::vector<std::string>{"No Modules selected for printing"}));
+
+    const std::string pdf = folder / "out.pdf";
+    dialogs->saveFiles.push_back(pdf);
+    dialogs->modalResults.push_back(QDialog::Accepted);
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog != PrintForm) return;
+        PrintForm->FormShow(PrintForm);  // what showing it does
+        EXPECT_EQ(PrintForm->PrintersBox->currentText(), "PDF file");
+        PrintForm->HeaderBox->setChecked(true);
+        PrintForm->CppBox->setChecked(true);
+    };
+    form.PrintBtnClick(nullptr);
+    const std::string bytes = ReadFile(pdf);
+    ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
+    EXPECT_EQ(PdfPages(bytes), 3);
+    EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
+}
+
+TEST_F(ToolsTest, PackageDialogListsChosenFilesRelativeToTheBaseFolder) {
+    Start();
+    TPackageForm& packages = *PackageForm;
+    packages.SetBaseDir("/pkgs");
+    EXPECT_EQ(packages.BaseDir, "/pkgs/");
+    packages.SetEntries({});
+    dialogs->openFiles.push_back({"/pkgs/net/lib.orn", "/other/lib.orn", "/pkgs/net/lib.orn", "/PKGS/x.orn"});
+    packages.AddBtnClick(nullptr);
+    EXPECT_EQ(dialogs->fileDialogs.back().title, "Import Packages");
+    EXPECT_EQ(dialogs->fileDialogs.back().filter, "Project Files (*.orn)|*.orn");
+    EXPECT_EQ(dialogs->fileDialogs.back().initialDirectory, "/pkgs/");
+    EXPECT_EQ(packages.Entries(),
+              (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn", "net/lib.orn", "net/lib.orn"}));
+    packages.SetBaseDir("");
+    EXPECT_EQ(packages.BaseDir, "");
+
+    packages.Timer1Timer(nullptr);
+    EXPECT_FALSE(packages.RemoveBtn->isEnabled());
+    packages.ListBox1->item(2)->setSelected(true);
+    packages.Timer1Timer(nullptr);
+    EXPECT_TRUE(packages.RemoveBtn->isEnabled());
+    packages.RemoveBtnClick(nullptr);
+    EXPECT_EQ(packages.Entries(), (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn", "net/lib.orn"}));
+    EXPECT_FALSE(packages.RemoveBtn->isEnabled());
+}
+
+TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
+    // Two package projects outside the package folder: util (module Clock) and bad (Timer, whose
+    // module file announces more bytes than it has).
+    for (const auto& [name, module] : {std::pair{"util", "Clock"}, std::pair{"bad", "Timer"}}) {
+        auto& project = GetProject();
+        project = QN::Designer::Project();
+        fs::create_directories(folder / (std::string("lib/") + name));
+        project.SetPath(folder / (std::string("lib/") + name + "/" + name + ".orn"));
+        project.AddModule(module);
+        project.Save();
+    }
+    std::string timer = folder.Read("lib/bad/Timer.ornmod");
+    timer.replace(8, 4, "\xF0\xFF\xFF\x7F");
+    folder.Write("lib/bad/Timer.ornmod", timer);
+    const std::string util = folder / "lib/util/util.orn";
+    const std::string bad = folder / "lib/bad/bad.orn";
+
+    TMainForm& form = Start();
+    auto& project = GetProject();
+    // The user adds util, then OK.
+    Accept(1);
+    scripted->onModal = [&](QDialog& dialog) {
+        if (&dialog == PackageForm) PackageForm->AddPath(util);
+    };
+    form.Packages1Click(nullptr);
+    EXPECT_EQ(project.packages, (std::set<std::string>{util}));
+    EXPECT_NE(project.FindModule("util::Clock"), nullptr);
+    EXPECT_NE(form.FindPaletteItem("util", "Clock"), nullptr);
+    EXPECT_TRUE(form.Modified);
+
+    // Adding bad fails part-way: util and its module stay, the box names bad.
+    form.Modified = false;
+    Accept(1);
+    scripted->onModal = [&](QDialog& dialog) {
+        if (&dialog == PackageForm) PackageForm->AddPath(bad);
+    };
+    form.Packages1Click(nullptr);
+    EXPECT_EQ(project.packages, (std::set<std::string>{util}));
+    EXPECT_NE(project.FindModule("util::Clock"), nullptr);
+    EXPECT_EQ(project.FindModule("bad::Timer"), nullptr);
+    EXPECT_NE(form.FindPaletteItem("util", "Clock"), nullptr);
+    EXPECT_EQ(form.FindPaletteCategory("bad"), nullptr);
+    ASSERT_FALSE(dialogs->Of("error").empty());
+    EXPECT_EQ(dialogs->Of("error").back().rfind("Cannot import the package " + bad + ":\n", 0), 0u)
+        << dialogs->Of("error").back();
+    EXPECT_FALSE(form.Modified);
+
+    // Cancel changes nothing.
+    scripted->onModal = [](QDialog& dialog) {
+        if (&dialog == PackageForm) PackageForm->SetEntries({});
+    };
+    form.Packages1Click(nullptr);
+    EXPECT_EQ(project.packages, (std::set<std::string>{util}));
+}
+
+TEST_F(ToolsTest, AboutBoxShowsTitleBuildAndPicture) {
+    Start();
+    EXPECT_EQ(dialogs->modalDialogs.front(), "AboutDialog");
+
+    TAboutDialog own(nullptr, "/proc/self/exe", "ORN Designer 2.0 Vorsel", 201, false);
+    EXPECT_EQ(own.NameLabel->text(), "ORN Designer 2.0 Vorsel");
+    EXPECT_EQ(own.VersionLabel->text().toStdString(), "Build: " + QN::util::ExeVersionText());
+    EXPECT_EQ(own.Image1->pixmap().size(), QSize(200, 160));
+    EXPECT_EQ(own.windowTitle(), "About");
+
+    // Another file has no version of ours; no picture for 0.
+    TAboutDialog other(nullptr, "/bin/sh", "Title", 0, false);
+    EXPECT_EQ(other.VersionLabel->text(), "Build: ");
+    EXPECT_TRUE(other.Image1->pixmap().isNull());
+    EXPECT_EQ(other.NameLabel->text(), "Title");
+}
+
+TEST_F(ToolsTest, LogOpensOnlyAPlainFileOfATestModule) {
+    TMainForm& form = StartIn("p");
+    form.NewModuleBtnClick(nullptr);
+    QN::Designer::Module* module = form.CurrentModule();
+    ASSERT_NE(module, nullptr);
+    module->logFile = "run.log";
+    form.LogBtnClick(nullptr);  // not a test module: nothing
+    EXPECT_TRUE(dialogs->Of("message").empty());
+    module->test = true;
+
+    const std::string log = folder / "p/run.log";
+    form.LogBtnClick(nullptr);
+    EXPECT_EQ(dialogs->Of("message").back(), "File doesn't exist:\n" + log);
+
+    folder.Write("p/run.log", "log");
+    form.LogBtnClick(nullptr);
+    EXPECT_EQ(shell->calls, (std::vector<std::string>{"open: " + log}));
+
+    // A program or a desktop entry is never opened.
+    chmod(log.c_str(), 0755);
+    form.LogBtnClick(nullptr);
+    module->logFile = "evil.desktop";
+    folder.Write("p/evil.desktop", "[Desktop Entry]");
+    form.LogBtnClick(nullptr);
+    EXPECT_EQ(shell->calls.size(), 1u);
+    EXPECT_EQ(dialogs->Of("message").back(), "Not a plain log file:\n" + folder / "p/evil.desktop");
+}
+
+TEST_F(ToolsTest, TracerStartsBesideTheProgramWithTheTraceFile) {
+    TMainForm& form = StartIn("p");
+    const std::string tracer = QN::util::ExeDirectory(true) + "tracer";
+    fs::remove(tracer);
+    form.TracerBtnClick(nullptr);
+    EXPECT_EQ(dialogs->Of("message"), (std::vector<std::string>{"Tracer is not installed"}));
+    EXPECT_FALSE(form.TracerBtn->isEnabled());
+    EXPECT_TRUE(shell->calls.empty());
+
+    QN::testing::TempFolder unused;
+    std::ofstream(tracer) << "#!/bin/sh\n";
+    chmod(tracer.c_str(), 0755);
+    form.TracerBtnClick(nullptr);  // the Home page: no argument
+    form.NewModuleBtnClick(nullptr);
+    form.CurrentModule()->traceFile = "run.trc";
+    form.TracerBtnClick(nullptr);
+    form.CurrentModule()->traceFile = "/abs/run.trc";
+    form.TracerBtnClick(nullptr);
+    fs::remove(tracer);
+    EXPECT_EQ(shell->calls, (std::vector<std::string>{"start: " + tracer, "start: " + tracer + " " + folder / "p/run.trc",
+                                                      "start: " + tracer + " /abs/run.trc"}));
+}
+
+TEST_F(ToolsTest, OpenInIdeSavesFirstAndOpensTheSolution) {
+    TMainForm& form = Start();
+    form.ProjectOpenIDEClick(nullptr);  // Save As cancelled: nothing written, nothing opened
+    EXPECT_TRUE(shell->calls.empty());
+
+    fs::create_directories(folder / "p");
+    dialogs->saveFiles.push_back(folder / "p/demo.orn");
+    form.ProjectOpenIDEClick(nullptr);
+    EXPECT_EQ(shell->calls, (std::vector<std::string>{"open: " + folder / "p/demo.sln"}));
+    EXPECT_TRUE(fs::exists(folder / "p/dllmacro.h"));
+
+    shell->result = false;
+    SetSetting("Compiler", "CodeGear C++ 2009");
+    form.ProjectOpenIDEClick(nullptr);
+    EXPECT_EQ(shell->calls.back(), "open: " + folder / "p/demo.groupproj");
+    EXPECT_EQ(dialogs->Of("message").back(), "Windows cannot start demo.groupproj");
+}

@@ -1,0 +1,142 @@
+// The package export into a temporary packages folder: the lines it writes, what it copies, the
+// overwrite question, and a package folder that is the project folder under another name.
+
+#include "designer/ui/logic/export_package.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace QN::ui;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Export : public testing::Test {
+protected:
+    QN::testing::TempFolder root_;
+    QN::Designer::Project project_;
+    OutputLineList out_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+
+    void SetUp() override {
+        fs::create_directories(root_ / "pkgs");
+        project_.name = "demo";
+        project_.directory = root_ / "proj/";
+        project_.modules.resize(3);
+        project_.modules[0].name = "Lib";
+        project_.modules[1].name = "TestA";
+        project_.modules[1].test = true;
+        project_.modules[2].name = "other::Mod";
+        for (const char* file : {"demo.orn", "Lib.ornmod", "TestA.ornmod", "Lib.h", "demo.h", "extra.hpp", "notes.txt",
+                                 "VC8/DebugDll/demo.dll", "VC8/DebugDll/demo.lib", "VC8/DebugDll/demo.o"})
+            root_.Write(std::string("proj/") + file, file);
+    }
+
+    ExportSetting Setting() {
+        ExportSetting setting;
+        setting.packageDirectory = root_ / "pkgs";
+        setting.tag = "VC8";
+        setting.confirm = [this](const std::string& question) {
+            questions_.push_back(question);
+            return answer_;
+        };
+        return setting;
+    }
+
+    std::vector<std::string> Heading() const {
+        return {"Exporting current project", std::string(50, '-'), "Source Directory: " + root_ / "proj/",
+                "Package Directory: " + root_ / "pkgs/demo", std::string(50, '-')};
+    }
+
+    static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+};
+
+}  // namespace
+
+TEST_F(Export, WithoutPackageFolderSettingSaysSoAlone) {
+    out_.lines = {"prompt"};
+    auto setting = Setting();
+    setting.packageDirectory = "";
+    ExportPackage(project_, setting, out_);
+    EXPECT_EQ(out_.lines, (std::vector<std::string>{"*** Error: package directory is not set ***"}));
+}
+
+TEST_F(Export, CopiesProjectBuildHeadersAndOwnLibraryModules) {
+    ExportPackage(project_, Setting(), out_);
+    EXPECT_EQ(out_.lines, Join(Heading(), {"demo.orn file copied", "DebugDll files copied", "Header files copied",
+                                           "Lib.ornmod file copied"}));
+    EXPECT_TRUE(questions_.empty());
+    const std::string package = root_ / "pkgs/demo/";
+    for (const char* file : {"demo.orn", "Lib.ornmod", "Lib.h", "demo.h", "extra.hpp", "VC8/DebugDll/demo.dll",
+                             "VC8/DebugDll/demo.lib"})
+        EXPECT_EQ(root_.Read(std::string("pkgs/demo/") + file), file) << file;
+    for (const char* file : {"TestA.ornmod", "notes.txt", "VC8/DebugDll/demo.o", "Mod.ornmod"})
+        EXPECT_FALSE(fs::exists(package + file)) << file;
+}
+
+TEST_F(Export, ExistingPackageFolderAsksBeforeOverwriting) {
+    ExportPackage(project_, Setting(), out_);
+    root_.Write("proj/demo.orn", "newer");
+
+    answer_ = false;
+    ExportPackage(project_, Setting(), out_);
+    const std::string package = root_ / "pkgs/demo";
+    EXPECT_EQ(questions_, (std::vector<std::string>{"Directory " + package + "\nalready exists. Do you want to overwrite it?"}));
+    EXPECT_EQ(out_.lines, Join(Heading(), {"*** Error: Package directory " + package + " already exists"}));
+    EXPECT_EQ(root_.Read("pkgs/demo/demo.orn"), "demo.orn");
+
+    answer_ = true;
+    root_.Write("pkgs/demo/stale.h", "stays");
+    ExportPackage(project_, Setting(), out_);
+    EXPECT_EQ(out_.lines.size(), Heading().size() + 4);
+    EXPECT_EQ(root_.Read("pkgs/demo/demo.orn"), "newer");
+    EXPECT_EQ(root_.Read("pkgs/demo/stale.h"), "stays");
+}
+
+TEST_F(Export, RefusesAPackageFolderThatIsTheProjectFolder) {
+    // The texts differ, the folder is the same: judged by identity, nothing is copied onto itself.
+    fs::create_directory_symlink(root_ / "proj", root_ / "pkgs/demo");
+    ExportPackage(project_, Setting(), out_);
+    EXPECT_EQ(out_.lines,
+              Join(Heading(), {"*** Error: package directory cannot be the same as the source directory ***"}));
+    EXPECT_EQ(root_.Read("proj/demo.orn"), "demo.orn");
+    EXPECT_TRUE(questions_.empty());
+
+    // The same by text.
+    project_.name = "proj";
+    auto setting = Setting();
+    setting.packageDirectory = root_.Path();
+    ExportPackage(project_, setting, out_);
+    EXPECT_EQ(out_.lines.back(), "*** Error: package directory cannot be the same as the source directory ***");
+}
+
+TEST_F(Export, MissingBuildWarnsAndGoesOn) {
+    fs::remove_all(root_ / "proj/VC8");
+    fs::remove(root_ / "proj/Lib.ornmod");
+    ExportPackage(project_, Setting(), out_);
+    EXPECT_EQ(out_.lines, Join(Heading(), {"demo.orn file copied", "*** Warning: DebugDll files were not copied ***",
+                                           "Header files copied", "*** Error: unable to copy Lib.ornmod ***"}));
+
+    // Without the box the build is not looked at; a missing project file ends the export.
+    fs::remove_all(root_ / "pkgs/demo");
+    auto setting = Setting();
+    setting.debugDll = false;
+    fs::remove(root_ / "proj/demo.orn");
+    ExportPackage(project_, setting, out_);
+    EXPECT_EQ(out_.lines, Join(Heading(), {"*** Error: unable to copy demo.orn file ***"}));
+}
+
+TEST_F(Export, PackageFolderThatCannotBeMade) {
+    auto setting = Setting();
+    setting.packageDirectory = root_ / "missing/deeper";
+    ExportPackage(project_, setting, out_);
+    EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " + root_ / "missing/deeper/demo" +
+                                     " -- Check permissions ***");
+}

@@ -1,0 +1,175 @@
+// The child-process runner with small real children: what reaches the output text, exit codes,
+// a program that does not exist, input, time-outs and stops that end a whole process group, and
+// no zombie left behind.
+
+#include "designer/ui/app/plumber.h"
+
+#include "platform/ui_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using QN::TPlumber;
+
+namespace {
+
+const std::string kNul = TPlumber::kNulMark;
+
+std::vector<std::string> Shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
+
+// Running, or ended but not yet reaped by whoever its parent is now: a zombie counts as ended.
+bool Running(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+bool GoneSoon(pid_t pid) {
+    for (int i = 0; i < 500 && Running(pid); ++i) usleep(10000);
+    return !Running(pid);
+}
+
+// No child of ours is left, running or as a zombie.
+bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
+
+}  // namespace
+
+TEST(TPlumber, CollectsOutputAndReturnsTheExitCode) {
+    struct Row {
+        std::vector<std::string> command;
+        std::string expectedOutput;
+        int expectedResult;
+    };
+    const Row rows[] = {
+        {Shell("exit 0"), "", 0},
+        {Shell("echo out; echo err >&2; echo out2; exit 3"), "out\nerr\nout2\n", 3},
+        // A NUL is shown, not an end of the text.
+        {{"printf", "a\\000b\\000"}, "a" + kNul + "b" + kNul, 0},
+        // Arguments are passed as they are: no shell sees the quotes, blanks or ";".
+        {{"printf", "%s|", "\"x.vcproj\"; rm -rf /", "/t:Build"}, "\"x.vcproj\"; rm -rf /|/t:Build|", 0},
+        // A child that closes its output early and then goes on: its final code counts.
+        {Shell("echo early; exec >&- 2>&-; sleep 0.3; exit 4"), "early\n", 4},
+    };
+    for (const auto& row : rows) {
+        std::string output = "old";
+        TPlumber plumber(row.command, "", "", &output, 4096);
+        EXPECT_EQ(plumber.Run(), row.expectedResult) << row.command.back();
+        EXPECT_EQ(output, row.expectedOutput) << row.command.back();
+        EXPECT_TRUE(plumber.Started());
+        EXPECT_FALSE(plumber.TermSignal().has_value());
+    }
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(TPlumber, ProgramThatCannotStartGivesMinusOneAndKeepsTheOutput) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"no-such-program-anywhere"}, {"/no/such/program"}, {}, {"true"}};
+    for (const auto& command : commands) {
+        std::string output = "kept";
+        // The last one fails on its folder.
+        TPlumber plumber(command, command == std::vector<std::string>{"true"} ? "/no/such/folder" : "", "",
+                         &output, 4096);
+        EXPECT_EQ(plumber.Run(), -1);
+        EXPECT_EQ(output, "kept");
+        EXPECT_FALSE(plumber.Started());
+    }
+}
+
+TEST(TPlumber, LargeOutputArrivesInChunksInOrderWithTheWindowPumped) {
+    int pumps = 0;
+    auto old = QN::platform::SetProcessMessagesHandler([&pumps] { ++pumps; });
+    std::string output;
+    std::vector<std::size_t> chunks;
+    TPlumber plumber(Shell("i=0; while [ $i -lt 3000 ]; do echo \"line $i\"; i=$((i+1)); done"), "", "",
+                     &output, 4096);
+    plumber.SetChunkHandler([&chunks](const std::string& chunk) { chunks.push_back(chunk.size()); });
+    EXPECT_EQ(plumber.Run(), 0);
+    QN::platform::SetProcessMessagesHandler(old);
+
+    std::string expected;
+    for (int i = 0; i < 3000; ++i) expected += "line " + std::to_string(i) + "\n";
+    EXPECT_EQ(output, expected);
+    EXPECT_GT(chunks.size(), 1u);
+    for (const auto size : chunks) EXPECT_LE(size, 4096u);
+    EXPECT_GE(pumps, static_cast<int>(chunks.size()));
+}
+
+TEST(TPlumber, WritesInputLargerThanThePipeWhileReading) {
+    // cat answers before it has read everything: writing all input first would stall.
+    std::string input;
+    for (int i = 0; i < 20000; ++i) input += "input line " + std::to_string(i) + "\n";
+    std::string output;
+    TPlumber plumber({"cat"}, "", input, &output, 4096);
+    EXPECT_EQ(plumber.Run(), 0);
+    EXPECT_EQ(output, input);
+
+    // A child that reads nothing and exits does not take the designer down with SIGPIPE.
+    TPlumber deaf(Shell("exit 2"), "", input, &output, 4096);
+    EXPECT_EQ(deaf.Run(), 2);
+}
+
+TEST(TPlumber, TimeOutKillsAChildIgnoringTermAndItsGrandchild) {
+    std::string output;
+    // The child ignores SIGTERM, starts a grandchild in its group and names it.
+    TPlumber plumber(Shell("trap '' TERM; sleep 60 & echo $!; wait"), "", "", &output, 4096);
+    plumber.SetTimeout(1300);
+    std::vector<long long> steps;
+    plumber.SetStep([&steps](long long elapsed) { steps.push_back(elapsed); });
+    const int result = plumber.Run();
+    EXPECT_TRUE(plumber.TimedOut());
+    EXPECT_EQ(plumber.TermSignal(), SIGKILL);
+    EXPECT_EQ(result, 128 + SIGKILL);
+    EXPECT_GE(plumber.ElapsedMilliseconds(), 1300);
+    ASSERT_FALSE(output.empty());
+    EXPECT_TRUE(GoneSoon(std::stoi(output)));
+    EXPECT_TRUE(NoChildLeft());
+    // Steps came every half second, in order, before the time-out.
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_GE(steps[0], 500);
+    for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i] - steps[i - 1], 500);
+    EXPECT_LT(steps.back(), 1300);
+}
+
+TEST(TPlumber, StopCheckEndsTheRunAtOnce) {
+    std::string output;
+    TPlumber plumber(Shell("echo started; sleep 60"), "", "", &output, 4096);
+    plumber.SetStopCheck([&output] { return !output.empty(); });
+    plumber.Run();
+    EXPECT_TRUE(plumber.Stopped());
+    EXPECT_FALSE(plumber.TimedOut());
+    EXPECT_EQ(output, "started\n");
+    EXPECT_LT(plumber.ElapsedMilliseconds(), 30000);
+    EXPECT_TRUE(NoChildLeft());
+}
+
+TEST(TPlumber, ChildThatLeavesAGrandchildHoldingItsOutputDoesNotHang) {
+    std::string output;
+    TPlumber plumber(Shell("sleep 30 & echo $!; exit 5"), "", "", &output, 4096);
+    EXPECT_EQ(plumber.Run(), 5);
+    EXPECT_LT(plumber.ElapsedMilliseconds(), 20000);
+    ASSERT_FALSE(output.empty());
+    kill(std::stoi(output), SIGKILL);
+}
+
+TEST(TPlumber, RunsInTheFolderWithTheEnvironmentGiven) {
+    std::string output;
+    TPlumber plumber(Shell("pwd; echo \"$ORN_PROBE\""), "/tmp", "", &output, 4096);
+    plumber.SetEnvironment({{"ORN_PROBE", "per run"}, {"PATH", "/usr/bin:/bin"}});
+    EXPECT_EQ(plumber.Run(), 0);
+    EXPECT_EQ(output, "/tmp\nper run\n");
+    EXPECT_EQ(getenv("ORN_PROBE"), nullptr);
+
+    // A crash says so: the signal is reported and the result is 128 + the signal.
+    TPlumber crash(Shell("kill -SEGV $$"), "", "", &output, 4096);
+    EXPECT_EQ(crash.Run(), 128 + SIGSEGV);
+    EXPECT_EQ(crash.TermSignal(), SIGSEGV);
+}
