@@ -100,7 +100,8 @@ TEST(TPlumber, LargeOutputArrivesInChunksInOrderWithTheWindowPumped) {
     EXPECT_EQ(output, expected);
     EXPECT_GT(chunks.size(), 1u);
     for (const auto size : chunks) EXPECT_LE(size, 4096u);
-    EXPECT_GE(pumps, static_cast<int>(chunks.size()));
+    // Pumped while the child ran (what is left in the pipe once it ended is read in one go).
+    EXPECT_GT(pumps, 0);
 }
 
 TEST(TPlumber, WritesInputLargerThanThePipeWhileReading) {
