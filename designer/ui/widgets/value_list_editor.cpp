@@ -126,8 +126,9 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
     horizontalHeader()->setStretchLastSection(true);
-    setColumnWidth(0, 150);
-    setColumnWidth(1, 208);
+    // Wide enough for the longest keys ("Number of Generic Ports", "Default Working Directory").
+    setColumnWidth(0, 180);
+    setColumnWidth(1, 170);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -200,6 +200,11 @@ TEST_F(UiTest, GrabTheEditorWithADrawnModule) {
     m.AddHandler(EHandler("OnSample", {96, 288}, {"sample"}, 0));
     m.AddFunction(Function("Worker", {320, 288}, FunctionType::Fiber));
     m.AddText(Text("Low-pass filter stage", {448, 224}, TextType::Annotation));
+    // The shapes went in behind the window's back: show them in the tree and the grid as a user's
+    // drawing would have.
+    main.RebuildTree();
+    main.ActivateModulePage(m.name);
+    main.ShowModuleProperties(m.name);
     editor->Selection = {&m.instances[0]};
     editor->RegenerateCode();
     editor->UpdateToolbar();
