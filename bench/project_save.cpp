@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
 #include "platform/text_file.h"
@@ -78,42 +79,17 @@ double Time(const std::function<void()>& run) {
     return Seconds(Clock::now() - started);
 }
 
-// Each cell: an input and an output port, a wire between them, and in turn a handler, a fiber, a
-// text, an instance of "sub" or a generic port.
-void AddCells(Module& m) {
-    for (int i = 0; i < kCells; ++i) {
-        const int y = i * 160;
-        const std::string n = std::to_string(i);
-        m.inPorts.emplace_back("in" + n, "int", IPoint(16, y + 32));
-        m.outPorts.emplace_back("out" + n, "int", IPoint(208, y + 32));
-        m.wires.emplace_back("w" + n, IPolyline{{16, y + 32}, {112, y + 32}, {112, y + 64}, {208, y + 64}, {208, y + 32}});
-        const IPoint at(48, y + 80);
-        switch (i % 5) {
-            case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;
-            case 1: m.functions.emplace_back("f" + n, at, FunctionType::Fiber); break;
-            case 2: m.texts.emplace_back("note " + n, at, TextType::Annotation); break;
-            case 3: m.instances.emplace_back("sub", "i" + n, "", at); break;
-            default: m.gPorts.emplace_back("g" + n, "int", at); break;
-        }
-    }
-    m.JoinNets();
-    m.ConnectPorts();
-    m.ConnectInstances();
-    m.UpdateBounds();
-}
-
 void Generate(const std::string& folder) {
     Project& p = GetProject();
     p = Project();
     p.SetPath(folder + "/big.orn");
-    Module& sub = p.AddModule("sub");
-    sub.AddInPort(InPort("a", "int", IPoint(16, 16)));
-    sub.AddOutPort(OutPort("y", "int", IPoint(200, 16)));
-    sub.UpdateSymbolSize();
+    Bench::AddSubModule(p);
     for (int i = 0; i < kModules; ++i) {
         std::string name = "M";  // "M" + to_string trips a false -Wrestrict of g++ 12 at -O3
         name += std::to_string(i);
-        AddCells(p.AddModule(name));
+        Module& m = p.AddModule(name);
+        for (int cell = 0; cell < kCells; ++cell) Bench::AddCell(m, cell, 0, cell * 160);
+        Bench::JoinNets(m);
     }
     p.Save();
 }
