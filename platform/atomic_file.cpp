@@ -128,6 +128,8 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder, c
         return std::nullopt;
     std::vector<StagedFile> files;
     for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
+        // Names without a folder only: a journal is read from a folder that anybody may have
+        // filled, and must not move files into it from elsewhere or over files elsewhere.
         if (!IsTemporaryFileName(fields[i]) || !IsPlainFileName(fields[i + 1])) return std::nullopt;
         files.push_back({folder + fields[i], folder + fields[i + 1]});
     }
@@ -229,7 +231,7 @@ std::optional<StagedFile> StageFile(const std::string& path, std::string_view by
 }
 
 bool IsTemporaryFileName(std::string_view name) {
-    if (name.size() < 2 || name[0] != '.') return false;
+    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string_view::npos) return false;
     const std::size_t mark = name.rfind(".~");
     if (mark == std::string_view::npos || mark == 0) return false;
     std::string_view numbers = name.substr(mark + 2);

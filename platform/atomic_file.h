@@ -23,7 +23,8 @@ struct StagedFile {
 // flushed to the disk. Nothing when a step fails; the temporary file is then gone.
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
 
-// Whether a file name (without its folder) is one that StageFile gives.
+// Whether a file name (without its folder: a name holding "/" never is) is one that StageFile
+// gives.
 bool IsTemporaryFileName(std::string_view fileName);
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
