@@ -32,6 +32,10 @@ bool IsTemporaryFileName(std::string_view fileName);
 // temporary file gone.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a
+// copied program stays a program). false when from cannot be read.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
+
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
 // its old content (the set never committed) or its new one (it did).
