@@ -63,18 +63,19 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
     const std::string folder = file.substr(0, slash + 1);
     const std::string prefix = file.substr(slash + 1, dot - slash - 1) + "::";
     int loaded = 0;
-    for (const std::string& name : names) {
-        if (!IsUsableModuleName(name)) {
-            warn("the module name \"" + name + "\" cannot be a module's file name");
+    for (const std::string& moduleName : names) {
+        if (!IsUsableModuleName(moduleName)) {
+            warn("the module name \"" + moduleName + "\" cannot be a module's file name");
             continue;
         }
         std::vector<std::string> moduleWarnings;
         try {
-            if (LoadPackageModule(folder + name + ".ornmod", prefix, &moduleWarnings)) ++loaded;
+            if (LoadPackageModule(folder + moduleName + ".ornmod", prefix, &moduleWarnings))
+                ++loaded;
         } catch (const std::string& reason) {
-            throw path + "\n" + name + ".ornmod (" + reason + ")";
+            throw path + "\n" + moduleName + ".ornmod (" + reason + ")";
         } catch (...) {
-            throw path + "\n" + name + ".ornmod";
+            throw path + "\n" + moduleName + ".ornmod";
         }
         for (const std::string& text : moduleWarnings) warn(text);
     }
