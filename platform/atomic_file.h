@@ -23,13 +23,18 @@ struct StagedFile {
 // flushed to the disk. Nothing when a step fails; the temporary file is then gone.
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
 
-// Whether a file name (without its folder) is one that StageFile gives.
+// Whether a file name (without its folder: a name holding "/" never is) is one that StageFile
+// gives.
 bool IsTemporaryFileName(std::string_view fileName);
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
 // content or the new one, never a part. false when any step fails; path is then untouched and the
 // temporary file gone.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a
+// copied program stays a program). false when from cannot be read.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
