@@ -66,13 +66,12 @@ SignalHandlerBase::~SignalHandlerBase() = default;
 void SignalHandlerBase::Execute() { finish_(this, true); }
 
 void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
-    const ActionFunction self(this, ScheduledMember());
     // Draining means the simulator's thread inside one of its queues; a queue of a test may
     // drain before any simulator exists, and then GetSimulator makes one.
     if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
-        gDeltaQueue->ScheduleWhileDraining(self);
+        gDeltaQueue->ScheduleWhileDraining(this, ScheduledMember());
     else
-        GetSimulator().Schedule(self, delay);
+        GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
 }
 
 void* SignalHandlerBase::operator new(std::size_t size) {
