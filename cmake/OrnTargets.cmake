@@ -18,12 +18,13 @@ function(orn_apply_common target)
   target_link_options(${target} PRIVATE ${ORN_SANITIZE_LINK})
 endfunction()
 
-# orn_add_library(NAME [SHARED | HEADER_ONLY] [DIR dir] [DEPS targets...])
+# orn_add_library(NAME [SHARED | OBJECT | HEADER_ONLY] [DIR dir] [DEPS targets...])
 # Builds every .cpp in DIR (default: the current folder) into one library; the repository root is
-# the include root, so headers are included as "util/strings.h". HEADER_ONLY makes an interface
+# the include root, so headers are included as "util/strings.h". OBJECT compiles the sources
+# without archiving them, for targets that take the objects in; HEADER_ONLY makes an interface
 # library of the headers alone.
 function(orn_add_library name)
-  cmake_parse_arguments(ARG "SHARED;HEADER_ONLY" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;OBJECT;HEADER_ONLY" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -36,6 +37,8 @@ function(orn_add_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(ARG_SHARED)
     add_library(${name} SHARED ${sources})
+  elseif(ARG_OBJECT)
+    add_library(${name} OBJECT ${sources})
   else()
     add_library(${name} STATIC ${sources})
   endif()

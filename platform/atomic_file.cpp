@@ -190,10 +190,10 @@ bool PutInPlace(const StagedFile& staged) {
 
 // Replacing a file frees its old version's space, which on a file system mounted with online
 // discard is one synchronous request to the device per file: for a thousand files, seconds,
-// where the durable part of a commit takes a tenth of one. So a commit keeps the old versions
-// open through its renames and a background thread lets them go, once the new files are in
-// place. At most a quarter of the descriptor limit is held at a time; the files beyond it are
-// freed by their rename, as without this.
+// where the durable part of a commit takes a tenth of one. So a commit (and a recovery that
+// finishes one) keeps the old versions open through its renames and a background thread lets
+// them go, once the new files are in place. At most a quarter of the descriptor limit is held at
+// a time; the files beyond it are freed by their rename, as without this.
 std::atomic<long> releasing{0};  // old versions held open, not yet let go
 
 long HoldBudget() {
@@ -342,12 +342,15 @@ int RecoverFileSets(const std::string& folder) {
         const std::optional<std::string> text = ReadFileBytes(journal);
         if (!text) continue;
         if (const std::optional<std::vector<StagedFile>> files = ParseJournal(prefix, *text)) {
+            std::vector<int> oldVersions = HoldOldVersions(*files);
             if (!RollForward(*files)) {
+                ReleaseInBackground(std::move(oldVersions));
                 for (const StagedFile& file : *files) stillNamed.insert(file.temporary);
                 continue;
             }
             ++finished;
             SyncFolder(folder);
+            ReleaseInBackground(std::move(oldVersions));
         }
         ::unlink(journal.c_str());
         changed = true;
