@@ -61,10 +61,6 @@ SignalBase::~SignalBase() = default;
 
 namespace imp {
 
-SignalHandlerBase::~SignalHandlerBase() = default;
-
-void SignalHandlerBase::Execute() { finish_(this, true); }
-
 void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
     // Draining means the simulator's thread inside one of its queues; a queue of a test may
     // drain before any simulator exists, and then GetSimulator makes one.
@@ -108,8 +104,7 @@ void SignalHandlerBase::operator delete(void* pointer, std::size_t size) {
 
 void DropAction(const ActionFunction& action) {
     if (action && action.GetMember() == SignalHandlerBase::ScheduledMember()) {
-        SignalHandlerBase* handler = static_cast<SignalHandlerBase*>(action.GetTarget());
-        handler->finish_(handler, false);
+        static_cast<SignalHandlerBase*>(action.GetTarget())->Discard();
     }
 }
 
