@@ -117,24 +117,51 @@ private:
 };
 
 #if defined(__x86_64__)
-}  // namespace ORN::imp
-// The register switch (fiber_context_x86_64.cpp): saves the running context's registers on its
-// stack and its stack pointer in *saveSp, then resumes the context whose stack pointer is loadSp.
-extern "C" void orn_context_switch(void** saveSp, void* loadSp);
-namespace ORN::imp {
-
 class AsmContext : public ContextBase {
 public:
     AsmContext() = default;                                          // the calling thread's own
     AsmContext(std::size_t stackSize, ContextEntry entry, void* arg); // not started yet
     // Suspends the running context into *this and resumes `to`; returns when something
-    // switches back to *this. Inline, so that the switch is called straight from the code that
-    // switches: the processor predicts a return from the return addresses of the calls it has
-    // seen, and after a switch those belong to the other context; the fewer frames a fiber's
-    // switch sits under, the fewer returns go astray on each side.
+    // switches back to *this.
+    //
+    // The switch is inline assembly that jumps, never a call: it pushes a resume address, the
+    // floating-point control words and rbp, stores the stack pointer, loads the other one and
+    // jumps to the address found there. A called switch routine would return into the other
+    // context, so its return (and the caller's next ones) would miss the processor's
+    // return-address prediction on every switch; an indirect jump is predicted from the jumps
+    // seen before, and fibers that wait at one place in their loop all resume at one address.
+    // Every other register is declared clobbered, so the compiler keeps only what it needs
+    // across the switch, on the stack; the red zone below the stack pointer is skipped, since
+    // the compiler may keep data there in a function that makes no calls.
     void SwitchTo(AsmContext& to) {
         BeforeLeave(to);
-        orn_context_switch(&sp_, to.sp_);
+        void** save = &sp_;
+        void* load = to.sp_;
+        asm volatile(
+            "leaq -128(%%rsp), %%rsp\n\t"
+            "pushq %%rbp\n\t"
+            "subq $8, %%rsp\n\t"
+            "stmxcsr (%%rsp)\n\t"
+            "fnstcw 4(%%rsp)\n\t"
+            "leaq 1f(%%rip), %%rax\n\t"
+            "pushq %%rax\n\t"
+            "movq %%rsp, (%0)\n\t"
+            "movq %1, %%rsp\n\t"
+            "popq %%rax\n\t"
+            "jmpq *%%rax\n"
+            "1:\n\t"
+            "ldmxcsr (%%rsp)\n\t"
+            "fldcw 4(%%rsp)\n\t"
+            "addq $8, %%rsp\n\t"
+            "popq %%rbp\n\t"
+            "leaq 128(%%rsp), %%rsp"
+            : "+D"(save), "+S"(load)
+            :
+            : "rax", "rbx", "rcx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15",
+              "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
+              "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "st", "st(1)", "st(2)",
+              "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "mm0", "mm1", "mm2", "mm3", "mm4",
+              "mm5", "mm6", "mm7", "cc", "memory");
         AfterReturn();
     }
 

@@ -1,6 +1,7 @@
 // The hand-written x86_64 back end. A suspended context is nothing but its stack pointer: the
-// switch pushes the System V callee-saved registers and the floating-point control words onto
-// the running stack, stores the stack pointer, loads the other one and pops the same frame.
+// switch (inline in fiber_context.h) pushes rbp, the floating-point control words and the address
+// to resume at onto the running stack and stores the stack pointer; resuming loads it, pops the
+// address and jumps there. Every other register is the compiler's to save around the switch.
 #include "kernel/fiber_context.h"
 
 #if defined(__x86_64__)
@@ -9,48 +10,27 @@
 
 extern "C" void orn_context_trampoline();
 
-// Frame layout, from the saved stack pointer upwards:
+// The first resume of a new context pops the trampoline's address and jumps to it, with the
+// stack pointer at the rest of the frame the constructor built:
 //   +0 MXCSR (4 bytes), x87 control word (2 bytes), padding
-//   +8 r15, +16 r14, +24 r13, +32 r12, +40 rbx, +48 rbp, +56 return address
+//   +8 rbp (0), +16 the context, +24 the routine to call with it (Start)
+// The trampoline loads the control words, then calls Start(context) on an aligned stack; the
+// call never returns.
 asm(R"(
     .text
-    .globl orn_context_switch
-    .type orn_context_switch, @function
-orn_context_switch:
-    .cfi_startproc
-    pushq %rbp
-    pushq %rbx
-    pushq %r12
-    pushq %r13
-    pushq %r14
-    pushq %r15
-    subq $8, %rsp
-    stmxcsr (%rsp)
-    fnstcw 4(%rsp)
-    movq %rsp, (%rdi)
-    movq %rsi, %rsp
-    ldmxcsr (%rsp)
-    fldcw 4(%rsp)
-    addq $8, %rsp
-    popq %r15
-    popq %r14
-    popq %r13
-    popq %r12
-    popq %rbx
-    popq %rbp
-    ret
-    .cfi_endproc
-    .size orn_context_switch, .-orn_context_switch
-
     .globl orn_context_trampoline
     .type orn_context_trampoline, @function
     .hidden orn_context_trampoline
 orn_context_trampoline:
     .cfi_startproc
     .cfi_undefined rip
-    movq %r13, %rdi
+    ldmxcsr (%rsp)
+    fldcw 4(%rsp)
+    movq 16(%rsp), %rdi
+    movq 24(%rsp), %rax
+    xorl %ebp, %ebp
     andq $-16, %rsp
-    callq *%r12
+    callq *%rax
     ud2
     .cfi_endproc
     .size orn_context_trampoline, .-orn_context_trampoline
@@ -60,22 +40,17 @@ namespace ORN::imp {
 
 AsmContext::AsmContext(std::size_t stackSize, ContextEntry entry, void* arg)
     : ContextBase(stackSize, entry, arg) {
-    // The first switch to this context pops a frame that "returns" into the trampoline with
-    // r12 = Start and r13 = this; the trampoline then calls Start(this) on an aligned stack.
     auto top = reinterpret_cast<std::uintptr_t>(stack_.Top()) & ~std::uintptr_t{15};
-    auto* frame = reinterpret_cast<std::uint64_t*>(top - 16 - 7 * 8);
+    auto* frame = reinterpret_cast<std::uint64_t*>(top - 16 - 5 * 8);
     std::uint32_t mxcsr;
     std::uint16_t fpucw;
     asm volatile("stmxcsr %0" : "=m"(mxcsr));
     asm volatile("fnstcw %0" : "=m"(fpucw));
-    frame[0] = mxcsr | (std::uint64_t{fpucw} << 32);
-    frame[1] = 0;                                                 // r15
-    frame[2] = 0;                                                 // r14
-    frame[3] = reinterpret_cast<std::uint64_t>(this);             // r13
-    frame[4] = reinterpret_cast<std::uint64_t>(&AsmContext::Start);  // r12
-    frame[5] = 0;                                                 // rbx
-    frame[6] = 0;                                                 // rbp
-    frame[7] = reinterpret_cast<std::uint64_t>(&orn_context_trampoline);
+    frame[0] = reinterpret_cast<std::uint64_t>(&orn_context_trampoline);   // resume address
+    frame[1] = mxcsr | (std::uint64_t{fpucw} << 32);
+    frame[2] = 0;                                                          // rbp
+    frame[3] = reinterpret_cast<std::uint64_t>(this);
+    frame[4] = reinterpret_cast<std::uint64_t>(&AsmContext::Start);
     sp_ = frame;
 }
 

@@ -38,7 +38,6 @@ namespace {
 
 constexpr int kPageUnitWidth = 1500;
 constexpr int kPageUnitHeight = 1125;
-enum Page { ModulePage = 0, InstancePage = 1, HeaderPage = 2, SourcePage = 3, BrowserPage = 4 };
 
 std::vector<std::string> EditorLines(const QPlainTextEdit* edit) {
     return QN::platform::SplitLines(edit->toPlainText().toStdString());

@@ -38,6 +38,9 @@ class TModuleForm : public QWidget {
     Q_OBJECT
 
 public:
+    // The inner pages, in the order of their tabs; the documentation page stays hidden.
+    enum Page { ModulePage = 0, InstancePage = 1, HeaderPage = 2, SourcePage = 3, BrowserPage = 4 };
+
     // owner is the module page, whose caption already holds the module name; the form fills it.
     // Takes the user code of the module's header and source on disk when they exist; a file that
     // exists but cannot be read throws QN::Exception.
@@ -73,6 +76,8 @@ public:
     void ReleaseBitmap();
     void RedrawBitmap();
 
+    // Each print operation is one print-out on the current printer; without a module they do
+    // nothing. QuickPrint prints what the active inner page shows (nothing for the instance view).
     void QuickPrint();
     void PrintDiagram();
     void PrintHeader();

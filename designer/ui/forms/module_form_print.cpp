@@ -1,7 +1,31 @@
-// Printing of a module editor's diagram and code; the print commands are not built yet.
+// The module editor's own print operations (the popup's "Quick Print"). The header and source
+// are printed as the editor shows them, which may differ from the files on disk.
 #include "designer/ui/forms/module_form.h"
 
-void TModuleForm::QuickPrint() {}
-void TModuleForm::PrintDiagram() {}
-void TModuleForm::PrintHeader() {}
-void TModuleForm::PrintSource() {}
+#include "designer/ui/forms/module_printing.h"
+
+#include <QPlainTextEdit>
+#include <QTabWidget>
+
+void TModuleForm::QuickPrint() {
+    switch (ModulePages->currentIndex()) {
+    case ModulePage: PrintDiagram(); break;
+    case HeaderPage: PrintHeader(); break;
+    case SourcePage: PrintSource(); break;
+    default: break;
+    }
+}
+
+void TModuleForm::PrintDiagram() {
+    if (const QN::Designer::Module* module = CurrentModule()) QN::ui::PrintDiagramNow(*module);
+}
+
+void TModuleForm::PrintHeader() {
+    if (const QN::Designer::Module* module = CurrentModule())
+        QN::ui::PrintCodeTextNow(HeaderEdit->toPlainText(), module->name + ".h");
+}
+
+void TModuleForm::PrintSource() {
+    if (const QN::Designer::Module* module = CurrentModule())
+        QN::ui::PrintCodeTextNow(SourceEdit->toPlainText(), module->name + ".cpp");
+}

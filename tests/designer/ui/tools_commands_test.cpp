@@ -6,6 +6,7 @@
 #include "designer/ui/forms/about.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/memo_form.h"
+#include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
 #include "designer/ui/forms/print_dialog.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -20,8 +21,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -233,6 +236,47 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
     ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_EQ(PdfPages(bytes), 3);
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
+}
+
+TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
+    printers->names.clear();  // the PDF-file entry
+    TMainForm& form = StartIn("q");
+    form.NewModuleBtnClick(nullptr);
+    TModuleForm* editor = form.ActiveModuleForm();
+    ASSERT_NE(editor, nullptr);
+
+    struct Case {
+        TModuleForm::Page page;
+        int minPages;  // 0: nothing printed, no file asked for
+    };
+    for (const Case& c : {Case{TModuleForm::ModulePage, 1}, Case{TModuleForm::InstancePage, 0},
+                          Case{TModuleForm::HeaderPage, 3}, Case{TModuleForm::SourcePage, 1}}) {
+        SCOPED_TRACE(c.page);
+        editor->ModulePages->setCurrentIndex(c.page);
+        // Typed but not saved: the print-out shows the editor's text (several pages' worth, where the generated header fills one).
+        if (c.page == TModuleForm::HeaderPage)
+            editor->HeaderEdit->setPlainText(QString("// edited, not yet saved\n").repeated(200));
+        const std::string pdf = folder / ("page" + std::to_string(c.page) + ".pdf");
+        dialogs->saveFiles = {pdf};
+        const std::size_t asked = dialogs->fileDialogs.size();
+        form.QuickPrint1Click(nullptr);
+        if (c.minPages == 0) {
+            EXPECT_EQ(dialogs->fileDialogs.size(), asked);
+            EXPECT_FALSE(fs::exists(pdf));
+            continue;
+        }
+        const std::string bytes = ReadFile(pdf);
+        ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
+        EXPECT_GE(PdfPages(bytes), c.minPages);
+    }
+    EXPECT_TRUE(dialogs->Of("message").empty());
+    EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
+
+    // On the Home page there is no editor to print from.
+    form.ModulePages->ActivatePage(0);
+    const std::size_t asked = dialogs->fileDialogs.size();
+    form.QuickPrint1Click(nullptr);
+    EXPECT_EQ(dialogs->fileDialogs.size(), asked);
 }
 
 TEST_F(ToolsTest, PackageDialogListsChosenFilesRelativeToTheBaseFolder) {
