@@ -9,6 +9,7 @@
 
 #include <random>
 
+#include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/widgets/module_view.h"
@@ -21,41 +22,15 @@ constexpr int kCells = 400;  // five elements each
 constexpr int kPageWidth = 3 * 1500;
 constexpr int kPageHeight = 3 * 1125;
 
-// Each cell of 224 x 160: an input and an output port, a wire with two corners between them, and
-// in turn a handler, a fiber, a text, an instance or a generic port. The elements are appended
-// directly and the nets joined once, as a loaded module is.
+// 400 cells of 224 x 160, 20 in a row (bench/generated_module.h).
 Module& BuildModule() {
     Project& project = GetProject();
-    Module& sub = project.AddModule("sub");
-    sub.AddInPort(InPort("a", "int", {16, 16}));
-    sub.AddInPort(InPort("b", "int", {16, 48}));
-    sub.AddOutPort(OutPort("y", "int", {200, 16}));
-    sub.UpdateSymbolSize();
+    Bench::AddSubModule(project);
     Module& m = project.AddModule("big");
     m.pageWidth = 3;
     m.pageHeight = 3;
-    for (int i = 0; i < kCells; ++i) {
-        const int cx = (i % 20) * 224;
-        const int cy = (i / 20) * 160;
-        const std::string n = std::to_string(i);
-        m.inPorts.emplace_back("in" + n, "int", IPoint(cx + 16, cy + 32));
-        m.outPorts.emplace_back("out" + n, "int", IPoint(cx + 208, cy + 32));
-        m.wires.emplace_back("w" + n, IPolyline{{cx + 16, cy + 32}, {cx + 112, cy + 32},
-                                                {cx + 112, cy + 64}, {cx + 208, cy + 64},
-                                                {cx + 208, cy + 32}});
-        const IPoint at(cx + 48, cy + 80);
-        switch (i % 5) {
-            case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;
-            case 1: m.functions.emplace_back("f" + n, at, FunctionType::Fiber); break;
-            case 2: m.texts.emplace_back("note " + n, at, TextType::Annotation); break;
-            case 3: m.instances.emplace_back("sub", "i" + n, "", at); break;
-            default: m.gPorts.emplace_back("g" + n, "int", at); break;
-        }
-    }
-    m.JoinNets();
-    m.ConnectPorts();
-    m.ConnectInstances();
-    m.UpdateBounds();
+    for (int i = 0; i < kCells; ++i) Bench::AddCell(m, i, (i % 20) * 224, (i / 20) * 160);
+    Bench::JoinNets(m);
     return m;
 }
 

@@ -1,7 +1,7 @@
 # One helper per kind of target. Each area's folder holds its own sources; a helper collects the
 # .cpp files of that folder so that adding a file needs no edit here.
 
-set(ORN_WARNINGS -Wall -Wextra)
+set(ORN_WARNINGS -Wall -Wextra -Wshadow)
 
 # ThreadSanitizer slows code down a great deal less with some optimisation.
 if(ORN_SANITIZE STREQUAL "thread")

@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/text_file.h"
@@ -146,7 +152,58 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
+// Replacing a file frees its old version's space, which on a file system mounted with online
+// discard is one synchronous request to the device per file: for a thousand files, seconds,
+// where the durable part of a commit takes a tenth of one. So a commit keeps the old versions
+// open through its renames and a background thread lets them go, once the new files are in
+// place. At most a quarter of the descriptor limit is held at a time; the files beyond it are
+// freed by their rename, as without this.
+std::atomic<long> releasing{0};  // old versions held open, not yet let go
+
+long HoldBudget() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+    return static_cast<long>(limit.rlim_cur / 4) - releasing.load();
+}
+
+std::vector<int> HoldOldVersions(const std::vector<StagedFile>& files) {
+    // A forked child inherits the count but not the threads that would lower it.
+    static std::once_flag forkHandler;
+    std::call_once(forkHandler, [] { ::pthread_atfork(nullptr, nullptr, [] { releasing = 0; }); });
+    std::vector<int> held;
+    const long budget = HoldBudget();
+    for (const StagedFile& file : files) {
+        if (static_cast<long>(held.size()) >= budget) break;
+        // O_PATH opens nothing (no blocking on a FIFO, no read permission needed) but holds the
+        // file; O_NOFOLLOW, since the rename replaces a symbolic link itself.
+        const int fd = ::open(file.target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) held.push_back(fd);
+    }
+    releasing += static_cast<long>(held.size());
+    return held;
+}
+
+void Release(const std::vector<int>& held) {
+    for (int fd : held) ::close(fd);
+    releasing -= static_cast<long>(held.size());
+    releasing.notify_all();
+}
+
+void ReleaseInBackground(std::vector<int> held) {
+    if (held.empty()) return;
+    const auto fds = std::make_shared<const std::vector<int>>(std::move(held));
+    try {
+        std::thread([fds] { Release(*fds); }).detach();
+    } catch (const std::system_error&) {
+        Release(*fds);
+    }
+}
+
 }  // namespace
+
+void FinishReleases() {
+    for (long held; (held = releasing.load()) > 0;) releasing.wait(held);
+}
 
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes) {
     std::string temporary;
@@ -231,7 +288,9 @@ bool FileSet::Commit() {
         return false;
     }
     failed_.clear();
+    std::vector<int> oldVersions = HoldOldVersions(staged_);
     if (!RollForward(staged_)) {
+        ReleaseInBackground(std::move(oldVersions));
         failed_ = journal_;
         staged_.clear();  // the journal stays and names them
         return false;
@@ -240,6 +299,7 @@ bool FileSet::Commit() {
     // The renames must be durable before the journal goes, or a crash could bring back neither.
     const bool ok = SyncFolder(folder) && ::unlink(journal_.c_str()) == 0;
     SyncFolder(folder);
+    ReleaseInBackground(std::move(oldVersions));
     return ok;
 }
 

@@ -37,7 +37,8 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 //
 // Commit makes every staged file durable, then records the renames in the journal (written
 // atomically itself) and makes it durable; only then renames, flushes the folder and removes the
-// journal. A set destroyed without a successful Commit removes its temporary files.
+// journal; the old versions are then let go in the background (FinishReleases). A set destroyed
+// without a successful Commit removes its temporary files.
 class FileSet {
 public:
     // journal is the path of the journal file; its name must satisfy IsJournalFileName, and every
@@ -64,6 +65,10 @@ private:
     std::vector<StagedFile> staged_;
     std::string failed_;
 };
+
+// A commit lets the old versions of the files it replaced go in the background (freeing their
+// space can cost more than the commit). Waits until every commit so far has let them go.
+void FinishReleases();
 
 // Journal names are hidden and end in ".~journal".
 bool IsJournalFileName(std::string_view fileName);

@@ -74,8 +74,8 @@ void Project::WriteVcxproj(int kind) const {
     WriteVcxprojFilesOfLibrary(GatherIdeContext(*this), kind);
 }
 
-void Project::WriteVcxprojFilters(const std::string& name) const {
-    WriteVcxprojFiltersFile(GatherIdeContext(*this), name);
+void Project::WriteVcxprojFilters(const std::string& baseName) const {
+    WriteVcxprojFiltersFile(GatherIdeContext(*this), baseName);
 }
 
 void Project::WriteTestVcproj(const Module& module, int kind) const {
@@ -94,9 +94,9 @@ void Project::WriteVcxprojUser(const Module& module, int kind) const {
     WriteVcxprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 
-void Project::WriteCbproj(const std::string& name, const std::string& uuid, int variant,
-                          bool isTest) const {
-    WriteCbprojFile(GatherIdeContext(*this), name, uuid, variant, isTest);
+void Project::WriteCbproj(const std::string& baseName, const std::string& cbprojUuid,
+                          int variant, bool isTest) const {
+    WriteCbprojFile(GatherIdeContext(*this), baseName, cbprojUuid, variant, isTest);
 }
 
 void Project::WriteGroupproj(std::ostream& out, const std::string& identifier) const {

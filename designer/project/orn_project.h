@@ -124,12 +124,12 @@ public:
     std::string WriteIdeFiles(int kind) const;
     void WriteVcproj(int kind) const;  // kinds 10 and 11: WriteVcxproj
     void WriteVcxproj(int kind) const;
-    void WriteVcxprojFilters(const std::string& name) const;
+    void WriteVcxprojFilters(const std::string& baseName) const;
     void WriteTestVcproj(const Module& module, int kind) const;  // 10, 11: WriteTestVcxproj
     void WriteTestVcxproj(const Module& module, int kind) const;
     void WriteVcprojUser(const Module& module, int kind) const;
     void WriteVcxprojUser(const Module& module, int kind) const;
-    void WriteCbproj(const std::string& name, const std::string& uuid, int variant,
+    void WriteCbproj(const std::string& baseName, const std::string& cbprojUuid, int variant,
                      bool isTest) const;
     // The project group as text with "\n" line breaks.
     void WriteGroupproj(std::ostream& out, const std::string& identifier) const;

@@ -65,15 +65,15 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
     const std::string prefix = file.substr(slash + 1, dot - slash - 1) + "::";
     int loaded = 0;
     std::vector<std::string> missing;
-    for (const std::string& name : names) {
-        if (!IsUsableModuleName(name)) {
-            warn("the module name \"" + name + "\" cannot be a module's file name");
+    for (const std::string& moduleName : names) {
+        if (!IsUsableModuleName(moduleName)) {
+            warn("the module name \"" + moduleName + "\" cannot be a module's file name");
             continue;
         }
         // An exported package holds no module files of its project's test modules, though its
         // project file lists them: a missing module file is skipped without a word, unless the
         // package then gives no module at all.
-        const std::string moduleFile = folder + name + ".ornmod";
+        const std::string moduleFile = folder + moduleName + ".ornmod";
         std::error_code ec;
         if (!std::filesystem::exists(moduleFile, ec)) {
             missing.push_back(moduleFile);
@@ -83,9 +83,9 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
         try {
             if (LoadPackageModule(moduleFile, prefix, &moduleWarnings)) ++loaded;
         } catch (const std::string& reason) {
-            throw path + "\n" + name + ".ornmod (" + reason + ")";
+            throw path + "\n" + moduleName + ".ornmod (" + reason + ")";
         } catch (...) {
-            throw path + "\n" + name + ".ornmod";
+            throw path + "\n" + moduleName + ".ornmod";
         }
         for (const std::string& text : moduleWarnings) warn(text);
     }

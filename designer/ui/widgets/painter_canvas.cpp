@@ -27,8 +27,8 @@ QFont DiagramFont() {
 
 QPainterCanvas::QPainterCanvas(QPainter& painter) : external_(&painter) {}
 
-QPainterCanvas::QPainterCanvas(QPaintDevice* device, const QFont& font)
-    : device_(device), font_(font) {}
+QPainterCanvas::QPainterCanvas(QPaintDevice* device, const QFont& textFont)
+    : device_(device), font_(textFont) {}
 
 QPainterCanvas::~QPainterCanvas() { End(); }
 

@@ -15,7 +15,7 @@
 class QPainterCanvas : public QN::Canvas {
 public:
     explicit QPainterCanvas(QPainter& painter);
-    explicit QPainterCanvas(QPaintDevice* device, const QFont& font = QFont());
+    explicit QPainterCanvas(QPaintDevice* device, const QFont& textFont = QFont());
     ~QPainterCanvas() override;
 
     // Ends an owned painter, so that the device is complete; the next call opens a new one.

@@ -289,12 +289,12 @@ void Road::DrawTheTestModule() {
         Select({"module2", "Functions", handler});
         EnterRow("Triggers");
         scripted->onModal = [&triggers](QDialog& dialog) {
-            auto& form = dynamic_cast<TTriggersForm&>(dialog);
+            auto& list = dynamic_cast<TTriggersForm&>(dialog);
             for (const std::string& trigger : triggers)
-                for (QListWidgetItem* item : form.TriggerList->findItems(QString::fromStdString(trigger), Qt::MatchExactly))
+                for (QListWidgetItem* item : list.TriggerList->findItems(QString::fromStdString(trigger), Qt::MatchExactly))
                     item->setCheckState(Qt::Checked);
-            QTest::mouseClick(form.OkBtn, Qt::LeftButton);
-            return form.result();
+            QTest::mouseClick(list.OkBtn, Qt::LeftButton);
+            return list.result();
         };
         ClickEllipsis();
         scripted->onModal = nullptr;

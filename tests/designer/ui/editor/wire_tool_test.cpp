@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         WireScript{"Escape with one point discards it", {{16, 16}}, End::Escape, {}, {}},
         WireScript{"two wires in a row", {{16, 16}, {64, 16, true}, {16, 96}, {64, 96, true}},
                    End::None, {{{16, 16}, {64, 16}}, {{16, 96}, {64, 96}}}, {}}),
-    [](const auto& info) { return "Row" + std::to_string(info.index); });
+    [](const auto& row) { return "Row" + std::to_string(row.index); });
 
 TEST_F(EditorTest, EscapeWithoutPointsIsPassedOnAndKeepsTheWireTool) {
     editor.SelectTool(MouseState::InsertWire);

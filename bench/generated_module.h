@@ -1,0 +1,48 @@
+#pragma once
+
+// The elements of the generated modules that the designer benchmarks draw, open and save.
+
+#include <set>
+#include <string>
+
+#include "designer/project/orn_project.h"
+
+namespace QN::Designer::Bench {
+
+// The module "sub" that the generated instances refer to: two inputs and an output.
+inline void AddSubModule(Project& project) {
+    Module& sub = project.AddModule("sub");
+    sub.AddInPort(InPort("a", "int", {16, 16}));
+    sub.AddInPort(InPort("b", "int", {16, 48}));
+    sub.AddOutPort(OutPort("y", "int", {200, 16}));
+    sub.UpdateSymbolSize();
+}
+
+// Cell i of 224 x 160 at (cx, cy): an input and an output port, a wire with two corners between
+// them, and in turn a handler, a fiber, a text, an instance of "sub" or a generic port. The
+// elements are appended directly; join the nets once all are in (JoinNets and the rest), as a
+// loaded module does.
+inline void AddCell(Module& m, int i, int cx, int cy) {
+    const std::string n = std::to_string(i);
+    m.inPorts.emplace_back("in" + n, "int", IPoint(cx + 16, cy + 32));
+    m.outPorts.emplace_back("out" + n, "int", IPoint(cx + 208, cy + 32));
+    m.wires.emplace_back("w" + n, IPolyline{{cx + 16, cy + 32}, {cx + 112, cy + 32}, {cx + 112, cy + 64},
+                                            {cx + 208, cy + 64}, {cx + 208, cy + 32}});
+    const IPoint at(cx + 48, cy + 80);
+    switch (i % 5) {
+        case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;
+        case 1: m.functions.emplace_back("f" + n, at, FunctionType::Fiber); break;
+        case 2: m.texts.emplace_back("note " + n, at, TextType::Annotation); break;
+        case 3: m.instances.emplace_back("sub", "i" + n, "", at); break;
+        default: m.gPorts.emplace_back("g" + n, "int", at); break;
+    }
+}
+
+inline void JoinNets(Module& m) {
+    m.JoinNets();
+    m.ConnectPorts();
+    m.ConnectInstances();
+    m.UpdateBounds();
+}
+
+}  // namespace QN::Designer::Bench
