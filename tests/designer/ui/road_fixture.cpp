@@ -70,6 +70,9 @@ TModuleForm& RoadTest::Editor() const {
 }
 
 void RoadTest::Click(QToolButton* button) const {
+    // A user's click comes after the window's 200 ms refresh of the buttons' states; a test
+    // clicks at once, so it has the refresh run first.
+    form->MainTimerTimer(nullptr);
     EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
