@@ -13,17 +13,46 @@ elseif(ORN_SANITIZE)
   set(ORN_SANITIZE_LINK -fsanitize=address,undefined)
 endif()
 
+# orn_tests_build_models(TARGET)
+# For tests that build model programs with our msbuild against the laid-out kernel: the build
+# tool and the kernel's layout come first, and the test knows where both are. Under the
+# sanitizers the kernel needs their run-time libraries, which a model program that our msbuild
+# compiled without them does not bring: ORN_SANITIZER_PRELOAD names them for the test to preload
+# into the model program.
+function(orn_tests_build_models target)
+  add_dependencies(${target} msbuild orn_sdk)
+  target_compile_definitions(${target} PRIVATE
+    ORN_MSBUILD_FOLDER="$<TARGET_FILE_DIR:msbuild>"
+    ORN_SDK_DIR="${ORN_SDK_DIR}")
+  if(ORN_SANITIZE STREQUAL "thread")
+    set(runtimes tsan)
+  elseif(ORN_SANITIZE)
+    set(runtimes asan ubsan)
+  else()
+    return()
+  endif()
+  set(preload)
+  foreach(runtime IN LISTS runtimes)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${runtime}.so
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND preload ${path})
+  endforeach()
+  list(JOIN preload ":" preload)
+  target_compile_definitions(${target} PRIVATE ORN_SANITIZER_PRELOAD="${preload}")
+endfunction()
+
 function(orn_apply_common target)
   target_compile_options(${target} PRIVATE ${ORN_WARNINGS} ${ORN_SANITIZE_COMPILE})
   target_link_options(${target} PRIVATE ${ORN_SANITIZE_LINK})
 endfunction()
 
-# orn_add_library(NAME [SHARED | HEADER_ONLY] [DIR dir] [DEPS targets...])
+# orn_add_library(NAME [SHARED | OBJECT | HEADER_ONLY] [DIR dir] [DEPS targets...])
 # Builds every .cpp in DIR (default: the current folder) into one library; the repository root is
-# the include root, so headers are included as "util/strings.h". HEADER_ONLY makes an interface
+# the include root, so headers are included as "util/strings.h". OBJECT compiles the sources
+# without archiving them, for targets that take the objects in; HEADER_ONLY makes an interface
 # library of the headers alone.
 function(orn_add_library name)
-  cmake_parse_arguments(ARG "SHARED;HEADER_ONLY" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SHARED;OBJECT;HEADER_ONLY" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -36,6 +65,8 @@ function(orn_add_library name)
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   if(ARG_SHARED)
     add_library(${name} SHARED ${sources})
+  elseif(ARG_OBJECT)
+    add_library(${name} OBJECT ${sources})
   else()
     add_library(${name} STATIC ${sources})
   endif()

@@ -9,8 +9,6 @@ namespace ORN {
 
 EmptyEvent NullEvent;
 
-EventHandler::~EventHandler() = default;
-
 void EventHandler::OnException() const {
     std::ostream& log = Log();
     log << "\nException at time: " << GetSimTime() << "(sim), " << GetRealTimeString() << "\n";

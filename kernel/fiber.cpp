@@ -92,17 +92,19 @@ inline Fiber* Fiber::TakeNextInCycle() {
 // fiber takes the action from the cycle and switches to that fiber itself. The actions run in
 // the same order, on the same thread, and a wait costs one switch instead of two. The cycle
 // itself (which runs on the main fiber) sees only that its next action has run. Both ways share
-// one switch, so that fibers waiting in their loops all sit at the same return address, which
-// the processor then predicts when one hands over to the next.
+// one switch, so that fibers waiting in their loops all sit at one resume address, which the
+// processor then predicts when one hands over to the next.
 inline void Fiber::WaitFor(SimTime::Diff delay) {
-    const ActionFunction wakeup =
-        delay == SimTime::Diff(0)
-            ? ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle))
-            : ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake));
     if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
-        imp::gDeltaQueue->ScheduleWhileDraining(wakeup);
+        imp::gDeltaQueue->ScheduleWhileDraining(
+            &waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    else if (delay == SimTime::Diff(0))
+        GetSimulator().Schedule(
+            ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle)),
+            delay);
     else
-        GetSimulator().Schedule(wakeup, delay);
+        GetSimulator().Schedule(
+            ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake)), delay);
     void* to = mainFiber_;
     if (Fiber* next = tRunsForCycle ? TakeNextInCycle() : nullptr) {
         tCurrentFiber = next;

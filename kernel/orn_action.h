@@ -27,7 +27,9 @@ public:
     EventHandler() = default;
     EventHandler(const EventHandler&) = default;
     EventHandler& operator=(const EventHandler&) = default;
-    virtual ~EventHandler();
+    // Inline: handlers made and freed by the thousand (pending signal updates) call nothing in
+    // the library to be destroyed.
+    virtual ~EventHandler() = default;
 
     // Reports the exception being handled to the log: "\nException at time: ", the tick count,
     // "(sim), ", the local date and time, "\n", then the exception's own description.

@@ -38,11 +38,16 @@ public:
     void Clear();
 
     // For the kernel's own hot paths, on the thread that drains the simulator's queues, while it
-    // drains (the caller makes sure). ScheduleWhileDraining appends a non-empty action as
-    // Schedule does from that thread. TakeNextIf takes the running cycle's next action when its
-    // member is `member` (the cycle then does not run it) and returns the action's target;
-    // otherwise it returns null and changes nothing.
-    void ScheduleWhileDraining(const ActionFunction& action) { own_.push_back(action); }
+    // drains (the caller makes sure). ScheduleWhileDraining appends the action of a non-null
+    // target and member as Schedule does from that thread; it takes the two parts rather than an
+    // action, so that the entry is written in place: copying an action that the caller has just
+    // written to its stack would read 16 bytes at once from two 8-byte stores still in flight,
+    // and such a load waits until they have reached the cache. TakeNextIf takes the running
+    // cycle's next action when its member is `member` (the cycle then does not run it) and
+    // returns the action's target; otherwise it returns null and changes nothing.
+    void ScheduleWhileDraining(EventHandler* target, ActionFunction::Member member) {
+        own_.emplace_back(target, member);
+    }
     EventHandler* TakeNextIf(ActionFunction::Member member) {
         if (next_ == end_ || next_->GetMember() != member) return nullptr;
         return (next_++)->GetTarget();

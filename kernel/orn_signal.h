@@ -86,7 +86,9 @@ namespace imp {
 // with this one member, which lets the queues recognise the handlers among the actions they drop.
 class ORN_API SignalHandlerBase : public EventHandler {
 public:
-    void Execute();
+    // Applies the value, then frees the handler. Virtual, so that the queues, which call every
+    // handler through this one member, reach the handler's own code in one call.
+    virtual void Execute() = 0;
 
     // Pending handlers come from a per-thread free list rather than the general heap.
     static void* operator new(std::size_t size);
@@ -97,10 +99,13 @@ public:
     }
 
 protected:
-    // finish applies the value when apply is true, then destroys the handler.
-    using Finish = void (*)(SignalHandlerBase* handler, bool apply);
-    explicit SignalHandlerBase(Finish finish) : finish_(finish) {}
-    ~SignalHandlerBase() override;
+    SignalHandlerBase() = default;
+    // Inline, like EventHandler's: freeing an applied update calls nothing in the library but
+    // its operator delete.
+    ~SignalHandlerBase() override = default;
+
+    // Frees the handler without applying its value.
+    virtual void Discard() = 0;
 
     // Schedules Execute after delay: what Simulator::Schedule does, in one call. Zero-delay
     // updates made while the simulator's thread runs its queues (a handler writing a signal) are
@@ -109,7 +114,6 @@ protected:
 
 private:
     friend void DropAction(const ActionFunction& action);
-    Finish finish_;
 };
 
 // Frees the handler behind action when action is a pending signal update; otherwise nothing.
@@ -122,9 +126,16 @@ public:
     using Value = typename S::ValueType;
 
     template <class Time>
-    SignalHandler(S* signal, const Value& value, Time time)
-        : SignalHandlerBase(&SignalHandler::Finish), signal_(signal), value_(value) {
+    SignalHandler(S* signal, const Value& value, Time time) : signal_(signal), value_(value) {
         ScheduleSelf(time);
+    }
+
+    void Execute() override {
+        struct Free {
+            SignalHandler* handler;
+            ~Free() { delete handler; }
+        } free{this};
+        signal_->ApplyPending(value_);
     }
 
 private:
@@ -133,14 +144,7 @@ private:
     template <class Time>
     void ScheduleSelf(Time time);
 
-    static void Finish(SignalHandlerBase* base, bool apply) {
-        SignalHandler* handler = static_cast<SignalHandler*>(base);
-        struct Free {
-            SignalHandler* handler;
-            ~Free() { delete handler; }
-        } free{handler};
-        if (apply) handler->signal_->ApplyPending(handler->value_);
-    }
+    void Discard() override { delete this; }
 
     S* signal_;  // not owned
     Value value_;

@@ -61,18 +61,13 @@ SignalBase::~SignalBase() = default;
 
 namespace imp {
 
-SignalHandlerBase::~SignalHandlerBase() = default;
-
-void SignalHandlerBase::Execute() { finish_(this, true); }
-
 void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
-    const ActionFunction self(this, ScheduledMember());
     // Draining means the simulator's thread inside one of its queues; a queue of a test may
     // drain before any simulator exists, and then GetSimulator makes one.
     if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
-        gDeltaQueue->ScheduleWhileDraining(self);
+        gDeltaQueue->ScheduleWhileDraining(this, ScheduledMember());
     else
-        GetSimulator().Schedule(self, delay);
+        GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
 }
 
 void* SignalHandlerBase::operator new(std::size_t size) {
@@ -109,8 +104,7 @@ void SignalHandlerBase::operator delete(void* pointer, std::size_t size) {
 
 void DropAction(const ActionFunction& action) {
     if (action && action.GetMember() == SignalHandlerBase::ScheduledMember()) {
-        SignalHandlerBase* handler = static_cast<SignalHandlerBase*>(action.GetTarget());
-        handler->finish_(handler, false);
+        static_cast<SignalHandlerBase*>(action.GetTarget())->Discard();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -128,6 +129,8 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder, c
         return std::nullopt;
     std::vector<StagedFile> files;
     for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
+        // Names without a folder only: a journal is read from a folder that anybody may have
+        // filled, and must not move files into it from elsewhere or over files elsewhere.
         if (!IsTemporaryFileName(fields[i]) || !IsPlainFileName(fields[i + 1])) return std::nullopt;
         files.push_back({folder + fields[i], folder + fields[i + 1]});
     }
@@ -143,6 +146,16 @@ bool RollForward(const std::vector<StagedFile>& files) {
     return ok;
 }
 
+// The process id in a temporary file's name (".name.~pid.n.attempt") is that of a running
+// process other than this one.
+bool IsOfAnotherLiveProcess(std::string_view temporaryName) {
+    std::string_view numbers = temporaryName.substr(temporaryName.rfind(".~") + 2);
+    numbers = numbers.substr(0, numbers.find('.'));
+    if (numbers.size() > 9) return false;  // no pid that long
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(numbers)));
+    return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
+}
+
 std::vector<std::string> FileNamesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -152,12 +165,46 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
+// StageFile; the temporary file gets mode when given, else the permissions of an existing target.
+std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+    std::string temporary;
+    int fd = -1;
+    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = TemporaryNameFor(path, attempt);
+        // 0666 so that the umask decides the mode, as for any file the user's programs create.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return std::nullopt;
+    }
+    if (fd < 0) return std::nullopt;
+
+    // A rewritten file keeps the permissions the user gave it.
+    struct stat existing {};
+    if (mode)
+        ::fchmod(fd, *mode & 07777);
+    else if (::stat(path.c_str(), &existing) == 0)
+        ::fchmod(fd, existing.st_mode & 07777);
+
+    const bool written = WriteAll(fd, bytes);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.c_str());
+        return std::nullopt;
+    }
+    return StagedFile{std::move(temporary), path};
+}
+
+// Flushes a staged file and renames it over its target; the temporary file is gone either way.
+bool PutInPlace(const StagedFile& staged) {
+    if (SyncPath(staged.temporary) && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
+    ::unlink(staged.temporary.c_str());
+    return false;
+}
+
 // Replacing a file frees its old version's space, which on a file system mounted with online
 // discard is one synchronous request to the device per file: for a thousand files, seconds,
-// where the durable part of a commit takes a tenth of one. So a commit keeps the old versions
-// open through its renames and a background thread lets them go, once the new files are in
-// place. At most a quarter of the descriptor limit is held at a time; the files beyond it are
-// freed by their rename, as without this.
+// where the durable part of a commit takes a tenth of one. So a commit (and a recovery that
+// finishes one) keeps the old versions open through its renames and a background thread lets
+// them go, once the new files are in place. At most a quarter of the descriptor limit is held at
+// a time; the files beyond it are freed by their rename, as without this.
 std::atomic<long> releasing{0};  // old versions held open, not yet let go
 
 long HoldBudget() {
@@ -206,30 +253,11 @@ void FinishReleases() {
 }
 
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes) {
-    std::string temporary;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = TemporaryNameFor(path, attempt);
-        // 0666 so that the umask decides the mode, as for any file the user's programs create.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return std::nullopt;
-    }
-    if (fd < 0) return std::nullopt;
-
-    // A rewritten file keeps the permissions the user gave it.
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-
-    const bool written = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.c_str());
-        return std::nullopt;
-    }
-    return StagedFile{std::move(temporary), path};
+    return StageWithMode(path, bytes, std::nullopt);
 }
 
 bool IsTemporaryFileName(std::string_view name) {
-    if (name.size() < 2 || name[0] != '.') return false;
+    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string_view::npos) return false;
     const std::size_t mark = name.rfind(".~");
     if (mark == std::string_view::npos || mark == 0) return false;
     std::string_view numbers = name.substr(mark + 2);
@@ -249,10 +277,16 @@ bool IsJournalFileName(std::string_view name) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const std::optional<StagedFile> staged = StageFile(path, bytes);
-    if (!staged) return false;
-    if (SyncPath(staged->temporary) && ::rename(staged->temporary.c_str(), path.c_str()) == 0) return true;
-    ::unlink(staged->temporary.c_str());
-    return false;
+    return staged && PutInPlace(*staged);
+}
+
+bool CopyFileAtomically(const std::string& from, const std::string& to) {
+    struct stat source {};
+    if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
+    const std::optional<std::string> bytes = ReadFileBytes(from);
+    if (!bytes) return false;
+    const std::optional<StagedFile> staged = StageWithMode(to, *bytes, source.st_mode);
+    return staged && PutInPlace(*staged);
 }
 
 FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
@@ -319,20 +353,26 @@ int RecoverFileSets(const std::string& folder) {
         const std::optional<std::string> text = ReadFileBytes(journal);
         if (!text) continue;
         if (const std::optional<std::vector<StagedFile>> files = ParseJournal(prefix, *text)) {
+            std::vector<int> oldVersions = HoldOldVersions(*files);
             if (!RollForward(*files)) {
+                ReleaseInBackground(std::move(oldVersions));
                 for (const StagedFile& file : *files) stillNamed.insert(file.temporary);
                 continue;
             }
             ++finished;
             SyncFolder(folder);
+            ReleaseInBackground(std::move(oldVersions));
         }
         ::unlink(journal.c_str());
         changed = true;
     }
     // Temporary files left now belong to no journal: a set that never committed, or a single
-    // write that was cut off. Either way the target kept its old content without them.
+    // write that was cut off. Either way the target kept its old content without them. Those of
+    // another process that still runs may be a save in progress (another designer on the same
+    // folder), whose commit would miss them.
     for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0) continue;
+        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 || IsOfAnotherLiveProcess(name))
+            continue;
         ::unlink((prefix + name).c_str());
         changed = true;
     }

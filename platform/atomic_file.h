@@ -23,13 +23,18 @@ struct StagedFile {
 // flushed to the disk. Nothing when a step fails; the temporary file is then gone.
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
 
-// Whether a file name (without its folder) is one that StageFile gives.
+// Whether a file name (without its folder: a name holding "/" never is) is one that StageFile
+// gives.
 bool IsTemporaryFileName(std::string_view fileName);
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
 // content or the new one, never a part. false when any step fails; path is then untouched and the
 // temporary file gone.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a
+// copied program stays a program). false when from cannot be read.
+bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
@@ -75,7 +80,8 @@ bool IsJournalFileName(std::string_view fileName);
 
 // Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
 // renames of every complete journal are done, a damaged journal is dropped, and every temporary
-// file of ours is removed. Returns the number of sets finished.
+// file of ours is removed, except those of another process that still runs (a save in progress).
+// Returns the number of sets finished.
 int RecoverFileSets(const std::string& folder);
 
 }  // namespace QN::platform

@@ -1,5 +1,6 @@
 #include "util/paths.h"
 
+#include "platform/atomic_file.h"
 #include "platform/ui_hooks.h"
 #include "util/strings.h"
 
@@ -9,9 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 namespace QN::util {
 
@@ -81,22 +79,6 @@ bool MatchFrom(const char* name, const char* mask) {
     }
     while (*mask == '*') ++mask;
     return *mask == '\0';
-}
-
-bool CopyReplacing(const std::string& from, const std::string& to) {
-    // Copy beside the target, then rename over it, so a failed copy never leaves half a file.
-    const auto slash = to.find_last_of('/');
-    std::string temporary = (slash == std::string::npos ? std::string() : to.substr(0, slash + 1)) +
-                            ".copy-XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return false;
-    close(fd);
-    std::error_code error;
-    std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing,
-                               error);
-    if (!error && std::rename(temporary.c_str(), to.c_str()) == 0) return true;
-    unlink(temporary.c_str());
-    return false;
 }
 
 }  // namespace
@@ -218,7 +200,7 @@ int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
                          const std::string& extensions, bool recursive) {
     int copied = 0;
     for (const auto& file : ListFilesByExtension(fromDir, extensions, recursive))
-        copied += CopyReplacing(file, FolderPrefix(toDir) + FileNamePart(file));
+        copied += platform::CopyFileAtomically(file, FolderPrefix(toDir) + FileNamePart(file));
     return copied;
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -68,6 +69,31 @@ TEST_F(TextFileTest, RewriteKeepsTheFilesPermissions) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A copy takes the source's permissions, also over a target that had others, and a source that
+// is missing or no file changes nothing.
+TEST_F(TextFileTest, CopyReplacesWithTheSourcesBytesAndPermissions) {
+    const std::string from = Path("tool");
+    ASSERT_TRUE(WriteFileAtomically(from, std::string("#!/bin/sh\n\0bytes", 17)));
+    ASSERT_EQ(::chmod(from.c_str(), 0750), 0);
+    ASSERT_TRUE(WriteFileAtomically(Path("old"), "old"));
+    ASSERT_EQ(::chmod(Path("old").c_str(), 0600), 0);
+    for (const std::string target : {"new", "old"}) {
+        SCOPED_TRACE(target);
+        ASSERT_TRUE(CopyFileAtomically(from, Path(target)));
+        EXPECT_EQ(ReadFileBytes(Path(target)), ReadFileBytes(from));
+        struct stat info {};
+        ASSERT_EQ(::stat(Path(target).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0750u);
+    }
+    ASSERT_TRUE(WriteFileAtomically(Path("kept"), "kept"));
+    EXPECT_FALSE(CopyFileAtomically(Path("nothing"), Path("kept")));
+    EXPECT_FALSE(CopyFileAtomically(Path("."), Path("kept")));
+    EXPECT_EQ(ReadFileBytes(Path("kept")), std::optional<std::string>("kept"));
+    std::vector<std::string> entries = Entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"kept", "new", "old", "tool"}));
 }
 
 TEST_F(TextFileTest, FailedWriteReportsAndLeavesTheTargetAsItWas) {

@@ -4,13 +4,14 @@
 #include <csignal>
 #include <filesystem>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "store_fixture.h"
 
 namespace QN::Designer {
@@ -73,9 +74,27 @@ std::vector<std::string> StrayFiles(const std::string& folder) {
     return stray;
 }
 
-// A child process saves the two states in turn, without pause, and is killed at a random
-// moment; then the project is opened. It must be one state or the other, whole, and the open
-// must leave no temporary or journal file behind.
+bool HasTemporaryFiles(const std::string& folder) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (platform::IsTemporaryFileName(entry.path().filename().string())) return true;
+    return false;
+}
+
+// Waits until path exists, looking as often as it can so that the kill falls just after.
+bool AwaitFile(const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct stat info {};
+    while (::stat(path.c_str(), &info) != 0)
+        if (std::chrono::steady_clock::now() > deadline) return false;
+    return true;
+}
+
+// A child process saves the two states in turn, without pause, and is killed: in every other
+// trial at a random moment of a save (which mostly falls before the journal), in the rest as
+// soon as the journal is in place (in the middle of the renames). Then the project is opened.
+// It must be one state or the other, whole, and the open must leave no temporary or journal file
+// behind. Both interruptions must have happened: a save rolled back (temporary files but no
+// journal, the old state opens) and one rolled forward (a journal, the new state opens).
 TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
     Project& p = P();
     p.SetPath(Dir() + "demo.orn");
@@ -88,15 +107,17 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
     const auto started = std::chrono::steady_clock::now();
     p.Save();
     const auto saveTime = std::chrono::steady_clock::now() - started;
+    const std::string journal = p.GetJournalFileName();
     GetProject() = Project();
     P().Open(Dir() + "demo.orn");
     ASSERT_EQ(StateOf(P()), 0);
 
     std::mt19937 random(1812);
-    std::uniform_int_distribution<long long> delay(0, 2 * std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
-    std::set<bool> changed;
-    for (int trial = 0; trial < 20; ++trial) {
+    std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
+    bool rolledBack = false, rolledForward = false;
+    for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
+        const bool atJournal = trial % 2 == 1;
         const int onDisk = StateOf(P());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -110,21 +131,33 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
             }
             ::_exit(1);
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        bool journalSeen = true;
+        if (atJournal)
+            journalSeen = AwaitFile(journal);
+        else
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ASSERT_TRUE(journalSeen) << "no save of the child reached its journal";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
 
+        const bool journalLeft = std::filesystem::exists(journal);
+        const bool temporariesLeft = HasTemporaryFiles(folder.Path());
         GetProject() = Project();
         P().Open(Dir() + "demo.orn");
         const int state = StateOf(P());
         EXPECT_NE(state, -1);
-        changed.insert(state != onDisk);
+        // A journal in place means the save had decided: the opening finishes it.
+        if (journalLeft) {
+            EXPECT_EQ(state, 1 - onDisk);
+        }
+        rolledForward |= journalLeft && state == 1 - onDisk;
+        rolledBack |= !journalLeft && temporariesLeft && state == onDisk;
         EXPECT_EQ(StrayFiles(folder.Path()), std::vector<std::string>{});
     }
-    // Some kills fell before the child's first complete save, some after.
-    EXPECT_EQ(changed, (std::set<bool>{false, true}));
+    EXPECT_TRUE(rolledBack) << "no kill fell before a journal was in place";
+    EXPECT_TRUE(rolledForward) << "no kill fell while a journal was in place";
 }
 
 }  // namespace

@@ -1,0 +1,163 @@
+#include "platform/atomic_file.h"
+
+#include "support/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace QN::platform;
+
+namespace {
+
+// A folder's files by name, each with its content; a folder stands as kFolder.
+using Listing = std::map<std::string, std::string>;
+const std::string kFolder = "<folder>";
+
+// A journal as a commit writes it: the magic, each temporary name and its target, the end mark,
+// each ended by a NUL. Stated here byte by byte, independently of the writer.
+std::string Journal(const std::vector<std::pair<std::string, std::string>>& renames, std::string end = "end") {
+    std::string bytes("orn-file-set-1", 14);
+    bytes += '\0';
+    for (const auto& [temporary, target] : renames) {
+        bytes += temporary;
+        bytes += '\0';
+        bytes += target;
+        bytes += '\0';
+    }
+    bytes += end;
+    bytes += '\0';
+    return bytes;
+}
+
+void Create(const std::string& folder, const Listing& files) {
+    fs::create_directories(folder);
+    for (const auto& [name, content] : files) {
+        if (content == kFolder)
+            fs::create_directory(folder + "/" + name);
+        else
+            std::ofstream(folder + "/" + name, std::ios::binary) << content;
+    }
+}
+
+Listing Read(const std::string& folder) {
+    Listing files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename();
+        if (entry.is_directory()) {
+            files[name] = kFolder;
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[name] = std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return files;
+}
+
+struct Row {
+    const char* what;
+    Listing before;   // the project's folder
+    Listing after;    // the same once recovered
+    int finished;     // sets rolled forward
+};
+
+// Beside the project's folder lies "outside", which no journal may reach.
+const Listing kOutside = {{"victim.txt", "keep me"}, {".victim.txt.~1.2.3", "planted"}};
+
+const std::vector<Row> kRows = {
+    {"a complete journal is rolled forward",
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+     {{"a.h", "new a"}, {"b.h", "new b"}},
+     1},
+    {"a journal whose renames were partly done already is finished",
+     {{"a.h", "new a"}, {"b.h", "old b"}, {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+     {{"a.h", "new a"}, {"b.h", "new b"}},
+     1},
+    {"a journal cut short is dropped and its temporary files removed",
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}).substr(0, 30)}},
+     {{"a.h", "old a"}},
+     0},
+    {"a journal without its end mark is dropped",
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}, "en")}},
+     {{"a.h", "old a"}},
+     0},
+    {"temporary files of no journal are removed, other hidden files kept",
+     {{"a.h", "old a"}, {".a.h.~999999912.3.0", "cut off"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"},
+      {".a.h.~1.2", "two numbers"}, {".a.h.~x.2.3", "not a number"}},
+     {{"a.h", "old a"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"}, {".a.h.~1.2", "two numbers"},
+      {".a.h.~x.2.3", "not a number"}},
+     0},
+    {"a journal whose renames fail is kept with its temporary files; strays are still removed",
+     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
+      {".e.~999999993.1.0", "stray"}, {"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}},
+     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
+      {"a.h", "new a"}},
+     1},
+    {"a journal taking a temporary file from outside the folder is refused",
+     {{"a.h", "old a"}, {".p.orn.~journal", Journal({{"./../outside/.victim.txt.~1.2.3", "a.h"}})}},
+     {{"a.h", "old a"}},
+     0},
+    {"a journal renaming over a file outside the folder is refused",
+     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "../outside/victim.txt"}})}},
+     {},
+     0},
+    {"a journal naming the folder itself or its parent is refused",
+     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", ".."}})},
+      {".r.orn.~journal", Journal({{"..", "a.h"}})}},
+     {},
+     0},
+};
+
+TEST(RecoverFileSets, FinishesCompleteJournalsAndRemovesWhatOthersLeft) {
+    for (const Row& row : kRows) {
+        SCOPED_TRACE(row.what);
+        QN::testing::TempFolder root;
+        const std::string project = root / "project";
+        Create(project, row.before);
+        Create(root / "outside", kOutside);
+
+        EXPECT_EQ(RecoverFileSets(project), row.finished);
+        EXPECT_EQ(Read(project), row.after);
+        EXPECT_EQ(Read(root / "outside"), kOutside);
+    }
+}
+
+// Another designer saving into the same folder while this one opens the project: its staged
+// files must stay, or its commit would miss them. Those of this process and of a process that
+// has ended go.
+TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const auto name = [](pid_t pid) { return ".a.h.~" + std::to_string(pid) + ".0.0"; };
+
+    QN::testing::TempFolder root;
+    Create(root.Path(), {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
+    EXPECT_EQ(RecoverFileSets(root.Path()), 0);
+    EXPECT_EQ(Read(root.Path()), (Listing{{name(::getppid()), "running"}}));
+}
+
+TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
+    QN::testing::TempFolder root;
+    for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
+        Create(root.Path(), {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
+        EXPECT_EQ(RecoverFileSets(folder), 1);
+        EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
+        fs::remove(root / "a.h");
+    }
+}
+
+}  // namespace
