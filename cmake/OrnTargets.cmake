@@ -13,6 +13,34 @@ elseif(ORN_SANITIZE)
   set(ORN_SANITIZE_LINK -fsanitize=address,undefined)
 endif()
 
+# orn_tests_build_models(TARGET)
+# For tests that build model programs with our msbuild against the laid-out kernel: the build
+# tool and the kernel's layout come first, and the test knows where both are. Under the
+# sanitizers the kernel needs their run-time libraries, which a model program that our msbuild
+# compiled without them does not bring: ORN_SANITIZER_PRELOAD names them for the test to preload
+# into the model program.
+function(orn_tests_build_models target)
+  add_dependencies(${target} msbuild orn_sdk)
+  target_compile_definitions(${target} PRIVATE
+    ORN_MSBUILD_FOLDER="$<TARGET_FILE_DIR:msbuild>"
+    ORN_SDK_DIR="${ORN_SDK_DIR}")
+  if(ORN_SANITIZE STREQUAL "thread")
+    set(runtimes tsan)
+  elseif(ORN_SANITIZE)
+    set(runtimes asan ubsan)
+  else()
+    return()
+  endif()
+  set(preload)
+  foreach(runtime IN LISTS runtimes)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${runtime}.so
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    list(APPEND preload ${path})
+  endforeach()
+  list(JOIN preload ":" preload)
+  target_compile_definitions(${target} PRIVATE ORN_SANITIZER_PRELOAD="${preload}")
+endfunction()
+
 function(orn_apply_common target)
   target_compile_options(${target} PRIVATE ${ORN_WARNINGS} ${ORN_SANITIZE_COMPILE})
   target_link_options(${target} PRIVATE ${ORN_SANITIZE_LINK})

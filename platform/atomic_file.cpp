@@ -9,6 +9,7 @@
 #include <mutex>
 #include <pthread.h>
 #include <set>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -143,6 +144,16 @@ bool RollForward(const std::vector<StagedFile>& files) {
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) ok = false;
     }
     return ok;
+}
+
+// The process id in a temporary file's name (".name.~pid.n.attempt") is that of a running
+// process other than this one.
+bool IsOfAnotherLiveProcess(std::string_view temporaryName) {
+    std::string_view numbers = temporaryName.substr(temporaryName.rfind(".~") + 2);
+    numbers = numbers.substr(0, numbers.find('.'));
+    if (numbers.size() > 9) return false;  // no pid that long
+    const pid_t pid = static_cast<pid_t>(std::stol(std::string(numbers)));
+    return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {
@@ -356,9 +367,12 @@ int RecoverFileSets(const std::string& folder) {
         changed = true;
     }
     // Temporary files left now belong to no journal: a set that never committed, or a single
-    // write that was cut off. Either way the target kept its old content without them.
+    // write that was cut off. Either way the target kept its old content without them. Those of
+    // another process that still runs may be a save in progress (another designer on the same
+    // folder), whose commit would miss them.
     for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0) continue;
+        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 || IsOfAnotherLiveProcess(name))
+            continue;
         ::unlink((prefix + name).c_str());
         changed = true;
     }

@@ -80,7 +80,8 @@ bool IsJournalFileName(std::string_view fileName);
 
 // Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
 // renames of every complete journal are done, a damaged journal is dropped, and every temporary
-// file of ours is removed. Returns the number of sets finished.
+// file of ours is removed, except those of another process that still runs (a save in progress).
+// Returns the number of sets finished.
 int RecoverFileSets(const std::string& folder);
 
 }  // namespace QN::platform

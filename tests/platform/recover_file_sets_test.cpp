@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 using namespace QN::platform;
 
@@ -71,35 +74,35 @@ const Listing kOutside = {{"victim.txt", "keep me"}, {".victim.txt.~1.2.3", "pla
 
 const std::vector<Row> kRows = {
     {"a complete journal is rolled forward",
-     {{"a.h", "old a"}, {".a.h.~7.0.0", "new a"}, {".b.h.~7.1.0", "new b"},
-      {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}, {".b.h.~7.1.0", "b.h"}})}},
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal whose renames were partly done already is finished",
-     {{"a.h", "new a"}, {"b.h", "old b"}, {".b.h.~7.1.0", "new b"},
-      {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}, {".b.h.~7.1.0", "b.h"}})}},
+     {{"a.h", "new a"}, {"b.h", "old b"}, {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal cut short is dropped and its temporary files removed",
-     {{"a.h", "old a"}, {".a.h.~7.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}}).substr(0, 30)}},
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}).substr(0, 30)}},
      {{"a.h", "old a"}},
      0},
     {"a journal without its end mark is dropped",
-     {{"a.h", "old a"}, {".a.h.~7.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}}, "en")}},
+     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}, "en")}},
      {{"a.h", "old a"}},
      0},
     {"temporary files of no journal are removed, other hidden files kept",
-     {{"a.h", "old a"}, {".a.h.~12.3.0", "cut off"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"},
+     {{"a.h", "old a"}, {".a.h.~999999912.3.0", "cut off"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"},
       {".a.h.~1.2", "two numbers"}, {".a.h.~x.2.3", "not a number"}},
      {{"a.h", "old a"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"}, {".a.h.~1.2", "two numbers"},
       {".a.h.~x.2.3", "not a number"}},
      0},
     {"a journal whose renames fail is kept with its temporary files; strays are still removed",
-     {{"d", kFolder}, {".d.~3.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~3.0.0", "d"}})},
-      {".e.~3.1.0", "stray"}, {"a.h", "old a"}, {".a.h.~7.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}})}},
-     {{"d", kFolder}, {".d.~3.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~3.0.0", "d"}})},
+     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
+      {".e.~999999993.1.0", "stray"}, {"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}},
+     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
       {"a.h", "new a"}},
      1},
     {"a journal taking a temporary file from outside the folder is refused",
@@ -107,11 +110,11 @@ const std::vector<Row> kRows = {
      {{"a.h", "old a"}},
      0},
     {"a journal renaming over a file outside the folder is refused",
-     {{".a.h.~7.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~7.0.0", "../outside/victim.txt"}})}},
+     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "../outside/victim.txt"}})}},
      {},
      0},
     {"a journal naming the folder itself or its parent is refused",
-     {{".a.h.~7.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~7.0.0", ".."}})},
+     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", ".."}})},
       {".r.orn.~journal", Journal({{"..", "a.h"}})}},
      {},
      0},
@@ -131,10 +134,26 @@ TEST(RecoverFileSets, FinishesCompleteJournalsAndRemovesWhatOthersLeft) {
     }
 }
 
+// Another designer saving into the same folder while this one opens the project: its staged
+// files must stay, or its commit would miss them. Those of this process and of a process that
+// has ended go.
+TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const auto name = [](pid_t pid) { return ".a.h.~" + std::to_string(pid) + ".0.0"; };
+
+    QN::testing::TempFolder root;
+    Create(root.Path(), {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
+    EXPECT_EQ(RecoverFileSets(root.Path()), 0);
+    EXPECT_EQ(Read(root.Path()), (Listing{{name(::getppid()), "running"}}));
+}
+
 TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
     QN::testing::TempFolder root;
     for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
-        Create(root.Path(), {{".a.h.~7.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~7.0.0", "a.h"}})}});
+        Create(root.Path(), {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
         EXPECT_EQ(RecoverFileSets(folder), 1);
         EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
         fs::remove(root / "a.h");
