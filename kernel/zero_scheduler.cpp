@@ -49,18 +49,19 @@ void ZeroScheduler::Process() {
             action();
         }
     }
-    current_.clear();
-    if (incomingCount_.load(std::memory_order_acquire) != 0) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_.swap(incoming_);
-        incomingCount_.store(0, std::memory_order_relaxed);
-    }
-    if (current_.empty())
+    // Usually nothing came from other threads: the drained list and own_ then trade places.
+    if (incomingCount_.load(std::memory_order_acquire) == 0) {
         current_.swap(own_);
-    else {
+    } else {
+        current_.clear();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            current_.swap(incoming_);
+            incomingCount_.store(0, std::memory_order_relaxed);
+        }
         current_.insert(current_.end(), own_.begin(), own_.end());
-        own_.clear();
     }
+    own_.clear();
     StartCycle();
 }
 

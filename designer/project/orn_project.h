@@ -59,8 +59,11 @@ public:
     void Save();
     // Reads one module file and appends its module; null when the file cannot be opened, is
     // damaged, names no usable module, or names one the project holds (each described in
-    // warnings when given). The pointer is valid until modules next changes.
-    Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr);
+    // warnings when given). damaged, when given, tells whether the file held a module file's
+    // header but ended early or announced more than it holds. The pointer is valid until modules
+    // next changes.
+    Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr,
+                       bool* damaged = nullptr);
     // Imports the own library modules of another project as "package::module", ports and
     // settings only; records path when at least one loaded. A module that fails with an
     // exception ends the import with a thrown std::string naming path and its module file;
