@@ -50,7 +50,13 @@ std::int32_t StrToIntDef(const std::string& text, std::int32_t def) {
 }
 
 std::string PositionText(std::int32_t x, std::int32_t y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    // Appended piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "(" + std::string.
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ')';
+    return text;
 }
 
 namespace {

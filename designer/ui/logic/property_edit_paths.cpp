@@ -33,7 +33,7 @@ SplitPath Split(const std::string& path) {
         for (char& c : split.root)
             if (c == '\\') c = '/';
     } else if (!path.empty() && IsSeparator(path[0])) {
-        split.root = "/";
+        split.root.assign(1, '/');  // not = "/": g++ 12 at -O3 warns falsely (-Wrestrict)
         i = 1;
     } else {
         return split;

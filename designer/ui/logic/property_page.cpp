@@ -1,5 +1,7 @@
 #include "designer/ui/logic/property_page.h"
 
+#include "designer/ui/logic/property_edit_numbers.h"
+
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "util/identity.h"
@@ -34,7 +36,7 @@ PropertyRow CountRow(std::string key, std::size_t count) {
 }
 
 PropertyRow PositionRow(const IPoint& p) {
-    return Row("Position", PointText(p.x, p.y), EditStyle::Ellipsis, true);
+    return Row("Position", PositionText(p.x, p.y), EditStyle::Ellipsis, true);
 }
 
 std::optional<std::string> ReadSetting(const std::string& name) {
@@ -68,10 +70,6 @@ DesignerSettings ReadDesignerSettings() {
     s.helpFile = ReadSetting("HelpFile");
     if (const char* home = std::getenv("HOME")) s.userProfile = home;
     return s;
-}
-
-std::string PointText(int x, int y) {
-    return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
 }
 
 std::string FlagText(bool flag) { return flag ? "yes" : "no"; }

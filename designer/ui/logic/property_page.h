@@ -52,7 +52,6 @@ struct DesignerSettings {
 // The settings and environment read now.
 DesignerSettings ReadDesignerSettings();
 
-std::string PointText(int x, int y);
 std::string FlagText(bool flag);
 
 PropertyPage BuildDesignerPage(const DesignerSettings& settings);
