@@ -8,6 +8,13 @@
 
 namespace QN::Designer {
 
+namespace {
+
+// What a module file that cannot be opened, or is too short for its header, is reported as.
+const std::string kOpenFailure = "Failed to open ";
+
+}  // namespace
+
 util::BinWriter& operator<<(util::BinWriter& out, const PortBase& port) {
     return out << port.name << port.dataType << port.position << port.defaultValue
                << port.eventType << port.signalCondition;
@@ -93,7 +100,7 @@ void WriteModuleFile(const std::string& file, const Module& module) {
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
     util::BinReader in(file);
     if (!in.good()) {
-        problem = "Failed to open " + file;
+        problem = kOpenFailure + file;
         return std::nullopt;
     }
     Module m;
@@ -120,7 +127,7 @@ bool IsUsableModuleName(const std::string& name) {
     return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && !IsPackageModule(name);
 }
 
-Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings) {
+Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings, bool* damaged) {
     auto warn = [warnings](std::string text) {
         if (warnings) warnings->push_back(std::move(text));
     };
@@ -132,6 +139,7 @@ Module* Project::LoadModule(const std::string& file, std::vector<std::string>* w
         problem = file + " is damaged: it announces more data than it holds";
     }
     if (!read) {
+        if (damaged) *damaged = problem.rfind(kOpenFailure, 0) != 0;
         warn(problem);
         return nullptr;
     }

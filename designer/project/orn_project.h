@@ -9,21 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "designer/model/configurations.h"
 #include "designer/model/module_class.h"
 #include "util/paths.h"
 
 namespace QN::Designer {
-
-// Indexes of the per-configuration lists; a configuration's effective list is entry
-// AllConfigurations followed by its own entry.
-namespace ConfigurationIndex {
-inline constexpr unsigned AllConfigurations = 0;
-inline constexpr unsigned Debug = 1;
-inline constexpr unsigned DebugDll = 2;
-inline constexpr unsigned Release = 3;
-inline constexpr unsigned ReleaseDll = 4;
-}  // namespace ConfigurationIndex
-inline constexpr unsigned ConfigurationCount = 5;
 
 // A module of an imported package is named "package::module".
 bool IsPackageModule(const std::string& name);
@@ -42,10 +32,10 @@ public:
     std::set<std::string> packages;  // as imported: absolute, or relative to the package folder
     std::string uuid;
     // Comma lists, indexed by ConfigurationIndex.
-    std::array<std::string, ConfigurationCount> includeDirectories;
-    std::array<std::string, ConfigurationCount> linkDirectories;
-    std::array<std::string, ConfigurationCount> dependencies;
-    std::array<std::string, ConfigurationCount> defines;
+    ConfigurationLists includeDirectories;
+    ConfigurationLists linkDirectories;
+    ConfigurationLists dependencies;
+    ConfigurationLists defines;
 
     Project();
 
@@ -69,8 +59,11 @@ public:
     void Save();
     // Reads one module file and appends its module; null when the file cannot be opened, is
     // damaged, names no usable module, or names one the project holds (each described in
-    // warnings when given). The pointer is valid until modules next changes.
-    Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr);
+    // warnings when given). damaged, when given, tells whether the file held a module file's
+    // header but ended early or announced more than it holds. The pointer is valid until modules
+    // next changes.
+    Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr,
+                       bool* damaged = nullptr);
     // Imports the own library modules of another project as "package::module", ports and
     // settings only; records path when at least one loaded. A module that fails with an
     // exception ends the import with a thrown std::string naming path and its module file;

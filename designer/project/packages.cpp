@@ -8,6 +8,7 @@
 #include "util/registry.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -63,15 +64,24 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
     const std::string folder = file.substr(0, slash + 1);
     const std::string prefix = file.substr(slash + 1, dot - slash - 1) + "::";
     int loaded = 0;
+    std::vector<std::string> missing;
     for (const std::string& moduleName : names) {
         if (!IsUsableModuleName(moduleName)) {
             warn("the module name \"" + moduleName + "\" cannot be a module's file name");
             continue;
         }
+        // An exported package holds no module files of its project's test modules, though its
+        // project file lists them: a missing module file is skipped without a word, unless the
+        // package then gives no module at all.
+        const std::string moduleFile = folder + moduleName + ".ornmod";
+        std::error_code ec;
+        if (!std::filesystem::exists(moduleFile, ec)) {
+            missing.push_back(moduleFile);
+            continue;
+        }
         std::vector<std::string> moduleWarnings;
         try {
-            if (LoadPackageModule(folder + moduleName + ".ornmod", prefix, &moduleWarnings))
-                ++loaded;
+            if (LoadPackageModule(moduleFile, prefix, &moduleWarnings)) ++loaded;
         } catch (const std::string& reason) {
             throw path + "\n" + moduleName + ".ornmod (" + reason + ")";
         } catch (...) {
@@ -79,7 +89,11 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
         }
         for (const std::string& text : moduleWarnings) warn(text);
     }
-    if (loaded > 0) packages.insert(path);
+    if (loaded > 0) {
+        packages.insert(path);
+    } else {
+        for (const std::string& moduleFile : missing) warn("Failed to open " + moduleFile);
+    }
 }
 
 Module* Project::LoadPackageModule(const std::string& file, std::string prefix,

@@ -17,7 +17,6 @@ namespace QN::Designer {
 
 namespace {
 
-using ConfigurationLists = std::array<std::string, ConfigurationCount>;
 
 // What a project file holds beyond its modules' files. Fields that the file's version lacks
 // are left empty, never inherited from the project open before.
@@ -90,7 +89,12 @@ std::vector<std::string> Project::Load() {
                                    "\", which cannot be a module's file name; it is left out");
                 continue;
             }
-            LoadModule(directory + moduleName + ".ornmod", &warnings);
+            // A module file cut short or otherwise damaged fails the whole open, so that the
+            // project open before stays: opening without the module would drop it from the
+            // project file at the next save.
+            bool damaged = false;
+            LoadModule(directory + moduleName + ".ornmod", &warnings, &damaged);
+            if (damaged) throw Exception(warnings.back());
         }
         for (Module& m : modules) {
             // The user code lives only in the generated files: without this, a load followed

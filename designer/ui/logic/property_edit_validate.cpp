@@ -163,9 +163,20 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
             effects.refreshFolders.push_back("Wires");
             return effects;
         }
-        case V::PortDataType:
-            return CodeTextEdit(port->dataType, text,
-                                [&] { module.SetPortDataType(port->name, text); });
+        case V::PortDataType: {
+            EditEffects effects = CodeTextEdit(port->dataType, text, [&] {
+                module.SetPortDataType(port->name, text);
+                // Handing the type to the port's nets names them after this port, also a net
+                // that reaches an earlier port. The nets are derived again as the module's page
+                // derives them when it opens (the first port on a net names it), so that the
+                // project reopens with the nets it was saved with.
+                module.JoinNets();
+                module.ConnectPorts();
+                module.ConnectInstances();
+            });
+            if (effects.modified) effects.refreshFolders.push_back("Wires");
+            return effects;
+        }
         case V::PortDefaultValue:
             return PlainEdit(port->defaultValue, text, [&] { port->defaultValue = text; });
         case V::PortEventType:

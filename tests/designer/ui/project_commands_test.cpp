@@ -153,8 +153,8 @@ TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) 
     StartWithSavedProject();
     ui::DestroyForms();
     GetProject() = Designer::Project();
-    // A module file that cannot be read is left out with a warning.
-    folder.Write("demo/m2.ornmod", "damaged");
+    // A module file that is missing is left out with a warning (a damaged one fails the open).
+    std::filesystem::remove(folder / "demo/m2.ornmod");
     TMainForm& form = Start({QString::fromStdString(folder / "demo/demo.orn")});
     EXPECT_EQ(GetProject().name, "demo");
     EXPECT_FALSE(form.Modified);

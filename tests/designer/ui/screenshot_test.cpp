@@ -4,38 +4,18 @@
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/logic/tree_nodes.h"
 
-#include <QDir>
-#include <QImage>
-#include <QPixmap>
 #include <QTest>
 #include <QTreeWidget>
 
-#include <set>
-
 namespace QN::testing {
 namespace {
-
-// The pictures land in the build folder, for a reviewer to look at; the test only checks that
-// something was drawn.
-void Grab(QWidget& window, const std::string& name) {
-    QCoreApplication::processEvents();
-    const QImage image = window.grab().toImage();
-    std::set<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7) {
-        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-    }
-    EXPECT_GT(colours.size(), 8u) << name;
-    const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
-}
 
 using ScreenshotTest = UiTest;
 
 TEST_F(ScreenshotTest, HomePageAndTwoModulesWithAWireSelected) {
     TMainForm& form = Start();
     form.resize(1180, 760);
-    Grab(form, "home");
+    SaveScreenshot(form, "home");
 
     form.AddModulePage("producer");
     Designer::Module* producer = Designer::GetProject().FindModule("producer");
@@ -56,7 +36,7 @@ TEST_F(ScreenshotTest, HomePageAndTwoModulesWithAWireSelected) {
     form.DesignTree->expandAll();
     form.SelectNode(wires->child(0));
     form.MainTimerTimer(nullptr);
-    Grab(form, "two_modules_wire");
+    SaveScreenshot(form, "two_modules_wire");
 }
 
 }  // namespace

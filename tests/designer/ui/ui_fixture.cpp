@@ -8,10 +8,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
 #include <QPrinter>
 #include <QTest>
 
 #include <stdlib.h>
+
+#include <set>
 
 namespace {
 
@@ -39,6 +44,21 @@ const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Applica
 }  // namespace
 
 namespace QN::testing {
+
+std::string SaveScreenshot(QWidget& widget, const std::string& name) {
+    QCoreApplication::processEvents();
+    const QImage image = widget.grab().toImage();
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8u) << name;
+    const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
+    QDir().mkpath(dir);
+    const QString file = dir + "/" + QString::fromStdString(name) + ".png";
+    EXPECT_TRUE(image.save(file)) << name;
+    return file.toStdString();
+}
 
 ui::Answer FakeDialogs::Ask(const std::string& text, ui::Buttons buttons) {
     log.push_back("ask: " + text);

@@ -12,9 +12,14 @@
 #include <string>
 #include <vector>
 
+class QWidget;
 class TMainForm;
 
 namespace QN::testing {
+
+// Saves a picture of the widget as <test build folder>/screenshots/<name>.png, for a reviewer to
+// look at, checks that something was drawn, and returns the file's path.
+std::string SaveScreenshot(QWidget& widget, const std::string& name);
 
 // Dialogs that answer from a script and remember what they were asked. An empty script gives
 // the defaults: No to questions, no file, Rejected for modal dialogs.

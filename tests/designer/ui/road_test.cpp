@@ -1,0 +1,542 @@
+// A user's whole road through the window, from an empty folder to a passing test run: a new
+// project saved as "road"; a module drawn with the editor's tools (input port, output port,
+// handler, a wire between the ports) and filled in through the property grid and its code page; a
+// test module with an instance of it, nets, a log and a trace handler, a fiber and a log and a
+// trace file; Build and Run Tests through the output dialog with our msbuild and the kernel; the
+// model's log and trace; close and reopen; export as a package and its import into a second new
+// project. Four screenshots land under the build folder (screenshots/road_*.png).
+
+#include "road_fixture.h"
+
+#include "designer/model/orn_designer_common.h"
+#include "designer/project/module_file.h"
+#include "designer/project/orn_project.h"
+#include "designer/ui/app/designer_application.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/memo_form.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/triggers.h"
+#include "designer/ui/logic/tree_nodes.h"
+#include "designer/ui/widgets/module_view.h"
+#include "designer/ui/widgets/title_bar.h"
+#include "util/trace_reader.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+using Designer::IPoint;
+using Strings = std::vector<std::string>;
+
+const std::string kDashes(82, '-');
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool Holds(const Strings& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Lines of the output that report a failure: "*** ... ***" frames errors, warnings, cancels and
+// time-outs.
+Strings FailureLines(const Strings& lines) {
+    Strings failures;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(failures),
+                 [](const std::string& line) { return line.rfind("***", 0) == 0; });
+    return failures;
+}
+
+bool HasValue(const util::TraceSamples& samples, double value) {
+    return std::any_of(samples.begin(), samples.end(), [value](const auto& s) { return s.second == value; });
+}
+
+// Everything of the project that a save stores and an open gives back: each own module's file as
+// it would be written, its user code, and the project's own lists. Bounds, the instance symbol's
+// size and the wires' hit rectangles are worked out again from the elements on every open.
+struct ProjectImage {
+    Strings modules;
+    std::set<std::string> packages;
+    std::string uuid;
+    friend bool operator==(const ProjectImage&, const ProjectImage&) = default;
+};
+
+ProjectImage ImageOf(const Designer::Project& project) {
+    ProjectImage image;
+    for (const Designer::Module& m : project.modules) {
+        if (Designer::IsPackageModule(m.name)) continue;
+        Designer::Module stored = m;
+        stored.bounds = {};
+        stored.symbolSize = {};
+        for (Designer::Wire& wire : stored.wires) wire.rect = {};
+        image.modules.push_back(Designer::ModuleFileBytes(stored));
+        image.modules.push_back(m.headerUserCode);
+        image.modules.push_back(m.sourceUserCode);
+    }
+    image.packages = project.packages;
+    image.uuid = project.uuid;
+    return image;
+}
+
+class Road : public RoadTest {
+protected:
+    std::string RoadFolder() const { return folder / "road"; }
+    std::string RoadFile(const std::string& name) const { return folder / ("road/" + name); }
+
+    // The output dialog's two showings as a user goes through them: the first set up by
+    // `choose` and started, the second looked at (its lines kept, a screenshot when named) and
+    // closed.
+    Strings ThroughOutputDialog(QToolButton* command, const std::function<void()>& choose,
+                                const std::string& shot = "") {
+        Strings seen;
+        int showings = 0;
+        scripted->onModal = [&](QDialog& dialog) {
+            if (&dialog != MemoForm) return int(QDialog::Rejected);
+            ++showings;
+            MemoForm->show();
+            QApplication::processEvents();
+            if (MemoForm->OkBtn->text() == "Start") {
+                choose();
+                EXPECT_TRUE(MemoForm->OkBtn->isEnabled());
+            } else {
+                seen = MemoForm->Lines();
+                EXPECT_FALSE(MemoForm->CancelBtn->isEnabled());
+                if (!shot.empty()) {
+                    // Widened, as a user does to read the long paths.
+                    MemoForm->resize(940, 520);
+                    Shot(*MemoForm, shot);
+                }
+            }
+            QTest::mouseClick(MemoForm->OkBtn, Qt::LeftButton);
+            return MemoForm->result();
+        };
+        Click(command);
+        scripted->onModal = nullptr;
+        EXPECT_EQ(showings, 2);
+        EXPECT_TRUE(MemoForm->isHidden());
+        return seen;
+    }
+
+    // The sanitizer builds' kernel needs the sanitizers' run-time in the model programs, which
+    // are built without them; only the test programs get it, never msbuild.
+    static void PreloadSanitizers() {
+#ifdef ORN_SANITIZER_PRELOAD
+        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+#endif
+    }
+
+    void DrawTheLibraryModule();
+    void DrawTheTestModule();
+};
+
+// module1: in1 and out1 with a wire between them, and a handler that doubles in1 onto out1.
+void Road::DrawTheLibraryModule() {
+    Step("add a module");
+    Click(form->NewModuleBtn);
+    EXPECT_EQ(PageCaptions(), (Strings{"Home", "module1"}));
+    EXPECT_EQ(form->ActiveModuleForm()->CurrentModule(), GetProject().FindModule("module1"));
+    TModuleForm& editor = Editor();
+
+    Step("module1: input port, output port, handler and a wire with the editor's tools");
+    Click(editor.NewInportBtn);
+    EXPECT_EQ(editor.MouseStateText(), "Mouse: Insert Input Port");
+    ClickDiagram({64, 96});
+    EXPECT_EQ(form->Panel9->Caption(), "Port Properties");
+    EXPECT_TRUE(editor.ArrowBtn->isChecked());
+    Click(editor.NewOutportBtn);
+    ClickDiagram({320, 96});
+    Click(editor.NewHandlerBtn);
+    ClickDiagram({192, 176});
+    EXPECT_EQ(form->Panel9->Caption(), "Handler Properties");
+    Click(editor.NewWireBtn);
+    ClickDiagram({64, 96});
+    ClickDiagram({320, 96});
+    ClickDiagram({320, 96}, Qt::RightButton);
+    EXPECT_EQ(form->Panel9->Caption(), "Wire Properties");
+    Click(editor.ArrowBtn);
+
+    const Designer::Module& m = *GetProject().FindModule("module1");
+    ASSERT_EQ(m.inPorts.size(), 1u);
+    ASSERT_EQ(m.outPorts.size(), 1u);
+    ASSERT_EQ(m.handlers.size(), 1u);
+    ASSERT_EQ(m.wires.size(), 1u);
+    EXPECT_EQ(m.inPorts[0].position, IPoint(64, 96));
+    EXPECT_EQ(m.outPorts[0].position, IPoint(320, 96));
+    EXPECT_EQ(m.wires[0].points, (Designer::IPolyline{{64, 96}, {320, 96}}));
+    // A wire that reaches a port is the port's own net.
+    EXPECT_EQ(m.wires[0].name, "in1");
+
+    Step("module1: data types, the handler's name and triggers in the property grid");
+    TypeRow({"module1", "Ports", "in1"}, "Data Type", "int");
+    EXPECT_EQ(Row("Data Type"), "int");
+    TypeRow({"module1", "Ports", "out1"}, "Data Type", "int");
+    TypeRow({"module1", "Functions", "function1"}, "Name", "Double");
+    EXPECT_NE(Node({"module1", "Functions", "Double"}), nullptr);
+    Select({"module1", "Functions", "Double"});
+    EnterRow("Triggers");
+    scripted->onModal = [](QDialog& dialog) {
+        auto& triggers = dynamic_cast<TTriggersForm&>(dialog);
+        const auto items = triggers.TriggerList->findItems("in1", Qt::MatchExactly);
+        EXPECT_EQ(items.size(), 1);
+        if (!items.empty()) items[0]->setCheckState(Qt::Checked);
+        QTest::mouseClick(triggers.OkBtn, Qt::LeftButton);
+        return triggers.result();
+    };
+    ClickEllipsis();
+    scripted->onModal = nullptr;
+    EXPECT_EQ(Row("Triggers"), "in1");
+    EXPECT_EQ(m.inPorts[0].dataType, "int");
+    EXPECT_EQ(m.outPorts[0].dataType, "int");
+    EXPECT_EQ(m.handlers[0].name, "Double");
+    EXPECT_EQ(m.handlers[0].triggers, std::set<std::string>{"in1"});
+
+    Step("module1: the handler's body on the Header page");
+    ShowEditorPage("Header");
+    TypeLines(editor.HeaderEdit, "\tvoid Double()", 1, {"\t\tout1 = in1.Read() * 2;"});
+    ShowEditorPage("Module View");
+    EXPECT_NE(m.headerUserCode.find("\tvoid Double()\n\t{\n\t\tout1 = in1.Read() * 2;\n\t}"), std::string::npos)
+        << m.headerUserCode;
+}
+
+// module2, marked Test: an instance of module1 between the nets ticks and counts, a log handler
+// on counts, a trace handler on both, and a fiber that drives ticks; a log file and a trace file.
+void Road::DrawTheTestModule() {
+    Step("add a second module and mark it Test, with a log file and a trace file");
+    Click(form->NewModuleBtn);
+    EXPECT_EQ(PageCaptions(), (Strings{"Home", "module1", "module2"}));
+    PickRow({"module2"}, "Test", "yes");
+    EXPECT_EQ(Row("Test"), "yes");
+    EXPECT_EQ(TMainForm::NodeImageIndex(Node({"module2"})), ui::NodeImage::TestModule);
+    scripted->saveFiles.push_back(RoadFile("module2.log"));
+    EnterRow("Log File");
+    ClickEllipsis();
+    scripted->saveFiles.push_back(RoadFile("module2.trace"));
+    EnterRow("Trace File");
+    ClickEllipsis();
+    EXPECT_EQ(Row("Log File"), "module2.log");
+    EXPECT_EQ(Row("Trace File"), "module2.trace");
+
+    Step("module2: an instance of module1 from the palette");
+    TModuleForm& editor = Editor();
+    Click(editor.NewInstanceBtn);
+    EXPECT_FALSE(form->Panel2->isHidden());
+    ClickPalette("Current Project", "module1");
+    ClickDiagram({160, 64});
+    const Designer::Module& m = *GetProject().FindModule("module2");
+    ASSERT_EQ(m.instances.size(), 1u);
+    EXPECT_EQ(m.instances[0].moduleName, "module1");
+    EXPECT_EQ(m.instances[0].name, "i1");
+    EXPECT_EQ(form->Panel9->Caption(), "Instance Properties");
+
+    Step("module2: nets into and out of the instance's pins");
+    // module1's symbol: its input pin 32 below the instance's corner, its output pin 128 right.
+    Click(editor.NewWireBtn);
+    ClickDiagram({64, 96});
+    ClickDiagram({160, 96});
+    ClickDiagram({160, 96}, Qt::RightButton);
+    ClickDiagram({288, 96});
+    ClickDiagram({400, 96});
+    ClickDiagram({400, 96}, Qt::RightButton);
+    Click(editor.ArrowBtn);
+    ASSERT_EQ(m.wires.size(), 2u);
+    const std::string into = m.wires[0].name;
+    const std::string outOf = m.wires[1].name;
+    EXPECT_EQ(m.instances[0].portMap, (std::map<std::string, std::string>{{"in1", into}, {"out1", outOf}}));
+    TypeRow({"module2", "Wires", into}, "Name", "ticks");
+    TypeRow({"module2", "Wires", "ticks"}, "Data Type", "int");
+    TypeRow({"module2", "Wires", outOf}, "Name", "counts");
+    TypeRow({"module2", "Wires", "counts"}, "Data Type", "int");
+    EXPECT_EQ(m.instances[0].portMap, (std::map<std::string, std::string>{{"in1", "ticks"}, {"out1", "counts"}}));
+
+    Step("module2: a log handler, a trace handler and a fiber");
+    Click(editor.NewHandlerBtn);
+    ClickDiagram({480, 96});
+    Click(editor.NewHandlerBtn);
+    ClickDiagram({480, 160});
+    Click(editor.NewFiberBtn);
+    ClickDiagram({64, 224});
+    ASSERT_EQ(m.handlers.size(), 2u);
+    ASSERT_EQ(m.functions.size(), 1u);
+    TypeRow({"module2", "Functions", "function1"}, "Name", "LogCounts");
+    PickRow({"module2", "Functions", "LogCounts"}, "Action Type", "log");
+    TypeRow({"module2", "Functions", "function2"}, "Name", "TraceAll");
+    PickRow({"module2", "Functions", "TraceAll"}, "Action Type", "trace");
+    TypeRow({"module2", "Functions", "function3"}, "Name", "Drive");
+    for (const auto& [handler, triggers] : {std::pair<std::string, Strings>{"LogCounts", {"counts"}},
+                                            std::pair<std::string, Strings>{"TraceAll", {"counts", "ticks"}}}) {
+        Select({"module2", "Functions", handler});
+        EnterRow("Triggers");
+        scripted->onModal = [&triggers](QDialog& dialog) {
+            auto& list = dynamic_cast<TTriggersForm&>(dialog);
+            for (const std::string& trigger : triggers)
+                for (QListWidgetItem* item : list.TriggerList->findItems(QString::fromStdString(trigger), Qt::MatchExactly))
+                    item->setCheckState(Qt::Checked);
+            QTest::mouseClick(list.OkBtn, Qt::LeftButton);
+            return list.result();
+        };
+        ClickEllipsis();
+        scripted->onModal = nullptr;
+    }
+    EXPECT_EQ(m.handlers[0].actionType, Designer::ActionType::Log);
+    EXPECT_EQ(m.handlers[0].triggers, std::set<std::string>{"counts"});
+    EXPECT_EQ(m.handlers[1].actionType, Designer::ActionType::Trace);
+    EXPECT_EQ(m.handlers[1].triggers, (std::set<std::string>{"counts", "ticks"}));
+    EXPECT_EQ(m.functions[0].name, "Drive");
+
+    Step("module2: the fiber's body on the Header page");
+    ShowEditorPage("Header");
+    TypeLines(editor.HeaderEdit, Designer::kUserCodeBegin, 0, {"\tint next_ = 0;"});
+    TypeLines(editor.HeaderEdit, "\tvoid Drive()", 1, {"\t\tticks = ++next_;", "\t\tORN::Wait(ORN::Tick * 1);"});
+    ShowEditorPage("Module View");
+    EXPECT_EQ(m.headerUserCode.rfind("\n\tint next_ = 0;", 0), 0u) << m.headerUserCode;
+}
+
+TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImportsIt) {
+    Step("start the designer with no argument");
+    StartDesigner();
+    EXPECT_EQ(GetProject().name, "project1");
+
+    Step("New Project");
+    Click(form->NewProjectBtn);
+    EXPECT_EQ(TreeTexts(), (Strings{"Designer", "  project1"}));
+    EXPECT_EQ(PageCaptions(), Strings{"Home"});
+    form->MainTimerTimer(nullptr);
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + folder.Path() + "/project1.orn");
+    Shot(*form, "road_1_empty_project");
+
+    Step("save it as \"road\" in a folder of its own");
+    fs::create_directories(RoadFolder());
+    scripted->saveFiles.push_back(RoadFile("road.orn"));
+    Click(form->ProjectSaveAsBtn);
+    EXPECT_EQ(TreeTexts(), (Strings{"Designer", "  road"}));
+    EXPECT_TRUE(fs::exists(RoadFile("road.orn")));
+    form->MainTimerTimer(nullptr);
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
+
+    DrawTheLibraryModule();
+    if (HasFailure()) return;
+    DrawTheTestModule();
+    if (HasFailure()) return;
+
+    // A folder stands where its first element made it: in module1 "Functions" came before
+    // "Wires". A rebuild (an open) puts the folders in their fixed order.
+    const Strings module2{"    module2", "      Instances", "        i1",        "      Wires",
+                          "        ticks", "        counts", "      Functions", "        LogCounts",
+                          "        TraceAll", "        Drive"};
+    Strings drawn{"Designer", "  road", "    module1", "      Ports", "        in1", "        out1",
+                  "      Functions", "        Double", "      Wires", "        in1"};
+    drawn.insert(drawn.end(), module2.begin(), module2.end());
+    const Strings tree{"Designer", "  road", "    module1", "      Ports", "        in1", "        out1",
+                       "      Wires", "        in1", "      Functions", "        Double", "    module2",
+                       "      Wires", "        ticks", "        counts", "      Functions", "        LogCounts",
+                       "        TraceAll", "        Drive", "      Instances", "        i1"};
+    form->DesignTree->expandAll();
+    EXPECT_EQ(TreeTexts(), drawn);
+
+    Step("look at the drawn test module");
+    Select({"module2"});
+    EXPECT_EQ(form->ActiveModuleForm()->CurrentModule(), GetProject().FindModule("module2"));
+    EXPECT_EQ(form->Panel9->Caption(), "Module Properties");
+    EXPECT_EQ(Row("Number of Instances"), "1");
+    EXPECT_EQ(Row("Number of Wires"), "2");
+    form->MainTimerTimer(nullptr);
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn") + "*");
+    Shot(*form, "road_2_drawn_module");
+
+    Step("save");
+    Click(form->SaveProjectBtn);
+    EXPECT_FALSE(form->Modified);
+    form->MainTimerTimer(nullptr);
+    EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
+    for (const char* file : {"road.orn", "road.h", "module1.h", "module1.cpp", "module1.ornmod", "module2.h",
+                             "module2.cpp", "module2.ornmod"})
+        EXPECT_TRUE(fs::exists(RoadFile(file))) << file;
+
+    Step("Build: Debug Dll through the output dialog");
+    const Strings built = ThroughOutputDialog(form->BuildBtn, [] {
+        EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
+        EXPECT_FALSE(MemoForm->DebugBox->isEnabled());
+        EXPECT_FALSE(MemoForm->ReleaseBox->isEnabled());
+    }, "road_3_build_output");
+    EXPECT_EQ(MemoForm->windowTitle(), "Build Targets");
+    EXPECT_TRUE(FailureLines(built).empty()) << ::testing::PrintToString(built);
+    for (const char* project : {"road", "module2"}) {
+        EXPECT_TRUE(Holds(built, "msbuild \"" + std::string(project) +
+                                     ".vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"))
+            << project << ::testing::PrintToString(built);
+    }
+    EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2) << ::testing::PrintToString(built);
+    EXPECT_TRUE(fs::exists(RoadFile("VC8/DebugDll/road.dll")));
+    EXPECT_TRUE(fs::exists(RoadFile("VC8/DebugDll/module2.exe")));
+    if (HasFailure()) return;
+
+    Step("Run Test Modules with a time-out of 30 s");
+    PreloadSanitizers();
+    const Strings ran = ThroughOutputDialog(form->RunBtn, [] {
+        EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
+        EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+        QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+        MemoForm->TimeoutEdit->selectAll();
+        QTest::keyClicks(MemoForm->TimeoutEdit, "30");
+    }, "road_4_test_run");
+    unsetenv("LD_PRELOAD");
+    EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
+    EXPECT_TRUE(Holds(ran, "Starting process: DebugDll\\module2.exe")) << ::testing::PrintToString(ran);
+    EXPECT_TRUE(Holds(ran, "DebugDll\\module2.exe : \tFINISHED")) << ::testing::PrintToString(ran);
+    EXPECT_TRUE(FailureLines(ran).empty()) << ::testing::PrintToString(ran);
+
+    Step("the model's log and trace files");
+    // The fiber drove ticks 1, 2, ...; module1 doubled them onto counts.
+    const std::string log = ReadFile(RoadFile("module2.log"));
+    EXPECT_NE(log.find("module2.counts=2"), std::string::npos) << log;
+    EXPECT_NE(log.find("module2.counts=4"), std::string::npos) << log;
+    const auto traces = util::ReadTraceFile(RoadFile("module2.trace"));
+    ASSERT_TRUE(traces.count("module2.ticks") && traces.count("module2.counts")) << traces.size();
+    EXPECT_TRUE(HasValue(traces.at("module2.ticks"), 1));
+    EXPECT_TRUE(HasValue(traces.at("module2.ticks"), 2));
+    EXPECT_TRUE(HasValue(traces.at("module2.counts"), 2));
+    EXPECT_TRUE(HasValue(traces.at("module2.counts"), 4));
+
+    Step("close the designer and start it again on road.orn");
+    const ProjectImage before = ImageOf(GetProject());
+    const Strings pages = PageCaptions();
+    form->close();
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(scripted->Of("ask").empty()) << ::testing::PrintToString(scripted->log);
+    ui::DestroyForms();
+    GetProject() = Designer::Project();
+    StartDesigner({QString::fromStdString(RoadFile("road.orn"))});
+    EXPECT_TRUE(scripted->Of("message").empty()) << ::testing::PrintToString(scripted->log);
+    EXPECT_TRUE(ImageOf(GetProject()) == before);
+    EXPECT_EQ(PageCaptions(), pages);
+    EXPECT_EQ(PaletteButtons("Current Project"), Strings{"module1"});  // test modules have none
+    form->DesignTree->expandAll();
+    EXPECT_EQ(TreeTexts(), tree);
+    form->ActivateModulePage("module1");
+    ShowEditorPage("Header");
+    EXPECT_TRUE(Editor().HeaderEdit->toPlainText().contains("\t\tout1 = in1.Read() * 2;"));
+    EXPECT_FALSE(form->Modified);
+
+    Step("export the project as a package");
+    fs::create_directories(folder / "packages");
+    SetSetting("PackageDir", folder / "packages");
+    const Strings exported = ThroughOutputDialog(form->ExportBtn, [] {
+        EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
+    });
+    EXPECT_EQ(MemoForm->windowTitle(), "Package Export");
+    EXPECT_TRUE(FailureLines(exported).empty()) << ::testing::PrintToString(exported);
+    EXPECT_TRUE(Holds(exported, "module1.ornmod file copied")) << ::testing::PrintToString(exported);
+    for (const char* file : {"road.orn", "module1.h", "module1.ornmod", "road.h", "VC8/DebugDll/road.dll"})
+        EXPECT_TRUE(fs::exists(folder / ("packages/road/" + std::string(file)))) << file;
+
+    Step("a second new project imports the package");
+    scripted->log.clear();
+    Click(form->NewProjectBtn);
+    EXPECT_TRUE(scripted->log.empty()) << ::testing::PrintToString(scripted->log);
+    EXPECT_EQ(GetProject().name, "project1");
+    EXPECT_NE(GetProject().FindModule("road::module1"), nullptr);
+    EXPECT_EQ(GetProject().FindModule("road::module2"), nullptr);
+    EXPECT_EQ(PaletteButtons("road"), Strings{"module1"});
+    fs::create_directories(folder / "second");
+    scripted->saveFiles.push_back(folder / "second/second.orn");
+    Click(form->ProjectSaveAsBtn);
+    Select({});
+    EXPECT_EQ(Row("Imported Packages"), "road");
+
+    Step("the second project instantiates the package's module");
+    Click(form->NewModuleBtn);
+    Click(Editor().NewInstanceBtn);
+    ClickPalette("road", "module1");
+    ClickDiagram({160, 64});
+    const Designer::Module& user = *GetProject().FindModule("module1");
+    ASSERT_EQ(user.instances.size(), 1u);
+    EXPECT_EQ(user.instances[0].moduleName, "road::module1");
+    Click(form->SaveProjectBtn);
+    EXPECT_FALSE(form->Modified);
+    EXPECT_NE(ReadFile(folder / "second/module1.h").find("road::module1"), std::string::npos);
+}
+
+// The road's open step on two damaged copies of a saved project: a module file cut short and a
+// project file of garbage. The designer shows its box, keeps the project that is open, and
+// writes nothing anywhere.
+TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
+    Step("a saved project with one module");
+    StartDesigner();
+    Click(form->NewModuleBtn);
+    Click(Editor().NewInportBtn);
+    ClickDiagram({64, 96});
+    fs::create_directories(RoadFolder());
+    scripted->saveFiles.push_back(RoadFile("road.orn"));
+    Click(form->ProjectSaveAsBtn);
+    ASSERT_FALSE(form->Modified);
+
+    fs::copy(RoadFolder(), folder / "cut", fs::copy_options::recursive);
+    const std::string module = ReadFile(folder / "cut/module1.ornmod");
+    fs::resize_file(folder / "cut/module1.ornmod", module.size() / 2);
+    fs::copy(RoadFolder(), folder / "garbage", fs::copy_options::recursive);
+    std::ofstream(folder / "garbage/road.orn", std::ios::binary | std::ios::trunc) << std::string(300, '\x5a') << "not a project";
+
+    form->DesignTree->expandAll();
+    const ProjectImage image = ImageOf(GetProject());
+    const Strings tree = TreeTexts();
+    const Strings pages = PageCaptions();
+    const struct {
+        const char* what;
+        std::string file;
+        std::string box;
+    } cases[] = {
+        {"a module file cut short", folder / "cut/road.orn",
+         "File Open - Failed: " + folder / "cut/module1.ornmod" + " is truncated or damaged"},
+        {"a project file of garbage", folder / "garbage/road.orn",
+         "File Open - Failed: Failed to open " + folder / "garbage/road.orn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Step(std::string("open a project with ") + c.what);
+        const FileStamps files = Stamps(folder.Path());
+        const FileStamps settingValues = Stamps(settings.Folder().Path());
+        scripted->log.clear();
+        scripted->openFiles.push_back({c.file});
+        Click(form->OpenProjectBtn);
+        ASSERT_EQ(scripted->Of("error").size(), 1u) << ::testing::PrintToString(scripted->log);
+        EXPECT_EQ(scripted->Of("error")[0].rfind(c.box, 0), 0u) << scripted->Of("error")[0];
+        EXPECT_TRUE(scripted->Of("message").empty()) << ::testing::PrintToString(scripted->log);
+
+        EXPECT_EQ(GetProject().GetFileName(), RoadFile("road.orn"));
+        EXPECT_TRUE(ImageOf(GetProject()) == image);
+        form->DesignTree->expandAll();
+        EXPECT_EQ(TreeTexts(), tree);
+        EXPECT_EQ(PageCaptions(), pages);
+        EXPECT_FALSE(form->Modified);
+        form->MainTimerTimer(nullptr);
+        EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
+        EXPECT_EQ(Stamps(folder.Path()), files);
+        EXPECT_EQ(Stamps(settings.Folder().Path()), settingValues);
+    }
+}
+
+}  // namespace
+}  // namespace QN::testing
