@@ -40,13 +40,13 @@ const char* ConfigurationFolder(BuildTarget target) {
 
 std::vector<std::string> MsbuildArguments(const std::string& name, int kind, BuildTarget target,
                                           bool clean) {
-    if (kind >= CodeGear2009) {
+    if (IsCodeGearKind(kind)) {
         return {ProjectFile(name + CbprojSuffix(target) + ".cbproj"), "/p:Platform=Win32", "/v:m",
                 clean ? "/t:Build" : "/t:Make",
                 IsDebug(target) ? "/p:config=Debug" : "/p:config=Release"};
     }
     if (target == BuildTarget::DebugBpl || target == BuildTarget::ReleaseBpl) return {};
-    const bool vs2010 = kind == VisualCpp2010 || kind == VisualCpp2010x64;
+    const bool vs2010 = IsVisualCpp2010Kind(kind);
     std::vector<std::string> arguments{ProjectFile(name + (vs2010 ? ".vcxproj" : ".vcproj")),
                                        kind == VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32",
                                        "/v:m"};

@@ -19,40 +19,45 @@ constexpr const char* kPackageImports =
     "inetdbbde.bpi;inetdbxpress.bpi;soaprtl.bpi;vclribbon.bpi;DbxCommonDriver.bpi;"
     "DbxClientDriver.bpi;DBXInterBaseDriver.bpi;DBXMySQLDriver.bpi;dbexpress.bpi;dbxcds.bpi";
 
-std::string DebugFolder(int variant) {
-    static const char* const kNames[] = {"Debug", "DebugDll", "DebugBpl"};
-    return kNames[variant];
-}
+struct VariantRow {
+    const char* suffix;
+    const char* debugFolder;
+    const char* releaseFolder;
+    const char* projectType;  // of the library; a test is always a console program
+    ConfigurationIndex::Value debugEntry;
+    ConfigurationIndex::Value releaseEntry;
+};
 
-std::string ReleaseFolder(int variant) {
-    static const char* const kNames[] = {"Release", "ReleaseDll", "ReleaseBpl"};
-    return kNames[variant];
-}
+// By CbprojVariant. Each configuration group reads its defines from a list entry (and its folders
+// too, unless a package): a static library the static configurations', the others the DLL ones.
+constexpr VariantRow kVariants[] = {
+    {"_lib", "Debug", "Release", "CppStaticLibrary", ConfigurationIndex::Debug,
+     ConfigurationIndex::Release},
+    {"_dll", "DebugDll", "ReleaseDll", "VCppStyleDll", ConfigurationIndex::DebugDll,
+     ConfigurationIndex::ReleaseDll},
+    {"_bpl", "DebugBpl", "ReleaseBpl", "CppPackage", ConfigurationIndex::DebugDll,
+     ConfigurationIndex::ReleaseDll},
+};
 
 std::string OutputFolder(int variant, int group) {
-    return group == 1 ? DebugFolder(variant) : ReleaseFolder(variant);
+    return group == CbprojDebug ? kVariants[variant].debugFolder : kVariants[variant].releaseFolder;
 }
 
-// The list entry a configuration group reads (defines always; folders unless a package): Debug takes entry 1 (static) or 2 (DLL and
-// package), Release entry 3 or 4.
 unsigned ConfigurationEntry(int variant, int group) {
-    const unsigned debug = variant == 0 ? 1 : 2;
-    return group == 1 ? debug : debug + 2;
+    return group == CbprojDebug ? kVariants[variant].debugEntry : kVariants[variant].releaseEntry;
 }
 
 // The folder lists of a package have no configuration entry of their own.
-bool HasFolderEntry(int variant) { return variant != 2; }
+bool HasFolderEntry(int variant) { return variant != CbprojPackage; }
 
 std::string ProjectType(int variant, bool isTest) {
-    if (isTest) return "CppConsoleApplication";
-    static const char* const kTypes[] = {"CppStaticLibrary", "VCppStyleDll", "CppPackage"};
-    return kTypes[variant];
+    return isTest ? "CppConsoleApplication" : kVariants[variant].projectType;
 }
 
 std::string BaseDefines(const IdeContext& context, int variant, bool isTest) {
     switch (variant) {
-        case 0: return "NO_STRICT";
-        case 1:
+        case CbprojStaticLibrary: return "NO_STRICT";
+        case CbprojDll:
             return isTest ? "NO_STRICT;ORN_USE_DLL"
                           : "NO_STRICT;_USRDLL;_WINDLL;" + XmlEscape(QN::util::ToUpperAscii(context.name)) +
                                 "_EXPORTS";
@@ -74,10 +79,10 @@ void WriteProjectTypeLines(std::ostream& out, int variant, bool isTest) {
         out << "\t\t    <NoVCL>true</NoVCL>\n"
             << "\t\t    <ProjectType>CppConsoleApplication</ProjectType>\n"
             << "\t\t    <OutputExt>exe</OutputExt>\n";
-    } else if (variant == 0) {
+    } else if (variant == CbprojStaticLibrary) {
         out << "\t\t    <ProjectType>CppStaticLibrary</ProjectType>\n"
             << "\t\t    <OutputExt>lib</OutputExt>\n";
-    } else if (variant == 1) {
+    } else if (variant == CbprojDll) {
         out << "           <LinkPackageStatics>rtl.lib</LinkPackageStatics>\n"
             << "           <AllPackageLibs>rtl.lib</AllPackageLibs>\n"
             << "           <ILINK_GenerateImportLibrary>true</ILINK_GenerateImportLibrary>\n"
@@ -134,10 +139,7 @@ void WriteSourceItem(std::ostream& out, const std::string& file, int& buildOrder
 
 }  // namespace
 
-std::string CbprojSuffix(int variant) {
-    static const char* const kSuffixes[] = {"_lib", "_dll", "_bpl"};
-    return kSuffixes[variant];
-}
+std::string CbprojSuffix(int variant) { return kVariants[variant].suffix; }
 
 std::ostream& WriteCbprojCompileItems(std::ostream& out, const IdeContext& context, int variant,
                                       const std::string& testName) {
@@ -151,7 +153,7 @@ std::ostream& WriteCbprojCompileItems(std::ostream& out, const IdeContext& conte
             WriteSourceItem(out, module.name + ".cpp", buildOrder);
         }
     }
-    if (variant == 2) {
+    if (variant == CbprojPackage) {
         WriteSourceItem(out, "orn.bpi", buildOrder);
         // One import library per imported package, named after the package (a "::" module name
         // cannot stand in a file name).
@@ -176,10 +178,11 @@ std::ostream& WriteCbprojCompileItems(std::ostream& out, const IdeContext& conte
 }
 
 void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int variant, int group) {
-    if (group == 0) {
+    if (group == CbprojBase) {
         out << "\t\t<IncludePath>" << XmlEscape(context.ornInclude) << ";";
         for (const std::string& folder : context.packageFolders) out << XmlEscape(folder) << ";";
-        for (const std::string& item : EntryItems(context.includeDirectories, 0)) {
+        for (const std::string& item :
+             EntryItems(context.includeDirectories, ConfigurationIndex::AllConfigurations)) {
             out << XmlEscape(item) << ";";
         }
         out << "$(CG_BOOST_ROOT)\\boost\\tr1\\tr1;$(BDS)\\include;$(BDS)\\include\\dinkumware;"
@@ -197,18 +200,20 @@ void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int va
 
 void WriteCbprojLibraryPath(std::ostream& out, const IdeContext& context, int variant, int group,
                             bool isTest) {
-    if (group == 0) {
+    if (group == CbprojBase) {
         out << "\t\t<ILINK_LibraryPath>";
-        for (const std::string& item : EntryItems(context.linkDirectories, 0)) {
+        for (const std::string& item :
+             EntryItems(context.linkDirectories, ConfigurationIndex::AllConfigurations)) {
             out << XmlEscape(item) << ";";
         }
-        if ((variant == 0 && !isTest) || (variant == 2 && isTest)) out << "$(BDS)\\lib;";
+        if ((variant == CbprojStaticLibrary && !isTest) || (variant == CbprojPackage && isTest))
+            out << "$(BDS)\\lib;";
         out << "$(BDS)\\lib\\obj;$(BDS)\\lib\\psdk</ILINK_LibraryPath>\n";
         return;
     }
     const std::string folder = OutputFolder(variant, group);
-    out << "\t\t<ILINK_LibraryPath>$(BDS)\\lib\\" << (group == 1 ? "debug" : "release") << ";"
-        << XmlEscape(context.ornLib) << "\\" << folder;
+    out << "\t\t<ILINK_LibraryPath>$(BDS)\\lib\\" << (group == CbprojDebug ? "debug" : "release")
+        << ";" << XmlEscape(context.ornLib) << "\\" << folder;
     if (isTest) out << ";" << XmlEscape(context.directory) << "CB9\\" << folder;
     for (const std::string& package : context.packageFolders) {
         out << ";" << XmlEscape(package) << "\\CB9\\" << folder;
@@ -224,10 +229,10 @@ void WriteCbprojLibraryPath(std::ostream& out, const IdeContext& context, int va
 
 std::string EmitCbproj(const IdeContext& context, const std::string& name, const std::string& uuid,
                        int variant, bool isTest) {
-    const std::string debug = DebugFolder(variant);
-    const std::string release = ReleaseFolder(variant);
+    const std::string debug = OutputFolder(variant, CbprojDebug);
+    const std::string release = OutputFolder(variant, CbprojRelease);
     // A static library links nothing, so its configurations carry no library path.
-    const bool links = isTest || variant != 0;
+    const bool links = isTest || variant != CbprojStaticLibrary;
     std::ostringstream out;
     out << kBom << "\t<Project xmlns=\"" << kMSBuildNamespace << "\">\n"
         << "\t\t<PropertyGroup>\n"
@@ -251,15 +256,18 @@ std::string EmitCbproj(const IdeContext& context, const std::string& name, const
 
     out << "\t\t<PropertyGroup Condition=\"'$(Base)'!=''\">\n"
         << "\t\t<Multithreaded>true</Multithreaded>\n";
-    if (variant != 2) out << "\t\t<PackageImports>" << kPackageImports << "</PackageImports>\n";
+    if (variant != CbprojPackage)
+        out << "\t\t<PackageImports>" << kPackageImports << "</PackageImports>\n";
     WriteProjectTypeLines(out, variant, isTest);
     out << "\t\t<OutputName>" << XmlEscape(name) << "</OutputName>\n"
         << "\t\t<BCC_EnableBatchCompilation>true</BCC_EnableBatchCompilation>\n";
-    if (variant == 0) out << "\t\t<AllPackageLibs>rtl.lib;vcl.lib</AllPackageLibs>\n";
+    if (variant == CbprojStaticLibrary)
+        out << "\t\t<AllPackageLibs>rtl.lib;vcl.lib</AllPackageLibs>\n";
     out << "\t\t<DCC_CBuilderOutput>JPHNE</DCC_CBuilderOutput>\n"
-        << DefinesLine(BaseDefines(context, variant, isTest), EntryItems(context.defines, 0));
-    WriteCbprojIncludePath(out, context, variant, 0);
-    WriteCbprojLibraryPath(out, context, variant, 0, isTest);
+        << DefinesLine(BaseDefines(context, variant, isTest),
+                       EntryItems(context.defines, ConfigurationIndex::AllConfigurations));
+    WriteCbprojIncludePath(out, context, variant, CbprojBase);
+    WriteCbprojLibraryPath(out, context, variant, CbprojBase, isTest);
     out << "\t\t<BCC_wpar>false</BCC_wpar>\n"
         << "\t\t<BCC_OptimizeForSpeed>true</BCC_OptimizeForSpeed>\n"
         << "\t</PropertyGroup>\n";
@@ -270,8 +278,9 @@ std::string EmitCbproj(const IdeContext& context, const std::string& name, const
         << "\t\t<BCC_DisableOptimizations>true</BCC_DisableOptimizations>\n"
         << "\t\t<DCC_Optimize>false</DCC_Optimize>\n"
         << "\t\t<DCC_DebugInfoInExe>true</DCC_DebugInfoInExe>\n"
-        << DefinesLine("_DEBUG", EntryItems(context.defines, ConfigurationEntry(variant, 1)));
-    WriteCbprojIncludePath(out, context, variant, 1);
+        << DefinesLine("_DEBUG",
+                       EntryItems(context.defines, ConfigurationEntry(variant, CbprojDebug)));
+    WriteCbprojIncludePath(out, context, variant, CbprojDebug);
     out << "\t\t<BCC_InlineFunctionExpansion>false</BCC_InlineFunctionExpansion>\n"
         << "\t\t<IntermediateOutputDir>obj\\" << XmlEscape(name) << "\\CB9\\" << debug
         << "\\</IntermediateOutputDir>\n"
@@ -281,7 +290,7 @@ std::string EmitCbproj(const IdeContext& context, const std::string& name, const
         << "\t\t<BCC_DebugLineNumbers>true</BCC_DebugLineNumbers>\n"
         << "\t\t<TASM_DisplaySourceLines>true</TASM_DisplaySourceLines>\n"
         << "\t\t<BCC_StackFrames>true</BCC_StackFrames>\n";
-    if (links) WriteCbprojLibraryPath(out, context, variant, 1, isTest);
+    if (links) WriteCbprojLibraryPath(out, context, variant, CbprojDebug, isTest);
     out << "\t\t<ILINK_FullDebugInfo>true</ILINK_FullDebugInfo>\n"
         << "\t\t<TASM_Debugging>Full</TASM_Debugging>\n"
         << "\t\t<BCC_SourceDebuggingOn>true</BCC_SourceDebuggingOn>\n"
@@ -290,11 +299,12 @@ std::string EmitCbproj(const IdeContext& context, const std::string& name, const
     out << "\t<PropertyGroup Condition=\"'$(Cfg_2)'!=''\">\n"
         << "\t\t<FinalOutputDir>CB9\\" << release << "\\</FinalOutputDir>\n"
         << "\t\t<BCC_SourceDebuggingOn>true</BCC_SourceDebuggingOn>\n"
-        << DefinesLine("NDEBUG", EntryItems(context.defines, ConfigurationEntry(variant, 2)));
-    WriteCbprojIncludePath(out, context, variant, 2);
+        << DefinesLine("NDEBUG",
+                       EntryItems(context.defines, ConfigurationEntry(variant, CbprojRelease)));
+    WriteCbprojIncludePath(out, context, variant, CbprojRelease);
     out << "\t\t<IntermediateOutputDir>obj\\" << XmlEscape(name) << "\\CB9\\" << release
         << "\\</IntermediateOutputDir>\n";
-    if (links) WriteCbprojLibraryPath(out, context, variant, 2, isTest);
+    if (links) WriteCbprojLibraryPath(out, context, variant, CbprojRelease, isTest);
     out << "\t\t<TASM_Debugging>None</TASM_Debugging>\n"
         << "\t</PropertyGroup>\n";
 

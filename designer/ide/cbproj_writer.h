@@ -5,10 +5,16 @@
 #include <ostream>
 #include <string>
 
-// The C++Builder projects: for the library and for every test module one project per variant
-// (0 static library, 1 DLL, 2 package), and the project group tying the static and DLL projects
-// together.
+// The C++Builder projects: for the library and for every test module one project per variant,
+// and the project group tying the static and DLL projects together.
 namespace QN::Designer {
+
+// The variants as the project's writer numbers them.
+enum CbprojVariant : int { CbprojStaticLibrary = 0, CbprojDll = 1, CbprojPackage = 2 };
+inline constexpr CbprojVariant kCbprojVariants[] = {CbprojStaticLibrary, CbprojDll, CbprojPackage};
+
+// A project's property groups: the base one and one per configuration.
+enum CbprojGroup : int { CbprojBase = 0, CbprojDebug = 1, CbprojRelease = 2 };
 
 // "_lib", "_dll" or "_bpl"
 std::string CbprojSuffix(int variant);
@@ -20,7 +26,7 @@ std::string EmitCbproj(const IdeContext& context, const std::string& name, const
 // The group, with identifier as its own.
 std::string EmitGroupproj(const IdeContext& context, const std::string& identifier);
 
-// Pieces of a project. group is 0 Base, 1 Debug, 2 Release; testName is "" for the library.
+// Pieces of a project (group a CbprojGroup); testName is "" for the library.
 std::ostream& WriteCbprojCompileItems(std::ostream& out, const IdeContext& context, int variant,
                                       const std::string& testName);
 void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int variant, int group);

@@ -9,7 +9,7 @@ std::vector<std::string> EntryItems(const ConfigurationLists& lists, unsigned in
 }
 
 std::vector<std::string> EffectiveItems(const ConfigurationLists& lists, unsigned index) {
-    std::vector<std::string> items = EntryItems(lists, 0);
+    std::vector<std::string> items = EntryItems(lists, ConfigurationIndex::AllConfigurations);
     for (std::string& item : EntryItems(lists, index)) items.push_back(std::move(item));
     return items;
 }

@@ -1,24 +1,12 @@
 #pragma once
 
-#include <array>
+#include "designer/model/configurations.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace QN::Designer {
-
-// Per-configuration list entries as the project holds them: index 0 AllConfigurations, then
-// Debug, DebugDll, Release, ReleaseDll; each entry is one comma text.
-using ConfigurationLists = std::array<std::string, 5>;
-
-// The configurations of every IDE project, in the order most blocks list them, with the index of
-// their own list entry.
-struct IdeConfiguration {
-    const char* name;
-    unsigned index;
-};
-inline constexpr std::array<IdeConfiguration, 4> kIdeConfigurations{
-    {{"Debug", 1}, {"DebugDll", 2}, {"Release", 3}, {"ReleaseDll", 4}}};
 
 struct IdeModule {
     std::string name;
@@ -55,7 +43,8 @@ struct IdeContext {
 // The items of one entry, split by the comma-text rule.
 std::vector<std::string> EntryItems(const ConfigurationLists& lists, unsigned index);
 
-// The effective list of a configuration: the items of entry 0, then those of entry index.
+// The effective list of a configuration: the items of entry AllConfigurations, then those of
+// entry index.
 std::vector<std::string> EffectiveItems(const ConfigurationLists& lists, unsigned index);
 
 }  // namespace QN::Designer

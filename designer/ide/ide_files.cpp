@@ -7,14 +7,13 @@
 #include "designer/ide/vcxproj_common.h"
 #include "designer/ide/vcxproj_library_writer.h"
 #include "designer/ide/vcxproj_test_writer.h"
+#include "designer/model/orn_designer_common.h"
 #include "platform/exception.h"
 #include "platform/text_file.h"
 
 namespace QN::Designer {
 
 namespace {
-
-bool IsVs2010(int kind) { return kind == 10 || kind == 11; }
 
 // A project that was never saved has no folder; its files must not land in the current one.
 void Save(const IdeContext& context, const std::string& fileName, const std::string& text) {
@@ -31,7 +30,7 @@ void WriteDllMacroFiles(const IdeContext& context) {
 }
 
 void WriteLibraryProjectFiles(const IdeContext& context, int kind) {
-    if (IsVs2010(kind)) {
+    if (IsVisualCpp2010Kind(kind)) {
         WriteVcxprojFilesOfLibrary(context, kind);
         return;
     }
@@ -48,7 +47,7 @@ void WriteVcxprojFiltersFile(const IdeContext& context, const std::string& name)
 }
 
 void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, int kind) {
-    if (IsVs2010(kind)) {
+    if (IsVisualCpp2010Kind(kind)) {
         WriteTestVcxprojFiles(context, module, kind);
         return;
     }
@@ -76,13 +75,13 @@ void WriteCbprojFile(const IdeContext& context, const std::string& name, const s
 
 std::string WriteAllIdeFiles(const IdeContext& context, int kind) {
     if (context.directory.empty()) return "";
-    const bool builder = kind >= 20;
+    const bool builder = IsCodeGearKind(kind);
     // The solution or group is emptied first: when it cannot be created, nothing is written.
     const std::string top = context.directory + context.name + (builder ? ".groupproj" : ".sln");
     if (!QN::platform::WriteTextFileAtomically(top, "")) return "";
 
     if (builder) {
-        for (int variant = 0; variant < 3; ++variant) {
+        for (const CbprojVariant variant : kCbprojVariants) {
             WriteCbprojFile(context, context.name, context.uuid, variant, false);
         }
     } else {
@@ -91,12 +90,12 @@ std::string WriteAllIdeFiles(const IdeContext& context, int kind) {
     for (const IdeModule& module : context.testModules) {
         // C++Builder kinds get the Visual Studio 2005 project of each test too.
         WriteTestProjectFiles(context, module, kind);
-        if (kind <= 9) {
+        if (kind <= VisualCpp2008) {
             WriteVcprojUserFile(context, module, kind);
-        } else if (IsVs2010(kind)) {
+        } else if (IsVisualCpp2010Kind(kind)) {
             WriteVcxprojUserFile(context, module, kind);
         } else if (builder) {
-            for (int variant = 0; variant < 3; ++variant) {
+            for (const CbprojVariant variant : kCbprojVariants) {
                 WriteCbprojFile(context, module.name, module.uuid, variant, true);
             }
         }

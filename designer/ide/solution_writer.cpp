@@ -1,6 +1,7 @@
 #include "designer/ide/solution_writer.h"
 
 #include "designer/ide/ide_text.h"
+#include "designer/model/orn_designer_common.h"
 #include "util/strings.h"
 
 #include <sstream>
@@ -19,9 +20,9 @@ struct SolutionFormat {
 
 SolutionFormat FormatFor(int kind) {
     switch (kind) {
-        case 9: return {"10.00", "Visual Studio 2008", "Win32", ".vcproj"};
-        case 10: return {"11.00", "Visual Studio 2010", "Win32", ".vcxproj"};
-        case 11: return {"11.00", "Visual Studio 2010", "x64", ".vcxproj"};
+        case VisualCpp2008: return {"10.00", "Visual Studio 2008", "Win32", ".vcproj"};
+        case VisualCpp2010: return {"11.00", "Visual Studio 2010", "Win32", ".vcxproj"};
+        case VisualCpp2010x64: return {"11.00", "Visual Studio 2010", "x64", ".vcxproj"};
         default: return {"9.00", "Visual Studio 2005", "Win32", ".vcproj"};
     }
 }
@@ -34,7 +35,7 @@ std::string EmitSolution(const IdeContext& context, int kind, const std::string&
     const std::string type = QN::util::ToUpperAscii(typeId);
     const std::string library = QN::util::ToUpperAscii(context.uuid);
     std::ostringstream out;
-    if (kind == 10 || kind == 11) out << kBom << "\n";
+    if (IsVisualCpp2010Kind(kind)) out << kBom << "\n";
     out << "Microsoft Visual Studio Solution File, Format Version " << format.version << "\n"
         << "# " << format.productLine << "\n"
         << "Project(\"{" << type << "}\") = \"" << context.name << "\", \"" << context.name
@@ -51,7 +52,7 @@ std::string EmitSolution(const IdeContext& context, int kind, const std::string&
     const std::string platform = format.platform;
     out << "Global\n"
         << "\tGlobalSection(SolutionConfigurationPlatforms) = preSolution\n";
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "\t\t" << c.name << "|" << platform << " = " << c.name << "|" << platform << "\n";
     }
     out << "\tEndGlobalSection\n"
@@ -59,7 +60,7 @@ std::string EmitSolution(const IdeContext& context, int kind, const std::string&
     std::vector<std::string> ids{library};
     for (const IdeModule& module : context.testModules) ids.push_back(QN::util::ToUpperAscii(module.uuid));
     for (const std::string& id : ids) {
-        for (const IdeConfiguration& c : kIdeConfigurations) {
+        for (const BuildConfiguration& c : kBuildConfigurations) {
             const std::string both = std::string(c.name) + "|" + platform;
             out << "\t\t{" << id << "}." << both << ".ActiveCfg = " << both << "\n"
                 << "\t\t{" << id << "}." << both << ".Build.0 = " << both << "\n";

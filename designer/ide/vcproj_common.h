@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ide/ide_context.h"
+#include "designer/model/orn_designer_common.h"
 
 #include <ostream>
 #include <string>
@@ -10,7 +11,7 @@
 namespace QN::Designer {
 
 // Kind 9 is Visual Studio 2008; every other kind that reaches these writers is written as 2005.
-inline bool IsVs2008(int kind) { return kind == 9; }
+inline bool IsVs2008(int kind) { return kind == VisualCpp2008; }
 inline std::string VcprojVersion(int kind) { return IsVs2008(kind) ? "9.00" : "8.00"; }
 inline std::string VcprojTag(int kind) { return IsVs2008(kind) ? "VC9" : "VC8"; }
 

@@ -11,15 +11,12 @@ namespace QN::Designer {
 
 namespace {
 
-bool IsDll(const IdeConfiguration& c) { return c.index == 2 || c.index == 4; }
-bool IsRelease(const IdeConfiguration& c) { return c.index >= 3; }
-
-const char* RuntimeLibrary(const IdeConfiguration& c) {
+const char* RuntimeLibrary(const BuildConfiguration& c) {
     static const char* const kValues[] = {"", "1", "3", "0", "2"};
     return kValues[c.index];
 }
 
-void WriteConfigurationStart(std::ostream& out, const IdeConfiguration& c, int kind) {
+void WriteConfigurationStart(std::ostream& out, const BuildConfiguration& c, int kind) {
     const std::string tag = VcprojTag(kind);
     out << "      <Configuration Name=\"" << c.name << "|Win32\"\n"
         << "          OutputDirectory=\"" << tag << "\\$(ConfigurationName)\"\n"
@@ -37,8 +34,8 @@ void WriteLeadingTools(std::ostream& out) {
         << "              AdditionalOptions=\"/vmg\"\n";
 }
 
-void WriteOptimization(std::ostream& out, const IdeConfiguration& c) {
-    if (IsRelease(c)) {
+void WriteOptimization(std::ostream& out, const BuildConfiguration& c) {
+    if (!c.debug) {
         out << "\t\t\t\tInlineFunctionExpansion=\"2\"\n"
             << "\t\t\t\tFavorSizeOrSpeed=\"1\"\n"
             << "\t\t\t\tEnableFiberSafeOptimizations=\"true\"\n"
@@ -49,11 +46,11 @@ void WriteOptimization(std::ostream& out, const IdeConfiguration& c) {
 }
 
 // From the runtime library to the end of the compiler tool; basicChecks is "" when left out.
-void WriteCompilerRest(std::ostream& out, const IdeConfiguration& c,
+void WriteCompilerRest(std::ostream& out, const BuildConfiguration& c,
                        const std::string& basicChecks) {
     if (!basicChecks.empty()) out << "\t\t\t\tBasicRuntimeChecks=\"" << basicChecks << "\"\n";
     out << "\t\t\t\tRuntimeLibrary=\"" << RuntimeLibrary(c) << "\"\n";
-    if (IsRelease(c)) {
+    if (!c.debug) {
         out << "\t\t\t\tBufferSecurityCheck=\"false\"\n"
             << "\t\t\t\tEnableEnhancedInstructionSet=\"1\"\n";
     }
@@ -62,37 +59,38 @@ void WriteCompilerRest(std::ostream& out, const IdeConfiguration& c,
         << "\t\t\t\tRuntimeTypeInfo=\"true\"\n"
         << "\t\t\t\tUsePrecompiledHeader=\"0\"\n"
         << "\t\t\t\tWarningLevel=\"3\"\n"
-        << "\t\t\t\tDebugInformationFormat=\"" << (IsRelease(c) ? "0" : "3") << "\" />\n";
+        << "\t\t\t\tDebugInformationFormat=\"" << (c.debug ? "3" : "0") << "\" />\n";
 }
 
-std::string LibraryFixedDefines(const IdeContext& context, const IdeConfiguration& c) {
-    const std::string build = IsRelease(c) ? "NDEBUG" : "_DEBUG";
-    if (!IsDll(c)) return "WIN32;" + build + ";_LIB;_WIN32_WINNT=0x0400";
+std::string LibraryFixedDefines(const IdeContext& context, const BuildConfiguration& c) {
+    const std::string build = c.debug ? "_DEBUG" : "NDEBUG";
+    if (!c.dll) return "WIN32;" + build + ";_LIB;_WIN32_WINNT=0x0400";
     return "WIN32;" + build + ";_WINDOWS;_USRDLL;" + XmlEscape(QN::util::ToUpperAscii(context.name)) +
            "_EXPORTS;_WIN32_WINNT=0x0400";
 }
 
 void WriteLibraryConfiguration(std::ostream& out, const IdeContext& context,
-                               const IdeConfiguration& c, int kind) {
+                               const BuildConfiguration& c, int kind) {
     WriteConfigurationStart(out, c, kind);
-    out << "          ConfigurationType=\"" << (IsDll(c) ? "2" : "4") << "\"\n"
+    out << "          ConfigurationType=\"" << (c.dll ? "2" : "4") << "\"\n"
         << "          InheritedPropertySheets=\"\"\n";
-    if (c.index == 4) out << "\t\t\tWholeProgramOptimization=\"1\"\n";
-    out << "          CharacterSet=\"" << (IsDll(c) ? "1" : "2") << "\">\n";
+    if (c.index == ConfigurationIndex::ReleaseDll) out << "\t\t\tWholeProgramOptimization=\"1\"\n";
+    out << "          CharacterSet=\"" << (c.dll ? "1" : "2") << "\">\n";
     WriteLeadingTools(out);
     WriteOptimization(out, c);
     out << "\t\t\t\tAdditionalIncludeDirectories=\"" << VcprojIncludeFolders(context, c.index)
         << "\"\n"
         << "\t\t\t\tPreprocessorDefinitions=\""
         << VcprojDefines(context, c.index, LibraryFixedDefines(context, c)) << "\"\n"
-        << (IsRelease(c) ? "\t\t\t\tExceptionHandling=\"1\"\n" : "\t\t\t\tMinimalRebuild=\"true\"\n");
-    WriteCompilerRest(out, c, IsRelease(c) ? "" : (c.index == 2 ? "3" : "0"));
+        << (c.debug ? "\t\t\t\tMinimalRebuild=\"true\"\n" : "\t\t\t\tExceptionHandling=\"1\"\n");
+    WriteCompilerRest(out, c,
+                      c.debug ? (c.index == ConfigurationIndex::DebugDll ? "3" : "0") : "");
     out << "\t\t\t<Tool Name=\"VCManagedResourceCompilerTool\" />\n"
         << "\t\t\t<Tool Name=\"VCResourceCompilerTool\" />\n"
         << "\t\t\t<Tool Name=\"VCPreLinkEventTool\" />\n"
-        << "\t\t\t<Tool Name=\"" << (IsDll(c) ? "VCLinkerTool" : "VCLibrarianTool") << "\"\n";
-    if (c.index == 3) out << "\t\t\t    AdditionalOptions=\"/LTCG\"\n";
-    if (!IsDll(c)) out << "\t\t\t    OutputFile=\"$(OutDir)\\" << XmlEscape(context.name) << ".lib\"\n";
+        << "\t\t\t<Tool Name=\"" << (c.dll ? "VCLinkerTool" : "VCLibrarianTool") << "\"\n";
+    if (c.index == ConfigurationIndex::Release) out << "\t\t\t    AdditionalOptions=\"/LTCG\"\n";
+    if (!c.dll) out << "\t\t\t    OutputFile=\"$(OutDir)\\" << XmlEscape(context.name) << ".lib\"\n";
     out << "\t\t\t\tAdditionalLibraryDirectories=\""
         << VcprojLibraryFolders(context, c.index, kind, false) << "\"\n"
         << "      AdditionalDependencies=\"" << VcprojDependencies(context, c.index) << "\"\n"
@@ -105,13 +103,13 @@ void WriteLibraryConfiguration(std::ostream& out, const IdeContext& context,
         << "\t    </Configuration>\n";
 }
 
-std::string TestFixedDefines(const IdeConfiguration& c) {
-    return std::string("WIN32;") + (IsRelease(c) ? "NDEBUG" : "_DEBUG") + ";_CONSOLE" +
-           (IsDll(c) ? ";ORN_USE_DLL" : "");
+std::string TestFixedDefines(const BuildConfiguration& c) {
+    return std::string("WIN32;") + (c.debug ? "_DEBUG" : "NDEBUG") + ";_CONSOLE" +
+           (c.dll ? ";ORN_USE_DLL" : "");
 }
 
 void WriteTestConfiguration(std::ostream& out, const IdeContext& context,
-                            const IdeConfiguration& c, int kind) {
+                            const BuildConfiguration& c, int kind) {
     WriteConfigurationStart(out, c, kind);
     out << "          ConfigurationType=\"1\"\n"
         << "          CharacterSet=\"2\">\n";
@@ -122,15 +120,15 @@ void WriteTestConfiguration(std::ostream& out, const IdeContext& context,
         << "\t\t\t\tPreprocessorDefinitions=\""
         << VcprojDefines(context, c.index, TestFixedDefines(c)) << "\"\n";
     // The release builds have exception handling where the debug builds check the run time.
-    if (IsRelease(c)) out << "\t\t\t\tExceptionHandling=\"1\"\n";
-    WriteCompilerRest(out, c, IsRelease(c) ? "" : "0");
+    if (!c.debug) out << "\t\t\t\tExceptionHandling=\"1\"\n";
+    WriteCompilerRest(out, c, c.debug ? "0" : "");
     out << "\t\t\t<Tool Name=\"VCLinkerTool\"\n";
-    if (IsRelease(c)) out << "              AdditionalOptions=\"/LTCG\"\n";
+    if (!c.debug) out << "              AdditionalOptions=\"/LTCG\"\n";
     out << "\t\t\t\tAdditionalLibraryDirectories=\""
         << VcprojLibraryFolders(context, c.index, kind, true) << "\"\n"
         << "\t\t\t\tGenerateDebugInformation=\"true\"\n"
         << "\t\t\t\tSubSystem=\"1\"\n";
-    if (IsRelease(c)) {
+    if (!c.debug) {
         out << "\t\t\t\tOptimizeReferences=\"2\"\n"
             << "\t\t\t\tEnableCOMDATFolding=\"2\"\n";
     }
@@ -156,7 +154,7 @@ std::string EmitLibraryVcproj(const IdeContext& context, int kind) {
     std::ostringstream out;
     out << kBom;
     WriteVcprojHead(out, context.name, context.uuid, kind);
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         WriteLibraryConfiguration(out, context, c, kind);
     }
     std::vector<std::string> sources{"dllmacro.cpp"};
@@ -175,7 +173,7 @@ std::string EmitLibraryVcproj(const IdeContext& context, int kind) {
 std::string EmitTestVcproj(const IdeContext& context, const IdeModule& module, int kind) {
     std::ostringstream out;
     WriteVcprojHead(out, module.name, module.uuid, kind);
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         WriteTestConfiguration(out, context, c, kind);
     }
     std::vector<std::string> ids;
@@ -198,9 +196,9 @@ std::string EmitVcprojUser(const IdeContext& context, int kind) {
         << "\tShowAllFiles=\"false\"\n"
         << "\t>\n"
         << "\t<Configurations>\n";
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         std::string environment;
-        if (IsDll(c)) environment = "PATH=" + XmlEscape(RuntimePath(context, tag, c.name));
+        if (c.dll) environment = "PATH=" + XmlEscape(RuntimePath(context, tag, c.name));
         out << "\t\t<Configuration\n"
             << "\t\t\tName=\"" << c.name << "|Win32\"\n"
             << "\t\t\t>\n"
@@ -218,7 +216,8 @@ std::string EmitVcprojUser(const IdeContext& context, int kind) {
             << "\t\t\t\tSQLDebugging=\"\"\n"
             << "\t\t\t\tEnvironment=\"" << environment << "\"\n"
             << "\t\t\t\tEnvironmentMerge=\"true\"\n"
-            << "\t\t\t\tDebuggerFlavor=\"" << (c.index == 1 ? "" : "0") << "\"\n"
+            << "\t\t\t\tDebuggerFlavor=\""
+            << (c.index == ConfigurationIndex::Debug ? "" : "0") << "\"\n"
             << "\t\t\t\tMPIRunCommand=\"\"\n"
             << "\t\t\t\tMPIRunArguments=\"\"\n"
             << "\t\t\t\tMPIRunWorkingDirectory=\"\"\n"

@@ -1,12 +1,15 @@
 #include "designer/ide/vcxproj_common.h"
 
 #include "designer/ide/ide_text.h"
+#include "designer/model/orn_designer_common.h"
 
 #include <sstream>
 
 namespace QN::Designer {
 
-VcxPlatform VcxPlatformFor(int kind) { return VcxPlatformNamed(kind == 11 ? "x64" : "Win32"); }
+VcxPlatform VcxPlatformFor(int kind) {
+    return VcxPlatformNamed(kind == VisualCpp2010x64 ? "x64" : "Win32");
+}
 
 VcxPlatform VcxPlatformNamed(const std::string& platform) {
     if (platform == "x64") {
@@ -21,7 +24,7 @@ std::string ConfigurationCondition(const std::string& configuration, const std::
 }
 
 std::ostream& WriteVcxprojConfigurations(std::ostream& out, const std::string& platform) {
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "        <ProjectConfiguration Include=\"" << c.name << "|" << platform << "\">\n"
             << "            <Configuration>" << c.name << "</Configuration>\n"
             << "            <Platform>" << platform << "</Platform>\n"

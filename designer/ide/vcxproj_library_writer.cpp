@@ -10,9 +10,6 @@ namespace QN::Designer {
 
 namespace {
 
-bool IsDll(const IdeConfiguration& c) { return c.index == 2 || c.index == 4; }
-bool IsRelease(const IdeConfiguration& c) { return c.index >= 3; }
-
 void OpenDefinitionGroup(std::ostream& out, const char* configuration, const VcxPlatform& p) {
     out << "  <ItemDefinitionGroup Condition=\""
         << ConfigurationCondition(configuration, p.platform) << "\">\n";
@@ -42,12 +39,12 @@ void WriteLinkSection(std::ostream& out, const IdeContext& context, unsigned c,
 }  // namespace
 
 std::ostream& WriteLibConfigurationGroups(std::ostream& out, const std::string& platform) {
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "  <PropertyGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"Configuration\">\n"
-            << "    <ConfigurationType>" << (IsDll(c) ? "DynamicLibrary" : "StaticLibrary")
+            << "    <ConfigurationType>" << (c.dll ? "DynamicLibrary" : "StaticLibrary")
             << "</ConfigurationType>\n";
-        if (IsRelease(c)) out << "    <WholeProgramOptimization>true</WholeProgramOptimization>\n";
+        if (!c.debug) out << "    <WholeProgramOptimization>true</WholeProgramOptimization>\n";
         out << "    <CharacterSet>Unicode</CharacterSet>\n"
             << "  </PropertyGroup>\n";
     }
@@ -55,10 +52,10 @@ std::ostream& WriteLibConfigurationGroups(std::ostream& out, const std::string& 
 }
 
 std::ostream& WriteLibPropertySheets(std::ostream& out, const std::string& platform) {
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "  <ImportGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"PropertySheets\">\n"
-            << kVcxUserPropsImport << (IsDll(c) ? " />" : " Label=\"LocalAppDataPlatform\"/>") << "\n"
+            << kVcxUserPropsImport << (c.dll ? " />" : " Label=\"LocalAppDataPlatform\"/>") << "\n"
             << "  </ImportGroup>\n";
     }
     return out;
@@ -66,13 +63,13 @@ std::ostream& WriteLibPropertySheets(std::ostream& out, const std::string& platf
 
 std::ostream& WriteLibOutputDirs(std::ostream& out, const std::string& platform) {
     const VcxPlatform p = VcxPlatformNamed(platform);
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "  <PropertyGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\">\n"
             << "    <LinkIncremental>false</LinkIncremental>\n"
             << "    <OutDir>" << p.outputFolderSeparated << "</OutDir>\n"
             << "    <IntDir>obj\\$(ProjectName)\\" << p.outputFolderSeparated << "</IntDir>\n"
-            << "    <TargetExt>" << (IsDll(c) ? ".dll" : ".lib") << "</TargetExt>\n"
+            << "    <TargetExt>" << (c.dll ? ".dll" : ".lib") << "</TargetExt>\n"
             << "  </PropertyGroup>\n";
     }
     return out;

@@ -11,28 +11,26 @@ namespace QN::Designer {
 namespace {
 
 // The configuration and property-sheet groups list the release configurations first.
-constexpr IdeConfiguration kReleaseFirst[] = {
-    {"Release", 3}, {"ReleaseDll", 4}, {"Debug", 1}, {"DebugDll", 2}};
+constexpr BuildConfiguration kReleaseFirst[] = {kBuildConfigurations[2], kBuildConfigurations[3],
+                                                kBuildConfigurations[0], kBuildConfigurations[1]};
 
 std::string TargetMachineLine(const VcxPlatform& p) {
     return std::string("      <TargetMachine>") +
            (p.platform == "Win32" ? "MachineX86" : "MachineX64") + "</TargetMachine>\n";
 }
 
-void OpenDefinitionGroup(std::ostream& out, const IdeConfiguration& c, const VcxPlatform& p) {
+void OpenDefinitionGroup(std::ostream& out, const BuildConfiguration& c, const VcxPlatform& p) {
     out << "  <ItemDefinitionGroup Condition=\"" << ConfigurationCondition(c.name, p.platform)
         << "\">\n";
 }
 
-std::string FixedDefines(const IdeConfiguration& c, const VcxPlatform& p) {
-    const bool debug = c.index <= 2;
-    const bool dll = c.index == 2 || c.index == 4;
-    return p.windowsDefine + (debug ? ";_DEBUG" : ";NDEBUG") + ";_CONSOLE" +
-           (dll ? ";ORN_USE_DLL" : "");
+std::string FixedDefines(const BuildConfiguration& c, const VcxPlatform& p) {
+    return p.windowsDefine + (c.debug ? ";_DEBUG" : ";NDEBUG") + ";_CONSOLE" +
+           (c.dll ? ";ORN_USE_DLL" : "");
 }
 
 void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int kind,
-                               const IdeConfiguration& c) {
+                               const BuildConfiguration& c) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
     out << "    <ClCompile>\n"
@@ -65,7 +63,7 @@ void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int
 }
 
 void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, int kind,
-                                 const IdeConfiguration& c) {
+                                 const BuildConfiguration& c) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
     out << "    <ClCompile>\n"
@@ -100,7 +98,7 @@ void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, i
 }  // namespace
 
 std::ostream& WriteTestConfigurationGroups(std::ostream& out, const std::string& platform) {
-    for (const IdeConfiguration& c : kReleaseFirst) {
+    for (const BuildConfiguration& c : kReleaseFirst) {
         out << "  <PropertyGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"Configuration\">\n"
             << "    <ConfigurationType>Application</ConfigurationType>\n"
@@ -112,7 +110,7 @@ std::ostream& WriteTestConfigurationGroups(std::ostream& out, const std::string&
 }
 
 std::ostream& WriteTestPropertySheets(std::ostream& out, const std::string& platform) {
-    for (const IdeConfiguration& c : kReleaseFirst) {
+    for (const BuildConfiguration& c : kReleaseFirst) {
         out << "  <ImportGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\" Label=\"PropertySheets\">\n"
             << kVcxUserPropsImport << " />\n"
@@ -124,7 +122,7 @@ std::ostream& WriteTestPropertySheets(std::ostream& out, const std::string& plat
 std::ostream& WriteTestOutputDirs(std::ostream& out, const std::string& platform) {
     const VcxPlatform p = VcxPlatformNamed(platform);
     out << "  <PropertyGroup Label=\"UserMacros\" />\n";
-    for (const IdeConfiguration& c : kIdeConfigurations) {
+    for (const BuildConfiguration& c : kBuildConfigurations) {
         out << "  <PropertyGroup Condition=\"" << ConfigurationCondition(c.name, platform)
             << "\">\n"
             << "    <OutDir>" << p.outputFolderSeparated << "</OutDir>\n"
@@ -136,19 +134,19 @@ std::ostream& WriteTestOutputDirs(std::ostream& out, const std::string& platform
 }
 
 void WriteTestDebugDefinitions(std::ostream& out, const IdeContext& context, int kind) {
-    WriteDebugKindDefinitions(out, context, kind, kIdeConfigurations[0]);
+    WriteDebugKindDefinitions(out, context, kind, kBuildConfigurations[0]);
 }
 
 void WriteTestDebugDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
-    WriteDebugKindDefinitions(out, context, kind, kIdeConfigurations[1]);
+    WriteDebugKindDefinitions(out, context, kind, kBuildConfigurations[1]);
 }
 
 void WriteTestReleaseDefinitions(std::ostream& out, const IdeContext& context, int kind) {
-    WriteReleaseKindDefinitions(out, context, kind, kIdeConfigurations[2]);
+    WriteReleaseKindDefinitions(out, context, kind, kBuildConfigurations[2]);
 }
 
 void WriteTestReleaseDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
-    WriteReleaseKindDefinitions(out, context, kind, kIdeConfigurations[3]);
+    WriteReleaseKindDefinitions(out, context, kind, kBuildConfigurations[3]);
 }
 
 std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, int kind) {

@@ -31,7 +31,7 @@ namespace {
 
 struct CompilerRow {
     const char* settingText;
-    int kind;
+    CompilerKind kind;
     const char* tag;
 };
 
@@ -59,12 +59,12 @@ FolderBrowser& InstalledFolderBrowser() {
 
 }  // namespace
 
-int GetCompilerKind() { return ChosenCompiler().kind; }
+CompilerKind GetCompilerKind() { return ChosenCompiler().kind; }
 
 std::string GetCompilerTag() { return ChosenCompiler().tag; }
 
 std::string CompilerTagOf(int kind) {
-    if (kind == CodeGear2010) kind = CodeGear2009;
+    if (IsCodeGearKind(kind)) kind = CodeGear2009;
     for (const CompilerRow& row : kCompilers)
         if (row.kind == kind) return row.tag;
     return "";

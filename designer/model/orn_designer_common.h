@@ -22,6 +22,13 @@ enum CompilerKind : int {
     CodeGear2010 = 21,
 };
 
+// C++Builder kinds are written as a project group of .cbproj files, the others as a Visual Studio
+// solution; Visual Studio 2010 (both platforms) has its own project format.
+inline bool IsCodeGearKind(int kind) { return kind >= CodeGear2009; }
+inline bool IsVisualCpp2010Kind(int kind) {
+    return kind == VisualCpp2010 || kind == VisualCpp2010x64;
+}
+
 // The identity texts; each is built on first use and lives to program end.
 const std::string& GetEdition();      // "Vorsel"
 const std::string& GetProductName();  // "ORN Designer 2.0 Vorsel"
@@ -33,7 +40,7 @@ const std::string& GetSettingsKey();
 // The kind and the output-folder tag ("VC8", "VC9", "VC10", "VC10x64", "CB9") named by the setting
 // "Compiler", read at every call. The text must match a known one exactly; any other text, a
 // missing value and a missing key give VisualCpp2005 and "VC8".
-int GetCompilerKind();
+CompilerKind GetCompilerKind();
 std::string GetCompilerTag();
 // The tag of a kind, whatever the setting says; 21 shares 20's, an unknown kind gives "".
 std::string CompilerTagOf(int kind);

@@ -9,21 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "designer/model/configurations.h"
 #include "designer/model/module_class.h"
 #include "util/paths.h"
 
 namespace QN::Designer {
-
-// Indexes of the per-configuration lists; a configuration's effective list is entry
-// AllConfigurations followed by its own entry.
-namespace ConfigurationIndex {
-inline constexpr unsigned AllConfigurations = 0;
-inline constexpr unsigned Debug = 1;
-inline constexpr unsigned DebugDll = 2;
-inline constexpr unsigned Release = 3;
-inline constexpr unsigned ReleaseDll = 4;
-}  // namespace ConfigurationIndex
-inline constexpr unsigned ConfigurationCount = 5;
 
 // A module of an imported package is named "package::module".
 bool IsPackageModule(const std::string& name);
@@ -42,10 +32,10 @@ public:
     std::set<std::string> packages;  // as imported: absolute, or relative to the package folder
     std::string uuid;
     // Comma lists, indexed by ConfigurationIndex.
-    std::array<std::string, ConfigurationCount> includeDirectories;
-    std::array<std::string, ConfigurationCount> linkDirectories;
-    std::array<std::string, ConfigurationCount> dependencies;
-    std::array<std::string, ConfigurationCount> defines;
+    ConfigurationLists includeDirectories;
+    ConfigurationLists linkDirectories;
+    ConfigurationLists dependencies;
+    ConfigurationLists defines;
 
     Project();
 

@@ -17,7 +17,6 @@ namespace QN::Designer {
 
 namespace {
 
-using ConfigurationLists = std::array<std::string, ConfigurationCount>;
 
 // What a project file holds beyond its modules' files. Fields that the file's version lacks
 // are left empty, never inherited from the project open before.

@@ -118,7 +118,7 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
     project.WriteDllMacro();
     const int kind = QN::Designer::GetCompilerKind();
     const std::string written = project.WriteIdeFiles(kind);
-    const std::string file = project.name + (kind < 20 ? ".sln" : ".groupproj");
+    const std::string file = project.name + (QN::Designer::IsCodeGearKind(kind) ? ".groupproj" : ".sln");
     if (written.empty()) {
         QN::ui::Dialogs().ShowMessage("", "Creating VC solution \"" + file + "\" FAILED");
         return;

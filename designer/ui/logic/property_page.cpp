@@ -43,7 +43,7 @@ std::optional<std::string> ReadSetting(const std::string& name) {
     return value;
 }
 
-std::string ListMarker(const std::array<std::string, ConfigurationCount>& lists) {
+std::string ListMarker(const ConfigurationLists& lists) {
     for (const std::string& list : lists) {
         if (!list.empty()) return "(Strings)";
     }

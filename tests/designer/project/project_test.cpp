@@ -177,7 +177,7 @@ TEST(Project, ConfigurationListAccessors) {
     struct Row {
         Get get;
         Set set;
-        std::array<std::string, ConfigurationCount> Project::*field;
+        ConfigurationLists Project::*field;
         const char* getName;
         const char* setName;
     };
