@@ -1,7 +1,8 @@
 // Execution contexts for the kernel's fibers: one small interface, two back ends.
 //
-// `AsmContext` switches with a hand-written x86_64 routine (callee-saved registers, the stack
-// pointer, MXCSR and the x87 control word: about 10-15 ns a switch). `UcontextContext` uses
+// `AsmContext` switches with hand-written x86_64 code inlined where it switches (the stack
+// pointer, rbp, MXCSR and the x87 control word; the compiler saves whatever else it keeps
+// across the switch: about 6-7 ns a switch). `UcontextContext` uses
 // getcontext/makecontext/swapcontext: portable and understood by sanitizers, but every switch
 // costs two signal-mask system calls (about 1 us here). `FiberContext` is the one the kernel
 // uses, chosen at build time (ORN_FIBER_UCONTEXT selects ucontext; so does a processor other

@@ -34,7 +34,11 @@ void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornI
              msbuildFolder, overwrite);
     }
     Seed(GetSettingsKey() + "ORN_include", ornInclude, overwrite);
-    Seed(GetSettingsKey() + "ORN_lib", ornInclude + "\\" + GetCompilerTag(), overwrite);
+    // The libraries lie below the include folder in effect: a user's own kernel that was kept
+    // brings its own library folder.
+    std::string include = ornInclude;
+    util::ReadRegistryValue(GetSettingsKey() + "ORN_include", include);
+    Seed(GetSettingsKey() + "ORN_lib", include + "\\" + GetCompilerTag(), overwrite);
 }
 
 std::string FindProgram(const std::string& program, const std::string& searchPath) {

@@ -100,8 +100,9 @@ PropertyPage BuildDesignerPage(const DesignerSettings& s) {
     const std::string defaultDir =
         s.defaultDir ? *s.defaultDir : s.userProfile.value_or("") + "/Documents/ORN Projects";
     page.rows.push_back(Row("Default Working Directory", defaultDir, EditStyle::Ellipsis, true));
-    page.rows.push_back(Row("Compiler", s.compiler.value_or("Visual C++ 2005"), EditStyle::PickList,
-                            true, kCompilers));
+    // An empty value (the settings key exists, the value not) builds with Visual C++ 2005 too.
+    const std::string compiler = s.compiler && !s.compiler->empty() ? *s.compiler : "Visual C++ 2005";
+    page.rows.push_back(Row("Compiler", compiler, EditStyle::PickList, true, kCompilers));
     page.rows.push_back(Row("Help File", s.helpFile == "local" ? "local" : "web",
                             EditStyle::PickList, true, {"local", "web"}));
     return page;

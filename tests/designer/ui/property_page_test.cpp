@@ -51,6 +51,8 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
     EXPECT_EQ(Value(page, "Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Value(page, "Help File"), "web");
     EXPECT_EQ(page.Find("Compiler")->pickList.size(), 4u);
+    s.compiler = "";  // the key exists, the value not: what Build then uses
+    EXPECT_EQ(Value(BuildDesignerPage(s), "Compiler"), "Visual C++ 2005");
 
     s.defaultDir = "/work";
     s.compiler = "Visual C++ 2010 (64-bit)";

@@ -324,6 +324,9 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_EQ(PageCaptions(), Strings{"Home"});
     form->MainTimerTimer(nullptr);
     EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + folder.Path() + "/project1.orn");
+    EXPECT_EQ(form->Panel9->Caption(), "Designer Properties");
+    EXPECT_EQ(Row("Compiler"), "Visual C++ 2005");
+    EXPECT_EQ(Row("Default Working Directory"), folder.Path());
     Shot(*form, "road_1_empty_project");
 
     Step("save it as \"road\" in a folder of its own");
