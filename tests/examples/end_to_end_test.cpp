@@ -10,6 +10,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "util/registry.h"
 #include "util/trace_reader.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -21,18 +22,12 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using QN::testing::ReadFileBytes;
 using namespace QN::Examples;
 using namespace QN::Designer;
 using QN::util::ChildRun;
 
 namespace {
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool HasValue(const QN::util::TraceSamples& samples, double value) {
     return std::any_of(samples.begin(), samples.end(), [value](const auto& s) { return s.second == value; });
@@ -94,7 +89,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
 
         // The log handler wrote the counts net at each change; the fiber drove ticks 1, 2, ...
         // and the library's handler doubled them onto counts.
-        const std::string log = ReadFile(folder / "TestDemo.log");
+        const std::string log = ReadFileBytes(folder / "TestDemo.log");
         EXPECT_NE(log.find("TestDemo.counts=2"), std::string::npos) << log;
         const auto traces = QN::util::ReadTraceFile((folder / "TestDemo.trc").string());
         for (const char* name : {"TestDemo.ticks", "TestDemo.counts", "TestDemo.phase"}) {

@@ -8,18 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "kernel/orn.h"
+#include "support/temp_folder.h"
 
 namespace ORN {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using QN::testing::ReadFileBytes;
 
 class LogFileTest : public ::testing::Test {
 protected:
@@ -50,7 +45,7 @@ TEST_F(LogFileTest, TheFirstFileStaysTheLogFile) {
     SetLog(c.string());
     Log() << "four";
     Log().flush();
-    EXPECT_EQ("onetwofour", ReadFile(a));
+    EXPECT_EQ("onetwofour", ReadFileBytes(a));
     EXPECT_EQ("three", other.str());
     EXPECT_FALSE(fs::exists(b));
     EXPECT_FALSE(fs::exists(c));

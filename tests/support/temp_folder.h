@@ -2,12 +2,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
 #include <stdlib.h>
 
 namespace QN::testing {
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadFileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // A fresh folder under the test's build folder, removed with everything in it when the object
 // goes. Path() has no final separator.
@@ -36,10 +43,7 @@ public:
         return file;
     }
 
-    std::string Read(const std::string& relative) const {
-        std::ifstream in(*this / relative, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Read(const std::string& relative) const { return ReadFileBytes(*this / relative); }
 
 private:
     std::string path_;

@@ -174,11 +174,7 @@ std::string ModuleEditorCore::SelectionText() const {
 
 void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
     if (button != MouseButton::Left) return;
-    if (Module* m = PrunedModule()) {
-        m->JoinNets();
-        m->ConnectPorts();
-        m->ConnectInstances();
-    }
+    if (Module* m = PrunedModule()) RefreshNets(*m);
     SnapMouse(x, y);
     if (MouseState == MouseState::RubberBand) {
         SelectInRectangle(ctrl);

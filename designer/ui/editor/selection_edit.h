@@ -45,7 +45,8 @@ std::set<ShapeKind> RemoveShapes(Designer::Module& m, const std::vector<Designer
 std::set<ShapeKind> CopyShapes(Designer::Module& m, std::vector<Designer::Shape*>& selection,
                                const Designer::IPoint& offset);
 
-// The net bookkeeping a drag runs after a move: nets joined, ports and instance pins reconnected.
+// The net bookkeeping after any change that can touch the nets (a move, a drag, an edited port,
+// a module page opened): nets joined, ports and instance pins reconnected.
 void RefreshNets(Designer::Module& m);
 
 // Moves one element and reconnects nets, pins and instances at its new place.

@@ -22,6 +22,7 @@
 #include "designer/ui/app/guarded.h"
 #include "designer/ui/app/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_view.h"
@@ -204,9 +205,7 @@ TModuleForm::TModuleForm(TTabSheet* owner)
     if (Module* m = CurrentModule()) {
         ResizeViewFrom(*m);
         LoadUserCodeFromDisk(*m);
-        m->JoinNets();
-        m->ConnectPorts();
-        m->ConnectInstances();
+        QN::Editor::RefreshNets(*m);
         ShowHeaderCode();
         ShowSourceCode();
     }
@@ -503,9 +502,7 @@ void TModuleForm::DeleteBtnClick() { core_->DeleteSelection(); }
 
 void TModuleForm::RedrawClicked() {
     if (Module* m = CurrentModule()) {
-        m->JoinNets();
-        m->ConnectPorts();
-        m->ConnectInstances();
+        QN::Editor::RefreshNets(*m);
     }
     ModuleView->update();
     MouseState = QN::Editor::MouseState::Arrow;

@@ -1,6 +1,7 @@
 #include "designer/ui/logic/property_edit_validate.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/property_edit_names.h"
 #include "designer/ui/logic/property_edit_numbers.h"
 #include "designer/ui/logic/property_edit_paths.h"
@@ -170,9 +171,7 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
                 // that reaches an earlier port. The nets are derived again as the module's page
                 // derives them when it opens (the first port on a net names it), so that the
                 // project reopens with the nets it was saved with.
-                module.JoinNets();
-                module.ConnectPorts();
-                module.ConnectInstances();
+                Editor::RefreshNets(module);
             });
             if (effects.modified) effects.refreshFolders.push_back("Wires");
             return effects;

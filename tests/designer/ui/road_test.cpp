@@ -20,6 +20,7 @@
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "util/trace_reader.h"
+#include "support/temp_folder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,13 +48,6 @@ using Designer::IPoint;
 using Strings = std::vector<std::string>;
 
 const std::string kDashes(82, '-');
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool Holds(const Strings& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
@@ -412,7 +406,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 
     Step("the model's log and trace files");
     // The fiber drove ticks 1, 2, ...; module1 doubled them onto counts.
-    const std::string log = ReadFile(RoadFile("module2.log"));
+    const std::string log = ReadFileBytes(RoadFile("module2.log"));
     EXPECT_NE(log.find("module2.counts=2"), std::string::npos) << log;
     EXPECT_NE(log.find("module2.counts=4"), std::string::npos) << log;
     const auto traces = util::ReadTraceFile(RoadFile("module2.trace"));
@@ -479,7 +473,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_EQ(user.instances[0].moduleName, "road::module1");
     Click(form->SaveProjectBtn);
     EXPECT_FALSE(form->Modified);
-    EXPECT_NE(ReadFile(folder / "second/module1.h").find("road::module1"), std::string::npos);
+    EXPECT_NE(ReadFileBytes(folder / "second/module1.h").find("road::module1"), std::string::npos);
 }
 
 // The road's open step on two damaged copies of a saved project: a module file cut short and a
@@ -497,7 +491,7 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
     ASSERT_FALSE(form->Modified);
 
     fs::copy(RoadFolder(), folder / "cut", fs::copy_options::recursive);
-    const std::string module = ReadFile(folder / "cut/module1.ornmod");
+    const std::string module = ReadFileBytes(folder / "cut/module1.ornmod");
     fs::resize_file(folder / "cut/module1.ornmod", module.size() / 2);
     fs::copy(RoadFolder(), folder / "garbage", fs::copy_options::recursive);
     std::ofstream(folder / "garbage/road.orn", std::ios::binary | std::ios::trunc) << std::string(300, '\x5a') << "not a project";

@@ -16,6 +16,7 @@
 #include "ui_fixture.h"
 #include "util/identity.h"
 #include "util/registry.h"
+#include "support/temp_folder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,6 +36,7 @@
 #include <regex>
 
 namespace fs = std::filesystem;
+using QN::testing::ReadFileBytes;
 using QN::Designer::GetProject;
 
 namespace {
@@ -86,11 +88,6 @@ protected:
         for (int i = 0; i < times; ++i) dialogs->modalResults.push_back(QDialog::Accepted);
     }
 };
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int PdfPages(const std::string& pdf) {
     int pages = 0;
@@ -232,7 +229,7 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
         PrintForm->CppBox->setChecked(true);
     };
     form.PrintBtnClick(nullptr);
-    const std::string bytes = ReadFile(pdf);
+    const std::string bytes = ReadFileBytes(pdf);
     ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
     EXPECT_EQ(PdfPages(bytes), 3);
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
@@ -265,7 +262,7 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
             EXPECT_FALSE(fs::exists(pdf));
             continue;
         }
-        const std::string bytes = ReadFile(pdf);
+        const std::string bytes = ReadFileBytes(pdf);
         ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
         EXPECT_GE(PdfPages(bytes), c.minPages);
     }

@@ -4,6 +4,7 @@
 #include "designer/ide/ide_files.h"
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,13 @@
 #include <sstream>
 
 namespace fs = std::filesystem;
+using QN::testing::ReadFileBytes;
 
 extern char** environ;
 
 namespace {
 
 const char kUuid[] = "3f2b8c1e-5d4a-4b7e-9a61-0c2d3e4f5a6b";
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs argv in folder with both output streams in a file; returns the exit code and the output.
 int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder, std::string& output) {
@@ -49,7 +44,7 @@ int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder, s
     if (started != 0) return -1;
     int status = 0;
     waitpid(pid, &status, 0);
-    output = ReadFile(log);
+    output = ReadFileBytes(log);
     fs::remove(log);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -153,15 +148,15 @@ TEST_F(MsbuildBuild, OutputsKeepTheirWindowsNamesAsElfFiles) {
     ASSERT_EQ(Msbuild({"t1.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=DebugDll"}), 0);
     ASSERT_EQ(Msbuild({"sim.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=Debug"}), 0);
     const auto elfType = [](const fs::path& path) {
-        const std::string bytes = ReadFile(path);
+        const std::string bytes = ReadFileBytes(path);
         if (bytes.size() < 18 || bytes.compare(0, 4, "\x7f" "ELF") != 0) return -1;
         return static_cast<int>(static_cast<unsigned char>(bytes[16]));
     };
     constexpr int kSharedObject = 3;  // ET_DYN: shared objects and position-independent programs
     EXPECT_EQ(elfType(sim_ / "VC10/DebugDll/sim.dll"), kSharedObject);
     EXPECT_EQ(elfType(sim_ / "VC10/DebugDll/t1.exe"), kSharedObject);
-    EXPECT_EQ(ReadFile(sim_ / "VC10/DebugDll/sim.lib"), "INPUT(-l:sim.dll)\n");
-    EXPECT_EQ(ReadFile(sim_ / "VC10/Debug/sim.lib").substr(0, 8), "!<arch>\n");
+    EXPECT_EQ(ReadFileBytes(sim_ / "VC10/DebugDll/sim.lib"), "INPUT(-l:sim.dll)\n");
+    EXPECT_EQ(ReadFileBytes(sim_ / "VC10/Debug/sim.lib").substr(0, 8), "!<arch>\n");
     // The project reference built the library first; the run path finds it and the kernel.
     EXPECT_EQ(RunProgram(sim_ / "VC10/DebugDll/t1.exe"), std::string("t1 20 ") + kUuid + "\n");
 }
@@ -197,7 +192,7 @@ TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {
 }
 
 TEST_F(MsbuildBuild, ReportsCompilerErrorsAndBuildsAgainOnceMended) {
-    const std::string good = ReadFile(sim_ / "Counter.cpp");
+    const std::string good = ReadFileBytes(sim_ / "Counter.cpp");
     std::ofstream(sim_ / "Counter.cpp", std::ios::app) << "int broken() { return undeclared_name; }\n";
     std::string output;
     EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 1);
