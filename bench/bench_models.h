@@ -64,16 +64,16 @@ inline void BusyWork(unsigned us) {
 // Totals per model, chosen so that each run takes a fraction of a second.
 inline constexpr long kRingHops = 2000000;
 inline constexpr long kHoldEvents = 2000000;
-inline constexpr long kFanoutToggles = 2000;      // x 1000 handlers
+inline constexpr long kFanoutToggles = 2000;  // x 1000 handlers
 inline constexpr unsigned kFanoutHandlers = 1000;
 inline constexpr long kWaits = 2000000;
-inline constexpr long kAsyncFirings = 200;        // x kAsyncHandlers jobs of kAsyncWorkUs
+inline constexpr long kAsyncFirings = 200;  // x kAsyncHandlers jobs of kAsyncWorkUs
 inline constexpr unsigned kAsyncHandlers = 16;
 
 struct Args {
     std::string model;
     long param = 0;
-    long units = 0;   // 0: the model's standard total
+    long units = 0;  // 0: the model's standard total
 };
 
 // The total that a model's loop counts to: hops, events, clock toggles (each activates every
@@ -81,7 +81,8 @@ struct Args {
 inline long LoopTotal(const Args& args) {
     if (args.model == "ring") return args.units > 0 ? args.units : kRingHops;
     if (args.model == "hold") return args.units > 0 ? args.units : kHoldEvents;
-    if (args.model == "fanout") return args.units > 0 ? args.units / kFanoutHandlers : kFanoutToggles;
+    if (args.model == "fanout")
+        return args.units > 0 ? args.units / kFanoutHandlers : kFanoutToggles;
     if (args.model == "waits") return args.units > 0 ? args.units : kWaits;
     if (args.model == "async") return args.units > 0 ? args.units / kAsyncHandlers : kAsyncFirings;
     return 0;

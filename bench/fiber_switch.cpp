@@ -22,7 +22,7 @@ void RoundTrip(benchmark::State& state) {
     Context fiber(64 * 1024, &PingPong<Context>::Entry, &p);
     p.fiber = &fiber;
     for (auto _ : state) p.main.SwitchTo(fiber);
-    state.SetItemsProcessed(state.iterations() * 2);   // switches
+    state.SetItemsProcessed(state.iterations() * 2);  // switches
 }
 
 #if defined(__x86_64__)

@@ -26,8 +26,11 @@ inline void AddCell(Module& m, int i, int cx, int cy) {
     const std::string n = std::to_string(i);
     m.inPorts.emplace_back("in" + n, "int", IPoint(cx + 16, cy + 32));
     m.outPorts.emplace_back("out" + n, "int", IPoint(cx + 208, cy + 32));
-    m.wires.emplace_back("w" + n, IPolyline{{cx + 16, cy + 32}, {cx + 112, cy + 32}, {cx + 112, cy + 64},
-                                            {cx + 208, cy + 64}, {cx + 208, cy + 32}});
+    m.wires.emplace_back("w" + n, IPolyline{{cx + 16, cy + 32},
+                                            {cx + 112, cy + 32},
+                                            {cx + 112, cy + 64},
+                                            {cx + 208, cy + 64},
+                                            {cx + 208, cy + 32}});
     const IPoint at(cx + 48, cy + 80);
     switch (i % 5) {
         case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;

@@ -73,7 +73,8 @@ void BM_HitTestStatus10k(benchmark::State& state) {
     const std::vector<IPoint> points = MousePositions();
     std::size_t found = 0;
     for (auto _ : state) {
-        for (const IPoint& p : points) found += !QN::Editor::ModuleEditorCore::HitText(TheModule(), p).empty();
+        for (const IPoint& p : points)
+            found += !QN::Editor::ModuleEditorCore::HitText(TheModule(), p).empty();
     }
     benchmark::DoNotOptimize(found);
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));

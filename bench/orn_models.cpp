@@ -11,7 +11,7 @@ using namespace ORN;
 namespace {
 
 long gCount = 0;
-long gLimit = 0;   // the model's total: hops, events, toggles, waits or firings
+long gLimit = 0;  // the model's total: hops, events, toggles, waits or firings
 
 template <class T, class M>
 ActionFunction Act(T* target, M member) {
@@ -36,7 +36,7 @@ double Ring(long stages) {
         ring[i].out = wires[(i + 1) % stages].get();
         wires[i]->Bind(Act(&ring[i], &Stage::Hop));
     }
-    GetSimulator().Run();   // the start-up steps
+    GetSimulator().Run();  // the start-up steps
     *wires[0] = 1;
     const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
@@ -78,7 +78,8 @@ struct Fanout : EventHandler {
 
 double Fan() {
     Fanout model;
-    for (unsigned i = 0; i < bench::kFanoutHandlers; ++i) model.clk.Bind(Act(&model, &Fanout::Count));
+    for (unsigned i = 0; i < bench::kFanoutHandlers; ++i)
+        model.clk.Bind(Act(&model, &Fanout::Count));
     GetSimulator().Run();
     model.Schedule(&Fanout::Toggle, Tick);
     const auto t0 = bench::ThreadCpuClock::now();
@@ -122,7 +123,8 @@ struct AsyncWork : EventHandler {
 double Async(long us) {
     AsyncWork model;
     model.us = static_cast<unsigned>(us);
-    for (unsigned i = 0; i < bench::kAsyncHandlers; ++i) model.fire.BindAsync(Act(&model, &AsyncWork::Job));
+    for (unsigned i = 0; i < bench::kAsyncHandlers; ++i)
+        model.fire.BindAsync(Act(&model, &AsyncWork::Job));
     GetSimulator().Run();
     model.Schedule(&AsyncWork::Fire, Tick);
     const auto t0 = bench::Clock::now();

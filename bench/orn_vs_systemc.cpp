@@ -67,7 +67,8 @@ double RunOnce(const std::string& program, const Row& row) {
     std::string text;
     char buffer[256];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);
     if (failed != 0) return -1;
     int status = 0;
@@ -109,7 +110,7 @@ public:
     ~PinnedToOneCpu() { sched_setaffinity(0, sizeof previous_, &previous_); }
     PinnedToOneCpu(const PinnedToOneCpu&) = delete;
     PinnedToOneCpu& operator=(const PinnedToOneCpu&) = delete;
-    int Cpu() const { return cpu_; }   // -1 when not pinned
+    int Cpu() const { return cpu_; }  // -1 when not pinned
 
 private:
     int cpu_;
@@ -146,12 +147,13 @@ bool Measure(const std::string& dir, const Row& row, int rounds, Result& result)
 }  // namespace
 
 int main() {
-    setenv("SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1", 1);   // the children inherit it
+    setenv("SYSTEMC_DISABLE_COPYRIGHT_MESSAGE", "1", 1);  // the children inherit it
     const std::string dir = ORN_BENCH_MODELS_DIR;
     const int rounds = std::max(1, EnvInt("ORN_BENCH_ROUNDS", 5));
     std::printf("load average before: %s; %d rounds per model, medians\n", LoadAverage().c_str(),
                 rounds);
-    std::printf("%-46s %12s %12s %12s %4s\n", "model", "orn ns", "SystemC ns", "orn/SystemC", "cpu");
+    std::printf("%-46s %12s %12s %12s %4s\n", "model", "orn ns", "SystemC ns", "orn/SystemC",
+                "cpu");
     const char* only = std::getenv("ORN_BENCH_ONLY");
     for (const Row& row : kRows) {
         if (only && *only && std::string(only) != row.model) continue;

@@ -113,7 +113,8 @@ std::map<std::string, ino_t> GeneratedInodes(const std::string& folder) {
 }
 
 bool Copy(const std::string& from, const std::string& to) {
-    const QN::util::ChildRun run = QN::util::RunToEnd({"cp", "-r", from, to}, "", nullptr, std::nullopt);
+    const QN::util::ChildRun run =
+        QN::util::RunToEnd({"cp", "-r", from, to}, "", nullptr, std::nullopt);
     return run.started && run.exitCode == 0;
 }
 
@@ -175,12 +176,15 @@ void CompareDurableSteps(const std::string& folder, int rounds) {
     std::vector<std::pair<std::string, std::string>> contents;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         if (entry.path().extension() == ".ornmod")
-            contents.emplace_back(entry.path().string(), *QN::platform::ReadFileBytes(entry.path().string()));
+            contents.emplace_back(entry.path().string(),
+                                  *QN::platform::ReadFileBytes(entry.path().string()));
     const std::vector<Method> methods = {
         {"one syncfs of the file system", SyncFileSystem},
         {"one fsync per file, in turn", SyncEach},
-        {"fsync per file from 8 threads", [](const std::string&, const std::vector<std::string>& f) { return SyncThreads(f, 8); }},
-        {"fsync per file from 32 threads", [](const std::string&, const std::vector<std::string>& f) { return SyncThreads(f, 32); }},
+        {"fsync per file from 8 threads",
+         [](const std::string&, const std::vector<std::string>& f) { return SyncThreads(f, 8); }},
+        {"fsync per file from 32 threads",
+         [](const std::string&, const std::vector<std::string>& f) { return SyncThreads(f, 32); }},
         {"sync_file_range on all, then fsync each", StartThenSyncEach},
     };
     std::vector<std::vector<double>> times(methods.size());
@@ -202,7 +206,8 @@ void CompareDurableSteps(const std::string& folder, int rounds) {
             for (const std::string& file : staged) ::unlink(file.c_str());
         }
     }
-    std::printf("\nthe durable step of %zu staged module files (median of %d, ms):\n", contents.size(), rounds);
+    std::printf("\nthe durable step of %zu staged module files (median of %d, ms):\n",
+                contents.size(), rounds);
     for (std::size_t k = 0; k < methods.size(); ++k)
         std::printf("  %-42s %8.1f\n", methods[k].label, 1000 * Median(times[k]));
 }
@@ -228,8 +233,8 @@ int main() {
             bytes += entry.file_size();
             ++files;
         }
-        std::printf("project: %d modules of %d elements, %zu files, %.1f MB in %s\n", kModules, 4 * kCells, files,
-                    bytes / 1e6, folder.c_str());
+        std::printf("project: %d modules of %d elements, %zu files, %.1f MB in %s\n", kModules,
+                    4 * kCells, files, bytes / 1e6, folder.c_str());
 
         std::vector<double> open, save, release, copy;
         std::size_t rewritten = 0;
@@ -253,8 +258,10 @@ int main() {
         }
         const double o = Median(open), s = Median(save), c = Median(copy);
         std::printf("median of %d rounds (s): open %.3f, save %.3f, cp -r %.3f\n", rounds, o, s, c);
-        std::printf("then letting the replaced files go, in the background: %.3f\n", Median(release));
-        std::printf("save / cp -r: %.2f (aim: at most 2)\nopen / cp -r: %.2f (aim: at most 1)\n", s / c, o / c);
+        std::printf("then letting the replaced files go, in the background: %.3f\n",
+                    Median(release));
+        std::printf("save / cp -r: %.2f (aim: at most 2)\nopen / cp -r: %.2f (aim: at most 1)\n",
+                    s / c, o / c);
         // Only the project header and the project file among the generated ones are rewritten.
         std::printf("headers and sources rewritten per save: %.1f\n", double(rewritten) / rounds);
 

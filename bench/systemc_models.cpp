@@ -12,7 +12,7 @@ using namespace sc_core;
 namespace {
 
 long gCount = 0;
-long gLimit = 0;   // the model's total: hops, events, toggles, waits or firings
+long gLimit = 0;  // the model's total: hops, events, toggles, waits or firings
 
 // B1: a ring of signals; each stage writes its input plus one to its output, one delta a hop.
 struct Stage : sc_module {
@@ -63,9 +63,12 @@ struct HoldModel : sc_module {
             opt.set_sensitivity(first.back().get());
             bench::Lcg* rng = rngs.back().get();
             sc_event* own = first.back().get();
-            sc_spawn([rng, own] {
-                if (++gCount < gLimit) own->notify(sc_time::from_value(rng->NextDelay() * 1000ull));
-            }, sc_gen_unique_name("h"), &opt);
+            sc_spawn(
+                [rng, own] {
+                    if (++gCount < gLimit)
+                        own->notify(sc_time::from_value(rng->NextDelay() * 1000ull));
+                },
+                sc_gen_unique_name("h"), &opt);
         }
         SC_METHOD(Kick);
     }
@@ -116,12 +119,15 @@ double Fan() {
 struct Waiters : sc_module {
     SC_HAS_PROCESS(Waiters);
     Waiters(sc_module_name n, long k) : sc_module(n) {
-        for (long i = 0; i < k; ++i) sc_spawn([] {
-            for (;;) {
-                sc_core::wait(SC_ZERO_TIME);
-                if (++gCount >= gLimit) sc_stop();
-            }
-        }, sc_gen_unique_name("t"));
+        for (long i = 0; i < k; ++i)
+            sc_spawn(
+                [] {
+                    for (;;) {
+                        sc_core::wait(SC_ZERO_TIME);
+                        if (++gCount >= gLimit) sc_stop();
+                    }
+                },
+                sc_gen_unique_name("t"));
     }
 };
 
@@ -143,7 +149,12 @@ struct AsyncWork : sc_module {
             opt.spawn_method();
             opt.dont_initialize();
             opt.set_sensitivity(&fire);
-            sc_spawn([us] { bench::BusyWork(us); ++gCount; }, sc_gen_unique_name("h"), &opt);
+            sc_spawn(
+                [us] {
+                    bench::BusyWork(us);
+                    ++gCount;
+                },
+                sc_gen_unique_name("h"), &opt);
         }
         SC_METHOD(Fire);
     }

@@ -69,7 +69,8 @@ void BuildTest(Module& test) {
     test.SetNetType("phase", WireType::DirectSignal);
     for (const char* net : {"ticks", "counts", "phase"}) test.SetNetDataType(net, "int");
     test.AddHandler(EHandler("LogCounts", {448, 96}, {"counts"}, ActionType::Log));
-    test.AddHandler(EHandler("TraceAll", {448, 160}, {"counts", "ticks", "phase"}, ActionType::Trace));
+    test.AddHandler(
+        EHandler("TraceAll", {448, 160}, {"counts", "ticks", "phase"}, ActionType::Trace));
     test.AddFunction(Function("Drive", {64, 288}, FunctionType::Fiber));
     test.headerUserCode = UserCode({
         "private:",

@@ -7,12 +7,14 @@
 
 namespace QN::Examples {
 
-bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds timeOut, std::ostream& out) {
+bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds timeOut,
+             std::ostream& out) {
     using Designer::BuildTarget;
     project.Save();
     project.WriteDllMacro();
     project.WriteIdeFiles(kind);
-    for (const auto& arguments : Designer::BuildArgumentLines(project, kind, {BuildTarget::DebugDll}, true)) {
+    for (const auto& arguments :
+         Designer::BuildArgumentLines(project, kind, {BuildTarget::DebugDll}, true)) {
         out << std::string(82, '-') << "\n" << Designer::MsbuildCommandText(arguments) << "\n\n";
         const util::ChildRun build = Designer::RunMsbuild(project, arguments);
         out << build.output;
@@ -24,10 +26,12 @@ bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds tim
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
         const std::string name = Designer::TestProgramName(module.name, BuildTarget::DebugDll);
         out << "\nStarting process: " << name << "\n\n";
-        const util::ChildRun run = Designer::RunTestProgram(project, module.name, tag, BuildTarget::DebugDll, timeOut);
+        const util::ChildRun run =
+            Designer::RunTestProgram(project, module.name, tag, BuildTarget::DebugDll, timeOut);
         out << run.output;
-        for (const std::string& line :
-             Designer::TestRunEnding(name, Designer::TestProgramPath(project, module.name, tag, BuildTarget::DebugDll), run))
+        for (const std::string& line : Designer::TestRunEnding(
+                 name, Designer::TestProgramPath(project, module.name, tag, BuildTarget::DebugDll),
+                 run))
             out << line << "\n";
         ok = ok && run.exitCode == 0;
     }

@@ -77,8 +77,8 @@ void Fiber::Waker::Wake() { fiber_->Resume(); }
 // The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
 // wake-up: that fiber; otherwise null.
 inline Fiber* Fiber::TakeNextInCycle() {
-    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(
-        static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    EventHandler* waker =
+        imp::gDeltaQueue->TakeNextIf(static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
     return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
 }
 

@@ -75,7 +75,10 @@ ContextBase::ContextBase() : ehGlobals_(ThreadEhGlobals<ExceptionState>()) {
 }
 
 ContextBase::ContextBase(std::size_t stackSize, ContextEntry entry, void* arg)
-    : stack_(stackSize), entry_(entry), arg_(arg), ehGlobals_(ThreadEhGlobals<ExceptionState>()),
+    : stack_(stackSize),
+      entry_(entry),
+      arg_(arg),
+      ehGlobals_(ThreadEhGlobals<ExceptionState>()),
       asanBottom_(stack_.Bottom()),
       asanSize_(stack_.Size()) {
 #if defined(__SANITIZE_THREAD__)

@@ -32,13 +32,13 @@ inline constexpr std::size_t kDefaultFiberStack = 1024 * 1024;
 // An mmap'ed stack with a PROT_NONE guard page below it; pages are committed on first touch.
 class FiberStack {
 public:
-    FiberStack() = default;                    // no stack: the thread's own
-    explicit FiberStack(std::size_t size);     // 0 selects kDefaultFiberStack; throws std::bad_alloc
+    FiberStack() = default;                 // no stack: the thread's own
+    explicit FiberStack(std::size_t size);  // 0 selects kDefaultFiberStack; throws std::bad_alloc
     ~FiberStack();
     FiberStack(const FiberStack&) = delete;
     FiberStack& operator=(const FiberStack&) = delete;
 
-    void* Bottom() const { return usable_; }   // lowest usable address
+    void* Bottom() const { return usable_; }  // lowest usable address
     std::size_t Size() const { return usableSize_; }
     void* Top() const { return static_cast<char*>(usable_) + usableSize_; }
 
@@ -106,22 +106,22 @@ private:
 #endif
 
     ExceptionState exceptions_;
-    ExceptionState* ehGlobals_;   // the runtime's record of the thread that made this context
+    ExceptionState* ehGlobals_;  // the runtime's record of the thread that made this context
     // Sanitizer bookkeeping: this context's stack as the sanitizer sees it, and its fake stack.
     const void* asanBottom_ = nullptr;
     std::size_t asanSize_ = 0;
     void* asanFakeStack_ = nullptr;
 #if defined(__SANITIZE_THREAD__)
-    void* tsanFiber_;          // ThreadSanitizer's record of this context
-    bool tsanOwned_ = false;   // made for this context (not the thread's own)
+    void* tsanFiber_;         // ThreadSanitizer's record of this context
+    bool tsanOwned_ = false;  // made for this context (not the thread's own)
 #endif
 };
 
 #if defined(__x86_64__)
 class AsmContext : public ContextBase {
 public:
-    AsmContext() = default;                                          // the calling thread's own
-    AsmContext(std::size_t stackSize, ContextEntry entry, void* arg); // not started yet
+    AsmContext() = default;                                            // the calling thread's own
+    AsmContext(std::size_t stackSize, ContextEntry entry, void* arg);  // not started yet
     // Suspends the running context into *this and resumes `to`; returns when something
     // switches back to *this.
     //
@@ -160,9 +160,9 @@ public:
             :
             : "rax", "rbx", "rcx", "rdx", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15",
               "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9",
-              "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "st", "st(1)", "st(2)",
-              "st(3)", "st(4)", "st(5)", "st(6)", "st(7)", "mm0", "mm1", "mm2", "mm3", "mm4",
-              "mm5", "mm6", "mm7", "cc", "memory");
+              "xmm10", "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "st", "st(1)", "st(2)", "st(3)",
+              "st(4)", "st(5)", "st(6)", "st(7)", "mm0", "mm1", "mm2", "mm3", "mm4", "mm5", "mm6",
+              "mm7", "cc", "memory");
         AfterReturn();
     }
 
@@ -182,7 +182,7 @@ public:
 private:
     static void Start(unsigned hi, unsigned lo);
     struct Regs;
-    Regs* regs_;   // owns: ucontext_t is large and its header should stay out of ours
+    Regs* regs_;  // owns: ucontext_t is large and its header should stay out of ours
 };
 
 #if defined(ORN_FIBER_UCONTEXT) || !defined(__x86_64__)

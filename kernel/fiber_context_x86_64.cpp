@@ -46,17 +46,15 @@ AsmContext::AsmContext(std::size_t stackSize, ContextEntry entry, void* arg)
     std::uint16_t fpucw;
     asm volatile("stmxcsr %0" : "=m"(mxcsr));
     asm volatile("fnstcw %0" : "=m"(fpucw));
-    frame[0] = reinterpret_cast<std::uint64_t>(&orn_context_trampoline);   // resume address
+    frame[0] = reinterpret_cast<std::uint64_t>(&orn_context_trampoline);  // resume address
     frame[1] = mxcsr | (std::uint64_t{fpucw} << 32);
-    frame[2] = 0;                                                          // rbp
+    frame[2] = 0;  // rbp
     frame[3] = reinterpret_cast<std::uint64_t>(this);
     frame[4] = reinterpret_cast<std::uint64_t>(&AsmContext::Start);
     sp_ = frame;
 }
 
-void AsmContext::Start(void* self) {
-    Enter(static_cast<AsmContext*>(self));
-}
+void AsmContext::Start(void* self) { Enter(static_cast<AsmContext*>(self)); }
 
 }  // namespace ORN::imp
 

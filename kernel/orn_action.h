@@ -159,7 +159,8 @@ public:
     // runs in the same pass, one removed shortens it. Each runs from a copy, so the report of an
     // exception goes to the action that threw.
     void Execute() const {
-        for (std::size_t i = 0; i < actions_.size(); ++i) imp::RunAction(ActionFunction(actions_[i]));
+        for (std::size_t i = 0; i < actions_.size(); ++i)
+            imp::RunAction(ActionFunction(actions_[i]));
     }
     // Hands every action, in index order, to the simulator's worker pool; returns at once.
     void ExecuteAsync() const;
@@ -190,12 +191,14 @@ public:
     // Removes and returns the FRONT action; throws std::out_of_range "ActionContainer<0>" when
     // empty.
     ActionFunction Pop();
-    unsigned GetSize() const { return static_cast<unsigned>(size_.load(std::memory_order_acquire)); }
+    unsigned GetSize() const {
+        return static_cast<unsigned>(size_.load(std::memory_order_acquire));
+    }
     bool Empty() const { return GetSize() == 0; }
 
 private:
     void ExecuteQueued();
-    bool TakeFront(ActionFunction& action);  // under the lock
+    bool TakeFront(ActionFunction& action);     // under the lock
     void Append(const ActionFunction& action);  // under the lock
 
     mutable Mutex mutex_;

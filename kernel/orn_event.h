@@ -139,10 +139,8 @@ private:
 };
 
 inline EventHandler::HandlerT& EventHandler::HandlerT::operator<<(EventBase& event) {
-    if (async_)
-        event.BindAsync(action_);
-    else
-        event.Bind(action_);
+    if (async_) event.BindAsync(action_);
+    else event.Bind(action_);
     return *this;
 }
 

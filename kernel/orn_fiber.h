@@ -21,14 +21,14 @@ public:
     Fiber(const Fiber&) = delete;
     Fiber& operator=(const Fiber&) = delete;
 
-    void Resume();                  // from the main fiber only
+    void Resume();  // from the main fiber only
     // From inside this fiber only; otherwise throws std::runtime_error "invalid Suspend call".
     void Suspend();
-    void Sleep(unsigned milliseconds);   // Suspend; the milliseconds are ignored
-    bool YieldToOther();                 // Suspend, then true
-    void Wakeup();                       // Resume
-    void Finish();                       // the loop stops before its next pass
-    static Fiber* GetCurrent();          // the running fiber; null on the main fiber
+    void Sleep(unsigned milliseconds);  // Suspend; the milliseconds are ignored
+    bool YieldToOther();                // Suspend, then true
+    void Wakeup();                      // Resume
+    void Finish();                      // the loop stops before its next pass
+    static Fiber* GetCurrent();         // the running fiber; null on the main fiber
 
 private:
     friend void Wait(const SimTime::Diff& delay);
@@ -44,7 +44,7 @@ private:
 
     private:
         friend class Fiber;
-        Fiber* fiber_;   // not owned: the fiber this waker is part of
+        Fiber* fiber_;  // not owned: the fiber this waker is part of
     };
 
     static void FiberEntry(void* fiber);
@@ -55,8 +55,8 @@ private:
 
     ActionFunction action_;
     bool finished_ = false;
-    void* fiber_ = nullptr;         // owns: this fiber's execution context
-    void* mainFiber_ = nullptr;     // the context Suspend returns to; not owned
+    void* fiber_ = nullptr;      // owns: this fiber's execution context
+    void* mainFiber_ = nullptr;  // the context Suspend returns to; not owned
     Waker waker_{this};
 };
 

@@ -73,38 +73,34 @@ NetLink<T> LinkTo(N& net) {
     NetLink<T> link;
     link.net = &net;
     link.read = [](const void* p, const T& local) -> T {
-        if constexpr (requires(const N& n) { { n.Read() } -> std::convertible_to<T>; } &&
+        if constexpr (requires(const N& n) {
+                          { n.Read() } -> std::convertible_to<T>;
+                      } &&
                       !std::is_base_of_v<EventBase, N>) {
             (void)local;
             return static_cast<const N*>(p)->Read();
         } else {
-            return local;   // an Event, or a custom net without a value of this type
+            return local;  // an Event, or a custom net without a value of this type
         }
     };
     link.write = [](void* p, const T& value) {
         N& n = *static_cast<N*>(p);
-        if constexpr (std::is_base_of_v<EventBase, N>)
-            n();
-        else if constexpr (requires { n = value; })
-            n = value;
+        if constexpr (std::is_base_of_v<EventBase, N>) n();
+        else if constexpr (requires { n = value; }) n = value;
         // otherwise (a ConstSignal): read-only, the write is dropped
     };
     link.event = [](void* p) -> EventBase& {
         N& n = *static_cast<N*>(p);
-        if constexpr (std::is_base_of_v<EventBase, N>)
-            return n;
-        else
-            return n.GetEvent();
+        if constexpr (std::is_base_of_v<EventBase, N>) return n;
+        else return n.GetEvent();
     };
     return link;
 }
 
 template <class N>
 EventBase& EventOf(N& net) {
-    if constexpr (std::is_base_of_v<EventBase, N>)
-        return net;
-    else
-        return net.GetEvent();
+    if constexpr (std::is_base_of_v<EventBase, N>) return net;
+    else return net.GetEvent();
 }
 
 template <class T, class E, class C>
@@ -119,16 +115,16 @@ public:
 
     T Read() const { return link_.net ? link_.read(link_.net, local_.Read()) : local_.Read(); }
     PortT& operator=(const T& value) {
-        if (link_.net)
-            link_.write(link_.net, value);
-        else
-            local_ = value;
+        if (link_.net) link_.write(link_.net, value);
+        else local_ = value;
         return *this;
     }
     const EventBase& GetEvent() const override {
         return link_.net ? link_.event(link_.net) : local_.GetEvent();
     }
-    EventBase& GetEvent() override { return link_.net ? link_.event(link_.net) : local_.GetEvent(); }
+    EventBase& GetEvent() override {
+        return link_.net ? link_.event(link_.net) : local_.GetEvent();
+    }
 
     // Connects this port to a net or another port: the bindings made so far move over.
     template <class N>
@@ -141,7 +137,7 @@ public:
     void Connect(const UnconnectedPort&) {}
 
 private:
-    DirectSignal<T, E, C> local_;   // value and bindings while not connected
+    DirectSignal<T, E, C> local_;  // value and bindings while not connected
     NetLink<T> link_;
 };
 
@@ -160,10 +156,8 @@ void ConnectPorts(std::tuple<Ports&...> ports, Nets&... nets) {
 
 template <class V>
 double TraceValue(const V& value) {
-    if constexpr (std::is_convertible_v<V, double>)
-        return static_cast<double>(value);
-    else
-        return std::numeric_limits<double>::quiet_NaN();   // a value with no number
+    if constexpr (std::is_convertible_v<V, double>) return static_cast<double>(value);
+    else return std::numeric_limits<double>::quiet_NaN();  // a value with no number
 }
 
 // The number of comma-separated names in a connector's port list as written (its text), so
@@ -189,7 +183,8 @@ constexpr unsigned CountNames(const char* text) {
 
 inline unsigned StackSize(long long requested) {
     if (requested <= 0) return 0;
-    if (requested > std::numeric_limits<unsigned>::max()) return std::numeric_limits<unsigned>::max();
+    if (requested > std::numeric_limits<unsigned>::max())
+        return std::numeric_limits<unsigned>::max();
     return static_cast<unsigned>(requested);
 }
 
@@ -252,14 +247,15 @@ inline Simulator::PulseSignal& eDelta() { return GetSimulator().eDelta(); }
 // The connector: ORN_CONNECTOR<N>(port, ...) in a module's public section gives the module a
 // call operator that connects its N ports, in that order, to the N arguments. It expands to
 // complete member definitions and leaves the section public; no semicolon follows it.
-#define ORN_CONNECTOR_IMPL(count, ...)                                            \
-public:                                                                           \
-    static_assert(::ORN::imp::CountNames(#__VA_ARGS__) == (count),                \
-                  "ORN_CONNECTOR count does not match its ports");                \
-    template <class... OrnNets>                                                   \
-    void operator()(OrnNets&&... orn_nets) {                                      \
-        ::ORN::imp::ConnectPorts(std::tie(__VA_ARGS__), orn_nets...);             \
-    }                                                                             \
+#define ORN_CONNECTOR_IMPL(count, ...)                                \
+public:                                                               \
+    static_assert(::ORN::imp::CountNames(#__VA_ARGS__) == (count),    \
+                  "ORN_CONNECTOR count does not match its ports");    \
+    template <class... OrnNets>                                       \
+    void operator()(OrnNets&&... orn_nets) {                          \
+        ::ORN::imp::ConnectPorts(std::tie(__VA_ARGS__), orn_nets...); \
+    }                                                                 \
+                                                                      \
 public:
 
 #include "orn_connectors.h"

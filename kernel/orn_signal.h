@@ -35,10 +35,8 @@ public:
 };
 
 inline EventHandler::HandlerT& EventHandler::HandlerT::operator<<(SignalBase& signal) {
-    if (async_)
-        signal.BindAsync(action_);
-    else
-        signal.Bind(action_);
+    if (async_) signal.BindAsync(action_);
+    else signal.Bind(action_);
     return *this;
 }
 

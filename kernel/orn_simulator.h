@@ -41,12 +41,12 @@ public:
     PulseSignal& eRtTick();
     PulseSignal& eDelta();
 
-    SimTime CurrentSimTime() const;          // any thread, no lock
+    SimTime CurrentSimTime() const;  // any thread, no lock
     RealTime CurrentRealTime() const;
     unsigned GetSimulatorThreadId() const;
     bool IsSimThread() const;
-    Thread* GetCurrentThread();              // the kernel thread of the caller, or null
-    Fiber* GetCurrentFiber();                // the running fiber, or null on the main fiber
+    Thread* GetCurrentThread();  // the kernel thread of the caller, or null
+    Fiber* GetCurrentFiber();    // the running fiber, or null on the main fiber
     Thread* GetCurrentTF(Thread*);
     Fiber* GetCurrentTF(Fiber*);
 
@@ -60,7 +60,7 @@ public:
     void Schedule(const ActionFunction& action, TimeT<double>::Diff delay);
     void Schedule(const ActionFunction& action, SimTime time);
     void Schedule(const ActionFunction& action, RealTime time);
-    void Enqueue(const ActionFunction& action);   // to the worker pool; dropped after Close
+    void Enqueue(const ActionFunction& action);  // to the worker pool; dropped after Close
 
     void Step();
     void Run();
@@ -101,16 +101,15 @@ ORN_API Simulator& GetSimulator();
 
 template <class T, class Time>
 void EventHandler::Schedule(void (T::*member)(), Time time) {
-    GetSimulator().Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(member)), time);
+    GetSimulator().Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(member)),
+                            time);
 }
 
 template <class S>
 template <class Time>
 void imp::SignalHandler<S>::ScheduleSelf(Time time) {
-    if constexpr (std::is_same_v<Time, SimTime::Diff>)
-        ScheduleAfter(time);
-    else
-        GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), time);
+    if constexpr (std::is_same_v<Time, SimTime::Diff>) ScheduleAfter(time);
+    else GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), time);
 }
 
 }  // namespace ORN

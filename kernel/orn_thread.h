@@ -31,19 +31,19 @@ public:
     // blocks instead of polling. Throws an internal exit signal once the thread is asked to
     // stop, which ends its loop.
     void Sleep(unsigned milliseconds);
-    void Wakeup();                      // any thread: releases one Sleep
-    bool YieldToOther();                // sched_yield; true
-    void Suspend();                     // honoured at the thread's next Sleep
-    void Resume();                      // opens the start gate, or ends a Suspend
-    void Finish();                      // the loop stops before its next pass
+    void Wakeup();        // any thread: releases one Sleep
+    bool YieldToOther();  // sched_yield; true
+    void Suspend();       // honoured at the thread's next Sleep
+    void Resume();        // opens the start gate, or ends a Suspend
+    void Finish();        // the loop stops before its next pass
     // Ends the thread cooperatively: finished flag, stop request (the next Sleep or Wait exits),
     // then a join of at most 2000 ms; a thread still in its action then is detached.
     void Terminate();
-    unsigned GetThreadId() const;       // the OS thread id (gettid)
+    unsigned GetThreadId() const;  // the OS thread id (gettid)
 
 private:
-    friend struct imp::ThreadControl;   // the simulator's close of all its threads at once
-    std::shared_ptr<ThreadImp> imp_;    // shared with the running thread
+    friend struct imp::ThreadControl;  // the simulator's close of all its threads at once
+    std::shared_ptr<ThreadImp> imp_;   // shared with the running thread
 };
 
 }  // namespace ORN

@@ -19,7 +19,9 @@ public:
         constexpr T Get() const { return value_; }
         constexpr bool operator==(Diff other) const { return value_ == other.value_; }
         template <class N>
-        constexpr Diff operator*(N factor) const { return Diff(static_cast<T>(value_ * factor)); }
+        constexpr Diff operator*(N factor) const {
+            return Diff(static_cast<T>(value_ * factor));
+        }
 
     private:
         T value_;
@@ -27,7 +29,10 @@ public:
 
     constexpr TimeT() : count_() {}
     constexpr TimeT(T count) : count_(count) {}
-    TimeT& operator=(T count) { count_ = count; return *this; }
+    TimeT& operator=(T count) {
+        count_ = count;
+        return *this;
+    }
 
     constexpr T Get() const { return count_; }
 
@@ -39,8 +44,14 @@ public:
     constexpr bool operator>=(TimeT other) const { return count_ >= other.count_; }
 
     // For the unsigned tick count the sum wraps modulo 2^32.
-    TimeT& operator+=(Diff d) { count_ += d.Get(); return *this; }
-    TimeT& operator-=(Diff d) { count_ -= d.Get(); return *this; }
+    TimeT& operator+=(Diff d) {
+        count_ += d.Get();
+        return *this;
+    }
+    TimeT& operator-=(Diff d) {
+        count_ -= d.Get();
+        return *this;
+    }
 
 protected:
     T count_;
@@ -61,7 +72,7 @@ inline std::ostream& operator<<(std::ostream& out, SimTime t) { return out << t.
 // 100 ns). Texts use English names whatever the process locale.
 class ORN_API RealTime : public TimeT<double> {
 public:
-    RealTime();                      // the current time
+    RealTime();  // the current time
     RealTime(double days);
     RealTime(const TimeT<double>& other);
     RealTime(const RealTime& other) = default;

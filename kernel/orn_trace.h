@@ -23,7 +23,7 @@ public:
         return time_ == other.time_ && value_ == other.value_;
     }
     bool operator!=(const TraceRec& other) const { return !(*this == other); }
-    void Dump(std::ostream& out) const;   // " <time> <value>"
+    void Dump(std::ostream& out) const;  // " <time> <value>"
 
 private:
     unsigned time_;
@@ -34,10 +34,10 @@ class ORN_API Trace {
 public:
     void Add(const TraceRec& record) { data_.push_back(record); }
     const std::vector<TraceRec>& GetData() const { return data_; }
-    void Dump(std::ostream& out) const;   // the count, then each record
+    void Dump(std::ostream& out) const;  // the count, then each record
 
 private:
-    std::vector<TraceRec> data_;   // in order of addition
+    std::vector<TraceRec> data_;  // in order of addition
 };
 
 // Copies are member by member; a copy writes its own file when it is destroyed.
@@ -55,10 +55,10 @@ public:
     void SetFileName(const std::string& fileName);
 
 private:
-    void Dump();                            // the binary file
+    void Dump();  // the binary file
 
-    mutable std::mutex mutex_;              // guards traces_ and fileName_
-    std::map<std::string, Trace> traces_;   // byte-wise order of names
+    mutable std::mutex mutex_;             // guards traces_ and fileName_
+    std::map<std::string, Trace> traces_;  // byte-wise order of names
     std::string fileName_;
 };
 

@@ -15,7 +15,7 @@ struct OsThread::State {
     std::condition_variable cv;
     bool open = false;
     bool idKnown = false;
-    bool ended = false;          // the body has returned (or never ran): a join will not block
+    bool ended = false;  // the body has returned (or never ran): a join will not block
     unsigned id = 0;
     std::atomic<bool> stop{false};
     std::function<void()> body;
@@ -48,7 +48,7 @@ void* OsThread::Main(void* arg) {
         state->cv.notify_all();
         state->cv.wait(lock, [&] { return state->open || state->stop.load(); });
         if (state->stop.load()) {
-            state->body = nullptr;   // what it holds may hold us: break the cycle here
+            state->body = nullptr;  // what it holds may hold us: break the cycle here
             state->ended = true;
             state->cv.notify_all();
             return nullptr;
@@ -56,7 +56,7 @@ void* OsThread::Main(void* arg) {
         body = std::move(state->body);
     }
     body();
-    body = nullptr;   // before the joiner hears of the end: what it holds may be the joiner's
+    body = nullptr;  // before the joiner hears of the end: what it holds may be the joiner's
     std::lock_guard lock(state->mutex);
     state->ended = true;
     state->cv.notify_all();
@@ -115,9 +115,7 @@ void OsThread::RequestStop() {
     state_->cv.notify_all();
 }
 
-bool OsThread::StopRequested() const {
-    return Valid() && state_->stop.load();
-}
+bool OsThread::StopRequested() const { return Valid() && state_->stop.load(); }
 
 bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
     return JoinUntil(std::chrono::steady_clock::now() + timeout);

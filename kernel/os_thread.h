@@ -38,15 +38,15 @@ public:
     bool Valid() const { return state_ != nullptr && created_; }
     unsigned Id() const;
 
-    void Open();                          // opens the start gate; later calls do nothing
-    void RequestStop();                   // sets the stop flag (and lets a gated thread end)
+    void Open();         // opens the start gate; later calls do nothing
+    void RequestStop();  // sets the stop flag (and lets a gated thread end)
     bool StopRequested() const;
     // Waits up to `timeout` for the thread to end and joins it; true when it has ended (also
     // when it was joined or detached before). A thread that is not ended stays joinable.
     bool JoinFor(std::chrono::milliseconds timeout);
     // The same with a deadline, so that several threads are waited for together.
     bool JoinUntil(std::chrono::steady_clock::time_point deadline);
-    void Detach();                        // gives the thread up; it ends on its own
+    void Detach();  // gives the thread up; it ends on its own
 
     static constexpr std::chrono::milliseconds kDestructorJoin{2000};
 
@@ -54,7 +54,7 @@ private:
     struct State;
     static void* Main(void* handed);
     std::shared_ptr<State> state_;
-    unsigned long handle_ = 0;            // pthread_t
+    unsigned long handle_ = 0;  // pthread_t
     bool created_ = false;
     bool joinable_ = false;
 };

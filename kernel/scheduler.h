@@ -122,7 +122,8 @@ public:
             dropped.swap(incoming_);
             incomingCount_.store(0, std::memory_order_relaxed);
         }
-        for (const Node& node : heap_) dropped.emplace_back(slots_[node.GetSlot()], Time(node.GetKey()));
+        for (const Node& node : heap_)
+            dropped.emplace_back(slots_[node.GetSlot()], Time(node.GetKey()));
         heap_.clear();
         slots_.clear();
         freeSlots_.clear();

@@ -66,8 +66,7 @@ void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
     // drain before any simulator exists, and then GetSimulator makes one.
     if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
         gDeltaQueue->ScheduleWhileDraining(this, ScheduledMember());
-    else
-        GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
+    else GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
 }
 
 void* SignalHandlerBase::operator new(std::size_t size) {

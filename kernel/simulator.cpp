@@ -82,17 +82,17 @@ private:
     }
 
     std::vector<std::unique_ptr<Fiber>> fibers_;
-    std::mutex threadsMutex_;                         // kernel threads look themselves up
+    std::mutex threadsMutex_;  // kernel threads look themselves up
     std::map<unsigned, std::unique_ptr<Thread>> threads_;
     // Closed threads, kept until the simulator goes: one that outlived its bounded join may
     // still be inside a call on its Thread.
     std::vector<std::unique_ptr<Thread>> retired_;
 
-    std::mutex runMutex_;                             // guards runThread_
+    std::mutex runMutex_;  // guards runThread_
     std::unique_ptr<imp::OsThread> runThread_;
-    std::atomic<bool> runLoopActive_{false};          // the run thread still steps
+    std::atomic<bool> runLoopActive_{false};  // the run thread still steps
 
-    std::mutex closeMutex_;                           // with closeDone_: one close at a time
+    std::mutex closeMutex_;  // with closeDone_: one close at a time
     std::condition_variable closeDone_;
     bool closing_ = false;
 };
@@ -314,7 +314,7 @@ Simulator::Simulator() {
 Simulator::~Simulator() {
     imp_->Close();
     imp::ConvertFiberToThread(imp_->mainFiber_);
-    imp_.reset();   // an asynchronous run that outlived its join holds the rest until it ends
+    imp_.reset();  // an asynchronous run that outlived its join holds the rest until it ends
 }
 
 Simulator& GetSimulator() {
@@ -350,16 +350,12 @@ void Simulator::MakeThread(const ActionFunction& action, unsigned stackSize) {
 }
 
 void Simulator::Schedule(const ActionFunction& action, SimTime::Diff delay) {
-    if (delay == SimTime::Diff(0))
-        imp_->zero_.Schedule(action);
-    else
-        imp_->sim_.Schedule(action, delay);
+    if (delay == SimTime::Diff(0)) imp_->zero_.Schedule(action);
+    else imp_->sim_.Schedule(action, delay);
 }
 void Simulator::Schedule(const ActionFunction& action, TimeT<double>::Diff delay) {
-    if (delay == TimeT<double>::Diff(0.0))
-        imp_->zero_.Schedule(action);
-    else
-        imp_->rt_.Schedule(action, delay);
+    if (delay == TimeT<double>::Diff(0.0)) imp_->zero_.Schedule(action);
+    else imp_->rt_.Schedule(action, delay);
 }
 void Simulator::Schedule(const ActionFunction& action, SimTime time) {
     imp_->sim_.Schedule(action, time);

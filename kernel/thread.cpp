@@ -63,9 +63,9 @@ private:
     std::atomic<bool> finished_{false};
     std::mutex mutex_;
     std::condition_variable cv_;
-    long waitCount_ = 0;                // above 0 while sleeping; below 0 after an early Wakeup
+    long waitCount_ = 0;  // above 0 while sleeping; below 0 after an early Wakeup
     bool suspended_ = false;
-    std::atomic<bool> stopping_{false};   // written under mutex_; also read by its own thread
+    std::atomic<bool> stopping_{false};  // written under mutex_; also read by its own thread
     std::unique_ptr<imp::OsThread> thread_;
 };
 

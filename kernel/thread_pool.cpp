@@ -25,12 +25,12 @@ constexpr auto kIdleBlock = std::chrono::milliseconds(10);
 struct ThreadQueue::Core {
     explicit Core(unsigned spinCount) : lock(spinCount) {}
 
-    CsMutex lock;                        // guards pending, and stop against Add
+    CsMutex lock;  // guards pending, and stop against Add
     std::vector<ActionFunction> pending;
     std::atomic<std::size_t> pendingCount{0};
     std::atomic<bool> stop{false};
-    std::atomic<long> inFlight{0};       // added and not yet run (or skipped, or dropped)
-    std::mutex sleepMutex;               // with wake: lets idle workers block
+    std::atomic<long> inFlight{0};  // added and not yet run (or skipped, or dropped)
+    std::mutex sleepMutex;          // with wake: lets idle workers block
     std::condition_variable wake;
     std::atomic<int> sleepers{0};
 
@@ -65,9 +65,8 @@ struct ThreadQueue::Core {
             }
             std::unique_lock guard(sleepMutex);
             sleepers.fetch_add(1);
-            wake.wait_for(guard, kIdleBlock, [&] {
-                return stop.load() || pendingCount.load() != 0;
-            });
+            wake.wait_for(guard, kIdleBlock,
+                          [&] { return stop.load() || pendingCount.load() != 0; });
             sleepers.fetch_sub(1);
         }
     }
@@ -98,10 +97,10 @@ void ThreadQueue::Close() {
         core.inFlight.fetch_sub(static_cast<long>(dropped.size()));
     }
     {
-        std::lock_guard guard(core.sleepMutex);   // a worker between its test and its wait
+        std::lock_guard guard(core.sleepMutex);  // a worker between its test and its wait
     }
     core.wake.notify_all();
-    for (auto& worker : workers_) worker->RequestStop();   // also ends a worker never started
+    for (auto& worker : workers_) worker->RequestStop();  // also ends a worker never started
     // One deadline for all: a close with several busy workers waits the time-out once.
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(waitTimeoutMs_);

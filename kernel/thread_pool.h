@@ -41,13 +41,13 @@ public:
     // closes, actions are dropped: an action runs only if a worker took it before that.
     void Add(const ActionFunction& action);
     void Resume();
-    bool Empty() const;              // no pending action (no lock)
-    bool Idle() const;               // nothing pending and nothing running, or closed
+    bool Empty() const;  // no pending action (no lock)
+    bool Idle() const;   // nothing pending and nothing running, or closed
 
 private:
     struct Core;
-    std::shared_ptr<Core> core_;     // shared with the workers, so an abandoned one stays safe
-    std::mutex closeMutex_;          // one Close at a time; guards workers_
+    std::shared_ptr<Core> core_;  // shared with the workers, so an abandoned one stays safe
+    std::mutex closeMutex_;       // one Close at a time; guards workers_
     std::vector<std::unique_ptr<class OsThreadHandle>> workers_;
     unsigned waitTimeoutMs_;
 };
@@ -69,7 +69,7 @@ public:
     bool Idle() const;
 
 private:
-    const std::unique_ptr<ThreadQueue> queue_;   // for the pool's whole life
+    const std::unique_ptr<ThreadQueue> queue_;  // for the pool's whole life
 };
 
 }  // namespace ORN

@@ -88,7 +88,8 @@ bool ToCalendar(double days, bool local, CalendarParts& parts) {
 }
 
 std::string TwoDigits(int value) {
-    return std::string(1, static_cast<char>('0' + value / 10)) + static_cast<char>('0' + value % 10);
+    return std::string(1, static_cast<char>('0' + value / 10)) +
+           static_cast<char>('0' + value % 10);
 }
 
 }  // namespace
@@ -131,9 +132,9 @@ RealTime::RealTime(unsigned hour, unsigned minute, unsigned second, unsigned mil
 RealTime RealTime::Now() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    const std::int64_t units = (static_cast<std::int64_t>(ts.tv_sec) + kSecondsFrom1601To1970) *
-                                   kUnitsPerSecond +
-                               ts.tv_nsec / 100;
+    const std::int64_t units =
+        (static_cast<std::int64_t>(ts.tv_sec) + kSecondsFrom1601To1970) * kUnitsPerSecond +
+        ts.tv_nsec / 100;
     return RealTime(static_cast<double>(units) / kUnitsPerDay);
 }
 

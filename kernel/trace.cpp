@@ -46,7 +46,7 @@ void TraceFile::SetFileName(const std::string& fileName) {
 // record's time (4) and value (8), then each trace in name order: name, record count, records.
 void TraceFile::Dump() {
     std::lock_guard guard(mutex_);
-    if (fileName_.empty()) return;   // opening "" fails anyway; do not even try
+    if (fileName_.empty()) return;  // opening "" fails anyway; do not even try
     {
         QN::util::BinWriter out(fileName_, kTraceFileVersion);
         if (out.good()) {

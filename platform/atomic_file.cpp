@@ -74,7 +74,8 @@ bool SyncFolder(const std::string& folder) {
 // takes a few. When the file system cannot be flushed that way, each file is.
 bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
     if (files.size() > 1) {
-        const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        const int fd =
+            ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
             const bool synced = ::syncfs(fd) == 0;
             ::close(fd);
@@ -115,7 +116,8 @@ std::string JournalText(const std::vector<StagedFile>& files) {
 }
 
 // The renames a journal records, or nothing when it is not a complete journal of ours.
-std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder, const std::string& text) {
+std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
+                                                    const std::string& text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -141,7 +143,8 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder, c
 bool RollForward(const std::vector<StagedFile>& files) {
     bool ok = true;
     for (const StagedFile& file : files) {
-        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) ok = false;
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT)
+            ok = false;
     }
     return ok;
 }
@@ -166,7 +169,8 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 }
 
 // StageFile; the temporary file gets mode when given, else the permissions of an existing target.
-std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes, std::optional<mode_t> mode) {
+std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
+                                        std::optional<mode_t> mode) {
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -179,10 +183,8 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
 
     // A rewritten file keeps the permissions the user gave it.
     struct stat existing {};
-    if (mode)
-        ::fchmod(fd, *mode & 07777);
-    else if (::stat(path.c_str(), &existing) == 0)
-        ::fchmod(fd, existing.st_mode & 07777);
+    if (mode) ::fchmod(fd, *mode & 07777);
+    else if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
 
     const bool written = WriteAll(fd, bytes);
     if (::close(fd) != 0 || !written) {
@@ -194,7 +196,9 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
 
 // Flushes a staged file and renames it over its target; the temporary file is gone either way.
 bool PutInPlace(const StagedFile& staged) {
-    if (SyncPath(staged.temporary) && ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
+    if (SyncPath(staged.temporary) &&
+        ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0)
+        return true;
     ::unlink(staged.temporary.c_str());
     return false;
 }
@@ -316,7 +320,8 @@ bool FileSet::Commit() {
     // Until the journal is in place a crash leaves the old files and some temporary ones, which
     // the next recovery removes; from then on it leaves a journal, which the recovery finishes.
     // So every staged byte must be on the disk before the journal is.
-    if (!SyncAll(folder, staged_) || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
+    if (!SyncAll(folder, staged_) || !WriteFileAtomically(journal_, JournalText(staged_)) ||
+        !SyncFolder(folder)) {
         ::unlink(journal_.c_str());
         Discard();
         return false;
@@ -371,7 +376,8 @@ int RecoverFileSets(const std::string& folder) {
     // another process that still runs may be a save in progress (another designer on the same
     // folder), whose commit would miss them.
     for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 || IsOfAnotherLiveProcess(name))
+        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 ||
+            IsOfAnotherLiveProcess(name))
             continue;
         ::unlink((prefix + name).c_str());
         changed = true;

@@ -8,14 +8,14 @@ namespace {
 
 const char* OpName(CanvasOp op) {
     switch (op) {
-    case CanvasOp::MoveTo: return "MoveTo";
-    case CanvasOp::LineTo: return "LineTo";
-    case CanvasOp::Polygon: return "Polygon";
-    case CanvasOp::Polyline: return "Polyline";
-    case CanvasOp::Rectangle: return "Rectangle";
-    case CanvasOp::Ellipse: return "Ellipse";
-    case CanvasOp::TextOut: return "TextOut";
-    case CanvasOp::TextRect: return "TextRect";
+        case CanvasOp::MoveTo: return "MoveTo";
+        case CanvasOp::LineTo: return "LineTo";
+        case CanvasOp::Polygon: return "Polygon";
+        case CanvasOp::Polyline: return "Polyline";
+        case CanvasOp::Rectangle: return "Rectangle";
+        case CanvasOp::Ellipse: return "Ellipse";
+        case CanvasOp::TextOut: return "TextOut";
+        case CanvasOp::TextRect: return "TextRect";
     }
     return "?";
 }

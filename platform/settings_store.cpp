@@ -24,8 +24,8 @@ std::string EncodeName(const std::string& name) {
     std::string encoded;
     for (std::size_t i = 0; i < name.size(); ++i) {
         const auto c = static_cast<unsigned char>(name[i]);
-        const bool plain = c > 32 && c < 127 && c != '/' && c != '%' && c != '=' &&
-                           !(c == '.' && i == 0);
+        const bool plain =
+            c > 32 && c < 127 && c != '/' && c != '%' && c != '=' && !(c == '.' && i == 0);
         if (plain || c == ' ') {
             encoded += static_cast<char>(c);
         } else {
@@ -71,7 +71,8 @@ std::optional<SettingsKey> SettingsKey::Open(const std::string& root, const std:
     std::string::size_type start = 0;
     for (;;) {
         const auto end = keyPath.find('\\', start);
-        const std::string name = keyPath.substr(start, end == std::string::npos ? end : end - start);
+        const std::string name =
+            keyPath.substr(start, end == std::string::npos ? end : end - start);
         if (name.empty()) return std::nullopt;
         folders.push_back(folders.back() + "/" + EncodeName(name));
         if (end == std::string::npos) break;

@@ -116,18 +116,23 @@ constexpr std::size_t MinEncodedSize(std::type_identity<Rect<T>>) {
 }
 // Any container starts with its u32 count.
 template <typename T, typename A>
-constexpr std::size_t MinEncodedSize(std::type_identity<std::vector<T, A>>) { return 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<std::vector<T, A>>) {
+    return 4;
+}
 template <typename T, typename C, typename A>
-constexpr std::size_t MinEncodedSize(std::type_identity<std::set<T, C, A>>) { return 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<std::set<T, C, A>>) {
+    return 4;
+}
 template <typename K, typename V, typename C, typename A>
-constexpr std::size_t MinEncodedSize(std::type_identity<std::map<K, V, C, A>>) { return 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<std::map<K, V, C, A>>) {
+    return 4;
+}
 
 template <typename T>
 constexpr std::size_t MinEncodedSizeOf() {
     if constexpr (requires { MinEncodedSize(std::type_identity<T>{}); })
         return MinEncodedSize(std::type_identity<T>{});
-    else
-        return 1;
+    else return 1;
 }
 
 // The container and geometry inputs, built on the primitive inputs of Derived. A container is
@@ -157,8 +162,7 @@ public:
     // A key read twice keeps its first value.
     template <typename K, typename V, typename C, typename A>
     Derived& operator>>(std::map<K, V, C, A>& entries) {
-        const std::uint32_t count =
-            Self().ReadCount(MinEncodedSizeOf<K>() + MinEncodedSizeOf<V>());
+        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<K>() + MinEncodedSizeOf<V>());
         entries.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             K key{};
@@ -196,7 +200,8 @@ inline constexpr std::uint32_t kBinStreamOldMagic = 0x0000FACEu;
 class BinWriter : public WriterBase<BinWriter>, NoCopy {
 public:
     BinWriter(const std::string& path, std::uint32_t formatVersion)
-        : file_(path, std::ios::binary | std::ios::out | std::ios::trunc), out_(&file_),
+        : file_(path, std::ios::binary | std::ios::out | std::ios::trunc),
+          out_(&file_),
           version(formatVersion) {
         *this << kBinStreamMagic << version;
     }
@@ -219,7 +224,9 @@ public:
     using WriterBase::operator<<;
 
     BinWriter& operator<<(std::uint32_t v) { return WriteLittleEndian(v, 4); }
-    BinWriter& operator<<(std::int32_t v) { return WriteLittleEndian(static_cast<std::uint32_t>(v), 4); }
+    BinWriter& operator<<(std::int32_t v) {
+        return WriteLittleEndian(static_cast<std::uint32_t>(v), 4);
+    }
     // File times: the low word first, then the high word.
     BinWriter& operator<<(std::uint64_t v) { return WriteLittleEndian(v, 8); }
     BinWriter& operator<<(double v) {

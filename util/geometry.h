@@ -30,20 +30,24 @@ inline int RoundHalfUp(double v) {
 // point at the edge must end at the edge, not wrap round to the far side.
 template <typename T>
 constexpr T SaturateTo(std::int64_t v) {
-    if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
-    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
+    if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
     return static_cast<T>(v);
 }
 
 // a + b and a - b for coordinates, saturating for integer types of up to 32 bits.
 template <typename T>
 constexpr T SaturatingAdd(T a, std::int64_t b) {
-    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) return SaturateTo<T>(static_cast<std::int64_t>(a) + b);
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+        return SaturateTo<T>(static_cast<std::int64_t>(a) + b);
     else return static_cast<T>(a + b);
 }
 template <typename T>
 constexpr T SaturatingSubtract(T a, std::int64_t b) {
-    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4) return SaturateTo<T>(static_cast<std::int64_t>(a) - b);
+    if constexpr (std::is_integral_v<T> && sizeof(T) <= 4)
+        return SaturateTo<T>(static_cast<std::int64_t>(a) - b);
     else return static_cast<T>(a - b);
 }
 

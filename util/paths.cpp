@@ -44,7 +44,8 @@ EntryKind KindOf(const std::string& path) {
 }
 
 // The names in dir matching mask, of one kind, sorted.
-std::vector<std::string> Entries(const std::string& prefix, const std::string& mask, EntryKind kind) {
+std::vector<std::string> Entries(const std::string& prefix, const std::string& mask,
+                                 EntryKind kind) {
     std::vector<std::string> names;
     DIR* folder = opendir(prefix.c_str());
     if (!folder) return names;
@@ -96,7 +97,8 @@ std::uint64_t GetLastWriteTime(const std::string& path) {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0) return kNoFileTime;
     constexpr std::int64_t secondsFrom1601To1970 = 11644473600;
-    const std::int64_t seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec) + secondsFrom1601To1970;
+    const std::int64_t seconds =
+        static_cast<std::int64_t>(info.st_mtim.tv_sec) + secondsFrom1601To1970;
     if (seconds < 0) return kNoFileTime;
     return static_cast<std::uint64_t>(seconds) * 10000000u +
            static_cast<std::uint64_t>(info.st_mtim.tv_nsec) / 100u;
@@ -106,7 +108,8 @@ std::string NameFromPath(std::string path) {
     const auto separator = path.find_last_of("\\/");
     const auto dot = path.rfind('.');
     const auto begin = separator == std::string::npos ? 0 : separator + 1;
-    const bool hasExtension = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const bool hasExtension =
+        dot != std::string::npos && (separator == std::string::npos || dot > separator);
     const auto end = hasExtension ? dot : path.size();
     return path.substr(begin, end - begin);
 }
@@ -119,7 +122,8 @@ std::string DirectoryFromPath(std::string path) {
 std::string FolderPart(const std::string& path) {
     const auto last = path.find_last_of("\\/:");
     if (last == std::string::npos) return "";
-    const bool keep = !IsSeparator(path[last]) || last == 0 || IsSeparator(path[last - 1]) || path[last - 1] == ':';
+    const bool keep = !IsSeparator(path[last]) || last == 0 || IsSeparator(path[last - 1]) ||
+                      path[last - 1] == ':';
     return path.substr(0, keep ? last + 1 : last);
 }
 
@@ -139,7 +143,8 @@ std::string CombinePath(const std::string& path, const std::string& base) {
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
     const auto dot = path.rfind('.');
     const auto separator = path.find_last_of("/\\");
-    const bool dotInName = dot != std::string::npos && (separator == std::string::npos || dot > separator);
+    const bool dotInName =
+        dot != std::string::npos && (separator == std::string::npos || dot > separator);
     return (dotInName ? path.substr(0, dot) : path) + "." + extension;
 }
 
@@ -161,7 +166,8 @@ std::vector<std::string> ListDirectories(const std::string& dir, const std::stri
     return result;
 }
 
-std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask, bool recursive) {
+std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask,
+                                   bool recursive) {
     std::vector<std::string> result = Entries(FolderPrefix(dir), mask, EntryKind::File);
     if (!recursive) return result;
     for (const auto& folder : ListDirectories(dir, "*", false)) {

@@ -57,7 +57,8 @@ Environment CurrentEnvironment() {
     for (char** entry = environ; entry && *entry; ++entry) {
         const std::string text = *entry;
         const auto equals = text.find('=');
-        if (equals != std::string::npos) environment.emplace(text.substr(0, equals), text.substr(equals + 1));
+        if (equals != std::string::npos)
+            environment.emplace(text.substr(0, equals), text.substr(equals + 1));
     }
     return environment;
 }
@@ -86,7 +87,8 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     std::vector<std::string> environmentTexts;
     std::vector<char*> envp;
     if (environment) {
-        for (const auto& [name, value] : *environment) environmentTexts.push_back(name + "=" + value);
+        for (const auto& [name, value] : *environment)
+            environmentTexts.push_back(name + "=" + value);
         for (auto& text : environmentTexts) envp.push_back(text.data());
         envp.push_back(nullptr);
     }
@@ -97,14 +99,14 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     sigset_t defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD}) sigaddset(&defaults, signal);
-    posix_spawnattr_setflags(&setup.attributes,
-                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    for (const int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGCHLD})
+        sigaddset(&defaults, signal);
+    posix_spawnattr_setflags(
+        &setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     posix_spawnattr_setpgroup(&setup.attributes, 0);
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
-    if (!directory.empty())
-        posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
 
     int inputPipe[2] = {-1, -1};
     int outputPipe[2] = {-1, -1};
@@ -184,7 +186,8 @@ void Process::Reset() noexcept {
 bool Process::WaitFor(int milliseconds) {
     if (pid_ <= 0) return false;
     if (exitCode_) return true;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     auto pause = std::chrono::microseconds(200);
     for (;;) {
         int status = 0;
@@ -281,7 +284,8 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
     if (!child.Started()) return run;
     run.started = true;
     std::size_t written = 0;
-    if (!input.empty()) fcntl(child.InputFd(), F_SETFL, fcntl(child.InputFd(), F_GETFL) | O_NONBLOCK);
+    if (!input.empty())
+        fcntl(child.InputFd(), F_SETFL, fcntl(child.InputFd(), F_GETFL) | O_NONBLOCK);
     const auto start = steady_clock::now();
     auto lastTold = start;
     bool outputOpen = true;
@@ -310,7 +314,8 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
             lastTold = now;
         }
         WriteAvailable(child, input, written);
-        const int slice = static_cast<int>(timeOut ? std::min(milliseconds(100), *timeOut - elapsed).count() : 100);
+        const int slice = static_cast<int>(
+            timeOut ? std::min(milliseconds(100), *timeOut - elapsed).count() : 100);
         // While input is still going out, look back soon to write more.
         const int wait = child.InputFd() >= 0 ? std::min(slice, 10) : slice;
         if (outputOpen) {

@@ -85,10 +85,10 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
 // How a child run to its end went, and what it wrote (output and error together, in order).
 struct ChildRun {
     bool started = false;
-    bool timedOut = false;            // it was still running at the time-out and was killed
-    bool stopped = false;             // the watcher's stop ended it
-    std::optional<int> exitCode;      // as Process::ExitCode; none when not started or killed
-    std::optional<int> termSignal;    // the signal that ended it (a crash), when one did
+    bool timedOut = false;          // it was still running at the time-out and was killed
+    bool stopped = false;           // the watcher's stop ended it
+    std::optional<int> exitCode;    // as Process::ExitCode; none when not started or killed
+    std::optional<int> termSignal;  // the signal that ended it (a crash), when one did
     std::string output;
 };
 

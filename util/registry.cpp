@@ -18,7 +18,8 @@ std::optional<ValuePath> SplitValuePath(const std::string& path) {
     const auto first = path.find('\\');
     if (first == std::string::npos) return std::nullopt;
     const std::string root = path.substr(0, first);
-    if (root != "HKEY_LOCAL_MACHINE" && root != "HKEY_CURRENT_USER" && root != "HKEY_CURRENT_CONFIG")
+    if (root != "HKEY_LOCAL_MACHINE" && root != "HKEY_CURRENT_USER" &&
+        root != "HKEY_CURRENT_CONFIG")
         return std::nullopt;
     const auto last = path.rfind('\\');
     if (last == first) return std::nullopt;  // a value directly under the root

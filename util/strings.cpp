@@ -30,9 +30,9 @@ std::string ToUpperAscii(std::string text) {
 }
 
 bool EqualsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return ToUpperAscii(x) == ToUpperAscii(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return ToUpperAscii(x) == ToUpperAscii(y);
+           });
 }
 
 std::string JoinStrings(const std::vector<std::string>& items, const std::string& separator) {

@@ -23,8 +23,8 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
         std::string tag;
         std::uint32_t timeWidth = 0, valueWidth = 0;
         in >> tag >> timeWidth >> valueWidth;
-        if (!in.good() || in.version != kTraceVersion || tag != "QNTRACE" || timeWidth != kTimeWidth ||
-            valueWidth != kValueWidth)
+        if (!in.good() || in.version != kTraceVersion || tag != "QNTRACE" ||
+            timeWidth != kTimeWidth || valueWidth != kValueWidth)
             throw std::runtime_error(path + " is not a trace file");
         // A trace takes at least its name's length and its sample count; a sample its two fields.
         const std::uint32_t count = in.ReadCount(8);

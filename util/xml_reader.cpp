@@ -101,13 +101,16 @@ private:
         if (pos < countedTo_) {  // only for an error at an earlier start position
             int line = 1;
             for (size_t i = 0; i < pos; ++i) {
-                if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n'))) ++line;
+                if (text_[i] == '\n' ||
+                    (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+                    ++line;
             }
             return line;
         }
         for (; countedTo_ < pos && countedTo_ < text_.size(); ++countedTo_) {
             const char c = text_[countedTo_];
-            if (c == '\n' || (c == '\r' && (countedTo_ + 1 >= text_.size() || text_[countedTo_ + 1] != '\n'))) {
+            if (c == '\n' ||
+                (c == '\r' && (countedTo_ + 1 >= text_.size() || text_[countedTo_ + 1] != '\n'))) {
                 ++countedLine_;
             }
         }
@@ -115,7 +118,9 @@ private:
     }
 
     [[noreturn]] void Fail(const std::string& what) { FailAt(pos_, what); }
-    [[noreturn]] void FailAt(size_t pos, const std::string& what) { throw XmlError(LineAt(pos), what); }
+    [[noreturn]] void FailAt(size_t pos, const std::string& what) {
+        throw XmlError(LineAt(pos), what);
+    }
 
     bool AtEnd() const { return pos_ >= text_.size(); }
     bool LooksAt(std::string_view s) const { return text_.substr(pos_, s.size()) == s; }
@@ -135,7 +140,8 @@ private:
     // Rejects the control characters that XML forbids anywhere in a document.
     void CheckChar(char c) {
         const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 && !IsSpace(c)) Fail("control character " + std::to_string(u) + " is not allowed");
+        if (u < 0x20 && !IsSpace(c))
+            Fail("control character " + std::to_string(u) + " is not allowed");
     }
 
     std::string Name() {
@@ -182,13 +188,16 @@ private:
         size_t i = 0;
         if (i < fields.size() && fields[i].first == "version") doc.version = fields[i++].second;
         else FailAt(start, "the XML declaration has no version");
-        if (doc.version.size() < 3 || doc.version.substr(0, 2) != "1.") FailAt(start, "unsupported XML version " + doc.version);
+        if (doc.version.size() < 3 || doc.version.substr(0, 2) != "1.")
+            FailAt(start, "unsupported XML version " + doc.version);
         if (i < fields.size() && fields[i].first == "encoding") doc.encoding = fields[i++].second;
         if (i < fields.size() && fields[i].first == "standalone") {
-            if (fields[i].second != "yes" && fields[i].second != "no") FailAt(start, "bad standalone value");
+            if (fields[i].second != "yes" && fields[i].second != "no")
+                FailAt(start, "bad standalone value");
             ++i;
         }
-        if (i < fields.size()) FailAt(start, "unexpected '" + fields[i].first + "' in the XML declaration");
+        if (i < fields.size())
+            FailAt(start, "unexpected '" + fields[i].first + "' in the XML declaration");
     }
 
     // A quoted value without references (declaration fields).
@@ -225,7 +234,8 @@ private:
     void ProcessingInstruction() {
         pos_ += 2;
         const std::string target = Name();
-        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' && (target[2] | 0x20) == 'l') {
+        if (target.size() == 3 && (target[0] | 0x20) == 'x' && (target[1] | 0x20) == 'm' &&
+            (target[2] | 0x20) == 'l') {
             Fail("the XML declaration must come first");
         }
         if (!LooksAt("?>") && !SkipSpace()) Fail("expected a blank after the instruction's name");
@@ -237,7 +247,8 @@ private:
         const size_t start = pos_;
         ++pos_;
         const size_t semi = text_.find(';', pos_);
-        if (semi == std::string_view::npos || semi - pos_ > 12) FailAt(start, "'&' that starts no reference");
+        if (semi == std::string_view::npos || semi - pos_ > 12)
+            FailAt(start, "'&' that starts no reference");
         const std::string_view ref = text_.substr(pos_, semi - pos_);
         pos_ = semi + 1;
         if (ref == "lt") out += '<';

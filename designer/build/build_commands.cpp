@@ -7,7 +7,8 @@ namespace QN::Designer {
 namespace {
 
 bool IsDebug(BuildTarget target) {
-    return target == BuildTarget::Debug || target == BuildTarget::DebugDll || target == BuildTarget::DebugBpl;
+    return target == BuildTarget::Debug || target == BuildTarget::DebugDll ||
+           target == BuildTarget::DebugBpl;
 }
 
 const char* CbprojSuffix(BuildTarget target) {
@@ -22,7 +23,9 @@ const char* CbprojSuffix(BuildTarget target) {
 
 // A name that starts with "-" would read as a switch: such a file is named through the current
 // folder, so that no project or module name can change what msbuild is asked to do.
-std::string ProjectFile(const std::string& file) { return file.rfind('-', 0) == 0 ? "./" + file : file; }
+std::string ProjectFile(const std::string& file) {
+    return file.rfind('-', 0) == 0 ? "./" + file : file;
+}
 
 }  // namespace
 
@@ -47,9 +50,9 @@ std::vector<std::string> MsbuildArguments(const std::string& name, int kind, Bui
     }
     if (target == BuildTarget::DebugBpl || target == BuildTarget::ReleaseBpl) return {};
     const bool vs2010 = IsVisualCpp2010Kind(kind);
-    std::vector<std::string> arguments{ProjectFile(name + (vs2010 ? ".vcxproj" : ".vcproj")),
-                                       kind == VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32",
-                                       "/v:m"};
+    std::vector<std::string> arguments{
+        ProjectFile(name + (vs2010 ? ".vcxproj" : ".vcproj")),
+        kind == VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32", "/v:m"};
     if (vs2010) {
         arguments.push_back("/m");
         arguments.push_back("/ds");
@@ -63,7 +66,8 @@ std::string MsbuildCommandText(const std::vector<std::string>& arguments) {
     std::string text = "msbuild";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const bool throughFolder = i == 0 && arguments[i].rfind("./", 0) == 0;
-        text += i == 0 ? " \"" + arguments[i].substr(throughFolder ? 2 : 0) + "\"" : " " + arguments[i];
+        text +=
+            i == 0 ? " \"" + arguments[i].substr(throughFolder ? 2 : 0) + "\"" : " " + arguments[i];
     }
     return text;
 }

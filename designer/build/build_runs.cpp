@@ -27,10 +27,11 @@ std::string WithoutFinalSeparator(std::string path) {
 
 }  // namespace
 
-void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude, bool overwrite) {
+void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
+                       bool overwrite) {
     for (const char* version : {"2.0", "3.5", "4.0"}) {
-        Seed(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version +
-                 "\\MSBuildToolsPath",
+        Seed(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+                 version + "\\MSBuildToolsPath",
              msbuildFolder, overwrite);
     }
     Seed(GetSettingsKey() + "ORN_include", ornInclude, overwrite);
@@ -46,17 +47,20 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
         if (folder.empty()) continue;
         const std::string candidate = folder + "/" + program;
         struct stat info {};
-        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(candidate.c_str(), X_OK) == 0)
+        if (stat(candidate.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }
     return "";
 }
 
-ChildCommand MsbuildCommand(const Project& project, int kind, const std::vector<std::string>& arguments) {
+ChildCommand MsbuildCommand(const Project& project, int kind,
+                            const std::vector<std::string>& arguments) {
     ChildCommand command;
     command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
     command.environment = util::CurrentEnvironment();
-    util::PrependSearchPath(command.environment, "PATH", {WithoutFinalSeparator(util::HostPath(GetMSBuildPath()))});
+    util::PrependSearchPath(command.environment, "PATH",
+                            {WithoutFinalSeparator(util::HostPath(GetMSBuildPath()))});
     if (kind >= CodeGear2009) {
         std::string root;
         util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\") +
@@ -73,24 +77,26 @@ ChildCommand MsbuildCommand(const Project& project, int kind, const std::vector<
 util::ChildRun RunMsbuild(const Project& project, const std::vector<std::string>& arguments,
                           const util::RunWatch& watch) {
     const ChildCommand command = MsbuildCommand(project, GetCompilerKind(), arguments);
-    return util::RunToEnd(command.arguments, command.directory, &command.environment, std::nullopt, watch);
+    return util::RunToEnd(command.arguments, command.directory, &command.environment, std::nullopt,
+                          watch);
 }
 
 std::string TestProgramName(const std::string& module, BuildTarget target) {
     return std::string(ConfigurationFolder(target)) + "\\" + module + ".exe";
 }
 
-std::string TestProgramPath(const Project& project, const std::string& module, const std::string& tag,
-                            BuildTarget target) {
+std::string TestProgramPath(const Project& project, const std::string& module,
+                            const std::string& tag, BuildTarget target) {
     return util::HostPath(project.directory + tag + "\\" + TestProgramName(module, target));
 }
 
-ChildCommand TestProgramCommand(const Project& project, const std::string& module, const std::string& tag,
-                                BuildTarget target) {
+ChildCommand TestProgramCommand(const Project& project, const std::string& module,
+                                const std::string& tag, BuildTarget target) {
     std::vector<std::string> folders;
     // Statically linked programs need no library folders.
     if (target != BuildTarget::Debug && target != BuildTarget::Release) {
-        for (const std::string& entry : util::SplitString(project.GetRuntimePath(tag, ConfigurationFolder(target)), ';'))
+        for (const std::string& entry :
+             util::SplitString(project.GetRuntimePath(tag, ConfigurationFolder(target)), ';'))
             if (!entry.empty()) folders.push_back(util::HostPath(entry));
     }
     ChildCommand command;
@@ -102,16 +108,18 @@ ChildCommand TestProgramCommand(const Project& project, const std::string& modul
     return command;
 }
 
-util::ChildRun RunTestProgram(const Project& project, const std::string& module, const std::string& tag,
-                              BuildTarget target, std::chrono::milliseconds timeOut,
-                              const util::RunWatch& watch) {
+util::ChildRun RunTestProgram(const Project& project, const std::string& module,
+                              const std::string& tag, BuildTarget target,
+                              std::chrono::milliseconds timeOut, const util::RunWatch& watch) {
     const ChildCommand command = TestProgramCommand(project, module, tag, target);
-    return util::RunToEnd(command.arguments, command.directory, &command.environment, timeOut, watch);
+    return util::RunToEnd(command.arguments, command.directory, &command.environment, timeOut,
+                          watch);
 }
 
 std::string FailureLine(const util::ChildRun& run) {
     if (run.termSignal) return "*** Killed by signal " + std::to_string(*run.termSignal) + " ***";
-    if (run.exitCode && *run.exitCode != 0) return "*** Exit code " + std::to_string(*run.exitCode) + " ***";
+    if (run.exitCode && *run.exitCode != 0)
+        return "*** Exit code " + std::to_string(*run.exitCode) + " ***";
     return "";
 }
 

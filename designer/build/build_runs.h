@@ -18,7 +18,8 @@ namespace QN::Designer {
 // (HKEY_LOCAL_MACHINE ... MSBuild\ToolsVersions\<v>\MSBuildToolsPath), "ORN_include", and
 // "ORN_lib" as "ORN_include" + "\" + the chosen compiler's tag, as the settings page derives it.
 // Without overwrite a value that is set (not empty) is kept.
-void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude, bool overwrite);
+void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
+                       bool overwrite);
 
 // A child as it is to be started: its argument vector, its folder and its own environment (built
 // for it from the designer's, which never changes).
@@ -37,7 +38,8 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 // build-tool folder in front of PATH (an empty one adds nothing), BDS set to the C++Builder root
 // from the settings for the C++Builder kinds when it is known, and msbuild looked up on that
 // PATH. arguments[0] is "" when there is no msbuild to run.
-ChildCommand MsbuildCommand(const Project& project, int kind, const std::vector<std::string>& arguments);
+ChildCommand MsbuildCommand(const Project& project, int kind,
+                            const std::vector<std::string>& arguments);
 
 // Runs MsbuildCommand for the kind of the setting "Compiler". A build has no time-out.
 util::ChildRun RunMsbuild(const Project& project, const std::vector<std::string>& arguments,
@@ -46,19 +48,19 @@ util::ChildRun RunMsbuild(const Project& project, const std::vector<std::string>
 // A test module's program for a target, as the output names it ("DebugDll\M.exe", below the
 // tag's folder), and as a path of this system in the project folder.
 std::string TestProgramName(const std::string& module, BuildTarget target);
-std::string TestProgramPath(const Project& project, const std::string& module, const std::string& tag,
-                            BuildTarget target);
+std::string TestProgramPath(const Project& project, const std::string& module,
+                            const std::string& tag, BuildTarget target);
 
 // The test module's program in the project folder, with the target's run-time path (the library
 // folders of the Dll and Bpl targets, as paths of this system) in front of LD_LIBRARY_PATH and
 // PATH.
-ChildCommand TestProgramCommand(const Project& project, const std::string& module, const std::string& tag,
-                                BuildTarget target);
+ChildCommand TestProgramCommand(const Project& project, const std::string& module,
+                                const std::string& tag, BuildTarget target);
 
 // Runs TestProgramCommand and kills it (with all it started) once timeOut has passed.
-util::ChildRun RunTestProgram(const Project& project, const std::string& module, const std::string& tag,
-                              BuildTarget target, std::chrono::milliseconds timeOut,
-                              const util::RunWatch& watch = {});
+util::ChildRun RunTestProgram(const Project& project, const std::string& module,
+                              const std::string& tag, BuildTarget target,
+                              std::chrono::milliseconds timeOut, const util::RunWatch& watch = {});
 
 // The lines that end a test run's report in the output: "<name> : \tFINISHED", followed by the
 // failure line when it crashed or exited with a code other than 0; or the time-out's

@@ -14,7 +14,8 @@ std::string Rule(int hyphens) { return "//" + std::string(static_cast<std::size_
 
 void WriteBanner(std::ostream& os, const std::string& moduleName) {
     os << Rule(80) << "\n// " << GetProductName() << " (" << util::ExeVersionText() << ")"
-       << "\n// Module: " << moduleName << "\n" << Rule(80);
+       << "\n// Module: " << moduleName << "\n"
+       << Rule(80);
 }
 
 int GuardNumber(std::chrono::year_month_day day) {
@@ -39,14 +40,16 @@ std::chrono::year_month_day GenerationDay() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     ::localtime_r(&now, &local);
-    return std::chrono::year{local.tm_year + 1900} / std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
+    return std::chrono::year{local.tm_year + 1900} /
+           std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)} /
            std::chrono::day{static_cast<unsigned>(local.tm_mday)};
 }
 
 void FixGenerationDay(std::optional<std::chrono::year_month_day> day) { FixedDay() = day; }
 
 std::string GuardName(const std::string& projectName, const std::string& moduleName) {
-    return util::ToUpperAscii(projectName + "_" + moduleName) + "_H" + std::to_string(GuardNumber(GenerationDay()));
+    return util::ToUpperAscii(projectName + "_" + moduleName) + "_H" +
+           std::to_string(GuardNumber(GenerationDay()));
 }
 
 std::string TemplateNames(const std::string& templateParameters) {
@@ -62,7 +65,8 @@ std::string TemplateNames(const std::string& templateParameters) {
 namespace {
 
 template <class Port>
-void WritePortInitialisers(std::ostream& os, const std::vector<Port>& ports, const char* lineBreak) {
+void WritePortInitialisers(std::ostream& os, const std::vector<Port>& ports,
+                           const char* lineBreak) {
     for (std::size_t i = 0; i < ports.size(); ++i) {
         if (ports[i].defaultValue.empty()) continue;
         if (i == 0) os << lineBreak;
@@ -90,7 +94,9 @@ void WriteInitialisers(std::ostream& os, const Module& module, const char* lineB
     std::set<std::string> initialised;
     bool first = true;
     for (const Wire& wire : module.wires) {
-        if (wire.type == WireType::Connector || wire.type == WireType::Event || wire.initialValue.empty()) continue;
+        if (wire.type == WireType::Connector || wire.type == WireType::Event ||
+            wire.initialValue.empty())
+            continue;
         if (!initialised.insert(wire.name).second) continue;
         if (first) os << lineBreak;
         first = false;
@@ -103,8 +109,10 @@ void WriteConstructorBody(std::ostream& os, const Module& module, const std::str
     os << indent << "{";
     for (const Instance& instance : module.instances)
         if (instance.HasPorts()) instance.WriteConnection(os << inner);
-    for (const EHandler& handler : module.prints) handler.WriteRegistration(os << inner, module.name);
-    for (const EHandler& handler : module.handlers) handler.WriteRegistration(os << inner, module.name);
+    for (const EHandler& handler : module.prints)
+        handler.WriteRegistration(os << inner, module.name);
+    for (const EHandler& handler : module.handlers)
+        handler.WriteRegistration(os << inner, module.name);
     for (const Function& function : module.functions) function.WriteStart(os << inner, module.name);
     os << inner << "PostConstructor();" << indent << "}";
 }
@@ -114,7 +122,8 @@ bool UserCodeHolds(const std::string& userCode, const std::string& text) {
 }
 
 bool HasUserBody(const EHandler& handler) {
-    return handler.actionType == ActionType::Handler || handler.actionType == ActionType::AsyncHandler;
+    return handler.actionType == ActionType::Handler ||
+           handler.actionType == ActionType::AsyncHandler;
 }
 
 }  // namespace QN::Designer::code

@@ -10,11 +10,10 @@ namespace {
 
 // The optional template arguments after the data type. A condition needs an event type before
 // it, so a condition alone brings the kernel's plain event type along.
-void WriteEventTail(std::ostream& os, const std::string& eventType, const std::string& signalCondition) {
-    if (!eventType.empty())
-        os << ", " << eventType;
-    else if (!signalCondition.empty())
-        os << ", ORN::Event";
+void WriteEventTail(std::ostream& os, const std::string& eventType,
+                    const std::string& signalCondition) {
+    if (!eventType.empty()) os << ", " << eventType;
+    else if (!signalCondition.empty()) os << ", ORN::Event";
     if (!signalCondition.empty()) os << ", " << signalCondition;
 }
 
@@ -95,13 +94,15 @@ std::ostream& EHandler::WriteDeclaration(std::ostream& os) const {
             // An empty trigger names nothing to read: skipped here as in the registration.
             for (const std::string& trigger : triggers)
                 if (!trigger.empty())
-                    os << " << \": \" << GetName() << \"." << trigger << "=\" << " << trigger << ".Read()";
+                    os << " << \": \" << GetName() << \"." << trigger << "=\" << " << trigger
+                       << ".Read()";
             return os << "; }";
         case ActionType::Trace:
             if (triggers.empty()) return os;
             os << "\n\tvoid " << name << "() {";
             for (const std::string& trigger : triggers)
-                if (!trigger.empty()) os << " ORN::AddTrace(GetName() + \"." << trigger << "\", " << trigger << ");";
+                if (!trigger.empty())
+                    os << " ORN::AddTrace(GetName() + \"." << trigger << "\", " << trigger << ");";
             return os << " }";
         default: return os;
     }
@@ -116,7 +117,9 @@ std::ostream& EHandler::WriteRegistration(std::ostream& os, const std::string& c
     return os << ";";
 }
 
-std::ostream& Function::WriteDeclaration(std::ostream& os) const { return os << "\n\tvoid " << name << "();"; }
+std::ostream& Function::WriteDeclaration(std::ostream& os) const {
+    return os << "\n\tvoid " << name << "();";
+}
 
 std::ostream& Function::WriteStart(std::ostream& os, const std::string& className) const {
     os << (functionType ? "MakeFiber" : "MakeThread") << "(&" << className << "::" << name;
@@ -130,7 +133,10 @@ std::ostream& Text::WriteBlock(std::ostream& os) const {
     switch (textType) {
         case TextType::Annotation:
         case TextType::Preamble: return os;
-        case TextType::Comment: opener = "/*"; closer = "\n*/"; break;
+        case TextType::Comment:
+            opener = "/*";
+            closer = "\n*/";
+            break;
         case TextType::Private: opener = "private:"; break;
         case TextType::Protected: opener = "protected:"; break;
         case TextType::Public: opener = "public:"; break;

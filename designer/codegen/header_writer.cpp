@@ -14,10 +14,8 @@ namespace {
 
 void WriteIncludes(std::ostream& os, const Module& module, const std::string& projectName) {
     os << "\n\n#include \"orn.h\"";
-    if (module.test)
-        os << "\n#include \"" << projectName << ".h\"";
-    else
-        os << "\n#include \"dllmacro.h\"";
+    if (module.test) os << "\n#include \"" << projectName << ".h\"";
+    else os << "\n#include \"dllmacro.h\"";
 
     // Own modules (a test module has them through the project header), then package headers;
     // each once, in byte order, whether or not the project holds the module.
@@ -25,10 +23,8 @@ void WriteIncludes(std::ostream& os, const Module& module, const std::string& pr
     std::set<std::string> packages;
     for (const Instance& instance : module.instances) {
         std::size_t scope = instance.moduleName.find("::");
-        if (scope == std::string::npos)
-            ownModules.insert(instance.moduleName);
-        else
-            packages.insert(instance.moduleName.substr(0, scope));
+        if (scope == std::string::npos) ownModules.insert(instance.moduleName);
+        else packages.insert(instance.moduleName.substr(0, scope));
     }
     if (!module.test)
         for (const std::string& own : ownModules) os << "\n#include \"" << own << ".h\"";
@@ -36,7 +32,8 @@ void WriteIncludes(std::ostream& os, const Module& module, const std::string& pr
 
     // The user writes the quotes or angle brackets of each item.
     if (!module.additionalIncludes.empty())
-        for (const std::string& item : SplitCommaText(module.additionalIncludes)) os << "\n#include " << item;
+        for (const std::string& item : SplitCommaText(module.additionalIncludes))
+            os << "\n#include " << item;
     os << "\n";
 }
 
@@ -101,7 +98,8 @@ void WriteInlineStubs(std::ostream& os, const Module& module) {
     for (const Function& function : module.functions) stub(function.name);
     if (module.test && !code::UserCodeHolds(code, "void Run()"))
         os << rule << "\npublic:\n\tvoid Run()\n\t{\n\t\t" << code::kRunStatement << "\n\t}";
-    if (!code::UserCodeHolds(code, "void PostConstructor()")) os << rule << "\nprivate:\n\tvoid PostConstructor()\n\t{\n\t}";
+    if (!code::UserCodeHolds(code, "void PostConstructor()"))
+        os << rule << "\nprivate:\n\tvoid PostConstructor()\n\t{\n\t}";
 }
 
 }  // namespace

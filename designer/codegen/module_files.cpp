@@ -22,14 +22,16 @@ namespace {
 // normalised, so a file an editor saved with LF is not rewritten for that alone). The text is
 // generated once by the caller and both compared and written, so the two cannot differ.
 // Staged in a file set, the file keeps its time through the rename that puts it in place.
-bool SaveGenerated(const std::string& path, const std::string& text, bool force, std::uint64_t& storedTime,
-                   platform::FileSet* files) {
+bool SaveGenerated(const std::string& path, const std::string& text, bool force,
+                   std::uint64_t& storedTime, platform::FileSet* files) {
     if (!force) {
         std::optional<std::string> existing = platform::ReadFileBytes(path);
-        if (existing && platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text)) return false;
+        if (existing && platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
+            return false;
     }
     if (files == nullptr) {
-        if (!platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
+        if (!platform::WriteTextFileAtomically(path, text))
+            throw QN::Exception("Failed to write " + path);
         storedTime = util::GetLastWriteTime(path);
         return true;
     }
@@ -53,7 +55,8 @@ bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string&
     std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
     if (!lines) return false;
     if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Incomplete && warnings)
-        warnings->push_back(path + " holds no complete user-code region; the user code held before is kept");
+        warnings->push_back(
+            path + " holds no complete user-code region; the user code held before is kept");
     storedTime = fileTime;
     return true;
 }
@@ -67,7 +70,8 @@ void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& sto
     if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
     else
-        warnings.push_back(path + " holds no complete user-code region; its user code cannot be read");
+        warnings.push_back(path +
+                           " holds no complete user-code region; its user code cannot be read");
 }
 
 }  // namespace

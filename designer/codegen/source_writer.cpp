@@ -24,9 +24,9 @@ void WriteConstructor(std::ostream& os, const Module& module) {
     os << "\n\n//-----------constructor-----------";
     if (!module.templateParameters.empty())
         os << "\ntemplate< " << module.templateParameters << " >\n"
-           << module.name << "< " << code::TemplateNames(module.templateParameters) << " >::" << module.name;
-    else
-        os << "\n" << module.name << "::" << module.name;
+           << module.name << "< " << code::TemplateNames(module.templateParameters)
+           << " >::" << module.name;
+    else os << "\n" << module.name << "::" << module.name;
     os << "(const std::string& orn_module_name)";
     code::WriteInitialisers(os, module, "\n");
     code::WriteConstructorBody(os, module, "\n");
@@ -38,9 +38,11 @@ void WriteTestEntry(std::ostream& os, const Module& module, const Project& proje
     os << "\nint main(int argc, char* argv[])";
     os << "\n{";
     if (!module.logFile.empty())
-        os << "\n\tORN::SetLog(\"" << Literal(util::CombinePath(module.logFile, project.directory)) << "\");";
+        os << "\n\tORN::SetLog(\"" << Literal(util::CombinePath(module.logFile, project.directory))
+           << "\");";
     if (!module.traceFile.empty())
-        os << "\n\tORN::SetTraceFile(\"" << Literal(util::CombinePath(module.traceFile, project.directory)) << "\");";
+        os << "\n\tORN::SetTraceFile(\""
+           << Literal(util::CombinePath(module.traceFile, project.directory)) << "\");";
     os << "\n\t{";
     os << "\n\t\t" << project.name << "::" << module.name << " top(\"" << module.name << "\");";
     os << "\n\t\ttop.Run();";
@@ -64,13 +66,15 @@ void WriteSourceStubs(std::ostream& os, const Module& module, const std::string&
     if (!code::UserCodeHolds(userCode, "::PostConstructor()"))
         os << "\n" << rule << templateLine << owner << "PostConstructor()\n{\n}";
     for (const EHandler& handler : module.handlers)
-        if (code::HasUserBody(handler) && !code::UserCodeHolds(userCode, "::" + handler.name + "()"))
+        if (code::HasUserBody(handler) &&
+            !code::UserCodeHolds(userCode, "::" + handler.name + "()"))
             os << "\n" << rule << templateLine << owner << handler.name << "()\n{\n}";
     for (const Function& function : module.functions)
         if (!code::UserCodeHolds(userCode, "::" + function.name + "()"))
             os << "\n\n" << rule << templateLine << owner << function.name << "()\n{\n\n}";
     if (module.test && !code::UserCodeHolds(userCode, "::Run()"))
-        os << "\n\n" << rule << templateLine << owner << "Run()\n{\n\t" << code::kRunStatement << "\n}";
+        os << "\n\n"
+           << rule << templateLine << owner << "Run()\n{\n\t" << code::kRunStatement << "\n}";
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ bool HoldsMarker(const std::vector<std::string>& lines, const char* marker) {
     return FirstMarker(lines, marker).has_value();
 }
 
-std::optional<Bounds> FindRegion(const std::vector<std::string>& lines, const char* begin, const char* end) {
+std::optional<Bounds> FindRegion(const std::vector<std::string>& lines, const char* begin,
+                                 const char* end) {
     std::optional<std::size_t> start = FirstMarker(lines, begin);
     if (!start) return std::nullopt;
     std::optional<std::size_t> stop = LastMarkerAfter(lines, *start, end);
@@ -50,8 +51,7 @@ UserCodeRegion ExtractUserCode(const std::vector<std::string>* lines, std::strin
     std::optional<Bounds> region;
     if (HoldsMarker(*lines, kUserCodeBegin) || HoldsMarker(*lines, kUserCodeEnd))
         region = FindRegion(*lines, kUserCodeBegin, kUserCodeEnd);
-    else
-        region = FindRegion(*lines, kOldUserCodeBegin, kOldUserCodeEnd);
+    else region = FindRegion(*lines, kOldUserCodeBegin, kOldUserCodeEnd);
     if (!region) return UserCodeRegion::Incomplete;
 
     std::string code;

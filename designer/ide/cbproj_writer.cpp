@@ -59,8 +59,8 @@ std::string BaseDefines(const IdeContext& context, int variant, bool isTest) {
         case CbprojStaticLibrary: return "NO_STRICT";
         case CbprojDll:
             return isTest ? "NO_STRICT;ORN_USE_DLL"
-                          : "NO_STRICT;_USRDLL;_WINDLL;" + XmlEscape(QN::util::ToUpperAscii(context.name)) +
-                                "_EXPORTS";
+                          : "NO_STRICT;_USRDLL;_WINDLL;" +
+                                XmlEscape(QN::util::ToUpperAscii(context.name)) + "_EXPORTS";
         default: return "NO_STRICT;ORN_USE_BPL";
     }
 }
@@ -105,19 +105,27 @@ constexpr NameValue kVersionInfo[] = {
     {"Private", "False"},        {"DLL", "False"},          {"Locale", "1033"},
     {"CodePage", "1252"}};
 
-constexpr NameValue kVersionInfoKeys[] = {
-    {"CompanyName", ""},      {"FileDescription", ""},  {"FileVersion", "1.0.0.0"},
-    {"InternalName", ""},     {"LegalCopyright", ""},   {"LegalTrademarks", ""},
-    {"OriginalFilename", ""}, {"ProductName", ""},      {"ProductVersion", "1.0.0.0"},
-    {"Comments", ""}};
+constexpr NameValue kVersionInfoKeys[] = {{"CompanyName", ""},           {"FileDescription", ""},
+                                          {"FileVersion", "1.0.0.0"},    {"InternalName", ""},
+                                          {"LegalCopyright", ""},        {"LegalTrademarks", ""},
+                                          {"OriginalFilename", ""},      {"ProductName", ""},
+                                          {"ProductVersion", "1.0.0.0"}, {"Comments", ""}};
 
-constexpr NameValue kParameters[] = {
-    {"RunParams", ""},         {"Launcher", ""},          {"UseLauncher", "False"},
-    {"DebugCWD", ""},          {"HostApplication", ""},   {"RemoteHost", ""},
-    {"RemotePath", ""},        {"RemoteParams", ""},      {"RemoteLauncher", ""},
-    {"UseRemoteLauncher", "False"}, {"RemoteCWD", ""},    {"RemoteDebug", "False"},
-    {"Debug Symbols Search Path", ""}, {"LoadAllSymbols", "True"},
-    {"LoadUnspecifiedSymbols", "False"}};
+constexpr NameValue kParameters[] = {{"RunParams", ""},
+                                     {"Launcher", ""},
+                                     {"UseLauncher", "False"},
+                                     {"DebugCWD", ""},
+                                     {"HostApplication", ""},
+                                     {"RemoteHost", ""},
+                                     {"RemotePath", ""},
+                                     {"RemoteParams", ""},
+                                     {"RemoteLauncher", ""},
+                                     {"UseRemoteLauncher", "False"},
+                                     {"RemoteCWD", ""},
+                                     {"RemoteDebug", "False"},
+                                     {"Debug Symbols Search Path", ""},
+                                     {"LoadAllSymbols", "True"},
+                                     {"LoadUnspecifiedSymbols", "False"}};
 
 template <size_t N>
 void WriteNamedValues(std::ostream& out, const char* element, const NameValue (&rows)[N]) {

@@ -37,8 +37,8 @@ std::string EmitDllMacroHeader(const IdeContext& context) {
 }
 
 std::string EmitDllMacroSource(const IdeContext& context) {
-    return "\n#include \"dllmacro.h\"\n\n" + QN::util::ToUpperAscii(context.name) + "_API const char* " +
-           context.name + "::Uuid() { return \"" + context.uuid + "\"; }";
+    return "\n#include \"dllmacro.h\"\n\n" + QN::util::ToUpperAscii(context.name) +
+           "_API const char* " + context.name + "::Uuid() { return \"" + context.uuid + "\"; }";
 }
 
 std::string RuntimePath(const IdeContext& context, const std::string& tag,

@@ -23,7 +23,8 @@ struct IdeContext {
 
     std::vector<IdeModule> libraryModules;  // own modules without the test flag, project order
     std::vector<IdeModule> testModules;     // own modules with the test flag, project order
-    std::vector<std::string> packageNames;  // imported packages that own modules here, first-seen order
+    std::vector<std::string>
+        packageNames;  // imported packages that own modules here, first-seen order
     std::vector<std::string> packageFolders;  // folder of each resolved package path, set order
 
     ConfigurationLists includeDirectories;

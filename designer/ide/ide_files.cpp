@@ -19,7 +19,8 @@ namespace {
 void Save(const IdeContext& context, const std::string& fileName, const std::string& text) {
     if (context.directory.empty()) return;
     const std::string path = context.directory + fileName;
-    if (!QN::platform::WriteTextFileAtomically(path, text)) throw QN::Exception("Failed to write " + path);
+    if (!QN::platform::WriteTextFileAtomically(path, text))
+        throw QN::Exception("Failed to write " + path);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace QN::Designer {
 inline constexpr const char* kBom = "\xEF\xBB\xBF";
 
 // The MSBuild project namespace that every MSBuild project file declares.
-inline constexpr const char* kMSBuildNamespace = "http://schemas.microsoft.com/developer/msbuild/2003";
+inline constexpr const char* kMSBuildNamespace =
+    "http://schemas.microsoft.com/developer/msbuild/2003";
 
 // Escapes & < > " for use inside XML text and attribute values. Any other character, including
 // ' $ % @ ; (users write $(Macro) on purpose), passes unchanged.
 std::string XmlEscape(const std::string& text);
-
 
 }  // namespace QN::Designer

@@ -94,8 +94,8 @@ void Project::WriteVcxprojUser(const Module& module, int kind) const {
     WriteVcxprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 
-void Project::WriteCbproj(const std::string& baseName, const std::string& cbprojUuid,
-                          int variant, bool isTest) const {
+void Project::WriteCbproj(const std::string& baseName, const std::string& cbprojUuid, int variant,
+                          bool isTest) const {
     WriteCbprojFile(GatherIdeContext(*this), baseName, cbprojUuid, variant, isTest);
 }
 

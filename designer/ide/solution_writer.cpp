@@ -58,7 +58,8 @@ std::string EmitSolution(const IdeContext& context, int kind, const std::string&
     out << "\tEndGlobalSection\n"
         << "\tGlobalSection(ProjectConfigurationPlatforms) = postSolution\n";
     std::vector<std::string> ids{library};
-    for (const IdeModule& module : context.testModules) ids.push_back(QN::util::ToUpperAscii(module.uuid));
+    for (const IdeModule& module : context.testModules)
+        ids.push_back(QN::util::ToUpperAscii(module.uuid));
     for (const std::string& id : ids) {
         for (const BuildConfiguration& c : kBuildConfigurations) {
             const std::string both = std::string(c.name) + "|" + platform;

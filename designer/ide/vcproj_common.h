@@ -16,8 +16,7 @@ inline std::string VcprojVersion(int kind) { return IsVs2008(kind) ? "9.00" : "8
 inline std::string VcprojTag(int kind) { return IsVs2008(kind) ? "VC9" : "VC8"; }
 
 // From the XML declaration to the opening of the configurations.
-void WriteVcprojHead(std::ostream& out, const std::string& name, const std::string& uuid,
-                     int kind);
+void WriteVcprojHead(std::ostream& out, const std::string& name, const std::string& uuid, int kind);
 
 // The list-valued attribute values of configuration c; the folder lists wrap each folder in a
 // literal "&quot;". The library-folder value names the library project's own output folder after

@@ -65,8 +65,8 @@ void WriteCompilerRest(std::ostream& out, const BuildConfiguration& c,
 std::string LibraryFixedDefines(const IdeContext& context, const BuildConfiguration& c) {
     const std::string build = c.debug ? "_DEBUG" : "NDEBUG";
     if (!c.dll) return "WIN32;" + build + ";_LIB;_WIN32_WINNT=0x0400";
-    return "WIN32;" + build + ";_WINDOWS;_USRDLL;" + XmlEscape(QN::util::ToUpperAscii(context.name)) +
-           "_EXPORTS;_WIN32_WINNT=0x0400";
+    return "WIN32;" + build + ";_WINDOWS;_USRDLL;" +
+           XmlEscape(QN::util::ToUpperAscii(context.name)) + "_EXPORTS;_WIN32_WINNT=0x0400";
 }
 
 void WriteLibraryConfiguration(std::ostream& out, const IdeContext& context,
@@ -83,14 +83,14 @@ void WriteLibraryConfiguration(std::ostream& out, const IdeContext& context,
         << "\t\t\t\tPreprocessorDefinitions=\""
         << VcprojDefines(context, c.index, LibraryFixedDefines(context, c)) << "\"\n"
         << (c.debug ? "\t\t\t\tMinimalRebuild=\"true\"\n" : "\t\t\t\tExceptionHandling=\"1\"\n");
-    WriteCompilerRest(out, c,
-                      c.debug ? (c.index == ConfigurationIndex::DebugDll ? "3" : "0") : "");
+    WriteCompilerRest(out, c, c.debug ? (c.index == ConfigurationIndex::DebugDll ? "3" : "0") : "");
     out << "\t\t\t<Tool Name=\"VCManagedResourceCompilerTool\" />\n"
         << "\t\t\t<Tool Name=\"VCResourceCompilerTool\" />\n"
         << "\t\t\t<Tool Name=\"VCPreLinkEventTool\" />\n"
         << "\t\t\t<Tool Name=\"" << (c.dll ? "VCLinkerTool" : "VCLibrarianTool") << "\"\n";
     if (c.index == ConfigurationIndex::Release) out << "\t\t\t    AdditionalOptions=\"/LTCG\"\n";
-    if (!c.dll) out << "\t\t\t    OutputFile=\"$(OutDir)\\" << XmlEscape(context.name) << ".lib\"\n";
+    if (!c.dll)
+        out << "\t\t\t    OutputFile=\"$(OutDir)\\" << XmlEscape(context.name) << ".lib\"\n";
     out << "\t\t\t\tAdditionalLibraryDirectories=\""
         << VcprojLibraryFolders(context, c.index, kind, false) << "\"\n"
         << "      AdditionalDependencies=\"" << VcprojDependencies(context, c.index) << "\"\n"
@@ -138,10 +138,10 @@ void WriteTestConfiguration(std::ostream& out, const IdeContext& context,
     }
     out << "\t\t\t\tTargetMachine=\"1\"\n"
         << "\t\t\t/>\n";
-    for (const char* tool : {"VCAppVerifierTool", "VCWebDeploymentTool",
-                             "VCManagedResourceCompilerTool", "VCResourceCompilerTool",
-                             "VCPreLinkEventTool", "VCALinkTool", "VCManifestTool", "VCXDCMakeTool",
-                             "VCBscMakeTool", "VCFxCopTool"}) {
+    for (const char* tool :
+         {"VCAppVerifierTool", "VCWebDeploymentTool", "VCManagedResourceCompilerTool",
+          "VCResourceCompilerTool", "VCPreLinkEventTool", "VCALinkTool", "VCManifestTool",
+          "VCXDCMakeTool", "VCBscMakeTool", "VCFxCopTool"}) {
         out << "\t\t\t<Tool Name=\"" << tool << "\" />\n";
     }
     out << "\t\t\t<Tool Name=\"VCPostBuildEventTool\"\t/>\n"
@@ -216,8 +216,8 @@ std::string EmitVcprojUser(const IdeContext& context, int kind) {
             << "\t\t\t\tSQLDebugging=\"\"\n"
             << "\t\t\t\tEnvironment=\"" << environment << "\"\n"
             << "\t\t\t\tEnvironmentMerge=\"true\"\n"
-            << "\t\t\t\tDebuggerFlavor=\""
-            << (c.index == ConfigurationIndex::Debug ? "" : "0") << "\"\n"
+            << "\t\t\t\tDebuggerFlavor=\"" << (c.index == ConfigurationIndex::Debug ? "" : "0")
+            << "\"\n"
             << "\t\t\t\tMPIRunCommand=\"\"\n"
             << "\t\t\t\tMPIRunArguments=\"\"\n"
             << "\t\t\t\tMPIRunWorkingDirectory=\"\"\n"

@@ -37,7 +37,8 @@ void WriteVcxprojEnd(std::ostream& out);
 
 // Lines that several item-definition groups share, each with its indentation and line feed.
 extern const char* const kVcxVmgLine;
-extern const char* const kVcxReleaseOptimizationLines;  // inlining, speed, fiber-safe, whole program
+extern const char* const
+    kVcxReleaseOptimizationLines;            // inlining, speed, fiber-safe, whole program
 extern const char* const kVcxLanguageLines;  // wchar_t, for-loop scope, run-time type information
 extern const char* const kVcxSseLines;       // no buffer security check, SSE instructions
 // The user property sheet's import, without its line's end (some groups add a label).

@@ -86,8 +86,7 @@ void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, int 
         << "      <BasicRuntimeChecks>\n"
         << "      </BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>MultiThreadedDebug</RuntimeLibrary>\n"
-        << kVcxLanguageLines
-        << "      <PrecompiledHeader>\n"
+        << kVcxLanguageLines << "      <PrecompiledHeader>\n"
         << "      </PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>ProgramDatabase</DebugInformationFormat>\n"
@@ -107,8 +106,7 @@ void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, i
         << "      <MinimalRebuild>true</MinimalRebuild>\n"
         << "      <BasicRuntimeChecks>EnableFastChecks</BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>MultiThreadedDebugDLL</RuntimeLibrary>\n"
-        << kVcxLanguageLines
-        << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
+        << kVcxLanguageLines << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>ProgramDatabase</DebugInformationFormat>\n"
         << "      <MultiProcessorCompilation>false</MultiProcessorCompilation>\n"
@@ -122,14 +120,11 @@ void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, in
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "Release", p);
     out << "    <ClCompile>\n"
-        << kVcxReleaseOptimizationLines
-        << VcxIncludeLine(context, 3) << kVcxVmgLine
+        << kVcxReleaseOptimizationLines << VcxIncludeLine(context, 3) << kVcxVmgLine
         << VcxDefinesLine(context, 3, p.windowsDefine + ";NDEBUG;_LIB")
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
         << "      <RuntimeLibrary>MultiThreaded</RuntimeLibrary>\n"
-        << kVcxSseLines
-        << kVcxLanguageLines
-        << "      <PrecompiledHeader>\n"
+        << kVcxSseLines << kVcxLanguageLines << "      <PrecompiledHeader>\n"
         << "      </PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>\n"
@@ -151,11 +146,9 @@ void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
                           p.windowsDefine + ";NDEBUG;_WINDOWS;_USRDLL;" + ExportsDefine(context))
         << "      <MultiProcessorCompilation>false</MultiProcessorCompilation>\n"
         << "      <FloatingPointExceptions>false</FloatingPointExceptions>\n"
-        << kVcxReleaseOptimizationLines
-        << VcxIncludeLine(context, 4) << kVcxVmgLine
+        << kVcxReleaseOptimizationLines << VcxIncludeLine(context, 4) << kVcxVmgLine
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
-        << kVcxSseLines
-        << kVcxLanguageLines
+        << kVcxSseLines << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat></DebugInformationFormat>\n"

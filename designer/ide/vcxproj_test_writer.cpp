@@ -35,15 +35,13 @@ void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int
     OpenDefinitionGroup(out, c, p);
     out << "    <ClCompile>\n"
         << "      <Optimization>Disabled</Optimization>\n"
-        << VcxIncludeLine(context, c.index)
-        << kVcxVmgLine
+        << VcxIncludeLine(context, c.index) << kVcxVmgLine
         << VcxDefinesLine(context, c.index, FixedDefines(c, p))
         << "      <MinimalRebuild>true</MinimalRebuild>\n"
         << "      <BasicRuntimeChecks>Default</BasicRuntimeChecks>\n"
         << "      <RuntimeLibrary>"
         << (c.index == 2 ? "MultiThreadedDebugDLL" : "MultiThreadedDebug") << "</RuntimeLibrary>\n"
-        << kVcxLanguageLines
-        << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
+        << kVcxLanguageLines << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>ProgramDatabase</DebugInformationFormat>\n"
         << "      <CompileAsManaged>false</CompileAsManaged>\n"
@@ -56,8 +54,7 @@ void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int
         << VcxLibraryFoldersLine(context, c.index, p, true)
         << "      <GenerateDebugInformation>true</GenerateDebugInformation>\n"
         << "      <SubSystem>Console</SubSystem>\n"
-        << TargetMachineLine(p)
-        << "      <LinkStatus>false</LinkStatus>\n"
+        << TargetMachineLine(p) << "      <LinkStatus>false</LinkStatus>\n"
         << "    </Link>\n"
         << "  </ItemDefinitionGroup>\n";
 }
@@ -67,15 +64,12 @@ void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, i
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
     out << "    <ClCompile>\n"
-        << kVcxReleaseOptimizationLines
-        << VcxIncludeLine(context, c.index)
-        << kVcxVmgLine
+        << kVcxReleaseOptimizationLines << VcxIncludeLine(context, c.index) << kVcxVmgLine
         << VcxDefinesLine(context, c.index, FixedDefines(c, p))
         << "      <ExceptionHandling>Sync</ExceptionHandling>\n"
         << "      <RuntimeLibrary>" << (c.index == 4 ? "MultiThreadedDLL" : "MultiThreaded")
         << "</RuntimeLibrary>\n"
-        << kVcxSseLines
-        << kVcxLanguageLines
+        << kVcxSseLines << kVcxLanguageLines
         << "      <PrecompiledHeader>NotUsing</PrecompiledHeader>\n"
         << "      <WarningLevel>Level3</WarningLevel>\n"
         << "      <DebugInformationFormat>\n"
@@ -89,8 +83,7 @@ void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, i
         << "      <SubSystem>Console</SubSystem>\n"
         << "      <OptimizeReferences>true</OptimizeReferences>\n"
         << "      <EnableCOMDATFolding>true</EnableCOMDATFolding>\n"
-        << TargetMachineLine(p)
-        << "      <LinkStatus>false</LinkStatus>\n"
+        << TargetMachineLine(p) << "      <LinkStatus>false</LinkStatus>\n"
         << "    </Link>\n"
         << "  </ItemDefinitionGroup>\n";
 }

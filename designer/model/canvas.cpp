@@ -19,7 +19,8 @@ double CheckedScale(double scale) {
 constexpr int kCanvasLimit = 1 << 30;
 
 IPoint OnCanvas(const IPoint& p) {
-    return IPoint(std::clamp(p.x, -kCanvasLimit, kCanvasLimit), std::clamp(p.y, -kCanvasLimit, kCanvasLimit));
+    return IPoint(std::clamp(p.x, -kCanvasLimit, kCanvasLimit),
+                  std::clamp(p.y, -kCanvasLimit, kCanvasLimit));
 }
 
 // The three steps of model to screen, in the order that fixes where rounding happens.

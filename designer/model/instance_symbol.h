@@ -19,6 +19,8 @@ inline IPoint Size(int rows) { return IPoint(kRightColumn + 1, rows * kRowPitch 
 
 // A generic port's pin sits in the left column when the port lies at or left of the module's
 // symbol centre (which comes from the input and output ports).
-inline bool OnLeft(const PortBase& port, int symbolCentreX) { return port.position.x <= symbolCentreX; }
+inline bool OnLeft(const PortBase& port, int symbolCentreX) {
+    return port.position.x <= symbolCentreX;
+}
 
 }  // namespace QN::Designer::symbol

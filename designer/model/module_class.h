@@ -60,7 +60,7 @@ public:
     bool inlineFunctions = true;
     std::string additionalIncludes;
     std::string logFile;
-    std::string uuid;  // a fresh identifier per construction; copies share it
+    std::string uuid;              // a fresh identifier per construction; copies share it
     std::uint64_t headerTime = 0;  // file times: 100 ns units since 1601
     std::uint64_t sourceTime = 0;
 

@@ -57,7 +57,8 @@ Shape* Module::AddCopy(const Shape* shape, bool rename) {
     if (auto* w = dynamic_cast<const Wire*>(shape)) {
         Wire& copy = AppendCopy(wires, *w);
         if (rename)
-            copy.name = FreeName("w", [this](const std::string& n) { return FindWire(n) != nullptr; });
+            copy.name =
+                FreeName("w", [this](const std::string& n) { return FindWire(n) != nullptr; });
         return &copy;
     }
     if (auto* i = dynamic_cast<const Instance*>(shape)) {

@@ -23,7 +23,8 @@ const std::string& GetCopyright() {
 }
 
 const std::string& GetSettingsKey() {
-    static const std::string key = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + GetProductName() + "\\";
+    static const std::string key =
+        "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + GetProductName() + "\\";
     return key;
 }
 
@@ -46,7 +47,8 @@ constexpr CompilerRow kCompilers[] = {
 
 const CompilerRow& ChosenCompiler() {
     std::string text;
-    if (!util::ReadRegistryValue(GetSettingsKey() + "Compiler", text)) text = kCompilers[0].settingText;
+    if (!util::ReadRegistryValue(GetSettingsKey() + "Compiler", text))
+        text = kCompilers[0].settingText;
     for (const CompilerRow& row : kCompilers)
         if (text == row.settingText) return row;
     return kCompilers[0];
@@ -79,9 +81,10 @@ std::string GetMSBuildPath() {
         default: version = "4.0"; break;
     }
     std::string folder;
-    util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
-                                version + "\\MSBuildToolsPath",
-                            folder);
+    util::ReadRegistryValue(
+        std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version +
+            "\\MSBuildToolsPath",
+        folder);
     return folder;
 }
 

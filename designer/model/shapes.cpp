@@ -8,9 +8,7 @@ namespace QN::Designer {
 
 namespace {
 
-bool Between(int v, int a, int b) {
-    return a <= b ? (a <= v && v <= b) : (b <= v && v <= a);
-}
+bool Between(int v, int a, int b) { return a <= b ? (a <= v && v <= b) : (b <= v && v <= a); }
 
 }  // namespace
 

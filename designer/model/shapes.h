@@ -190,8 +190,8 @@ public:
     int reservedValue = 0;
 
     Instance() = default;
-    Instance(const std::string& moduleName, const std::string& name, const std::string& templateArgs,
-             const IPoint& position);
+    Instance(const std::string& moduleName, const std::string& name,
+             const std::string& templateArgs, const IPoint& position);
 
     // position to position + the module's symbolSize, normalised; empty when the module is
     // missing.

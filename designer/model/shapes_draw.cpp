@@ -55,9 +55,7 @@ IRect ToModelRect(const ViewTransform& view, const IRect& r) {
     return IRect(view.ToModel(r.topLeft), view.ToModel(r.bottomRight), true);
 }
 
-Color ModeColor(DrawMode mode, Color normal) {
-    return mode == DrawMode::Selected ? clRed : normal;
-}
+Color ModeColor(DrawMode mode, Color normal) { return mode == DrawMode::Selected ? clRed : normal; }
 
 // The box that holds a handler's or a function's name, in canvas pixels.
 IRect NameBox(Canvas* canvas, const ViewTransform& view, const IPoint& position,
@@ -77,8 +75,8 @@ IRect HandlerCanvasRect(Canvas* canvas, const ViewTransform& view, const EHandle
 // A function's box with the outer ring of a thread around it.
 IRect FunctionCanvasRect(Canvas* canvas, const ViewTransform& view, const Function& function) {
     const IRect box = NameBox(canvas, view, function.position, function.name);
-    return IRect(box.topLeft.x - 2, box.topLeft.y - 2, box.bottomRight.x + 2,
-                 box.bottomRight.y + 2, true);
+    return IRect(box.topLeft.x - 2, box.topLeft.y - 2, box.bottomRight.x + 2, box.bottomRight.y + 2,
+                 true);
 }
 
 // Every line at the height of "A", grown by 2 for the frame.
@@ -99,25 +97,25 @@ struct WirePen {
 
 WirePen PenForWireType(int type) {
     switch (type) {
-    case WireType::Connector: return {1, clNavy};
-    case WireType::Wire: return {2, clBlue};
-    case WireType::Signal: return {3, clBlue};
-    case WireType::ConstSignal: return {1, clBlue};
-    case WireType::Event: return {3, kEventCyan};
-    case WireType::Custom: return {3, kCustomBrown};
-    case WireType::QSignal: return {3, kQSignalGreen};
-    case WireType::DirectSignal: return {2, clGray};
-    default: return {1, clBlack};
+        case WireType::Connector: return {1, clNavy};
+        case WireType::Wire: return {2, clBlue};
+        case WireType::Signal: return {3, clBlue};
+        case WireType::ConstSignal: return {1, clBlue};
+        case WireType::Event: return {3, kEventCyan};
+        case WireType::Custom: return {3, kCustomBrown};
+        case WireType::QSignal: return {3, kQSignalGreen};
+        case WireType::DirectSignal: return {2, clGray};
+        default: return {1, clBlack};
     }
 }
 
 Color TextTypeColor(int textType) {
     switch (textType) {
-    case TextType::Comment: return clGreen;
-    case TextType::Private: return kPrivatePurple;
-    case TextType::Protected: return kProtectedPurple;
-    case TextType::Public: return clNavy;
-    default: return clBlack;
+        case TextType::Comment: return clGreen;
+        case TextType::Private: return kPrivatePurple;
+        case TextType::Protected: return kProtectedPurple;
+        case TextType::Public: return clNavy;
+        default: return clBlack;
     }
 }
 

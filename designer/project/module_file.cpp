@@ -16,8 +16,8 @@ const std::string kOpenFailure = "Failed to open ";
 }  // namespace
 
 util::BinWriter& operator<<(util::BinWriter& out, const PortBase& port) {
-    return out << port.name << port.dataType << port.position << port.defaultValue
-               << port.eventType << port.signalCondition;
+    return out << port.name << port.dataType << port.position << port.defaultValue << port.eventType
+               << port.signalCondition;
 }
 
 util::BinReader& operator>>(util::BinReader& in, PortBase& port) {
@@ -27,9 +27,9 @@ util::BinReader& operator>>(util::BinReader& in, PortBase& port) {
 }
 
 util::BinWriter& operator<<(util::BinWriter& out, const Instance& instance) {
-    return out << instance.moduleName << instance.name << instance.templateArgs
-               << instance.position << instance.portMap << instance.reservedText
-               << instance.reservedFlag << std::int32_t{instance.reservedValue};
+    return out << instance.moduleName << instance.name << instance.templateArgs << instance.position
+               << instance.portMap << instance.reservedText << instance.reservedFlag
+               << std::int32_t{instance.reservedValue};
 }
 
 util::BinReader& operator>>(util::BinReader& in, Instance& instance) {
@@ -40,8 +40,8 @@ util::BinReader& operator>>(util::BinReader& in, Instance& instance) {
 
 util::BinWriter& operator<<(util::BinWriter& out, const Wire& wire) {
     return out << wire.name << wire.dataType << wire.initialValue << std::int32_t{wire.type}
-               << wire.points << wire.junctions << wire.labelPosition << wire.rect
-               << wire.eventType << wire.signalCondition;
+               << wire.points << wire.junctions << wire.labelPosition << wire.rect << wire.eventType
+               << wire.signalCondition;
 }
 
 util::BinReader& operator>>(util::BinReader& in, Wire& wire) {
@@ -94,7 +94,8 @@ std::string ModuleFileBytes(const Module& module) {
 }
 
 void WriteModuleFile(const std::string& file, const Module& module) {
-    if (!platform::WriteFileAtomically(file, ModuleFileBytes(module))) throw Exception("Failed to write " + file);
+    if (!platform::WriteFileAtomically(file, ModuleFileBytes(module)))
+        throw Exception("Failed to write " + file);
 }
 
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
@@ -124,10 +125,12 @@ bool IsUsableModuleName(const std::string& name) {
     // "." and ".." would make "..ornmod" and "...ornmod", and headers named ".h" or "...h":
     // files that sit oddly in the folder, hide from listings, or collide with others.
     if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos && !IsPackageModule(name);
+    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+           !IsPackageModule(name);
 }
 
-Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings, bool* damaged) {
+Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings,
+                            bool* damaged) {
     auto warn = [warnings](std::string text) {
         if (warnings) warnings->push_back(std::move(text));
     };

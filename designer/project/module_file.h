@@ -40,8 +40,12 @@ constexpr std::size_t MinEncodedSize(std::type_identity<PortBase>) { return 5 * 
 constexpr std::size_t MinEncodedSize(std::type_identity<InPort>) { return 5 * 4 + 8; }
 constexpr std::size_t MinEncodedSize(std::type_identity<OutPort>) { return 5 * 4 + 8; }
 constexpr std::size_t MinEncodedSize(std::type_identity<GPort>) { return 5 * 4 + 8; }
-constexpr std::size_t MinEncodedSize(std::type_identity<Instance>) { return 3 * 4 + 8 + 4 + 4 + 1 + 4; }
-constexpr std::size_t MinEncodedSize(std::type_identity<Wire>) { return 3 * 4 + 4 + 4 + 4 + 8 + 16 + 4; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Instance>) {
+    return 3 * 4 + 8 + 4 + 4 + 1 + 4;
+}
+constexpr std::size_t MinEncodedSize(std::type_identity<Wire>) {
+    return 3 * 4 + 4 + 4 + 4 + 8 + 16 + 4;
+}
 constexpr std::size_t MinEncodedSize(std::type_identity<EHandler>) { return 4 + 8 + 4 + 4; }
 constexpr std::size_t MinEncodedSize(std::type_identity<Function>) { return 4 + 8 + 1; }
 constexpr std::size_t MinEncodedSize(std::type_identity<Text>) { return 4 + 8 + 4; }

@@ -17,7 +17,6 @@ namespace QN::Designer {
 
 namespace {
 
-
 // What a project file holds beyond its modules' files. Fields that the file's version lacks
 // are left empty, never inherited from the project open before.
 struct ProjectRecord {
@@ -50,7 +49,8 @@ ProjectRecord ReadProjectFile(const std::string& file) {
     } catch (const std::length_error&) {
         throw Exception("Failed to open " + file + ": the file is damaged");
     }
-    if (!in.good()) throw Exception("Failed to open " + file + ": the file is truncated or damaged");
+    if (!in.good())
+        throw Exception("Failed to open " + file + ": the file is truncated or damaged");
     return record;
 }
 

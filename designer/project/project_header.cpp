@@ -24,9 +24,10 @@ std::string AsciiUpper(std::string text) {
 }  // namespace
 
 long DayNumber(const std::tm& local) {
-    const std::chrono::year_month_day date{std::chrono::year(local.tm_year + 1900),
-                                           std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
-                                           std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+    const std::chrono::year_month_day date{
+        std::chrono::year(local.tm_year + 1900),
+        std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+        std::chrono::day(static_cast<unsigned>(local.tm_mday))};
     return static_cast<long>(std::chrono::sys_days(date).time_since_epoch().count()) +
            kDaysBeforeUnixEpoch;
 }

@@ -67,10 +67,13 @@ void Project::Save() {
             Stage(files, directory + m.name + ".ornmod", ModuleFileBytes(m));
             names.push_back(m.name);
         }
-        Stage(files, directory + name + ".h", platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
+        Stage(files, directory + name + ".h",
+              platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
         Stage(files, GetFileName(), ProjectFileBytes(*this, names));
         if (!files.Commit())
-            throw Exception("Failed to write " + (files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
+            throw Exception("Failed to write " + (files.FailedPath() == GetJournalFileName()
+                                                      ? GetFileName()
+                                                      : files.FailedPath()));
     } catch (...) {
         for (std::size_t i = 0; i < modules.size(); ++i)
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];

@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
     try {
         std::filesystem::create_directories(argv[1]);
         auto& project = QN::Designer::GetProject();
-        project.SetPath((std::filesystem::absolute(argv[1]) / (std::string(QN::Examples::kDemoName) + ".orn")).string());
+        project.SetPath(
+            (std::filesystem::absolute(argv[1]) / (std::string(QN::Examples::kDemoName) + ".orn"))
+                .string());
         QN::Examples::BuildDemoProject(project);
         project.Save();
         std::cout << "wrote " << project.GetFileName() << "\n";

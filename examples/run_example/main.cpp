@@ -29,8 +29,10 @@ int main(int argc, char** argv) {
         QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false);
 
         auto& project = QN::Designer::GetProject();
-        for (const auto& warning : project.Open((fs::absolute(work) / "demo.orn").string())) std::cout << warning << "\n";
-        const int kind = QN::Designer::GetCompilerKind() >= 20 ? 10 : QN::Designer::GetCompilerKind();
+        for (const auto& warning : project.Open((fs::absolute(work) / "demo.orn").string()))
+            std::cout << warning << "\n";
+        const int kind =
+            QN::Designer::GetCompilerKind() >= 20 ? 10 : QN::Designer::GetCompilerKind();
         const bool ok = QN::Examples::RunRoad(project, kind, std::chrono::seconds(10), std::cout);
 
         const std::string module = QN::Examples::kDemoTestModule;

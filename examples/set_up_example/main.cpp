@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
         if (!fs::exists(project)) {
             fs::create_directories(work);
             // Files the user put there are kept too.
-            fs::copy(ORN_EXAMPLE_SOURCE, work, fs::copy_options::recursive | fs::copy_options::skip_existing);
+            fs::copy(ORN_EXAMPLE_SOURCE, work,
+                     fs::copy_options::recursive | fs::copy_options::skip_existing);
         }
         std::cout << project.string() << "\n";
         return 0;

@@ -30,7 +30,8 @@ using QN::util::ChildRun;
 namespace {
 
 bool HasValue(const QN::util::TraceSamples& samples, double value) {
-    return std::any_of(samples.begin(), samples.end(), [value](const auto& s) { return s.second == value; });
+    return std::any_of(samples.begin(), samples.end(),
+                       [value](const auto& s) { return s.second == value; });
 }
 
 class EndToEnd : public testing::Test {
@@ -62,14 +63,16 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
     for (const int kind : {10, 8}) {
         const std::string tag = CompilerTagOf(kind);
         SCOPED_TRACE(tag);
-        QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib", std::string(ORN_SDK_DIR) + "\\" + tag, true);
+        QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib",
+                                     std::string(ORN_SDK_DIR) + "\\" + tag, true);
         fs::remove(folder / "TestDemo.log");
         fs::remove(folder / "TestDemo.trc");
 
         project.Save();
         project.WriteDllMacro();
         ASSERT_FALSE(project.WriteIdeFiles(kind).empty());
-        for (const auto& arguments : BuildArgumentLines(project, kind, {BuildTarget::DebugDll}, true)) {
+        for (const auto& arguments :
+             BuildArgumentLines(project, kind, {BuildTarget::DebugDll}, true)) {
             const ChildRun build = RunMsbuild(project, arguments);
             ASSERT_EQ(build.exitCode, 0) << build.output;
             EXPECT_NE(build.output.find("Build succeeded."), std::string::npos) << build.output;
@@ -80,7 +83,8 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
         setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
 #endif
-        const ChildRun run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll, std::chrono::seconds(20));
+        const ChildRun run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll,
+                                            std::chrono::seconds(20));
 #ifdef ORN_SANITIZER_PRELOAD
         unsetenv("LD_PRELOAD");
 #endif

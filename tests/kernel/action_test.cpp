@@ -90,7 +90,10 @@ TEST(ActionContainerManyTest, ThrowingActionIsReportedAndTheNextRuns) {
 // Actions that change their own container while it runs.
 struct Mutator : Module {
     using Module::Module;
-    void AddB() { trail += 'a'; c->Add(test::Act(this, &Mutator::B)); }
+    void AddB() {
+        trail += 'a';
+        c->Add(test::Act(this, &Mutator::B));
+    }
     void B() { trail += 'b'; }
     void ClearAndThrow() {
         c->Clear();

@@ -93,7 +93,8 @@ TEST(EventTest, AThrowingActionIsReportedAndTheNextRuns) {
     ASSERT_EQ(0u, text.find(head));
     EXPECT_EQ(2u, [&] {
         size_t n = 0;
-        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1)) ++n;
+        for (size_t at = text.find(head); at != std::string::npos; at = text.find(head, at + 1))
+            ++n;
         return n;
     }());
 }
@@ -178,7 +179,8 @@ TEST(EventTest, UnbindTakesLastPermanentAndFirstOneShot) {
     EXPECT_EQ(1u, e.TempCount());
 
     Open<Event> none;
-    for (auto unbind : {&Open<Event>::Unbind, &Open<Event>::UnbindTemp, &Open<Event>::UnbindAsync}) {
+    for (auto unbind :
+         {&Open<Event>::Unbind, &Open<Event>::UnbindTemp, &Open<Event>::UnbindAsync}) {
         try {
             (none.*unbind)();
             ADD_FAILURE() << "nothing thrown";

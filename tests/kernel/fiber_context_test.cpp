@@ -57,7 +57,7 @@ struct PingPong {
             self->fiber->SwitchTo(self->main);
         }
         self->seen.push_back(static_cast<int>(acc));
-        for (;;) self->fiber->SwitchTo(self->main);   // never return
+        for (;;) self->fiber->SwitchTo(self->main);  // never return
     }
 };
 
@@ -135,7 +135,7 @@ TYPED_TEST(FiberContextTest, ExceptionBeingHandledBelongsToItsContext) {
     try {
         throw 7;
     } catch (int) {
-        c.main.SwitchTo(fiber);   // the fiber rethrows its own, not our int
+        c.main.SwitchTo(fiber);  // the fiber rethrows its own, not our int
         EXPECT_EQ(c.inFiberAfterResume, "fiber's own");
         try {
             throw;

@@ -67,10 +67,10 @@ struct FiberModel : EventHandler {
 TEST(FiberTest, FirstPassRunsInTheDeltaAfterInitThenOncePerDelta) {
     Simulator& sim = GetSimulator();
     FiberModel m;
-    sim.eInit().Bind(m.Act(&FiberModel::Init));   // after the simulator's own OnInit
+    sim.eInit().Bind(m.Act(&FiberModel::Init));  // after the simulator's own OnInit
     sim.MakeFiber(m.Act(&FiberModel::Body), 0);
     sim.Step();
-    sim.Step();   // eInit: the fiber starts and waits for the next delta
+    sim.Step();  // eInit: the fiber starts and waits for the next delta
     EXPECT_EQ(m.log, (std::vector<std::string>{"init@0"}));
     sim.Step();
     EXPECT_EQ(m.passes, 1);
@@ -120,7 +120,7 @@ TEST(FiberTest, MisuseThrowsAndSchedulesNothing) {
     sim.Step();
     ASSERT_NE(m.self, nullptr);
     try {
-        m.self->Suspend();   // from the main fiber
+        m.self->Suspend();  // from the main fiber
         FAIL();
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "invalid Suspend call");
@@ -156,7 +156,7 @@ TEST(FiberTest, AnExceptionBeingHandledSurvivesAWait) {
 struct CycleModel : EventHandler {
     std::vector<std::string> trail;
     int passes[3] = {0, 0, 0};
-    int throwingFiber = -1;   // throws on its second pass
+    int throwingFiber = -1;  // throws on its second pass
     Fiber* suspended = nullptr;
 
     void Pass(int index) {
@@ -188,7 +188,9 @@ struct CycleModel : EventHandler {
         suspended->Wakeup();
         trail.push_back("R done");
     }
-    void OnException() const override { const_cast<CycleModel*>(this)->trail.push_back("reported"); }
+    void OnException() const override {
+        const_cast<CycleModel*>(this)->trail.push_back("reported");
+    }
 };
 
 TEST(FiberCycleTest, WakeUpsAndOtherActionsOfOneCycleRunInQueueOrder) {
@@ -253,16 +255,16 @@ TEST(KernelThreadWaitTest, RunsOncePerDeltaAndFindsItselfInTheRegistry) {
     ThreadModel m;
     sim.MakeThread(m.Action(), 0);
     sim.Step();
-    EXPECT_EQ(m.passes.load(), 0);   // suspended until eInit
+    EXPECT_EQ(m.passes.load(), 0);  // suspended until eInit
     StepUntil([&] { return m.passes.load() >= 3; });
     ASSERT_GE(m.passes.load(), 3);
     Thread* self = m.seen.load();
     ASSERT_NE(self, nullptr);
     EXPECT_NE(self->GetThreadId(), 0u);
     EXPECT_NE(self->GetThreadId(), sim.GetSimulatorThreadId());
-    EXPECT_EQ(sim.GetCurrentThread(), nullptr);   // the simulator thread has none
+    EXPECT_EQ(sim.GetCurrentThread(), nullptr);  // the simulator thread has none
     const auto start = std::chrono::steady_clock::now();
-    sim.Close();   // the thread is waiting: it stops at once
+    sim.Close();  // the thread is waiting: it stops at once
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 }
 

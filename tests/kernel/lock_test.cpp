@@ -13,20 +13,20 @@ namespace ORN {
 namespace {
 
 bool TryLockElsewhere(Mutex& m) {
-    return std::async(std::launch::async, [&] {
-               const bool got = m.TryLock();
-               if (got) m.Unlock();
-               return got;
-           }).get();
+    return std::async(std::launch::async,
+                      [&] {
+                          const bool got = m.TryLock();
+                          if (got) m.Unlock();
+                          return got;
+                      })
+        .get();
 }
 
 TEST(MutexTest, IsRecursiveAndTryLockCountsForTheOwner) {
     Mutex m;
     m.Lock();
     EXPECT_TRUE(m.TryLock());
-    {
-        Lock again(m);
-    }
+    { Lock again(m); }
     m.Unlock();
     EXPECT_FALSE(TryLockElsewhere(m));  // still owned once
     m.Unlock();
@@ -56,9 +56,8 @@ TEST(UnLockTest, ReleasesForItsScopeAndReacquiresOnException) {
 // While a queued action runs, another thread can add to the same queue.
 struct AddsFromAnotherThread : Module {
     void Run() {
-        auto added = std::async(std::launch::async, [this] {
-            q->Add(test::Act(this, &AddsFromAnotherThread::Later));
-        });
+        auto added = std::async(std::launch::async,
+                                [this] { q->Add(test::Act(this, &AddsFromAnotherThread::Later)); });
         addedWhileRunning = added.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     }
     void Later() { ++later; }

@@ -19,8 +19,9 @@ using QN::testing::ReadFileBytes;
 class LogFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(ORN_TEST_BINARY_DIR) /
-               ("log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir_ =
+            fs::path(ORN_TEST_BINARY_DIR) /
+            ("log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

@@ -18,9 +18,7 @@ struct Leaf : Module {
     OutPort<int> out;
     std::vector<int> seen;
     ORN_CONNECTOR2(in, out)
-    explicit Leaf(const std::string& name) : Module(name), in(7) {
-        Handler(&Leaf::OnIn) << in;
-    }
+    explicit Leaf(const std::string& name) : Module(name), in(7) { Handler(&Leaf::OnIn) << in; }
     void OnIn() {
         seen.push_back(in.Read());
         out = in.Read() + 1;
@@ -53,15 +51,15 @@ struct Top : Module {
 
 TEST(ModuleTest, PortChainsReachTheNetsOfTheOutermostConnection) {
     Top top("top");
-    EXPECT_EQ(top.middle.leaf.in.Read(), 1);     // reads the parent's net through two ports
-    EXPECT_EQ(top.alone.in.Read(), 7);           // unconnected: its default
-    top.a = 5;                                   // a Signal: applied in a following delta
+    EXPECT_EQ(top.middle.leaf.in.Read(), 1);  // reads the parent's net through two ports
+    EXPECT_EQ(top.alone.in.Read(), 7);        // unconnected: its default
+    top.a = 5;                                // a Signal: applied in a following delta
     EXPECT_TRUE(top.middle.leaf.seen.empty());
     GetSimulator().Run();
     EXPECT_EQ(top.middle.leaf.seen, (std::vector<int>{5}));
-    EXPECT_EQ(top.b.Read(), 6);                  // the leaf wrote through two ports to a Wire
+    EXPECT_EQ(top.b.Read(), 6);  // the leaf wrote through two ports to a Wire
     EXPECT_EQ(top.order, (std::vector<std::string>{"b=6"}));
-    top.alone.in = 3;                            // an unconnected port fires its own bindings
+    top.alone.in = 3;  // an unconnected port fires its own bindings
     EXPECT_EQ(top.alone.seen, (std::vector<int>{3}));
     EXPECT_EQ(top.alone.out.Read(), 4);
 }
@@ -126,7 +124,7 @@ TEST(ModuleTest, TestProgramCallsAndTraces) {
                 Event e;
                 Traced() : Module("t") {
                     Handler(&Traced::Trace) << level << e << eReset();
-                    MakeFiber(&Traced::Body, -1);   // a negative stack size means the default
+                    MakeFiber(&Traced::Body, -1);  // a negative stack size means the default
                 }
                 void Trace() {
                     AddTrace(GetName() + ".level", level);

@@ -44,7 +44,7 @@ TEST(OsThreadTest, CooperativeStopIsSeenByTheBody) {
     self = &t;
     t.Open();
     while (passes.load() == 0) std::this_thread::yield();
-    EXPECT_FALSE(t.JoinFor(10ms));   // still running: not joined
+    EXPECT_FALSE(t.JoinFor(10ms));  // still running: not joined
     t.RequestStop();
     EXPECT_TRUE(t.JoinFor(2000ms));
 }
@@ -58,7 +58,7 @@ TEST(OsThreadTest, ABodyThatIgnoresTheStopIsAbandonedAfterTheBoundedJoin) {
         t.Open();
         EXPECT_FALSE(t.JoinFor(20ms));
         t.Detach();
-    }   // destructor must not wait for the detached thread
+    }  // destructor must not wait for the detached thread
     release->store(true);
 }
 

@@ -19,7 +19,8 @@ struct FinishingPool {
     mutable int asked = 0;
     bool Idle() const {
         if (asked++ == 0)
-            zero->Schedule(ActionFunction(followUp, static_cast<ActionFunction::Member>(&FollowUp::Run)));
+            zero->Schedule(
+                ActionFunction(followUp, static_cast<ActionFunction::Member>(&FollowUp::Run)));
         return true;
     }
 };
@@ -33,7 +34,7 @@ TEST(PoolWaitTest, WorkQueuedByTheLastFinishingActionIsSeen) {
     ZeroScheduler zero(16);
     FollowUp followUp;
     FinishingPool pool{&zero, &followUp};
-    EXPECT_FALSE(imp::WaitForPool(zero, pool));   // time must not advance past that work
+    EXPECT_FALSE(imp::WaitForPool(zero, pool));  // time must not advance past that work
     zero.Clear();
 }
 
@@ -41,7 +42,7 @@ TEST(PoolWaitTest, WaitsWhileThePoolIsBusyAndEndsEarlyForZeroDelayWork) {
     ZeroScheduler zero(16);
     BusyThenIdlePool busy{3};
     EXPECT_TRUE(imp::WaitForPool(zero, busy));
-    EXPECT_LT(busy.busyAnswers, 0);   // it asked until the pool was idle
+    EXPECT_LT(busy.busyAnswers, 0);  // it asked until the pool was idle
 
     FollowUp followUp;
     zero.Schedule(ActionFunction(&followUp, static_cast<ActionFunction::Member>(&FollowUp::Run)));

@@ -83,8 +83,7 @@ TEST(SchedulerTest, TimeNeverGoesBack) {
 struct SameTimeScheduler : EventHandler {
     explicit SameTimeScheduler(Scheduler<SimTime>& s) : scheduler(s) {}
     void First() {
-        scheduler.Schedule(test::Act(this, &SameTimeScheduler::Second),
-                           scheduler.Now());
+        scheduler.Schedule(test::Act(this, &SameTimeScheduler::Second), scheduler.Now());
     }
     void Second() { ++seconds; }
     Scheduler<SimTime>& scheduler;
@@ -174,7 +173,8 @@ struct ZeroChain : EventHandler {
 TEST(ZeroSchedulerTest, ActionsRunOneCycleAfterTheyArrive) {
     ZeroScheduler zero(16);
     ZeroChain z(zero);
-    zero.Schedule(z.Do(&ZeroChain::First));  // between cycles: moved by the first, run by the second
+    zero.Schedule(
+        z.Do(&ZeroChain::First));  // between cycles: moved by the first, run by the second
     zero.Process();
     EXPECT_EQ("", z.trail);
     EXPECT_FALSE(zero.Empty());

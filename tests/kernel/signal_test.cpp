@@ -146,7 +146,7 @@ TEST(SignalTest, HandlerChainsBindOneActionToEveryOperand) {
     m.b = 1;
     m.e();
     EXPECT_EQ(3, m.changes);
-    GetSimulator().Run();   // its steps wait for the worker pool
+    GetSimulator().Run();  // its steps wait for the worker pool
     EXPECT_EQ(1, m.async);
 }
 

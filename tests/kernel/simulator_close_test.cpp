@@ -31,7 +31,8 @@ struct Poster : EventHandler {
     void Post() {
         posting = true;
         const auto end = std::chrono::steady_clock::now() + 300ms;
-        while (std::chrono::steady_clock::now() < end) GetSimulator().Enqueue(Act(this, &Poster::Noop));
+        while (std::chrono::steady_clock::now() < end)
+            GetSimulator().Enqueue(Act(this, &Poster::Noop));
     }
 };
 
@@ -70,7 +71,7 @@ TEST(SimulatorCloseTest, CloseAfterAStopUnderRunAsyncWaitsForTheRunThreadsClose)
     WaitFor(busy.entered);
     sim.Stop();
     WaitFor(busy.stopSeen);
-    std::this_thread::sleep_for(200ms);   // the run thread is inside its own close now
+    std::this_thread::sleep_for(200ms);  // the run thread is inside its own close now
     sim.Close();
     EXPECT_TRUE(busy.finished.load());
 }
@@ -132,10 +133,10 @@ TEST(SimulatorCloseTest, KernelThreadsStillInTheirActionsEndQuietly) {
     const auto start = std::chrono::steady_clock::now();
     sim.Close();
     const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, 3500ms);   // 2000 ms for all; one thread after the other would take 4000
+    EXPECT_LT(took, 3500ms);  // 2000 ms for all; one thread after the other would take 4000
     late.release = true;
     while (late.left.load() < 3) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(100ms);   // a thread that failed would log just after leaving
+    std::this_thread::sleep_for(100ms);  // a thread that failed would log just after leaving
     EXPECT_EQ(log.Text(), "");
 }
 
@@ -156,9 +157,9 @@ struct LongEvent : EventHandler {
 };
 
 void ExitDuringALongAsynchronousEvent() {
-    static Lingers lingers;   // built before the simulator, so destroyed after it
+    static Lingers lingers;  // built before the simulator, so destroyed after it
     Simulator& sim = GetSimulator();
-    static LongEvent* event = new LongEvent;   // never freed: the abandoned thread is inside it
+    static LongEvent* event = new LongEvent;  // never freed: the abandoned thread is inside it
     sim.Schedule(Act(event, &LongEvent::Run), SimTime(1));
     sim.RunAsync(256 * 1024);
     WaitFor(event->entered);

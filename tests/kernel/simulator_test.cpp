@@ -52,7 +52,7 @@ TEST(SimulatorTest, InitAndResetFireInTheSecondStep) {
 
 TEST(SimulatorTest, LimitedRunEndsAfterTheStepThatPassesTheEnd) {
     Simulator& sim = GetSimulator();
-    sim.Run();   // the start-up steps
+    sim.Run();  // the start-up steps
     Recorder r;
     sim.eTick().Bind(r.Act(&Recorder::Tick));
     sim.Schedule(r.Act(&Recorder::Event), SimTime(5));
@@ -79,7 +79,7 @@ TEST(SimulatorTest, StopFromAHandlerEndsThisRunAndEveryLaterOne) {
     sim.Run(RealDiff(1.0));
     sim.Run(SimDiff(100), RealDiff(1.0));
     EXPECT_EQ(r.log.size(), 2u);
-    sim.Step();   // a step still works
+    sim.Step();  // a step still works
     EXPECT_EQ(r.log, (std::vector<std::string>{"stop@3", "event@7", "event@9"}));
 }
 
@@ -101,7 +101,7 @@ TEST(SimulatorTest, AnIdleStepPulsesIdle) {
     const auto start = std::chrono::steady_clock::now();
     sim.Step();
     EXPECT_EQ(r.log, (std::vector<std::string>{"idle@0"}));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 9ms);   // the simulator's own sleep ran
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 9ms);  // the simulator's own sleep ran
 }
 
 TEST(SimulatorTest, ResetDropsPendingWorkKeepsTheTimeAndFiresResetAgain) {
@@ -135,9 +135,9 @@ struct Async : EventHandler {
     unsigned followUpAt = ~0u;
     void Slow() {
         std::this_thread::sleep_for(30ms);
-        GetSimulator().Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(
-                                                         &Async::FollowUp)),
-                                SimDiff(0));
+        GetSimulator().Schedule(
+            ActionFunction(this, static_cast<ActionFunction::Member>(&Async::FollowUp)),
+            SimDiff(0));
     }
     void FollowUp() { followUpAt = GetSimulator().CurrentSimTime().Get(); }
     void Later() {}
@@ -176,7 +176,7 @@ struct AsyncRun : EventHandler {
             waitThrew = 1;
         }
         GetSimulator().Stop();
-        onSimThread = simThread;   // last: the test reads the others once it sees this
+        onSimThread = simThread;  // last: the test reads the others once it sees this
     }
 };
 

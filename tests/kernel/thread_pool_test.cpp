@@ -25,8 +25,8 @@ struct Jobs : EventHandler {
     std::mutex mutex;
     std::vector<char> order;
     std::atomic<int> reported{0};
-    std::atomic<int> blocked{0};     // Block calls that have started
-    std::atomic<int> unblocked{0};   // and returned; nothing of this object is used after that
+    std::atomic<int> blocked{0};    // Block calls that have started
+    std::atomic<int> unblocked{0};  // and returned; nothing of this object is used after that
     std::atomic<bool> release{false};
     ThreadQueue* queue = nullptr;
 
@@ -68,7 +68,7 @@ TEST(ThreadQueueTest, TakesTheNewestPendingActionFirst) {
     ThreadQueue queue(1, 0, 1000, 2000);
     queue.Resume();
     queue.Add(jobs.Act(&Jobs::Block));
-    jobs.WaitBlocked(1);   // the one worker is busy now
+    jobs.WaitBlocked(1);  // the one worker is busy now
     queue.Add(jobs.Act(&Jobs::A));
     queue.Add(jobs.Act(&Jobs::B));
     queue.Add(jobs.Act(&Jobs::C));
@@ -84,7 +84,7 @@ TEST(ThreadQueueTest, SkipsEmptyActionsAndReportsThrowsThenGoesOn) {
     queue.Add(jobs.Act(&Jobs::A));
     queue.Add(ActionFunction());
     queue.Add(jobs.Act(&Jobs::Throw));
-    EXPECT_FALSE(queue.Idle());   // nothing runs before Resume
+    EXPECT_FALSE(queue.Idle());  // nothing runs before Resume
     queue.Resume();
     WaitIdle(queue);
     EXPECT_EQ(jobs.reported.load(), 1);
@@ -106,7 +106,7 @@ TEST(ThreadQueueTest, IsNeverIdleWhileARunningActionStillAddsWork) {
 }
 
 TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
-    auto jobs = std::make_unique<Jobs>();   // outlives the worker abandoned below
+    auto jobs = std::make_unique<Jobs>();  // outlives the worker abandoned below
     const auto start = std::chrono::steady_clock::now();
     {
         ThreadQueue queue(1, 0, 1000, 50);
@@ -117,7 +117,8 @@ TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
     jobs->release = true;
-    while (jobs->unblocked.load() < 1) std::this_thread::yield();   // the abandoned worker is done with jobs
+    while (jobs->unblocked.load() < 1)
+        std::this_thread::yield();  // the abandoned worker is done with jobs
     EXPECT_EQ(jobs->Order(), (std::vector<char>{'0'}));
 }
 
@@ -135,7 +136,7 @@ TEST(ThreadQueueTest, ClosingWaitsForAllBusyWorkersTogether) {
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, 350ms);
-    EXPECT_LT(took, 1200ms);   // one worker after the other would take 2000 ms
+    EXPECT_LT(took, 1200ms);  // one worker after the other would take 2000 ms
     jobs->release = true;
     while (jobs->unblocked.load() < kWorkers) std::this_thread::yield();
 }

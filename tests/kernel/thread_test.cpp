@@ -22,8 +22,8 @@ TEST(KernelThreadTest, SleepAndWakeupCountLikeASemaphore) {
     ASSERT_NE(thread.GetThreadId(), 0u);
     thread.Wakeup();
     thread.Wakeup();
-    thread.Sleep(1);   // returns at once
-    thread.Sleep(1);   // and so does the second
+    thread.Sleep(1);  // returns at once
+    thread.Sleep(1);  // and so does the second
     std::atomic<bool> woke{false};
     std::thread other([&] {
         thread.Sleep(1);
@@ -40,7 +40,7 @@ TEST(KernelThreadTest, TerminateEndsASleeperPromptlyAndIsRepeatable) {
     Idle idle;
     Thread thread(ActionFunction(&idle, static_cast<ActionFunction::Member>(&Idle::Nothing)), 0);
     const auto start = std::chrono::steady_clock::now();
-    thread.Terminate();   // never resumed: released through its start gate
+    thread.Terminate();  // never resumed: released through its start gate
     thread.Terminate();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
 }

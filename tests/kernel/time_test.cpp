@@ -47,7 +47,8 @@ TEST(RealTimeTest, CalendarPartsAreDaysSince1601Utc) {
     EXPECT_EQ(0.0, RealTime(2011, 2, 29, 0, 0, 0, 0).Get());
     EXPECT_EQ(0.0, RealTime(1600, 12, 31, 0, 0, 0, 0).Get());
     // Parts are 16-bit: 65536 + 2011 is 2011.
-    EXPECT_EQ(RealTime(2011, 1, 13, 0, 0, 0, 0).Get(), RealTime(65536 + 2011, 1, 13, 0, 0, 0, 0).Get());
+    EXPECT_EQ(RealTime(2011, 1, 13, 0, 0, 0, 0).Get(),
+              RealTime(65536 + 2011, 1, 13, 0, 0, 0, 0).Get());
 }
 
 TEST(RealTimeTest, UtcTextsUseEnglishNamesAndTwelveHourClock) {
@@ -71,7 +72,8 @@ TEST(RealTimeTest, UtcTextsUseEnglishNamesAndTwelveHourClock) {
 TEST(RealTimeTest, LocalTextsShowTheLocalZone) {
     setenv("TZ", "EST5", 1);  // UTC-5, no daylight saving
     tzset();
-    EXPECT_EQ("Wed, Jan 12 2011, 9:59:37 PM", RealTime(2011, 1, 13, 2, 59, 37, 0).DateTimeString(true));
+    EXPECT_EQ("Wed, Jan 12 2011, 9:59:37 PM",
+              RealTime(2011, 1, 13, 2, 59, 37, 0).DateTimeString(true));
 }
 
 TEST(RealTimeTest, NowIsTheSystemClock) {

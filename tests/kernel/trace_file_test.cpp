@@ -22,7 +22,8 @@ class TraceFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::path(ORN_TEST_BINARY_DIR) /
-               ("trace-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("trace-" +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -75,15 +76,22 @@ std::vector<ParsedTrace> Parse(const std::vector<unsigned char>& b) {
 }
 
 TEST_F(TraceFileTest, AnEmptyNamedFileIsTheBareHeader) {
-    { TraceFile file; file.SetFileName(Path("empty.trace")); }
+    {
+        TraceFile file;
+        file.SetFileName(Path("empty.trace"));
+    }
     const std::vector<unsigned char> expected = {
-        0x10, 0x20, 0xCE, 0xFA, 200, 0, 0, 0, 7, 0, 0, 0, 'Q', 'N', 'T', 'R', 'A', 'C', 'E',
-        4, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+        0x10, 0x20, 0xCE, 0xFA, 200, 0, 0, 0, 7, 0, 0, 0, 'Q', 'N', 'T', 'R',
+        'A',  'C',  'E',  4,    0,   0, 0, 8, 0, 0, 0, 0, 0,   0,   0};
     EXPECT_EQ(Bytes(Path("empty.trace")), expected);
 }
 
 TEST_F(TraceFileTest, OneSampleEndsInItsTimeAndLittleEndianDouble) {
-    { TraceFile file; file.SetFileName(Path("a.trace")); file.Add("a", SimTime(3), 0.5); }
+    {
+        TraceFile file;
+        file.SetFileName(Path("a.trace"));
+        file.Add("a", SimTime(3), 0.5);
+    }
     const std::vector<unsigned char> bytes = Bytes(Path("a.trace"));
     ASSERT_EQ(bytes.size(), 52u);
     const std::vector<unsigned char> tail(bytes.end() - 12, bytes.end());
@@ -97,8 +105,8 @@ TEST_F(TraceFileTest, TracesInByteOrderOfNamesSamplesInOrderOfAddition) {
         file.Add("b", SimTime(1), 1.0);
         file.Add("B", SimTime(7), 2.0);
         file.Add("a", SimTime(5), 3.0);
-        file.Add("a", SimTime(5), 4.0);   // same time: both kept
-        file.Add("a", SimTime(2), 5.0);   // earlier time: not sorted
+        file.Add("a", SimTime(5), 4.0);  // same time: both kept
+        file.Add("a", SimTime(2), 5.0);  // earlier time: not sorted
     }
     const std::vector<ParsedTrace> traces = Parse(Bytes(Path("order.trace")));
     ASSERT_EQ(traces.size(), 3u);
@@ -159,7 +167,7 @@ TEST_F(TraceFileTest, TheProcessTraceFileIsWrittenAtExitAfterTheSimulatorCloses)
         {
             SetTraceFile(Path("ignored.trace"));
             SetTraceFile(path);
-            static UnloadModel model;   // outlives the simulator, as a module in main would
+            static UnloadModel model;  // outlives the simulator, as a module in main would
             auto act = [](void (UnloadModel::*m)()) {
                 return ActionFunction(&model, static_cast<ActionFunction::Member>(m));
             };

@@ -6,7 +6,10 @@ using QN::platform::SplitCommaText;
 using QN::platform::WriteCommaText;
 
 TEST(WriteCommaText, QuotesOnlyItemsThatWouldNotReadBack) {
-    struct Row { std::vector<std::string> items; std::string text; };
+    struct Row {
+        std::vector<std::string> items;
+        std::string text;
+    };
     const Row rows[] = {
         {{}, ""},
         {{""}, "\"\""},
@@ -17,7 +20,10 @@ TEST(WriteCommaText, QuotesOnlyItemsThatWouldNotReadBack) {
         {{"a,b"}, "\"a,b\""},
         {{"say \"hi\""}, "\"say \"\"hi\"\"\""},
         {{"tab\there"}, "\"tab\there\""},
-        {{"\xC3\xA4" "b"}, "\xC3\xA4" "b"},  // UTF-8 bytes are not control characters
+        {{"\xC3\xA4"
+          "b"},
+         "\xC3\xA4"
+         "b"},  // UTF-8 bytes are not control characters
     };
     for (const auto& row : rows) EXPECT_EQ(WriteCommaText(row.items), row.text) << row.text;
 }
@@ -41,7 +47,12 @@ TEST(SplitCommaText, CommaTextRule) {
         {"\"abc", {"abc"}},
         {"\"a\"b", {"a", "b"}},
         {"a\tb\r\nc", {"a", "b", "c"}},
-        {"\xC3\xA4" "b,c", {"\xC3\xA4" "b", "c"}},
+        {"\xC3\xA4"
+         "b,c",
+         {"\xC3\xA4"
+          "b",
+          "c"}},
     };
-    for (const Row& row : rows) EXPECT_EQ(SplitCommaText(row.text), row.items) << '[' << row.text << ']';
+    for (const Row& row : rows)
+        EXPECT_EQ(SplitCommaText(row.text), row.items) << '[' << row.text << ']';
 }

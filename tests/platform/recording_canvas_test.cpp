@@ -19,11 +19,11 @@ TEST(RecordingCanvas, RecordsEveryCallInOrderWithItsGeometry) {
     canvas.TextOut(2, 3, "ab");
     canvas.TextRect({16, 0, 112, 16}, 20, 0, "M");
 
-    EXPECT_THAT(canvas.Script(),
-                ElementsAre("Rectangle 1,2 3,4", "Ellipse 5,6 7,8", "Polygon 0,0 5,0 0,5",
-                            "Polyline 1,1 9,1", "MoveTo 10,20", "LineTo 10,20 30,20",
-                            "LineTo 30,20 30,40", "TextOut 2,3 ab",
-                            "TextRect 20,0 [16,0 112,16] M"));
+    EXPECT_THAT(
+        canvas.Script(),
+        ElementsAre("Rectangle 1,2 3,4", "Ellipse 5,6 7,8", "Polygon 0,0 5,0 0,5",
+                    "Polyline 1,1 9,1", "MoveTo 10,20", "LineTo 10,20 30,20", "LineTo 30,20 30,40",
+                    "TextOut 2,3 ab", "TextRect 20,0 [16,0 112,16] M"));
     EXPECT_EQ(canvas.PenPos(), (QN::CanvasPoint{30, 40}));
 }
 

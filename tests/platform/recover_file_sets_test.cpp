@@ -24,7 +24,8 @@ const std::string kFolder = "<folder>";
 
 // A journal as a commit writes it: the magic, each temporary name and its target, the end mark,
 // each ended by a NUL. Stated here byte by byte, independently of the writer.
-std::string Journal(const std::vector<std::pair<std::string, std::string>>& renames, std::string end = "end") {
+std::string Journal(const std::vector<std::pair<std::string, std::string>>& renames,
+                    std::string end = "end") {
     std::string bytes("orn-file-set-1", 14);
     bytes += '\0';
     for (const auto& [temporary, target] : renames) {
@@ -41,10 +42,8 @@ std::string Journal(const std::vector<std::pair<std::string, std::string>>& rena
 void Create(const std::string& folder, const Listing& files) {
     fs::create_directories(folder);
     for (const auto& [name, content] : files) {
-        if (content == kFolder)
-            fs::create_directory(folder + "/" + name);
-        else
-            std::ofstream(folder + "/" + name, std::ios::binary) << content;
+        if (content == kFolder) fs::create_directory(folder + "/" + name);
+        else std::ofstream(folder + "/" + name, std::ios::binary) << content;
     }
 }
 
@@ -64,9 +63,9 @@ Listing Read(const std::string& folder) {
 
 struct Row {
     const char* what;
-    Listing before;   // the project's folder
-    Listing after;    // the same once recovered
-    int finished;     // sets rolled forward
+    Listing before;  // the project's folder
+    Listing after;   // the same once recovered
+    int finished;    // sets rolled forward
 };
 
 // Beside the project's folder lies "outside", which no journal may reach.
@@ -74,35 +73,57 @@ const Listing kOutside = {{"victim.txt", "keep me"}, {".victim.txt.~1.2.3", "pla
 
 const std::vector<Row> kRows = {
     {"a complete journal is rolled forward",
-     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".b.h.~999999997.1.0", "new b"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+     {{"a.h", "old a"},
+      {".a.h.~999999997.0.0", "new a"},
+      {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal",
+       Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal whose renames were partly done already is finished",
-     {{"a.h", "new a"}, {"b.h", "old b"}, {".b.h.~999999997.1.0", "new b"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+     {{"a.h", "new a"},
+      {"b.h", "old b"},
+      {".b.h.~999999997.1.0", "new b"},
+      {".p.orn.~journal",
+       Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal cut short is dropped and its temporary files removed",
-     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+     {{"a.h", "old a"},
+      {".a.h.~999999997.0.0", "new a"},
       {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}).substr(0, 30)}},
      {{"a.h", "old a"}},
      0},
     {"a journal without its end mark is dropped",
-     {{"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}, "en")}},
+     {{"a.h", "old a"},
+      {".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}, "en")}},
      {{"a.h", "old a"}},
      0},
     {"temporary files of no journal are removed, other hidden files kept",
-     {{"a.h", "old a"}, {".a.h.~999999912.3.0", "cut off"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"},
-      {".a.h.~1.2", "two numbers"}, {".a.h.~x.2.3", "not a number"}},
-     {{"a.h", "old a"}, {".settings", "s"}, {"a.h.~1.2.3", "not hidden"}, {".a.h.~1.2", "two numbers"},
+     {{"a.h", "old a"},
+      {".a.h.~999999912.3.0", "cut off"},
+      {".settings", "s"},
+      {"a.h.~1.2.3", "not hidden"},
+      {".a.h.~1.2", "two numbers"},
+      {".a.h.~x.2.3", "not a number"}},
+     {{"a.h", "old a"},
+      {".settings", "s"},
+      {"a.h.~1.2.3", "not hidden"},
+      {".a.h.~1.2", "two numbers"},
       {".a.h.~x.2.3", "not a number"}},
      0},
     {"a journal whose renames fail is kept with its temporary files; strays are still removed",
-     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
-      {".e.~999999993.1.0", "stray"}, {"a.h", "old a"}, {".a.h.~999999997.0.0", "new a"},
+     {{"d", kFolder},
+      {".d.~999999993.0.0", "file for d"},
+      {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
+      {".e.~999999993.1.0", "stray"},
+      {"a.h", "old a"},
+      {".a.h.~999999997.0.0", "new a"},
       {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}},
-     {{"d", kFolder}, {".d.~999999993.0.0", "file for d"}, {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
+     {{"d", kFolder},
+      {".d.~999999993.0.0", "file for d"},
+      {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
       {"a.h", "new a"}},
      1},
     {"a journal taking a temporary file from outside the folder is refused",
@@ -110,11 +131,13 @@ const std::vector<Row> kRows = {
      {{"a.h", "old a"}},
      0},
     {"a journal renaming over a file outside the folder is refused",
-     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "../outside/victim.txt"}})}},
+     {{".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "../outside/victim.txt"}})}},
      {},
      0},
     {"a journal naming the folder itself or its parent is refused",
-     {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", ".."}})},
+     {{".a.h.~999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", ".."}})},
       {".r.orn.~journal", Journal({{"..", "a.h"}})}},
      {},
      0},
@@ -145,7 +168,8 @@ TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
     const auto name = [](pid_t pid) { return ".a.h.~" + std::to_string(pid) + ".0.0"; };
 
     QN::testing::TempFolder root;
-    Create(root.Path(), {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
+    Create(root.Path(),
+           {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
     EXPECT_EQ(RecoverFileSets(root.Path()), 0);
     EXPECT_EQ(Read(root.Path()), (Listing{{name(::getppid()), "running"}}));
 }
@@ -153,7 +177,8 @@ TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
 TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
     QN::testing::TempFolder root;
     for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
-        Create(root.Path(), {{".a.h.~999999997.0.0", "new a"}, {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
+        Create(root.Path(), {{".a.h.~999999997.0.0", "new a"},
+                             {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
         EXPECT_EQ(RecoverFileSets(folder), 1);
         EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
         fs::remove(root / "a.h");

@@ -7,7 +7,12 @@
 using QN::platform::SettingsDirectory;
 
 TEST(SettingsDirectory, OverrideThenXdgConfigHomeThenHome) {
-    struct Row { const char* override_; const char* xdg; const char* home; std::string expected; };
+    struct Row {
+        const char* override_;
+        const char* xdg;
+        const char* home;
+        std::string expected;
+    };
     const Row rows[] = {
         {"/tmp/s", "/x", "/h", "/tmp/s"},
         {nullptr, "/x", "/h", "/x/Quenor"},
@@ -16,7 +21,8 @@ TEST(SettingsDirectory, OverrideThenXdgConfigHomeThenHome) {
         {nullptr, "relative", "/h", "/h/.config/Quenor"},
     };
     auto set = [](const char* name, const char* value) {
-        if (value) setenv(name, value, 1); else unsetenv(name);
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
     };
     for (const auto& row : rows) {
         set("ORN_SETTINGS_DIR", row.override_);

@@ -20,7 +20,8 @@ protected:
     std::string Path(const std::string& name) const { return folder_ / name; }
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_.Path())) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(folder_.Path()))
+            names.push_back(entry.path().filename());
         return names;
     }
 

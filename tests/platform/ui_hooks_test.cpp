@@ -18,7 +18,8 @@ TEST(UiHooks, WithoutAWindowMessagesGoToStandardErrorAndEventsAreSkipped) {
 TEST(UiHooks, InstalledHandlersReceiveTheCallsAndSettersReturnThePreviousOne) {
     std::string shown;
     int turns = 0;
-    EXPECT_FALSE(SetMessageBoxHandler([&](const std::string& c, const std::string& t) { shown = c + "|" + t; }));
+    EXPECT_FALSE(SetMessageBoxHandler(
+        [&](const std::string& c, const std::string& t) { shown = c + "|" + t; }));
     EXPECT_FALSE(SetProcessMessagesHandler([&] { ++turns; }));
     ShowMessageBox("Caption", "Text");
     ProcessMessages();

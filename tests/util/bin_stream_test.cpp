@@ -26,7 +26,9 @@ protected:
     std::string file = dir / "f.bin";
 
     // A reader on a file holding the header of version 207 followed by body.
-    std::string WithHeader(const std::string& body) { return dir.Write("in.bin", kHeader207 + body); }
+    std::string WithHeader(const std::string& body) {
+        return dir.Write("in.bin", kHeader207 + body);
+    }
 };
 
 }  // namespace
@@ -36,20 +38,19 @@ TEST_F(BinStream, WritesEveryValueKindInItsEncoding) {
         BinWriter w(file, 207);
         ASSERT_TRUE(w.good());
         EXPECT_EQ(w.version, 207u);
-        w << std::uint32_t{0xA1B2C3D4} << std::int32_t{-2} << ""s << "a\0b"s << true << false
-          << std::uint64_t{0x0123456789ABCDEF} << 1.5 << Point<int>(1, -1) << Rect<int>(1, 2, 3, 4)
-          << std::vector<std::string>{"x", "y"} << Polyline<int>{{5, 6}}
-          << std::set<std::string>{"b", "a", "B", "\xE9", "z"}
+        w << std::uint32_t{0xA1B2C3D4} << std::int32_t{-2} << ""s
+          << "a\0b"s << true << false << std::uint64_t{0x0123456789ABCDEF} << 1.5
+          << Point<int>(1, -1) << Rect<int>(1, 2, 3, 4) << std::vector<std::string>{"x", "y"}
+          << Polyline<int>{{5, 6}} << std::set<std::string>{"b", "a", "B", "\xE9", "z"}
           << std::map<std::string, std::string>{{"k2", "v2"}, {"k1", "v1"}} << "QNTRACE";
         EXPECT_TRUE(w.Close());
     }
-    const std::string expected = kHeader207 + "\xD4\xC3\xB2\xA1"s + "\xFE\xFF\xFF\xFF"s + U32(0) +
-                                 S("a\0b"s) + "\x01\x00"s + "\xEF\xCD\xAB\x89\x67\x45\x23\x01"s +
-                                 "\x00\x00\x00\x00\x00\x00\xF8\x3F"s + U32(1) + U32(-1) + U32(1) +
-                                 U32(2) + U32(3) + U32(4) + U32(2) + S("x") + S("y") + U32(1) +
-                                 U32(5) + U32(6) + U32(5) + S("B") + S("a") + S("b") + S("z") +
-                                 S("\xE9") + U32(2) + S("k1") + S("v1") + S("k2") + S("v2") +
-                                 S("QNTRACE");
+    const std::string expected =
+        kHeader207 + "\xD4\xC3\xB2\xA1"s + "\xFE\xFF\xFF\xFF"s + U32(0) + S("a\0b"s) + "\x01\x00"s +
+        "\xEF\xCD\xAB\x89\x67\x45\x23\x01"s + "\x00\x00\x00\x00\x00\x00\xF8\x3F"s + U32(1) +
+        U32(-1) + U32(1) + U32(2) + U32(3) + U32(4) + U32(2) + S("x") + S("y") + U32(1) + U32(5) +
+        U32(6) + U32(5) + S("B") + S("a") + S("b") + S("z") + S("\xE9") + U32(2) + S("k1") +
+        S("v1") + S("k2") + S("v2") + S("QNTRACE");
     EXPECT_EQ(dir.Read("f.bin"), expected);
 }
 
@@ -89,7 +90,12 @@ TEST_F(BinStream, ValuesRoundTrip) {
 }
 
 TEST_F(BinStream, ReaderAcceptsThreeHeaderGenerations) {
-    struct Row { std::string bytes; std::uint32_t version; bool good; std::uint32_t next; };
+    struct Row {
+        std::string bytes;
+        std::uint32_t version;
+        bool good;
+        std::uint32_t next;
+    };
     const Row rows[] = {
         {U32(0xFACE2010) + U32(207) + U32(9), 207, true, 9},
         {U32(0x0000FACE) + U32(201) + U32(9), 201, true, 9},
@@ -190,8 +196,8 @@ TEST_F(BinStream, CountOrLengthBeyondTheBytesLeftIsALengthError) {
     // Each file announces more than it holds; none may allocate or loop for the announced size.
     const std::string bodies[] = {
         S("Counter").substr(0, 4 + 3),  // a 7-byte string cut after 3 bytes
-        U32(0xFFFFFFFF),                 // a string of 4 GiB
-        U32(0xFFFFFFFF) + S("a"),        // billions of elements
+        U32(0xFFFFFFFF),                // a string of 4 GiB
+        U32(0xFFFFFFFF) + S("a"),       // billions of elements
     };
     for (const auto& body : bodies) {
         std::string s;
@@ -224,7 +230,8 @@ TEST_F(BinStream, CountOrLengthBeyondTheBytesLeftIsALengthError) {
 }
 
 TEST_F(BinStream, DuplicatesInAFileCollapseKeepingTheFirstMapValue) {
-    BinReader r(WithHeader(U32(2) + S("a") + S("a") + U32(2) + S("k") + S("first") + S("k") + S("second")));
+    BinReader r(
+        WithHeader(U32(2) + S("a") + S("a") + U32(2) + S("k") + S("first") + S("k") + S("second")));
     std::set<std::string> set;
     std::map<std::string, std::string> map;
     r >> set >> map;

@@ -97,7 +97,8 @@ TEST(Bitmap, CopiesShareOneRasterOfTheGivenSize) {
 
 TEST(CursorSwapper, RestoresThePreviousCursorAndTellsTheWindow) {
     std::vector<QN::platform::Cursor> shown;
-    auto previous = QN::platform::SetCursorHandler([&](QN::platform::Cursor c) { shown.push_back(c); });
+    auto previous =
+        QN::platform::SetCursorHandler([&](QN::platform::Cursor c) { shown.push_back(c); });
     QN::platform::SetScreenCursor(5);
     {
         CursorSwapper outer(QN::platform::crHourGlass);
@@ -106,7 +107,7 @@ TEST(CursorSwapper, RestoresThePreviousCursorAndTellsTheWindow) {
     }
     EXPECT_EQ(QN::platform::GetScreenCursor(), 5);
     EXPECT_EQ(shown, (std::vector<QN::platform::Cursor>{5, QN::platform::crHourGlass, -2,
-                                                         QN::platform::crHourGlass, 5}));
+                                                        QN::platform::crHourGlass, 5}));
     QN::platform::SetCursorHandler(previous);
 }
 
@@ -128,7 +129,9 @@ class PrintGraphicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = QN::platform::SetMessageBoxHandler(
-            [this](const std::string& caption, const std::string& text) { boxes.push_back(caption + "|" + text); });
+            [this](const std::string& caption, const std::string& text) {
+                boxes.push_back(caption + "|" + text);
+            });
     }
     void TearDown() override { QN::platform::SetMessageBoxHandler(previous); }
 
@@ -156,9 +159,9 @@ TEST_F(PrintGraphicTest, ReportsDevicesThatCannotPrintPictures) {
     printer.canStretch = true;
     printer.accepts = false;
     PrintGraphic(&printer, page, Bitmap(4, 4));
-    EXPECT_EQ(boxes, (std::vector<std::string>{
-                         "Device Error|Printer does not support raster operations.",
-                         "Device Error|Printer does not support StretchDIBits."}));
+    EXPECT_EQ(boxes,
+              (std::vector<std::string>{"Device Error|Printer does not support raster operations.",
+                                        "Device Error|Printer does not support StretchDIBits."}));
 }
 
 TEST_F(PrintGraphicTest, ReleasedBitmapPrintsNothingAndShowsNothing) {

@@ -28,7 +28,9 @@ TEST(GetLastWriteTime, IsFileTimeSince1601OrAllOnes) {
 }
 
 TEST(CombinePath, KeepsAbsolutePathsAndJoinsRelativeOnesOnce) {
-    struct Row { std::string path, base, expected; };
+    struct Row {
+        std::string path, base, expected;
+    };
     const Row rows[] = {
         {"trace.bin", "/proj", "/proj/trace.bin"},
         {"trace.bin", "/proj/", "/proj/trace.bin"},
@@ -48,7 +50,9 @@ TEST(CombinePath, KeepsAbsolutePathsAndJoinsRelativeOnesOnce) {
 }
 
 TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
-    struct Row { std::string path, extension, expected; };
+    struct Row {
+        std::string path, extension, expected;
+    };
     const Row rows[] = {
         {"/p/model.ornmod", "h", "/p/model.h"},
         {"/p/model.test.h", "cpp", "/p/model.test.cpp"},
@@ -63,23 +67,41 @@ TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
 }
 
 TEST(BaseName, IsTheFileNameUpToItsFirstDot) {
-    struct Row { std::string path, expected; };
+    struct Row {
+        std::string path, expected;
+    };
     const Row rows[] = {
-        {"/x/model.test.h", "model"}, {"C:\\x\\model.test.h", "model"}, {"C:model.h", "model"},
-        {"model", "model"},           {"/x/.hidden", ""},               {"/x/", ""},
+        {"/x/model.test.h", "model"},
+        {"C:\\x\\model.test.h", "model"},
+        {"C:model.h", "model"},
+        {"model", "model"},
+        {"/x/.hidden", ""},
+        {"/x/", ""},
         {"a.b/c", "c"},
     };
     for (const auto& row : rows) EXPECT_EQ(BaseName(row.path), row.expected) << row.path;
 }
 
 TEST(MatchesMask, WildcardsWithoutRegardToCase) {
-    struct Row { std::string name, mask; bool matches; };
+    struct Row {
+        std::string name, mask;
+        bool matches;
+    };
     const Row rows[] = {
-        {"a.h", "*.h", true},        {"A.H", "*.h", true},       {"a.hpp", "*.h", false},
-        {"a.h", "*.*", true},        {"Makefile", "*.*", true},  {"a.h", "?.h", true},
-        {"ab.h", "?.h", false},      {"a.b.c", "*.c", true},     {"abc", "a*c*", true},
-        {"abd", "a*c", false},       {"x", "*", true},           {"model", "model.*", true},
-        {"\xC3\xA4.h", "*.H", true}, {"\xC3\xA4", "\xC3\x84", false},
+        {"a.h", "*.h", true},
+        {"A.H", "*.h", true},
+        {"a.hpp", "*.h", false},
+        {"a.h", "*.*", true},
+        {"Makefile", "*.*", true},
+        {"a.h", "?.h", true},
+        {"ab.h", "?.h", false},
+        {"a.b.c", "*.c", true},
+        {"abc", "a*c*", true},
+        {"abd", "a*c", false},
+        {"x", "*", true},
+        {"model", "model.*", true},
+        {"\xC3\xA4.h", "*.H", true},
+        {"\xC3\xA4", "\xC3\x84", false},
     };
     for (const auto& row : rows)
         EXPECT_EQ(MatchesMask(row.name, row.mask), row.matches) << row.name << " ~ " << row.mask;

@@ -20,7 +20,8 @@ std::string ReadAll(int fd) {
     std::string text;
     char buffer[256];
     ssize_t n;
-    while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(n));
     return text;
 }
 
@@ -111,7 +112,11 @@ TEST(Process, HandleDroppedWhileRunningStillGetsItsChildReaped) {
 }
 
 TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
-    struct Row { std::string old; std::vector<std::string> folders; std::string expected; };
+    struct Row {
+        std::string old;
+        std::vector<std::string> folders;
+        std::string expected;
+    };
     const Row rows[] = {
         {"/usr/bin:/bin", {"/p/out", "/orn/lib"}, "/p/out:/orn/lib:/usr/bin:/bin"},
         {"", {"/p/out"}, "/p/out"},
@@ -134,8 +139,8 @@ TEST(CurrentEnvironment, HoldsOurVariables) {
 }
 
 TEST(RunToEnd, CollectsOutputAndErrorInOrderWithTheExitCode) {
-    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo out; echo err >&2; echo again; exit 3"}, "", nullptr,
-                                  std::chrono::seconds(30));
+    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo out; echo err >&2; echo again; exit 3"},
+                                  "", nullptr, std::chrono::seconds(30));
     EXPECT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 3);
@@ -162,7 +167,8 @@ TEST(RunToEnd, AChildThatCannotStartReportsSoWithNothingCollected) {
 // A child that leaves a background process holding its output must not keep a run without a
 // time-out waiting for that process.
 TEST(RunToEnd, EndsWithTheChildEvenWhenAStragglerHoldsItsOutput) {
-    const ChildRun run = RunToEnd({"/bin/sh", "-c", "sleep 60 & echo $!"}, "", nullptr, std::nullopt);
+    const ChildRun run =
+        RunToEnd({"/bin/sh", "-c", "sleep 60 & echo $!"}, "", nullptr, std::nullopt);
     ASSERT_EQ(run.exitCode, 0);
     const pid_t straggler = static_cast<pid_t>(std::stol(run.output));
     EXPECT_TRUE(Running(straggler));

@@ -21,13 +21,13 @@ protected:
 
 TEST_F(Registry, RefusesPathsWithoutRootKeyAndValueName) {
     const std::string refused[] = {
-        "HKEY_CURRENT_USER\\Recent",           // value directly under the root
-        "HKCU\\SOFTWARE\\x\\y",                // short root name
-        "hkey_current_user\\SOFTWARE\\x\\y",   // root in other letter case
-        "HKEY_USERS\\SOFTWARE\\x\\y",          // root not offered
-        "HKEY_CURRENT_USER\\SOFTWARE\\x\\",    // empty value name
-        "HKEY_CURRENT_USER\\\\y",              // empty key path
-        "HKEY_CURRENT_USER\\SOFTWARE\\\\x\\y", // empty key name inside the path
+        "HKEY_CURRENT_USER\\Recent",            // value directly under the root
+        "HKCU\\SOFTWARE\\x\\y",                 // short root name
+        "hkey_current_user\\SOFTWARE\\x\\y",    // root in other letter case
+        "HKEY_USERS\\SOFTWARE\\x\\y",           // root not offered
+        "HKEY_CURRENT_USER\\SOFTWARE\\x\\",     // empty value name
+        "HKEY_CURRENT_USER\\\\y",               // empty key path
+        "HKEY_CURRENT_USER\\SOFTWARE\\\\x\\y",  // empty key name inside the path
         "HKEY_CURRENT_USER",
         "",
     };
@@ -64,7 +64,9 @@ TEST_F(Registry, ValuesRoundTripAndAreReplacedPerRootAndKey) {
     ASSERT_TRUE(WriteRegistryValue(kKey + "=x", "eq", false));
     ASSERT_TRUE(WriteRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Quenor\\x", "machine", true));
 
-    struct Row { std::string path, value; };
+    struct Row {
+        std::string path, value;
+    };
     const Row rows[] = {
         {kKey + "Recent", odd},
         {kKey + "Compiler", "Visual C++ 2010"},
@@ -91,7 +93,8 @@ TEST_F(Registry, WriteLeavesNoTemporaryFilesBehind) {
     ASSERT_TRUE(WriteRegistryValue(kKey + "DefaultDir", "/home/u/ORN Projects", true));
     ASSERT_TRUE(WriteRegistryValue(kKey + "DefaultDir", "/tmp", true));
     int files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(settings.Folder().Path()))
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(settings.Folder().Path()))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 1);
 }
@@ -99,12 +102,17 @@ TEST_F(Registry, WriteLeavesNoTemporaryFilesBehind) {
 TEST_F(Registry, RecentFilesList) {
     const std::string recent = kKey + "Recent";
     const std::string product = "ORN Designer 2.0 Vorsel";
-    struct Row { const char* stored; bool present; const char* file; std::string expected; };
+    struct Row {
+        const char* stored;
+        bool present;
+        const char* file;
+        std::string expected;
+    };
     const Row rows[] = {
         {"a;b;c", true, "b", "b;a;c"},
         {"a;b;c", true, "a", "a;b;c"},
         {"", true, "a", "a"},
-        {nullptr, false, "a", "a"},      // key exists, value missing: a new list
+        {nullptr, false, "a", "a"},  // key exists, value missing: a new list
         {"a;;b;a;", true, "c", "c;a;b;a"},
         {"x;a;b", true, "a", "a;x;b"},
         {"1;2;3;4;5;6;7;8;9;10;11;12", true, "new", "new;1;2;3;4;5;6;7;8;9;10"},
@@ -112,14 +120,13 @@ TEST_F(Registry, RecentFilesList) {
     };
     for (const auto& row : rows) {
         QN::testing::TempSettings fresh;
-        if (row.present)
-            ASSERT_TRUE(WriteRegistryValue(recent, row.stored, true));
-        else
-            ASSERT_TRUE(WriteRegistryValue(kKey + "Compiler", "", true));
+        if (row.present) ASSERT_TRUE(WriteRegistryValue(recent, row.stored, true));
+        else ASSERT_TRUE(WriteRegistryValue(kKey + "Compiler", "", true));
         AddRecentFile(row.file, product);
         std::string value;
         ASSERT_TRUE(ReadRegistryValue(recent, value));
-        EXPECT_EQ(value, row.expected) << (row.stored ? row.stored : "(missing)") << " + " << row.file;
+        EXPECT_EQ(value, row.expected)
+            << (row.stored ? row.stored : "(missing)") << " + " << row.file;
     }
 }
 
@@ -132,7 +139,8 @@ TEST_F(Registry, RecentFileStartsNoListWhileTheSettingsKeyIsMissing) {
 
 TEST_F(Registry, RecentFileWithTheSameFirstNameWritesNothing) {
     ASSERT_TRUE(WriteRegistryValue(kKey + "Recent", "a;b", true));
-    const auto file = settings.Folder().Path() + "/HKEY_CURRENT_USER/SOFTWARE/Quenor/ORN Designer 2.0 Vorsel/=Recent";
+    const auto file = settings.Folder().Path() +
+                      "/HKEY_CURRENT_USER/SOFTWARE/Quenor/ORN Designer 2.0 Vorsel/=Recent";
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto before = std::filesystem::last_write_time(file);
     std::filesystem::last_write_time(file, before - std::chrono::hours(1));

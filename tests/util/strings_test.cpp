@@ -7,7 +7,10 @@ using QN::util::SplitString;
 using Pieces = std::vector<std::string>;
 
 TEST(SplitString, GivesOnePieceMoreThanSeparatorsKeepingEmptyOnes) {
-    struct Row { std::string text; Pieces pieces; };
+    struct Row {
+        std::string text;
+        Pieces pieces;
+    };
     const Row rows[] = {
         {"", {""}},
         {"abc", {"abc"}},
@@ -21,7 +24,11 @@ TEST(SplitString, GivesOnePieceMoreThanSeparatorsKeepingEmptyOnes) {
 }
 
 TEST(ReplaceAll, CasesByTable) {
-    struct Row { std::string text, from, to; bool wholeWord; std::string expected; };
+    struct Row {
+        std::string text, from, to;
+        bool wholeWord;
+        std::string expected;
+    };
     const Row rows[] = {
         // Whole words: neighbours that are identifier characters protect an occurrence.
         {"in1 in10 _in1 in1.", "in1", "x", true, "x in10 _in1 x."},

@@ -71,10 +71,13 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
     for (const Row& row : damaged) {
         std::string bytes = good;
         bytes[row.offset] = row.value;
-        EXPECT_THROW(ReadTraceFile(folder_.Write("damaged.trc", bytes)), std::runtime_error) << row.what;
+        EXPECT_THROW(ReadTraceFile(folder_.Write("damaged.trc", bytes)), std::runtime_error)
+            << row.what;
     }
     // Cut short anywhere, the file must never read as fewer traces or samples.
     for (std::size_t size = 0; size < good.size(); ++size)
-        EXPECT_THROW(ReadTraceFile(folder_.Write("short.trc", good.substr(0, size))), std::runtime_error) << size;
+        EXPECT_THROW(ReadTraceFile(folder_.Write("short.trc", good.substr(0, size))),
+                     std::runtime_error)
+            << size;
     EXPECT_THROW(ReadTraceFile(folder_ / "missing.trc"), std::runtime_error);
 }

@@ -17,7 +17,8 @@ constexpr char kProject[] =
     "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\r\n"
     "<!-- written by a tool -->\r\n"
     "<VisualStudioProject ProjectType=\"Visual C++\" Name=\"sim\">\r\n"
-    "\t<Tool Name=\"VCCLCompilerTool\" AdditionalIncludeDirectories=\"&quot;C:\\R&amp;D&quot;;x\"/>\r\n"
+    "\t<Tool Name=\"VCCLCompilerTool\" "
+    "AdditionalIncludeDirectories=\"&quot;C:\\R&amp;D&quot;;x\"/>\r\n"
     "\t<Files>\r\n"
     "\t\t<File RelativePath=\".\\dllmacro.cpp\">\r\n"
     "\t\t</File>\r\n"
@@ -84,7 +85,9 @@ struct Malformed {
     const char* says;
 };
 
-void PrintTo(const Malformed& row, std::ostream* os) { *os << "line " << row.line << ": " << row.says; }
+void PrintTo(const Malformed& row, std::ostream* os) {
+    *os << "line " << row.line << ": " << row.says;
+}
 
 class XmlReaderRejects : public testing::TestWithParam<Malformed> {};
 
@@ -96,7 +99,8 @@ TEST_P(XmlReaderRejects, WithTheLineOfTheFault) {
     } catch (const XmlError& e) {
         EXPECT_EQ(e.Line(), row.line) << e.what();
         EXPECT_NE(std::string(e.what()).find(row.says), std::string::npos) << e.what();
-        EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(row.line) + ": ", 0), 0u) << e.what();
+        EXPECT_EQ(std::string(e.what()).rfind("line " + std::to_string(row.line) + ": ", 0), 0u)
+            << e.what();
     }
 }
 
@@ -125,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         Malformed{"<a>\x01</a>", 1, "control character 1"},
         Malformed{"\n<?xml version=\"1.0\"?><a/>", 2, "XML declaration must come first"},
         Malformed{"<?xml encoding=\"UTF-8\"?><a/>", 1, "has no version"},
-        Malformed{"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"x\"?><a/>", 1, "unexpected 'encoding'"},
+        Malformed{"<?xml version=\"1.0\" standalone=\"yes\" encoding=\"x\"?><a/>", 1,
+                  "unexpected 'encoding'"},
         Malformed{"<!DOCTYPE a><a/>", 1, "document type declarations are not supported"},
         Malformed{"<1a/>", 1, "expected a name"},
         Malformed{"<a\n", 1, "unterminated start tag <a>"},

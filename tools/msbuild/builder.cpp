@@ -78,7 +78,8 @@ std::vector<std::string> DependencyFiles(const std::string& text) {
         if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
             if (!current.empty()) files.push_back(current);
             current.clear();
-            if (c == '\n' && i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '\t') break;
+            if (c == '\n' && i + 1 < text.size() && text[i + 1] != ' ' && text[i + 1] != '\t')
+                break;
             continue;
         }
         if (c == '$' && i + 1 < text.size() && text[i + 1] == '$') ++i;
@@ -153,13 +154,15 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
     preprocess.insert(preprocess.end(), common.begin(), common.end());
     for (const auto& define : plan.defines) preprocess.push_back("-D" + define);
     for (const auto& folder : plan.includeDirs) preprocess.push_back("-I" + folder);
-    for (const std::string& arg : {std::string("-MMD"), std::string("-MF"), unit.base + ".d", std::string("-MT"), unit.Object(),
-                                   unit.source, std::string("-o"), unit.base + ".ii"}) {
+    for (const std::string& arg :
+         {std::string("-MMD"), std::string("-MF"), unit.base + ".d", std::string("-MT"),
+          unit.Object(), unit.source, std::string("-o"), unit.base + ".ii"}) {
         preprocess.push_back(arg);
     }
     std::vector<std::string> compile{settings_.compiler, "-c"};
     compile.insert(compile.end(), common.begin(), common.end());
-    for (const std::string& arg : {unit.base + ".ii", std::string("-o"), unit.Object()}) compile.push_back(arg);
+    for (const std::string& arg : {unit.base + ".ii", std::string("-o"), unit.Object()})
+        compile.push_back(arg);
 
     const std::string signature = Joined(preprocess) + Joined(compile);
     if (!force && ReadText(unit.base + ".cmd") == signature && fs::exists(unit.base + ".libs") &&
@@ -183,12 +186,15 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
     return WriteText(unit.base + ".cmd", signature);
 }
 
-bool Builder::ResolveLibrary(const BuildPlan& plan, const std::string& name, std::string& resolved) const {
+bool Builder::ResolveLibrary(const BuildPlan& plan, const std::string& name,
+                             std::string& resolved) const {
     std::string file = util::HostPath(name);
     if (fs::path(file).extension().empty()) file += ".lib";
     std::error_code ec;
     if (file.find('/') != std::string::npos) {
-        const fs::path path = fs::path(file).is_absolute() ? fs::path(file) : fs::path(plan.projectFile).parent_path() / file;
+        const fs::path path = fs::path(file).is_absolute()
+                                  ? fs::path(file)
+                                  : fs::path(plan.projectFile).parent_path() / file;
         if (!fs::is_regular_file(path, ec)) return false;
         resolved = path.lexically_normal().string();
         return true;
@@ -214,7 +220,9 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
         const std::string temporary = plan.output + ".tmp";
         std::vector<std::string> archive{settings_.archiver, "rcs", temporary};
         archive.insert(archive.end(), objects.begin(), objects.end());
-        if (!force && ReadText(linkBase + ".cmd") == Joined(archive) && UpToDate(plan.output, objects)) return true;
+        if (!force && ReadText(linkBase + ".cmd") == Joined(archive) &&
+            UpToDate(plan.output, objects))
+            return true;
         Remove(temporary);
         if (!Run(archive)) return false;
         std::error_code ec;
@@ -234,7 +242,8 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     }
     std::vector<std::string> libraries;
     const auto add = [&libraries](const std::string& path) {
-        if (std::find(libraries.begin(), libraries.end(), path) == libraries.end()) libraries.push_back(path);
+        if (std::find(libraries.begin(), libraries.end(), path) == libraries.end())
+            libraries.push_back(path);
     };
     const std::string ownLink = fs::path(LinkFile(plan)).lexically_normal().string();
     for (const auto& name : names) {
@@ -242,8 +251,8 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
         if (!ResolveLibrary(plan, name, resolved)) {
             std::string folders;
             for (const auto& folder : plan.libraryDirs) folders += "\n    " + folder;
-            out_ << "error: cannot find library \"" << name << "\" in the library folders:" << (folders.empty() ? " none" : folders)
-                 << "\n";
+            out_ << "error: cannot find library \"" << name
+                 << "\" in the library folders:" << (folders.empty() ? " none" : folders) << "\n";
             return false;
         }
         if (resolved != ownLink) add(resolved);
@@ -263,10 +272,12 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     // Import libraries name their shared object by file name only, to be found in the library
     // path; the same folders go into the run path, after the output's own folder.
     std::vector<std::string> folders = plan.libraryDirs;
-    for (const auto& library : libraries) folders.push_back(fs::path(library).parent_path().string());
+    for (const auto& library : libraries)
+        folders.push_back(fs::path(library).parent_path().string());
     std::vector<std::string> uniqueFolders;
     for (const auto& folder : folders) {
-        if (std::find(uniqueFolders.begin(), uniqueFolders.end(), folder) == uniqueFolders.end()) uniqueFolders.push_back(folder);
+        if (std::find(uniqueFolders.begin(), uniqueFolders.end(), folder) == uniqueFolders.end())
+            uniqueFolders.push_back(folder);
     }
     for (const auto& folder : uniqueFolders) link.push_back("-L" + folder);
     link.push_back("-Wl,-rpath,$ORIGIN");
@@ -282,8 +293,11 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
 
     std::vector<std::string> inputs = objects;
     inputs.insert(inputs.end(), libraries.begin(), libraries.end());
-    const bool outputsExist = plan.kind != OutputKind::SharedLibrary || fs::exists(plan.importLibrary);
-    if (!force && outputsExist && ReadText(linkBase + ".cmd") == Joined(link) && UpToDate(plan.output, inputs)) return true;
+    const bool outputsExist =
+        plan.kind != OutputKind::SharedLibrary || fs::exists(plan.importLibrary);
+    if (!force && outputsExist && ReadText(linkBase + ".cmd") == Joined(link) &&
+        UpToDate(plan.output, inputs))
+        return true;
     Remove(linkBase + ".cmd");
     if (!Run(link)) return false;
     if (plan.kind == OutputKind::SharedLibrary &&
@@ -294,11 +308,15 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     return WriteText(linkBase + ".cmd", Joined(link));
 }
 
-bool Builder::Build(const BuildPlan& plan, bool rebuild, const std::vector<std::string>& linkInputs) {
+bool Builder::Build(const BuildPlan& plan, bool rebuild,
+                    const std::vector<std::string>& linkInputs) {
     if (rebuild) Clean(plan);
     std::error_code ec;
-    for (const auto& folder : {plan.intermediateDir, fs::path(plan.output).parent_path().string(),
-                               fs::path(plan.importLibrary.empty() ? plan.output : plan.importLibrary).parent_path().string()}) {
+    for (const auto& folder :
+         {plan.intermediateDir, fs::path(plan.output).parent_path().string(),
+          fs::path(plan.importLibrary.empty() ? plan.output : plan.importLibrary)
+              .parent_path()
+              .string()}) {
         fs::create_directories(folder, ec);
         if (ec) {
             out_ << "error: cannot create the folder " << folder << ": " << ec.message() << "\n";

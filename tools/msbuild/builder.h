@@ -39,7 +39,8 @@ public:
     // Brings the plan's outputs up to date; with `rebuild` everything is made anew. `linkInputs`
     // are further files to link (the outputs of referenced projects). Returns false after a
     // failure, which has been written to the output.
-    bool Build(const BuildPlan& plan, bool rebuild, const std::vector<std::string>& linkInputs = {});
+    bool Build(const BuildPlan& plan, bool rebuild,
+               const std::vector<std::string>& linkInputs = {});
 
     // Removes the plan's outputs and intermediate files.
     void Clean(const BuildPlan& plan);
@@ -56,9 +57,11 @@ private:
     struct Unit;
     std::vector<Unit> Units(const BuildPlan& plan) const;
     bool Compile(const BuildPlan& plan, const Unit& unit, bool force);
-    bool Link(const BuildPlan& plan, const std::vector<Unit>& units, bool force, const std::vector<std::string>& linkInputs);
+    bool Link(const BuildPlan& plan, const std::vector<Unit>& units, bool force,
+              const std::vector<std::string>& linkInputs);
     bool Run(const std::vector<std::string>& argv);
-    bool ResolveLibrary(const BuildPlan& plan, const std::string& name, std::string& resolved) const;
+    bool ResolveLibrary(const BuildPlan& plan, const std::string& name,
+                        std::string& resolved) const;
 };
 
 }  // namespace QN::msbuild

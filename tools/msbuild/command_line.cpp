@@ -50,7 +50,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (isSwitch && Is(name, {"p", "property"})) {
             for (const auto& assignment : util::SplitString(value, ';')) {
                 const size_t eq = assignment.find('=');
-                if (eq == std::string::npos || eq == 0) throw QN::Exception("bad property \"" + assignment + "\" in " + arg);
+                if (eq == std::string::npos || eq == 0)
+                    throw QN::Exception("bad property \"" + assignment + "\" in " + arg);
                 line.properties[assignment.substr(0, eq)] = assignment.substr(eq + 1);
             }
         } else if (isSwitch && Is(name, {"t", "target"})) {
@@ -59,16 +60,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (isSwitch && Is(name, {"v", "verbosity"})) {
             line.verbosity = ParseVerbosity(value);
-        } else if (isSwitch && (Is(name, {"m", "maxcpucount", "ds", "detailedsummary", "nologo"}))) {
+        } else if (isSwitch &&
+                   (Is(name, {"m", "maxcpucount", "ds", "detailedsummary", "nologo"}))) {
             // Parallel builds and summaries change nothing in what is built.
-        } else if (arg.empty() || arg[0] == '-' || (arg[0] == '/' && isSwitch && arg.find('/', 1) == std::string::npos &&
-                                                     arg.find('.') == std::string::npos)) {
+        } else if (arg.empty() || arg[0] == '-' ||
+                   (arg[0] == '/' && isSwitch && arg.find('/', 1) == std::string::npos &&
+                    arg.find('.') == std::string::npos)) {
             throw QN::Exception("unknown switch \"" + arg + "\"");
         } else if (!line.project.empty()) {
-            throw QN::Exception("more than one project file given: \"" + line.project + "\" and \"" + arg + "\"");
+            throw QN::Exception("more than one project file given: \"" + line.project +
+                                "\" and \"" + arg + "\"");
         } else {
             // A command line that was kept as one text may hand the name on with its quotes.
-            line.project = arg.size() >= 2 && arg.front() == '"' && arg.back() == '"' ? arg.substr(1, arg.size() - 2) : arg;
+            line.project = arg.size() >= 2 && arg.front() == '"' && arg.back() == '"'
+                               ? arg.substr(1, arg.size() - 2)
+                               : arg;
         }
     }
     if (line.project.empty()) throw QN::Exception("no project file given");

@@ -18,8 +18,8 @@ enum class Verbosity { Quiet, Minimal, Normal, Detailed };
 
 struct CommandLine {
     std::string project;
-    NameValues properties;         // /p:Name=Value[;Name=Value]
-    std::vector<Target> targets;   // /t:A[;B]; Build when none is given
+    NameValues properties;        // /p:Name=Value[;Name=Value]
+    std::vector<Target> targets;  // /t:A[;B]; Build when none is given
     Verbosity verbosity = Verbosity::Normal;
 };
 

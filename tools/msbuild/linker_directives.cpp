@@ -12,7 +12,9 @@ public:
     explicit LineReader(std::string_view line) : line_(line) {}
 
     void SkipBlanks() {
-        while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t' || line_[pos_] == '\r')) ++pos_;
+        while (pos_ < line_.size() &&
+               (line_[pos_] == ' ' || line_[pos_] == '\t' || line_[pos_] == '\r'))
+            ++pos_;
     }
 
     bool Take(std::string_view word) {
@@ -52,11 +54,13 @@ std::vector<std::string> LibraryDirectives(std::istream& preprocessed) {
         if (line.find("pragma") == std::string::npos) continue;
         LineReader reader(line);
         std::string name;
-        if (!reader.Take("#") || !reader.Take("pragma") || !reader.Take("comment") || !reader.Take("(") ||
-            !reader.Take("lib") || !reader.Take(",") || !reader.TakeString(name) || !reader.Take(")")) {
+        if (!reader.Take("#") || !reader.Take("pragma") || !reader.Take("comment") ||
+            !reader.Take("(") || !reader.Take("lib") || !reader.Take(",") ||
+            !reader.TakeString(name) || !reader.Take(")")) {
             continue;
         }
-        if (!name.empty() && std::find(libraries.begin(), libraries.end(), name) == libraries.end()) {
+        if (!name.empty() &&
+            std::find(libraries.begin(), libraries.end(), name) == libraries.end()) {
             libraries.push_back(name);
         }
     }

@@ -28,9 +28,11 @@ public:
                 continue;
             }
             // C++Builder's Build is its full build; Make is the incremental one.
-            const bool rebuild = target == Target::Rebuild || (target == Target::Build && IsCbproj(plan.projectFile));
+            const bool rebuild = target == Target::Rebuild ||
+                                 (target == Target::Build && IsCbproj(plan.projectFile));
             std::vector<std::string> inputs;
-            if (!BuildReferences(plan, inputs) || !builder_.Build(plan, rebuild, inputs)) return false;
+            if (!BuildReferences(plan, inputs) || !builder_.Build(plan, rebuild, inputs))
+                return false;
         }
         return true;
     }
@@ -51,13 +53,16 @@ private:
     // Rebuild of this project does not rebuild them, as the designer builds the library first.
     bool BuildReferences(const BuildPlan& plan, std::vector<std::string>& linkInputs) {
         if (!visiting_.insert(plan.projectFile).second) {
-            throw QN::Exception(plan.projectFile + ": the project references itself through its references");
+            throw QN::Exception(plan.projectFile +
+                                ": the project references itself through its references");
         }
         for (const auto& reference : plan.references) {
             const BuildPlan referenced = ReadProject(reference, line_.properties);
             std::vector<std::string> inputs;
-            if (!BuildReferences(referenced, inputs) || !builder_.Build(referenced, false, inputs)) return false;
-            if (referenced.kind != OutputKind::Program) linkInputs.push_back(Builder::LinkFile(referenced));
+            if (!BuildReferences(referenced, inputs) || !builder_.Build(referenced, false, inputs))
+                return false;
+            if (referenced.kind != OutputKind::Program)
+                linkInputs.push_back(Builder::LinkFile(referenced));
         }
         visiting_.erase(plan.projectFile);
         return true;
@@ -66,7 +71,8 @@ private:
 
 }  // namespace
 
-int RunMsbuild(const std::vector<std::string>& args, std::ostream& out, const Builder::Runner& runner) {
+int RunMsbuild(const std::vector<std::string>& args, std::ostream& out,
+               const Builder::Runner& runner) {
     bool ok = false;
     try {
         const CommandLine line = ParseCommandLine(args);

@@ -12,6 +12,7 @@ namespace QN::msbuild {
 
 // Builds the project that args name (without the program name) and writes progress, the tools'
 // messages and errors to out. Returns the exit code: 0 when every target succeeded, else 1.
-int RunMsbuild(const std::vector<std::string>& args, std::ostream& out, const Builder::Runner& runner);
+int RunMsbuild(const std::vector<std::string>& args, std::ostream& out,
+               const Builder::Runner& runner);
 
 }  // namespace QN::msbuild

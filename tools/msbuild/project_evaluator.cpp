@@ -25,7 +25,8 @@ namespace {
 // $(Name) takes the value that `property` finds, else the environment variable, else "";
 // %(Name) takes the metadata value, or "" without metadata.
 template <typename PropertyLookup>
-std::string ExpandWith(const std::string& text, PropertyLookup property, const NameValues* metadata) {
+std::string ExpandWith(const std::string& text, PropertyLookup property,
+                       const NameValues* metadata) {
     std::string out;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -61,7 +62,8 @@ std::string Lookup(const NameValues& values, const std::string& name) {
 // "and" and "or", grouped in parentheses, negated with "!", and the function Exists('path').
 class ConditionReader {
 public:
-    ConditionReader(const EvaluatedProject& project, std::string_view text) : project_(project), text_(text) {}
+    ConditionReader(const EvaluatedProject& project, std::string_view text)
+        : project_(project), text_(text) {}
 
     bool Read() {
         const bool value = Or();
@@ -75,10 +77,14 @@ private:
     std::string_view text_;
     size_t pos_ = 0;
 
-    [[noreturn]] void Fail() const { throw QN::Exception("cannot evaluate the condition " + std::string(text_)); }
+    [[noreturn]] void Fail() const {
+        throw QN::Exception("cannot evaluate the condition " + std::string(text_));
+    }
 
     void SkipBlanks() {
-        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r' || text_[pos_] == '\n')) ++pos_;
+        while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
+                                       text_[pos_] == '\r' || text_[pos_] == '\n'))
+            ++pos_;
     }
 
     // The keyword at the current position, when it stands as a word of its own.
@@ -114,7 +120,7 @@ private:
     }
 
     bool Unary() {
-        if (Take("!") ) return !Unary();
+        if (Take("!")) return !Unary();
         if (Take("(")) {
             const bool value = Or();
             if (!Take(")")) Fail();
@@ -127,7 +133,8 @@ private:
             path = util::HostPath(path);
             if (path.empty()) return false;
             std::filesystem::path p(path);
-            if (p.is_relative()) p = std::filesystem::path(project_.Property("MSBuildProjectDirectory")) / p;
+            if (p.is_relative())
+                p = std::filesystem::path(project_.Property("MSBuildProjectDirectory")) / p;
             std::error_code ec;
             return std::filesystem::exists(p, ec);
         }
@@ -150,7 +157,8 @@ private:
             return project_.Expand(raw);
         }
         const size_t start = pos_;
-        while (pos_ < text_.size() && (util::IsIdentifierChar(text_[pos_]) || text_[pos_] == '.')) ++pos_;
+        while (pos_ < text_.size() && (util::IsIdentifierChar(text_[pos_]) || text_[pos_] == '.'))
+            ++pos_;
         if (pos_ == start) Fail();
         return std::string(text_.substr(start, pos_ - start));
     }
@@ -158,7 +166,8 @@ private:
 
 }  // namespace
 
-EvaluatedProject::EvaluatedProject(const util::XmlElement& root, NameValues globals, NameValues initial)
+EvaluatedProject::EvaluatedProject(const util::XmlElement& root, NameValues globals,
+                                   NameValues initial)
     : globals_(std::move(globals)), properties_(std::move(initial)) {
     EvaluateProperties(root);
     EvaluateDefinitions(root);
@@ -175,7 +184,8 @@ bool EvaluatedProject::HasProperty(const std::string& name) const {
     return globals_.count(name) != 0 || properties_.count(name) != 0;
 }
 
-std::string EvaluatedProject::Definition(const std::string& itemType, const std::string& name) const {
+std::string EvaluatedProject::Definition(const std::string& itemType,
+                                         const std::string& name) const {
     const auto it = definitions_.find(itemType);
     return it == definitions_.end() ? std::string() : Lookup(it->second, name);
 }
@@ -189,15 +199,22 @@ std::vector<Item> EvaluatedProject::Items(const std::string& itemType) const {
 }
 
 std::string EvaluatedProject::Expand(const std::string& text, const NameValues* metadata) const {
-    return ExpandWith(text, [this](const std::string& name) { return HasProperty(name) ? std::optional(Property(name)) : std::nullopt; },
-                      metadata);
+    return ExpandWith(
+        text,
+        [this](const std::string& name) {
+            return HasProperty(name) ? std::optional(Property(name)) : std::nullopt;
+        },
+        metadata);
 }
 
 std::string ExpandMacros(const std::string& text, const NameValues& values) {
-    return ExpandWith(text, [&values](const std::string& name) {
-        const auto it = values.find(name);
-        return it == values.end() ? std::nullopt : std::optional(it->second);
-    }, nullptr);
+    return ExpandWith(
+        text,
+        [&values](const std::string& name) {
+            const auto it = values.find(name);
+            return it == values.end() ? std::nullopt : std::optional(it->second);
+        },
+        nullptr);
 }
 
 bool EvaluatedProject::Holds(const std::string& condition) const {
@@ -253,7 +270,8 @@ void EvaluatedProject::EvaluateItems(const util::XmlElement& root) {
                 const size_t first = entry.find_first_not_of(" \t\r\n");
                 if (first == std::string::npos) continue;
                 const size_t last = entry.find_last_not_of(" \t\r\n");
-                items_.push_back(Item{element.name, entry.substr(first, last - first + 1), metadata});
+                items_.push_back(
+                    Item{element.name, entry.substr(first, last - first + 1), metadata});
             }
         }
     }

@@ -7,11 +7,14 @@
 namespace QN::msbuild {
 
 BuildPlan ReadProject(const std::string& path, const NameValues& properties) {
-    const std::string extension = util::ToUpperAscii(std::filesystem::path(path).extension().string());
+    const std::string extension =
+        util::ToUpperAscii(std::filesystem::path(path).extension().string());
     if (extension != ".VCXPROJ" && extension != ".VCPROJ" && extension != ".CBPROJ") {
-        throw QN::Exception("cannot build \"" + path + "\": only .vcxproj, .vcproj and .cbproj projects are supported");
+        throw QN::Exception("cannot build \"" + path +
+                            "\": only .vcxproj, .vcproj and .cbproj projects are supported");
     }
-    if (!std::filesystem::is_regular_file(path)) throw QN::Exception("project file \"" + path + "\" not found");
+    if (!std::filesystem::is_regular_file(path))
+        throw QN::Exception("project file \"" + path + "\" not found");
     util::XmlDocument doc;
     try {
         doc = util::ReadXmlFile(path);

@@ -18,8 +18,11 @@ namespace QN::msbuild {
 // is told by the file name's extension.
 BuildPlan ReadProject(const std::string& path, const NameValues& properties);
 
-BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc, const NameValues& properties);
-BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, const NameValues& properties);
-BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc, const NameValues& properties);
+BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc,
+                      const NameValues& properties);
+BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc,
+                     const NameValues& properties);
+BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc,
+                     const NameValues& properties);
 
 }  // namespace QN::msbuild

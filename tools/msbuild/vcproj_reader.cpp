@@ -7,7 +7,8 @@ namespace QN::msbuild {
 
 namespace {
 
-std::string AttributeOr(const util::XmlElement& element, const char* name, const std::string& fallback) {
+std::string AttributeOr(const util::XmlElement& element, const char* name,
+                        const std::string& fallback) {
     const std::string* value = element.Attribute(name);
     return value ? *value : fallback;
 }
@@ -34,9 +35,11 @@ void CollectSources(const util::XmlElement& element, std::vector<std::string>& s
 
 }  // namespace
 
-BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, const NameValues& properties) {
+BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc,
+                     const NameValues& properties) {
     if (doc.root.name != "VisualStudioProject") {
-        throw QN::Exception(path + ": not a Visual Studio project (no <VisualStudioProject> element)");
+        throw QN::Exception(path +
+                            ": not a Visual Studio project (no <VisualStudioProject> element)");
     }
     BuildPlan plan;
     StartPlan(plan, path);
@@ -44,7 +47,8 @@ BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, cons
 
     const auto configurationIt = properties.find("Configuration");
     const auto platformIt = properties.find("Platform");
-    const std::string configurationName = configurationIt == properties.end() ? "Debug" : configurationIt->second;
+    const std::string configurationName =
+        configurationIt == properties.end() ? "Debug" : configurationIt->second;
     const std::string platformName = platformIt == properties.end() ? "Win32" : platformIt->second;
     const std::string wanted = configurationName + "|" + platformName;
 
@@ -62,12 +66,18 @@ BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, cons
                             (known.empty() ? std::string() : " (it has " + known + ")"));
     }
 
-    NameValues macros{{"ConfigurationName", configurationName}, {"PlatformName", platformName},
-                      {"ProjectName", plan.projectName},        {"ProjectDir", dir + "/"},
-                      {"SolutionDir", dir + "/"},                {"Configuration", configurationName},
+    NameValues macros{{"ConfigurationName", configurationName},
+                      {"PlatformName", platformName},
+                      {"ProjectName", plan.projectName},
+                      {"ProjectDir", dir + "/"},
+                      {"SolutionDir", dir + "/"},
+                      {"Configuration", configurationName},
                       {"Platform", platformName}};
-    macros["OutDir"] = ExpandMacros(AttributeOr(*configuration, "OutputDirectory", "$(SolutionDir)$(ConfigurationName)"), macros);
-    macros["IntDir"] = ExpandMacros(AttributeOr(*configuration, "IntermediateDirectory", "$(ConfigurationName)"), macros);
+    macros["OutDir"] = ExpandMacros(
+        AttributeOr(*configuration, "OutputDirectory", "$(SolutionDir)$(ConfigurationName)"),
+        macros);
+    macros["IntDir"] = ExpandMacros(
+        AttributeOr(*configuration, "IntermediateDirectory", "$(ConfigurationName)"), macros);
     const auto value = [&macros](const util::XmlElement* element, const char* name) {
         return element ? ExpandMacros(AttributeOr(*element, name, ""), macros) : std::string();
     };
@@ -81,21 +91,26 @@ BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc, cons
     const std::string outDir = HostPath(macros["OutDir"], dir);
     plan.intermediateDir = HostPath(macros["IntDir"], dir);
     const util::XmlElement* linkTool =
-        FindTool(*configuration, plan.kind == OutputKind::StaticLibrary ? "VCLibrarianTool" : "VCLinkerTool");
+        FindTool(*configuration,
+                 plan.kind == OutputKind::StaticLibrary ? "VCLibrarianTool" : "VCLinkerTool");
     const std::string outputFile = value(linkTool, "OutputFile");
-    plan.output = outputFile.empty() ? outDir + "/" + plan.projectName + OutputExtension(plan.kind) : HostPath(outputFile, dir);
+    plan.output = outputFile.empty() ? outDir + "/" + plan.projectName + OutputExtension(plan.kind)
+                                     : HostPath(outputFile, dir);
     if (plan.kind == OutputKind::SharedLibrary) {
         const std::string importLibrary = value(linkTool, "ImportLibrary");
-        plan.importLibrary = importLibrary.empty() ? outDir + "/" + plan.projectName + ".lib" : HostPath(importLibrary, dir);
+        plan.importLibrary = importLibrary.empty() ? outDir + "/" + plan.projectName + ".lib"
+                                                   : HostPath(importLibrary, dir);
     }
 
     const std::string characterSet = AttributeOr(*configuration, "CharacterSet", "0");
     if (characterSet == "1") plan.defines = {"UNICODE", "_UNICODE"};
     else if (characterSet == "2") plan.defines = {"_MBCS"};
-    for (const auto& define : ToolChainDefines(plan.kind == OutputKind::SharedLibrary)) plan.defines.push_back(define);
+    for (const auto& define : ToolChainDefines(plan.kind == OutputKind::SharedLibrary))
+        plan.defines.push_back(define);
 
     const util::XmlElement* compiler = FindTool(*configuration, "VCCLCompilerTool");
-    for (const auto& define : SplitList(value(compiler, "PreprocessorDefinitions"))) plan.defines.push_back(define);
+    for (const auto& define : SplitList(value(compiler, "PreprocessorDefinitions")))
+        plan.defines.push_back(define);
     for (const auto& folder : SplitList(value(compiler, "AdditionalIncludeDirectories"))) {
         plan.includeDirs.push_back(HostPath(folder, dir));
     }

@@ -26,10 +26,10 @@ using namespace std::chrono_literals;
 constexpr int kPosters = 64;
 
 enum Kind { kPool, kSimTime, kZeroDelay, kRealTime, kAsyncHandler, kKinds };
-const char* const kKindNames[kKinds] = {"worker pool", "simulated time", "zero delay",
-                                        "real time", "asynchronous handler"};
+const char* const kKindNames[kKinds] = {"worker pool", "simulated time", "zero delay", "real time",
+                                        "asynchronous handler"};
 
-std::atomic<long> gRuns{0};   // every run of every job
+std::atomic<long> gRuns{0};  // every run of every job
 
 struct Job : ORN::EventHandler {
     std::atomic<int> runs{0};
@@ -47,7 +47,8 @@ struct Job : ORN::EventHandler {
 class Poster : public ORN::EventHandler {
 public:
     explicit Poster(unsigned seed) : seed_(seed) {
-        event_.BindAsync(ORN::ActionFunction(this, static_cast<ORN::ActionFunction::Member>(&Poster::Fired)));
+        event_.BindAsync(
+            ORN::ActionFunction(this, static_cast<ORN::ActionFunction::Member>(&Poster::Fired)));
     }
 
     void Post() {
@@ -57,18 +58,17 @@ public:
         const Kind kind = static_cast<Kind>(Next() % kKinds);
         ++posted_[kind];
         switch (kind) {
-        case kPool: sim.Enqueue(job.Action()); break;
-        case kSimTime: sim.Schedule(job.Action(), ORN::SimDiff(1 + Next() % 50)); break;
-        case kZeroDelay: sim.Schedule(job.Action(), ORN::SimDiff(0)); break;
-        case kRealTime: sim.Schedule(job.Action(), ORN::MSec * (1 + Next() % 20)); break;
-        case kAsyncHandler:
-            {
+            case kPool: sim.Enqueue(job.Action()); break;
+            case kSimTime: sim.Schedule(job.Action(), ORN::SimDiff(1 + Next() % 50)); break;
+            case kZeroDelay: sim.Schedule(job.Action(), ORN::SimDiff(0)); break;
+            case kRealTime: sim.Schedule(job.Action(), ORN::MSec * (1 + Next() % 20)); break;
+            case kAsyncHandler: {
                 std::lock_guard guard(firedMutex_);
                 toFire_.push_back(&job);
             }
-            event_();
-            break;
-        case kKinds: break;
+                event_();
+                break;
+            case kKinds: break;
         }
     }
 
@@ -139,10 +139,8 @@ int main(int argc, char** argv) {
     double seconds = 10;
     bool async = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--async") == 0)
-            async = true;
-        else
-            seconds = std::atof(argv[i]);
+        if (std::strcmp(argv[i], "--async") == 0) async = true;
+        else seconds = std::atof(argv[i]);
     }
     if (seconds <= 0) {
         std::fprintf(stderr, "usage: orn_soak [seconds] [--async]\n");
@@ -180,10 +178,8 @@ int main(int argc, char** argv) {
         twice = missing = 0;
         for (auto& poster : posters) poster->Count(twice, missing);
         if (missing == 0 || Clock::now() > drainEnd) break;
-        if (async)
-            std::this_thread::sleep_for(10ms);
-        else
-            sim.Step();
+        if (async) std::this_thread::sleep_for(10ms);
+        else sim.Step();
     }
     std::printf("%.1f s, %d posting threads%s: %ld jobs posted\n", seconds, kPosters,
                 async ? ", asynchronous run" : "", posted);
@@ -203,8 +199,10 @@ int main(int argc, char** argv) {
     const long runsLater = gRuns.load();
     long closingTwice = 0, notRun = 0;
     for (auto& poster : posters) poster->Count(closingTwice, notRun);
-    std::printf("while closing: ran more than once: %ld, runs after Close returned: %ld, "
-                "dropped: %ld\n", closingTwice, runsLater - runsAtClose, notRun);
+    std::printf(
+        "while closing: ran more than once: %ld, runs after Close returned: %ld, "
+        "dropped: %ld\n",
+        closingTwice, runsLater - runsAtClose, notRun);
     ok = ok && closingTwice == 0 && runsLater == runsAtClose;
     std::printf("%s\n", ok ? "OK" : "FAILED");
     return ok ? 0 : 1;

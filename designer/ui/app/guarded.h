@@ -27,10 +27,11 @@ template <std::size_t N, class F, class Tuple>
 void CallWithLeading(F& f, Tuple& args) {
     constexpr bool fits = []<std::size_t... I>(std::index_sequence<I...>) {
         return std::is_invocable_v<F&, std::tuple_element_t<I, Tuple>&...>;
-    }(std::make_index_sequence<N>{});
+    }
+    (std::make_index_sequence<N>{});
     if constexpr (fits) {
-        [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(args)...); }(
-            std::make_index_sequence<N>{});
+        [&]<std::size_t... I>(std::index_sequence<I...>) { f(std::get<I>(args)...); }
+        (std::make_index_sequence<N>{});
     } else if constexpr (N > 0) {
         CallWithLeading<N - 1>(f, args);
     } else {

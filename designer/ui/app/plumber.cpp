@@ -28,7 +28,9 @@ TPlumber::TPlumber(std::vector<std::string> command, std::string directory, std:
       output_(output),
       bufferSize_(std::max(bufferSize, 1)) {}
 
-void TPlumber::SetEnvironment(util::Environment environment) { environment_ = std::move(environment); }
+void TPlumber::SetEnvironment(util::Environment environment) {
+    environment_ = std::move(environment);
+}
 void TPlumber::SetTimeout(int milliseconds) { timeout_ = std::max(milliseconds, 0); }
 void TPlumber::SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 void TPlumber::SetStep(std::function<void(long long)> step) { step_ = std::move(step); }
@@ -65,9 +67,11 @@ int TPlumber::Run() noexcept {
         };
         std::optional<std::chrono::milliseconds> timeout;
         if (timeout_ > 0) timeout = std::chrono::milliseconds(timeout_);
-        run_ = util::RunToEnd(command_, directory_, environment_ ? &*environment_ : nullptr, timeout, watch, input_);
+        run_ = util::RunToEnd(command_, directory_, environment_ ? &*environment_ : nullptr,
+                              timeout, watch, input_);
         run_.output.clear();
-        elapsed_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+        elapsed_ = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - start)
                        .count();
         if (!run_.started) return -1;
         if (!emptied) output.clear();

@@ -29,9 +29,9 @@ public:
         QMessageBox box(QMessageBox::Question, kApplicationTitle, Q(text), set,
                         QApplication::activeWindow());
         switch (box.exec()) {
-        case QMessageBox::Yes: return Answer::Yes;
-        case QMessageBox::No: return Answer::No;
-        default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
+            case QMessageBox::Yes: return Answer::Yes;
+            case QMessageBox::No: return Answer::No;
+            default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
         }
     }
 
@@ -41,14 +41,16 @@ public:
 
     void ShowMessage(const std::string& caption, const std::string& text) override {
         QMessageBox::information(QApplication::activeWindow(),
-                                 caption.empty() ? QString(kApplicationTitle) : Q(caption), Q(text));
+                                 caption.empty() ? QString(kApplicationTitle) : Q(caption),
+                                 Q(text));
     }
 
     std::vector<std::string> OpenFiles(const FileDialogOptions& options) override {
-        QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory),
-                           Q(QtFileFilter(options.filter)));
+        QFileDialog dialog(QApplication::activeWindow(), Q(options.title),
+                           Q(options.initialDirectory), Q(QtFileFilter(options.filter)));
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(options.multiple ? QFileDialog::ExistingFiles
+                                            : QFileDialog::ExistingFile);
         std::vector<std::string> files;
         if (dialog.exec() != QDialog::Accepted) return files;
         for (const QString& file : dialog.selectedFiles()) files.push_back(file.toStdString());
@@ -56,8 +58,8 @@ public:
     }
 
     std::string SaveFile(const FileDialogOptions& options) override {
-        QFileDialog dialog(QApplication::activeWindow(), Q(options.title), Q(options.initialDirectory),
-                           Q(QtFileFilter(options.filter)));
+        QFileDialog dialog(QApplication::activeWindow(), Q(options.title),
+                           Q(options.initialDirectory), Q(QtFileFilter(options.filter)));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(Q(options.defaultSuffix));
@@ -66,7 +68,8 @@ public:
     }
 
     std::string BrowseFolder(const std::string& caption, const std::string& folder) override {
-        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(caption), Q(folder))
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), Q(caption),
+                                                 Q(folder))
             .toStdString();
     }
 
@@ -78,7 +81,9 @@ public:
     bool OpenDocument(const std::string& path) override {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
     }
-    bool OpenUrl(const std::string& url) override { return QDesktopServices::openUrl(QUrl(Q(url))); }
+    bool OpenUrl(const std::string& url) override {
+        return QDesktopServices::openUrl(QUrl(Q(url)));
+    }
     bool StartProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingDirectory) override {
         QStringList list;

@@ -99,7 +99,8 @@ void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
 
 void ModuleEditorCore::Insert() {
     Module* m = PrunedModule();
-    Shape* shape = m ? InsertNewShape(*m, MouseState, ModelPoint, host_.SelectedPaletteModule()) : nullptr;
+    Shape* shape =
+        m ? InsertNewShape(*m, MouseState, ModelPoint, host_.SelectedPaletteModule()) : nullptr;
     ModelPoint = kNoPreview;
     SelectNewShape(shape, FolderOfInsertState(MouseState));
 }

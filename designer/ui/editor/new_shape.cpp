@@ -28,7 +28,8 @@ std::string NewShapeName(const Module& m, int state) {
         case MouseState::InsertOutPort: return FirstFreeName("out", portTaken);
         case MouseState::InsertGPort: return FirstFreeName("port", portTaken);
         case MouseState::InsertInstance:
-            return FirstFreeName("i", [&m](const std::string& n) { return m.FindInstance(n) != nullptr; });
+            return FirstFreeName(
+                "i", [&m](const std::string& n) { return m.FindInstance(n) != nullptr; });
         case MouseState::InsertHandler:
         case MouseState::InsertFiber:
         case MouseState::InsertThread: return FirstFreeName("function", memberTaken);
@@ -46,16 +47,20 @@ std::unique_ptr<Shape> MakeToolShape(int state, const std::string& name, const I
             if (paletteModule.empty()) return nullptr;
             return std::make_unique<Instance>(paletteModule, name, "", p);
         case MouseState::InsertHandler:
-            return std::make_unique<EHandler>(name, p, std::set<std::string>{}, ActionType::Handler);
-        case MouseState::InsertFiber: return std::make_unique<Function>(name, p, FunctionType::Fiber);
-        case MouseState::InsertThread: return std::make_unique<Function>(name, p, FunctionType::Thread);
+            return std::make_unique<EHandler>(name, p, std::set<std::string>{},
+                                              ActionType::Handler);
+        case MouseState::InsertFiber:
+            return std::make_unique<Function>(name, p, FunctionType::Fiber);
+        case MouseState::InsertThread:
+            return std::make_unique<Function>(name, p, FunctionType::Thread);
         case MouseState::InsertText: return std::make_unique<Text>("Text", p, TextType::Annotation);
         default: return nullptr;
     }
 }
 
 Shape* InsertNewShape(Module& m, int state, const IPoint& p, const std::string& paletteModule) {
-    const std::unique_ptr<Shape> shape = MakeToolShape(state, NewShapeName(m, state), p, paletteModule);
+    const std::unique_ptr<Shape> shape =
+        MakeToolShape(state, NewShapeName(m, state), p, paletteModule);
     if (!shape) return nullptr;
     switch (state) {
         case MouseState::InsertInPort: return m.AddInPort(static_cast<const InPort&>(*shape));

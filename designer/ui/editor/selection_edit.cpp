@@ -15,11 +15,13 @@ namespace {
 template <typename Element>
 std::optional<std::size_t> IndexIn(const std::vector<Element>& elements, const Shape* shape) {
     if (elements.empty()) return std::nullopt;
-    const auto first = reinterpret_cast<std::uintptr_t>(static_cast<const Shape*>(&elements.front()));
+    const auto first =
+        reinterpret_cast<std::uintptr_t>(static_cast<const Shape*>(&elements.front()));
     const auto at = reinterpret_cast<std::uintptr_t>(shape);
     if (at < first || (at - first) % sizeof(Element) != 0) return std::nullopt;
     const std::size_t i = (at - first) / sizeof(Element);
-    if (i >= elements.size() || static_cast<const Shape*>(&elements[i]) != shape) return std::nullopt;
+    if (i >= elements.size() || static_cast<const Shape*>(&elements[i]) != shape)
+        return std::nullopt;
     return i;
 }
 

@@ -37,7 +37,8 @@ std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds);
 // Removes the selected elements from m, each exactly once, from the highest position of each
 // container down, so that no removal shifts an element still to be removed. Returns the kinds
 // removed.
-std::set<ShapeKind> RemoveShapes(Designer::Module& m, const std::vector<Designer::Shape*>& selection);
+std::set<ShapeKind> RemoveShapes(Designer::Module& m,
+                                 const std::vector<Designer::Shape*>& selection);
 
 // Appends a renamed copy of every selected element, moved by offset, and makes each selection
 // entry point to its copy. Room for the copies is reserved first, so the pointers stay valid

@@ -48,7 +48,9 @@ QPixmap ProductPicture() {
 
 }  // namespace
 
-QPixmap ProgramBitmap(int resource) { return resource == kProductPicture ? ProductPicture() : QPixmap(); }
+QPixmap ProgramBitmap(int resource) {
+    return resource == kProductPicture ? ProductPicture() : QPixmap();
+}
 
 TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
     setObjectName("AboutDialog");
@@ -80,8 +82,8 @@ TAboutDialog::TAboutDialog(QWidget* owner) : QDialog(owner) {
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-TAboutDialog::TAboutDialog(QWidget* owner, const std::string& fileName, const std::string& productTitle,
-                           int bitmapResource, bool transparent)
+TAboutDialog::TAboutDialog(QWidget* owner, const std::string& fileName,
+                           const std::string& productTitle, int bitmapResource, bool transparent)
     : TAboutDialog(owner) {
     NameLabel->setText(QString::fromStdString(productTitle));
     VersionLabel->setText(QString::fromStdString("Build: " + QN::util::FileVersionText(fileName)));

@@ -18,8 +18,8 @@ public:
     explicit TAboutDialog(QWidget* owner);
     // Filled: the title, "Build: " + the file version of fileName, and the picture numbered
     // bitmapResource (none for 0 or less), drawn transparent only when transparent is true.
-    TAboutDialog(QWidget* owner, const std::string& fileName, const std::string& productTitle, int bitmapResource,
-                 bool transparent);
+    TAboutDialog(QWidget* owner, const std::string& fileName, const std::string& productTitle,
+                 int bitmapResource, bool transparent);
 
     QLabel* Image1;
     QLabel* NameLabel;

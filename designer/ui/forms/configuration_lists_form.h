@@ -45,7 +45,8 @@ public:
     QPushButton* CancelBtn = nullptr;
 
 protected:
-    TConfigurationListsForm(QWidget* owner, const char* name, const char* caption, bool multiSelect);
+    TConfigurationListsForm(QWidget* owner, const char* name, const char* caption,
+                            bool multiSelect);
     // The entry the user gives, "" when none.
     virtual std::string AskForEntry() = 0;
 

@@ -8,7 +8,8 @@
 TInstForm* InstForm = nullptr;
 
 TInstForm::TInstForm(QWidget* owner)
-    : QWidget(owner, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QWidget(owner,
+              Qt::Tool | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
     setObjectName("InstForm");
     setWindowTitle("Selected Module");
     resize(188, 324);

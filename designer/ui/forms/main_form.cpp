@@ -55,12 +55,14 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint,
     button->setIconSize(QSize(16, 16));
     if (!caption.isEmpty()) {
         button->setText(caption);
-        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
+                                                 : Qt::ToolButtonTextBesideIcon);
     }
     return button;
 }
 
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
+QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
+                  const QKeySequence& keys = {}) {
     QAction* action = menu->addAction(caption);
     action->setObjectName(name);
     if (!keys.isEmpty()) action->setShortcut(keys);
@@ -140,7 +142,8 @@ void TMainForm::CreateMenus() {
     MainMenu1->setObjectName("MainMenu1");
     QStyle* style = this->style();
     QMenu* file = MainMenu1->addMenu("File");
-    StartNewProject1 = MenuItem(file, "StartNewProject1", "Start &New Project", QKeySequence("Ctrl+N"));
+    StartNewProject1 =
+        MenuItem(file, "StartNewProject1", "Start &New Project", QKeySequence("Ctrl+N"));
     StartNewProject1->setIcon(style->standardIcon(QStyle::SP_FileIcon));
     OpenProject1 = MenuItem(file, "OpenProject1", "&Open Project", QKeySequence("Ctrl+O"));
     OpenProject1->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
@@ -195,18 +198,24 @@ void TMainForm::CreateToolBar() {
     Panel1->setFixedHeight(33);
     addToolBar(Qt::TopToolBarArea, Panel1);
     QStyle* style = this->style();
-    NewProjectBtn = SpeedButton(Panel1, "NewProjectBtn", "new project", style->standardIcon(QStyle::SP_FileIcon));
-    OpenProjectBtn = SpeedButton(Panel1, "OpenProjectBtn", "open project ...", style->standardIcon(QStyle::SP_DialogOpenButton));
-    SaveProjectBtn = SpeedButton(Panel1, "SaveProjectBtn", "save project", style->standardIcon(QStyle::SP_DialogSaveButton));
-    ProjectSaveAsBtn = SpeedButton(Panel1, "ProjectSaveAsBtn", "save as ...", style->standardIcon(QStyle::SP_DriveFDIcon));
+    NewProjectBtn = SpeedButton(Panel1, "NewProjectBtn", "new project",
+                                style->standardIcon(QStyle::SP_FileIcon));
+    OpenProjectBtn = SpeedButton(Panel1, "OpenProjectBtn", "open project ...",
+                                 style->standardIcon(QStyle::SP_DialogOpenButton));
+    SaveProjectBtn = SpeedButton(Panel1, "SaveProjectBtn", "save project",
+                                 style->standardIcon(QStyle::SP_DialogSaveButton));
+    ProjectSaveAsBtn = SpeedButton(Panel1, "ProjectSaveAsBtn", "save as ...",
+                                   style->standardIcon(QStyle::SP_DriveFDIcon));
     PrintBtn = SpeedButton(Panel1, "PrintBtn", "print ...", ToolIcon(ToolImage::Print));
-    ProjectBuildBtn = SpeedButton(Panel1, "ProjectBuildBtn", "open project in IDE", ToolIcon(ToolImage::Ide));
+    ProjectBuildBtn =
+        SpeedButton(Panel1, "ProjectBuildBtn", "open project in IDE", ToolIcon(ToolImage::Ide));
     BuildBtn = SpeedButton(Panel1, "BuildBtn", "build all", ToolIcon(ToolImage::Build));
     ExportBtn = SpeedButton(Panel1, "ExportBtn", "export package", ToolIcon(ToolImage::Export));
     RunBtn = SpeedButton(Panel1, "RunBtn", "run tests", ToolIcon(ToolImage::Run));
     TracerBtn = SpeedButton(Panel1, "TracerBtn", "open Tracer", ToolIcon(ToolImage::Tracer));
     LogBtn = SpeedButton(Panel1, "LogBtn", "show log file", QIcon(), "Log");
-    for (QToolButton* b : {NewProjectBtn, OpenProjectBtn, SaveProjectBtn, ProjectSaveAsBtn}) Panel1->addWidget(b);
+    for (QToolButton* b : {NewProjectBtn, OpenProjectBtn, SaveProjectBtn, ProjectSaveAsBtn})
+        Panel1->addWidget(b);
     Panel1->addSeparator();
     for (QToolButton* b : {PrintBtn, ProjectBuildBtn, BuildBtn, ExportBtn}) Panel1->addWidget(b);
     Panel1->addSeparator();
@@ -272,8 +281,10 @@ void TMainForm::CreateProjectManager() {
     OpenModuleBtn = SpeedButton(Panel7, "OpenModuleBtn", "open module", QIcon(), "Open");
     DeleteBtn = SpeedButton(Panel7, "DeleteBtn", "delete", QIcon(), "Delete");
     UpBtn = SpeedButton(Panel7, "UpBtn", "move up", style->standardIcon(QStyle::SP_ArrowUp));
-    DownBtn = SpeedButton(Panel7, "DownBtn", "move down", style->standardIcon(QStyle::SP_ArrowDown));
-    for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn}) Panel7->AddWidget(b);
+    DownBtn =
+        SpeedButton(Panel7, "DownBtn", "move down", style->standardIcon(QStyle::SP_ArrowDown));
+    for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn})
+        Panel7->AddWidget(b);
     managerLayout->addWidget(Panel7);
     DesignTree = new QTreeWidget(manager);
     DesignTree->setObjectName("DesignTree");
@@ -339,10 +350,12 @@ void TMainForm::CreateTimers() {
 
 void TMainForm::ConnectHandlers() {
     auto click = [this](QToolButton* button, void (TMainForm::*handler)(QObject*)) {
-        connect(button, &QToolButton::clicked, this, Guarded([this, handler, button] { (this->*handler)(button); }));
+        connect(button, &QToolButton::clicked, this,
+                Guarded([this, handler, button] { (this->*handler)(button); }));
     };
     auto item = [this](QAction* action, void (TMainForm::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this, Guarded([this, handler, action] { (this->*handler)(action); }));
+        connect(action, &QAction::triggered, this,
+                Guarded([this, handler, action] { (this->*handler)(action); }));
     };
     click(NewProjectBtn, &TMainForm::NewProjectBtnClick);
     click(OpenProjectBtn, &TMainForm::OpenProjectBtnClick);
@@ -387,14 +400,18 @@ void TMainForm::ConnectHandlers() {
     connect(DrawTimer, &QTimer::timeout, this, Guarded([this] { DrawTimerTimer(DrawTimer); }));
     connect(Timer1, &QTimer::timeout, this, Guarded([this] { Timer1Timer(Timer1); }));
     connect(Timer2, &QTimer::timeout, this, Guarded([this] { Timer2Timer(Timer2); }));
-    connect(ModulePopupMenu, &QMenu::aboutToShow, this, Guarded([this] { ModulePopupMenuPopup(ModulePopupMenu); }));
+    connect(ModulePopupMenu, &QMenu::aboutToShow, this,
+            Guarded([this] { ModulePopupMenuPopup(ModulePopupMenu); }));
 
     connect(ModulePages, &ModulePageControl::Changing, this,
             Guarded([this](int leaving) { ModulePagesChanging(ModulePages, leaving); }));
-    connect(ModulePages, &ModulePageControl::Change, this, Guarded([this](int) { ModulePagesChange(ModulePages); }));
+    connect(ModulePages, &ModulePageControl::Change, this,
+            Guarded([this](int) { ModulePagesChange(ModulePages); }));
 
     connect(DesignTree, &QTreeWidget::currentItemChanged, this,
-            Guarded([this](QTreeWidgetItem* node, QTreeWidgetItem*) { DesignTreeChange(DesignTree, node); }));
+            Guarded([this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+                DesignTreeChange(DesignTree, node);
+            }));
     connect(DesignTree, &QTreeWidget::itemExpanded, this, Guarded([this](QTreeWidgetItem* node) {
                 DesignTreeGetImageIndex(DesignTree, node);
                 DesignTreeGetSelectedIndex(DesignTree, node);
@@ -404,7 +421,8 @@ void TMainForm::ConnectHandlers() {
                 DesignTreeGetSelectedIndex(DesignTree, node);
             }));
     // A right click selects the node under the mouse, as the tree of the class library does.
-    connect(DesignTree, &QTreeWidget::customContextMenuRequested, this, Guarded([this](const QPoint& at) {
+    connect(DesignTree, &QTreeWidget::customContextMenuRequested, this,
+            Guarded([this](const QPoint& at) {
                 if (QTreeWidgetItem* node = DesignTree->itemAt(at)) SelectNode(node);
             }));
 
@@ -420,8 +438,11 @@ void TMainForm::ConnectHandlers() {
             Guarded([this](char* key) { PropertyListKeyPress(PropertyList, *key); }));
 
     connect(CategoryButtons1, &CategoryButtons::HotButton, this,
-            Guarded([this](QTreeWidgetItem* button) { CategoryButtons1HotButton(CategoryButtons1, button); }));
-    connect(CategoryButtons1, &CategoryButtons::SelectedItemChange, this, Guarded([this](QTreeWidgetItem* button) {
+            Guarded([this](QTreeWidgetItem* button) {
+                CategoryButtons1HotButton(CategoryButtons1, button);
+            }));
+    connect(CategoryButtons1, &CategoryButtons::SelectedItemChange, this,
+            Guarded([this](QTreeWidgetItem* button) {
                 CategoryButtons1SelectedItemChange(CategoryButtons1, button);
             }));
     connect(CategoryButtons1, &CategoryButtons::PaletteMouseMove, this,
@@ -477,9 +498,9 @@ void TMainForm::WritePosition() {
         const QSize extra = frameGeometry().size() - geometry().size();
         frame = QRect(normalGeometry().topLeft(), normalGeometry().size() + extra);
     }
-    QN::util::WriteRegistryValue(SettingPath("position"),
-                                 QN::ui::FormatPosition({frame.x(), frame.y(), frame.width(), frame.height()}),
-                                 true);
+    QN::util::WriteRegistryValue(
+        SettingPath("position"),
+        QN::ui::FormatPosition({frame.x(), frame.y(), frame.width(), frame.height()}), true);
 }
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {

@@ -221,7 +221,8 @@ public:
 
     // --- Palette and preview
     QTreeWidgetItem* FindPaletteCategory(const std::string& caption) const;
-    QTreeWidgetItem* FindCategoryButton(QTreeWidgetItem* category, const std::string& caption) const;
+    QTreeWidgetItem* FindCategoryButton(QTreeWidgetItem* category,
+                                        const std::string& caption) const;
     QTreeWidgetItem* FindPaletteItem(const std::string& category, const std::string& caption) const;
     QTreeWidgetItem* AddPaletteCategory(const std::string& caption);
     QTreeWidgetItem* AddPaletteButton(const std::string& category, const std::string& caption);

@@ -124,7 +124,8 @@ void TMainForm::FreeModulePages() {
 void TMainForm::ModulePagesChanging(QObject*, int leavingIndex) {
     DrawTimer->stop();
     if (leavingIndex > 0) {
-        if (TTabSheet* page = ModulePages->Page(leavingIndex); page && page->Tag) page->Tag->ReleaseBitmap();
+        if (TTabSheet* page = ModulePages->Page(leavingIndex); page && page->Tag)
+            page->Tag->ReleaseBitmap();
     }
 }
 

@@ -38,7 +38,8 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 // Copies a module's generated file beside the project, never over an existing file. Nothing is
 // copied when the module file already lies in the project's folder.
-bool CopyBeside(const std::string& from, const std::string& projectDir, std::vector<std::string>& copied) {
+bool CopyBeside(const std::string& from, const std::string& projectDir,
+                std::vector<std::string>& copied) {
     if (SameFolder(fs::path(from).parent_path().string(), projectDir)) return true;
     const std::string to = projectDir + FileName(from);
     std::error_code ec;
@@ -57,8 +58,8 @@ void TMainForm::NewModuleBtnClick(QObject*) {
     const std::string dir = GetProject().directory;
     const std::string name = QN::ui::NextModuleName([&dir](const std::string& candidate) {
         std::error_code ec;
-        return GetProject().FindModule(candidate) != nullptr || fs::exists(dir + candidate + ".h", ec) ||
-               fs::exists(dir + candidate + ".cpp", ec);
+        return GetProject().FindModule(candidate) != nullptr ||
+               fs::exists(dir + candidate + ".h", ec) || fs::exists(dir + candidate + ".cpp", ec);
     });
     AddModulePage(name);
 }
@@ -151,20 +152,22 @@ void TMainForm::DeleteBtnClick(QObject*) {
                 const int position = node->parent()->indexOfChild(node);
                 QN::Designer::Shape* shape = nullptr;
                 switch (image) {
-                case QN::ui::NodeImage::InPort:
-                case QN::ui::NodeImage::OutPort:
-                case QN::ui::NodeImage::GPort: shape = m->FindPort(text); break;
-                case QN::ui::NodeImage::Wire:
-                    if (position < static_cast<int>(m->wires.size())) shape = &m->wires[position];
-                    break;
-                case QN::ui::NodeImage::Handler: shape = m->FindHandler(text); break;
-                case QN::ui::NodeImage::Fiber:
-                case QN::ui::NodeImage::Thread: shape = m->FindFunction(text); break;
-                case QN::ui::NodeImage::Text:
-                    if (position < static_cast<int>(m->texts.size())) shape = &m->texts[position];
-                    break;
-                case QN::ui::NodeImage::Instance: shape = m->FindInstance(text); break;
-                default: break;
+                    case QN::ui::NodeImage::InPort:
+                    case QN::ui::NodeImage::OutPort:
+                    case QN::ui::NodeImage::GPort: shape = m->FindPort(text); break;
+                    case QN::ui::NodeImage::Wire:
+                        if (position < static_cast<int>(m->wires.size()))
+                            shape = &m->wires[position];
+                        break;
+                    case QN::ui::NodeImage::Handler: shape = m->FindHandler(text); break;
+                    case QN::ui::NodeImage::Fiber:
+                    case QN::ui::NodeImage::Thread: shape = m->FindFunction(text); break;
+                    case QN::ui::NodeImage::Text:
+                        if (position < static_cast<int>(m->texts.size()))
+                            shape = &m->texts[position];
+                        break;
+                    case QN::ui::NodeImage::Instance: shape = m->FindInstance(text); break;
+                    default: break;
                 }
                 if (shape) m->Remove(shape);
                 select = node->parent();
@@ -198,7 +201,9 @@ void TMainForm::MoveModuleNode(int direction) {
     const int i = parent->indexOfChild(node);
     if (direction < 0 && i == 0) return;
     ClearEditorSelections();
-    if (!GetProject().SwapModules(static_cast<unsigned>(i + direction), static_cast<unsigned>(i), true)) return;
+    if (!GetProject().SwapModules(static_cast<unsigned>(i + direction), static_cast<unsigned>(i),
+                                  true))
+        return;
     {
         const QSignalBlocker blocker(DesignTree);
         DesignTree->setUpdatesEnabled(false);

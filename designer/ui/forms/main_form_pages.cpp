@@ -10,21 +10,29 @@ void TMainForm::ShowPage(const QN::ui::PropertyPage& page) {
     PropertyList->ShowPage(page);
 }
 
-void TMainForm::ShowDesignerProperties() { ShowPage(QN::ui::BuildDesignerPage(QN::ui::ReadDesignerSettings())); }
+void TMainForm::ShowDesignerProperties() {
+    ShowPage(QN::ui::BuildDesignerPage(QN::ui::ReadDesignerSettings()));
+}
 
-void TMainForm::ShowProjectProperties() { ShowPage(QN::ui::BuildProjectPage(QN::Designer::GetProject())); }
+void TMainForm::ShowProjectProperties() {
+    ShowPage(QN::ui::BuildProjectPage(QN::Designer::GetProject()));
+}
 
 void TMainForm::ShowModuleProperties(const std::string& moduleName) {
     ShowPage(QN::ui::BuildModulePage(QN::Designer::GetProject().FindModule(moduleName)));
 }
 
-void TMainForm::ShowPortProperties(const QN::Designer::PortBase* port) { ShowPage(QN::ui::BuildPortPage(port)); }
+void TMainForm::ShowPortProperties(const QN::Designer::PortBase* port) {
+    ShowPage(QN::ui::BuildPortPage(port));
+}
 
 void TMainForm::ShowInstanceProperties(const QN::Designer::Instance* instance) {
     ShowPage(QN::ui::BuildInstancePage(instance));
 }
 
-void TMainForm::ShowWireProperties(const QN::Designer::Wire* wire) { ShowPage(QN::ui::BuildWirePage(wire)); }
+void TMainForm::ShowWireProperties(const QN::Designer::Wire* wire) {
+    ShowPage(QN::ui::BuildWirePage(wire));
+}
 
 void TMainForm::ShowHandlerProperties(const QN::Designer::EHandler* handler) {
     ShowPage(QN::ui::BuildHandlerPage(handler));
@@ -34,7 +42,9 @@ void TMainForm::ShowFunctionProperties(const QN::Designer::Function* function) {
     ShowPage(QN::ui::BuildFunctionPage(function));
 }
 
-void TMainForm::ShowTextProperties(const QN::Designer::Text* text) { ShowPage(QN::ui::BuildTextPage(text)); }
+void TMainForm::ShowTextProperties(const QN::Designer::Text* text) {
+    ShowPage(QN::ui::BuildTextPage(text));
+}
 
 // The grid draws itself.
 void TMainForm::PropertyListDrawCell(QObject*) {}

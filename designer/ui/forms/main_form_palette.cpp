@@ -19,7 +19,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string TMainForm::ButtonModuleName(const QTreeWidgetItem* button) {
     if (!button || !button->parent()) return "";
-    return QN::ui::QualifiedName(button->parent()->text(0).toStdString(), button->text(0).toStdString());
+    return QN::ui::QualifiedName(button->parent()->text(0).toStdString(),
+                                 button->text(0).toStdString());
 }
 
 QTreeWidgetItem* TMainForm::FindPaletteCategory(const std::string& caption) const {
@@ -30,7 +31,8 @@ QTreeWidgetItem* TMainForm::FindPaletteCategory(const std::string& caption) cons
     return nullptr;
 }
 
-QTreeWidgetItem* TMainForm::FindCategoryButton(QTreeWidgetItem* category, const std::string& caption) const {
+QTreeWidgetItem* TMainForm::FindCategoryButton(QTreeWidgetItem* category,
+                                               const std::string& caption) const {
     if (!category) return nullptr;
     for (int i = 0; i < category->childCount(); ++i) {
         if (category->child(i)->text(0).toStdString() == caption) return category->child(i);
@@ -38,7 +40,8 @@ QTreeWidgetItem* TMainForm::FindCategoryButton(QTreeWidgetItem* category, const 
     return nullptr;
 }
 
-QTreeWidgetItem* TMainForm::FindPaletteItem(const std::string& category, const std::string& caption) const {
+QTreeWidgetItem* TMainForm::FindPaletteItem(const std::string& category,
+                                            const std::string& caption) const {
     return FindCategoryButton(FindPaletteCategory(category), caption);
 }
 
@@ -56,7 +59,8 @@ QTreeWidgetItem* TMainForm::AddPaletteCategory(const std::string& caption) {
     return category;
 }
 
-QTreeWidgetItem* TMainForm::AddPaletteButton(const std::string& category, const std::string& caption) {
+QTreeWidgetItem* TMainForm::AddPaletteButton(const std::string& category,
+                                             const std::string& caption) {
     QTreeWidgetItem* parent = AddPaletteCategory(category);
     if (QTreeWidgetItem* existing = FindCategoryButton(parent, caption)) return existing;
     auto* button = new QTreeWidgetItem(parent, {Q(caption)});

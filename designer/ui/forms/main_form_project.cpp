@@ -46,9 +46,9 @@ bool TMainForm::SaveBeforeReplacing() {
 bool TMainForm::ConfirmReplace() {
     if (!Modified) return true;
     switch (QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel)) {
-    case QN::ui::Answer::Cancel: return false;
-    case QN::ui::Answer::Yes: return SaveBeforeReplacing();
-    default: return true;
+        case QN::ui::Answer::Cancel: return false;
+        case QN::ui::Answer::Yes: return SaveBeforeReplacing();
+        default: return true;
     }
 }
 
@@ -161,7 +161,8 @@ bool TMainForm::SaveAs() {
     if (file.empty()) return false;
     GetProject().SetPath(file);
     // The node shows the name the project now has, by the same rule that named it.
-    if (QTreeWidgetItem* node = ProjectNode()) node->setText(0, QString::fromStdString(GetProject().name));
+    if (QTreeWidgetItem* node = ProjectNode())
+        node->setText(0, QString::fromStdString(GetProject().name));
     const bool saved = SaveProject();
     DesignTreeChange(DesignTree, SelectedNode());
     return saved;

@@ -105,7 +105,8 @@ public:
             const auto& [from, to] = *effects.folderNodesRename;
             QTreeWidgetItem* folder = node->parent();
             for (int i = 0; i < folder->childCount(); ++i)
-                if (TMainForm::NodeText(folder->child(i)) == from) folder->child(i)->setText(0, Q(to));
+                if (TMainForm::NodeText(folder->child(i)) == from)
+                    folder->child(i)->setText(0, Q(to));
         }
         if (effects.pageCaption) RenameActivePage(*effects.pageCaption);
         if (effects.paletteRename) {
@@ -161,9 +162,11 @@ void EditProjectDirectory(TMainForm& form, const std::string& key, const std::st
 }
 
 void EditProjectLists(TMainForm& form, ui::EllipsisEditor row, const std::string& key) {
-    TConfigurationListsForm* dialog = row == ui::EllipsisEditor::AdditionalDependencies ? static_cast<TConfigurationListsForm*>(FileForm)
-                                      : row == ui::EllipsisEditor::AdditionalDefines  ? static_cast<TConfigurationListsForm*>(ListForm)
-                                                                                      : FolderForm;
+    TConfigurationListsForm* dialog = row == ui::EllipsisEditor::AdditionalDependencies
+                                          ? static_cast<TConfigurationListsForm*>(FileForm)
+                                      : row == ui::EllipsisEditor::AdditionalDefines
+                                          ? static_cast<TConfigurationListsForm*>(ListForm)
+                                          : FolderForm;
     ui::ListTexts texts = ui::ReadProjectLists(GetProject(), row);
     if (!dialog->Execute(texts[0], texts[1], texts[2], texts[3], texts[4])) return;
     if (!ui::StoreProjectLists(GetProject(), row, texts)) return;
@@ -171,7 +174,8 @@ void EditProjectLists(TMainForm& form, ui::EllipsisEditor row, const std::string
     WriteRow(*form.PropertyList, key, ui::ListRowText(texts));
 }
 
-void EditDefaultWorkingDirectory(TMainForm& form, const std::string& key, const std::string& value) {
+void EditDefaultWorkingDirectory(TMainForm& form, const std::string& key,
+                                 const std::string& value) {
     const std::string folder = ui::Dialogs().BrowseFolder("Select Folder", value);
     if (folder.empty()) return;
     WriteRow(*form.PropertyList, key, folder);

@@ -75,7 +75,8 @@ bool IsPlainLogFile(const std::string& path) {
     if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
     if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
     const std::string suffix = ".desktop";
-    return !(path.size() >= suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
+    return !(path.size() >= suffix.size() &&
+             path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
 }
 
 }  // namespace
@@ -102,7 +103,9 @@ void TMainForm::PrintBtnClick(QObject*) {
         QN::Designer::Module* module = form->CurrentModule();
         if (!module) continue;
         const std::string name = module->name;
-        if (diagram) QN::ui::PrintDiagram(*session, *module, [this](const std::string& text) { SetPanelText(4, text); });
+        if (diagram)
+            QN::ui::PrintDiagram(*session, *module,
+                                 [this](const std::string& text) { SetPanelText(4, text); });
         if (header) QN::ui::PrintCodeText(*session, form->HeaderEdit->toPlainText(), name + ".h");
         if (source) QN::ui::PrintCodeText(*session, form->SourceEdit->toPlainText(), name + ".cpp");
     }
@@ -118,7 +121,8 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
     project.WriteDllMacro();
     const int kind = QN::Designer::GetCompilerKind();
     const std::string written = project.WriteIdeFiles(kind);
-    const std::string file = project.name + (QN::Designer::IsCodeGearKind(kind) ? ".groupproj" : ".sln");
+    const std::string file =
+        project.name + (QN::Designer::IsCodeGearKind(kind) ? ".groupproj" : ".sln");
     if (written.empty()) {
         QN::ui::Dialogs().ShowMessage("", "Creating VC solution \"" + file + "\" FAILED");
         return;
@@ -137,7 +141,8 @@ void TMainForm::BuildBtnClick(QObject*) {
     project.WriteDllMacro();
     project.WriteIdeFiles(QN::Designer::GetCompilerKind());
 
-    MemoForm->BeginCommand("Click Start to build targets. Click Cancel to cancel operation.", "Build Targets");
+    MemoForm->BeginCommand("Click Start to build targets. Click Cancel to cancel operation.",
+                           "Build Targets");
     MemoForm->SetupBuild();
     if (!Started()) return;
     MemoForm->LockOptions();
@@ -145,16 +150,20 @@ void TMainForm::BuildBtnClick(QObject*) {
     QN::platform::ProcessMessages();
     const int kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();
-    const std::vector<QN::Designer::BuildTarget> targets(checked.begin(), checked.end());  // build order
-    for (const auto& arguments : QN::Designer::BuildArgumentLines(project, kind, targets, MemoForm->CleanBuild()))
-        QN::ui::RunBuildCommand(project, kind, arguments, [] { return MemoForm->Cancelled; }, *MemoForm);
+    const std::vector<QN::Designer::BuildTarget> targets(checked.begin(),
+                                                         checked.end());  // build order
+    for (const auto& arguments :
+         QN::Designer::BuildArgumentLines(project, kind, targets, MemoForm->CleanBuild()))
+        QN::ui::RunBuildCommand(
+            project, kind, arguments, [] { return MemoForm->Cancelled; }, *MemoForm);
     work.Finish();
 }
 
 void TMainForm::ExportBtnClick(QObject*) {
     if (IsBusy()) return;
     BusyScope busy(*this);
-    MemoForm->BeginCommand("Click Start to start export. Click Cancel to cancel operation.", "Package Export");
+    MemoForm->BeginCommand("Click Start to start export. Click Cancel to cancel operation.",
+                           "Package Export");
     MemoForm->SetupExport();
     if (!Started()) return;
     WorkScope work;
@@ -177,7 +186,8 @@ void TMainForm::RunBtnClick(QObject*) {
     MemoForm->SetupRun();
     const auto& project = GetProject();
     const std::string tag = QN::Designer::GetCompilerTag();
-    for (const auto target : QN::ui::AvailableTestTargets(project, tag)) MemoForm->EnableTarget(target, true);
+    for (const auto target : QN::ui::AvailableTestTargets(project, tag))
+        MemoForm->EnableTarget(target, true);
     if (!Started()) return;
     WorkScope work;
     const int timeout = QN::ui::ParseTimeout(MemoForm->TimeoutText());
@@ -283,15 +293,16 @@ void TMainForm::Packages1Click(QObject*) {
     }
     const std::string summary = rebuildPalette(imported);
     ShowWarnings(warnings);
-    if (Panel9->Caption() == "Project Properties") PropertyList->SetValues("Imported Packages", summary);
+    if (Panel9->Caption() == "Project Properties")
+        PropertyList->SetValues("Imported Packages", summary);
     Modified = true;
 }
 
 void TMainForm::Help2Click(QObject*) { ModulePages->ActivatePage(0); }
 
 void TMainForm::About1Click(QObject*) {
-    TAboutDialog box(nullptr, QApplication::applicationFilePath().toStdString(), QN::Designer::GetProductName(),
-                     kProductPicture, false);
+    TAboutDialog box(nullptr, QApplication::applicationFilePath().toStdString(),
+                     QN::Designer::GetProductName(), kProductPicture, false);
     QN::ui::Dialogs().ExecModal(box);
 }
 

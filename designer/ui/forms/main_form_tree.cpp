@@ -129,13 +129,15 @@ void TMainForm::RefreshFolder(const std::string& folder) {
         const QSignalBlocker blocker(DesignTree);
         DesignTree->setUpdatesEnabled(false);
         QTreeWidgetItem* selected = DesignTree->currentItem();
-        const int position = selected && selected->parent() == folderNode ? folderNode->indexOfChild(selected) : -1;
+        const int position =
+            selected && selected->parent() == folderNode ? folderNode->indexOfChild(selected) : -1;
         qDeleteAll(folderNode->takeChildren());
         if (const Module* m = GetProject().FindModule(NodeText(moduleNode))) {
             AddNodes(folderNode, QN::ui::FolderNodes(*m, folder));
         }
         if (position >= 0) {
-            DesignTree->setCurrentItem(position < folderNode->childCount() ? folderNode->child(position) : folderNode);
+            DesignTree->setCurrentItem(
+                position < folderNode->childCount() ? folderNode->child(position) : folderNode);
         }
         DesignTree->setUpdatesEnabled(true);
     }
@@ -153,7 +155,8 @@ QTreeWidgetItem* TMainForm::FindFolderNode(const std::string& folder) const {
     return ChildByText(ActiveModuleNode(), folder);
 }
 
-QTreeWidgetItem* TMainForm::FindElementNode(const std::string& name, const std::string& folder) const {
+QTreeWidgetItem* TMainForm::FindElementNode(const std::string& name,
+                                            const std::string& folder) const {
     return ChildByText(FindFolderNode(folder), name);
 }
 
@@ -181,16 +184,16 @@ void TMainForm::DesignTreeChange(QObject*, QTreeWidgetItem*) {
         if (!m) return;
         const std::size_t position = static_cast<std::size_t>(node->parent()->indexOfChild(node));
         switch (image) {
-        case Image::InPort:
-        case Image::OutPort:
-        case Image::GPort: ShowPortProperties(m->GetPort(text)); break;
-        case Image::Wire: ShowWireProperties(&m->wires.at(position)); break;
-        case Image::Handler: ShowHandlerProperties(m->FindHandler(text)); break;
-        case Image::Fiber:
-        case Image::Thread: ShowFunctionProperties(m->FindFunction(text)); break;
-        case Image::Text: ShowTextProperties(&m->texts.at(position)); break;
-        case Image::Instance: ShowInstanceProperties(m->FindInstance(text)); break;
-        default: break;
+            case Image::InPort:
+            case Image::OutPort:
+            case Image::GPort: ShowPortProperties(m->GetPort(text)); break;
+            case Image::Wire: ShowWireProperties(&m->wires.at(position)); break;
+            case Image::Handler: ShowHandlerProperties(m->FindHandler(text)); break;
+            case Image::Fiber:
+            case Image::Thread: ShowFunctionProperties(m->FindFunction(text)); break;
+            case Image::Text: ShowTextProperties(&m->texts.at(position)); break;
+            case Image::Instance: ShowInstanceProperties(m->FindInstance(text)); break;
+            default: break;
         }
     } else if (QN::ui::IsFolderImage(image)) {
         if (node->parent()) ActivateModulePage(NodeText(node->parent()));

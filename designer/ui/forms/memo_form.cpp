@@ -21,7 +21,9 @@ TMemoForm* MemoForm = nullptr;
 
 namespace {
 
-QString Text(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString Text(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QCheckBox* NewBox(const char* name, const char* caption, QWidget* parent) {
     auto* box = new QCheckBox(caption, parent);
@@ -122,7 +124,8 @@ TMemoForm::TMemoForm(QWidget* owner) : QDialog(owner) {
     form->addWidget(Memo1);
     form->addWidget(Panel1);
 
-    for (QCheckBox* box : {DebugBox, DebugDllBox, ReleaseDllBox, ReleaseBox, DebugBplBox, ReleaseBplBox})
+    for (QCheckBox* box :
+         {DebugBox, DebugDllBox, ReleaseDllBox, ReleaseBox, DebugBplBox, ReleaseBplBox})
         connect(box, &QCheckBox::clicked, this, [this, box] { DebugBoxClick(box); });
     connect(TimeoutEdit, &QLineEdit::textChanged, this, [this] { TimeoutEditChange(TimeoutEdit); });
     connect(OkBtn, &QPushButton::clicked, this, [this] {
@@ -184,7 +187,8 @@ void TMemoForm::SetupRun() {
     Set(ShowProcBox, false, false);
     RebuildBox->hide();
     TargetsGroupBox->setEnabled(true);
-    for (QCheckBox* box : {DebugBox, DebugDllBox, DebugBplBox, ReleaseBox, ReleaseDllBox, ReleaseBplBox})
+    for (QCheckBox* box :
+         {DebugBox, DebugDllBox, DebugBplBox, ReleaseBox, ReleaseDllBox, ReleaseBplBox})
         Set(box, false, false);
     OkBtn->setEnabled(false);
     OkBtn->setText("Start");
@@ -232,7 +236,9 @@ std::set<QN::Designer::BuildTarget> TMemoForm::CheckedTargets() const {
 bool TMemoForm::CleanBuild() const { return RebuildBox->isChecked(); }
 bool TMemoForm::ShowProcess() const { return ShowProcBox->isChecked(); }
 std::string TMemoForm::TimeoutText() const { return TimeoutEdit->text().toStdString(); }
-void TMemoForm::EnableTarget(QN::Designer::BuildTarget target, bool enabled) { TargetBox(target)->setEnabled(enabled); }
+void TMemoForm::EnableTarget(QN::Designer::BuildTarget target, bool enabled) {
+    TargetBox(target)->setEnabled(enabled);
+}
 
 // A time-out that is shown must be a positive number before Start can be pressed.
 bool TMemoForm::TimeoutAccepted() const {
@@ -241,7 +247,8 @@ bool TMemoForm::TimeoutAccepted() const {
 
 void TMemoForm::DebugBoxClick(QObject*) {
     bool any = false;
-    for (QCheckBox* box : {DebugBox, DebugDllBox, ReleaseDllBox, ReleaseBox, DebugBplBox, ReleaseBplBox})
+    for (QCheckBox* box :
+         {DebugBox, DebugDllBox, ReleaseDllBox, ReleaseBox, DebugBplBox, ReleaseBplBox})
         any = any || box->isChecked();
     OkBtn->setEnabled(any && TimeoutAccepted());
     ShowProcBox->setEnabled(OkBtn->isEnabled());

@@ -135,7 +135,9 @@ public:
     void ClearPaletteSelection() override {
         if (MainForm) MainForm->ClearPaletteSelection();
     }
-    bool PaletteShown() override { return MainForm && MainForm->Panel2 && !MainForm->Panel2->isHidden(); }
+    bool PaletteShown() override {
+        return MainForm && MainForm->Panel2 && !MainForm->Panel2->isHidden();
+    }
     void ShowPalette() override {
         if (MainForm && MainForm->Panel2) MainForm->Panel2->show();
     }
@@ -252,8 +254,8 @@ void TModuleForm::CreateModulePage() {
                                 &TModuleForm::ButtonNewFiber);
     NewThreadBtn = AddToolButton("NewThreadBtn", "thread", ElectricalImage(6), true,
                                  &TModuleForm::ButtonNewThread);
-    NewTextBtn = AddToolButton("NewTextBtn", "text", ElectricalImage(7), true,
-                               &TModuleForm::ButtonAddText);
+    NewTextBtn =
+        AddToolButton("NewTextBtn", "text", ElectricalImage(7), true, &TModuleForm::ButtonAddText);
     NewInstanceBtn = AddToolButton("NewInstanceBtn", "module instance", ElectricalImage(8), true,
                                    &TModuleForm::ButtonNewInstance);
     tools->addSpacing(10);
@@ -272,7 +274,8 @@ void TModuleForm::CreateModulePage() {
     ScrollBox1->setObjectName("ScrollBox1");
     ScrollBox1->setWidgetResizable(false);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
-    ModuleView = new ModuleDiagramView(*core_, [this] { return CurrentModule(); }, ScrollBox1);
+    ModuleView = new ModuleDiagramView(
+        *core_, [this] { return CurrentModule(); }, ScrollBox1);
     ScrollBox1->setWidget(ModuleView);
     ScrollBox1->horizontalScrollBar()->setSingleStep(66);
     ScrollBox1->verticalScrollBar()->setSingleStep(41);
@@ -290,7 +293,8 @@ void TModuleForm::CreateModulePage() {
     InstanceSheet->setObjectName("InstanceSheet");
     auto* instanceLayout = new QVBoxLayout(InstanceSheet);
     instanceLayout->setContentsMargins(0, 0, 0, 0);
-    InstanceView = new ModuleInstanceView([this] { return CurrentModule(); }, GridStep, InstanceSheet);
+    InstanceView =
+        new ModuleInstanceView([this] { return CurrentModule(); }, GridStep, InstanceSheet);
     instanceLayout->addWidget(InstanceView);
     ModulePages->addTab(InstanceSheet, ElectricalImage(8), "Instance View");
 }
@@ -310,7 +314,8 @@ QToolButton* TModuleForm::AddToolButton(const char* name, const char* hint, cons
         ToolGroup->addButton(button);
     }
     Panel1->layout()->addWidget(button);
-    connect(button, &QToolButton::clicked, this, QN::ui::Guarded([this, handler] { (this->*handler)(); }));
+    connect(button, &QToolButton::clicked, this,
+            QN::ui::Guarded([this, handler] { (this->*handler)(); }));
     return button;
 }
 
@@ -324,8 +329,10 @@ void TModuleForm::CreateCodePages() {
     HeaderEdit->installEventFilter(this);
     SourceEdit->installEventFilter(this);
     UseModulePopupMenu(HeaderEdit);
-    connect(HeaderEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { HeaderEditChange(); }));
-    connect(SourceEdit, &QPlainTextEdit::textChanged, this, QN::ui::Guarded([this] { SourceEditChange(); }));
+    connect(HeaderEdit, &QPlainTextEdit::textChanged, this,
+            QN::ui::Guarded([this] { HeaderEditChange(); }));
+    connect(SourceEdit, &QPlainTextEdit::textChanged, this,
+            QN::ui::Guarded([this] { SourceEditChange(); }));
 }
 
 // --- Module lookup and page size -------------------------------------------------------------
@@ -493,7 +500,9 @@ void TModuleForm::ButtonNewOutPort() { core_->SelectTool(QN::Editor::MouseState:
 void TModuleForm::ButtonNewPort() { core_->SelectTool(QN::Editor::MouseState::InsertGPort); }
 void TModuleForm::ButtonNewWire() { core_->SelectTool(QN::Editor::MouseState::InsertWire); }
 void TModuleForm::ButtonNewInstance() { core_->SelectTool(QN::Editor::MouseState::InsertInstance); }
-void TModuleForm::ButtonNewEventHandler() { core_->SelectTool(QN::Editor::MouseState::InsertHandler); }
+void TModuleForm::ButtonNewEventHandler() {
+    core_->SelectTool(QN::Editor::MouseState::InsertHandler);
+}
 void TModuleForm::ButtonNewFiber() { core_->SelectTool(QN::Editor::MouseState::InsertFiber); }
 void TModuleForm::ButtonNewThread() { core_->SelectTool(QN::Editor::MouseState::InsertThread); }
 void TModuleForm::ButtonAddText() { core_->SelectTool(QN::Editor::MouseState::InsertText); }

@@ -9,10 +9,10 @@
 
 void TModuleForm::QuickPrint() {
     switch (ModulePages->currentIndex()) {
-    case ModulePage: PrintDiagram(); break;
-    case HeaderPage: PrintHeader(); break;
-    case SourcePage: PrintSource(); break;
-    default: break;
+        case ModulePage: PrintDiagram(); break;
+        case HeaderPage: PrintHeader(); break;
+        case SourcePage: PrintSource(); break;
+        default: break;
     }
 }
 

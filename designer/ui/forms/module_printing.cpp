@@ -64,8 +64,8 @@ const std::string& CurrentPrinter() {
 void SetCurrentPrinter(const std::string& name) { ChosenPrinter() = name; }
 
 QPageLayout& CurrentPageLayout() {
-    static QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                              QPageLayout::Millimeter);
+    static QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                              QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
     return layout;
 }
 
@@ -137,19 +137,23 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
         if (!painter) throw PrintFailed{};
         const QPaintDevice& page = *painter->device();
         const auto& b = module.bounds;
-        const DiagramPageLayout layout = LayoutDiagramPage({b.topLeft.x, b.topLeft.y, b.bottomRight.x, b.bottomRight.y},
-                                                           page.width(), page.height());
+        const DiagramPageLayout layout =
+            LayoutDiagramPage({b.topLeft.x, b.topLeft.y, b.bottomRight.x, b.bottomRight.y},
+                              page.width(), page.height());
         painter->setFont(PageFont(page, "DejaVu Sans"));
         painter->setPen(Qt::black);
         painter->setBrush(Qt::NoBrush);
         const QFontMetrics metrics = painter->fontMetrics();
 
         const QString title = QString::fromStdString(module.name);
-        DrawBandText(*painter, layout.title, CentredTextLeft(layout.title, metrics.horizontalAdvance(title)),
+        DrawBandText(*painter, layout.title,
+                     CentredTextLeft(layout.title, metrics.horizontalAdvance(title)),
                      TitleTextTop(layout.title, metrics.height()), title);
         const QString date = QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
-        const QString footer = QString::fromStdString(Designer::GetCopyright() + "      Design Printed ") + date;
-        DrawBandText(*painter, layout.footer, CentredTextLeft(layout.footer, metrics.horizontalAdvance(footer)),
+        const QString footer =
+            QString::fromStdString(Designer::GetCopyright() + "      Design Printed ") + date;
+        DrawBandText(*painter, layout.footer,
+                     CentredTextLeft(layout.footer, metrics.horizontalAdvance(footer)),
                      FooterTextTop(layout.footer, metrics.height()), footer);
 
         // The diagram at screen size, without grid dots, its top-left corner the grown bounds'.

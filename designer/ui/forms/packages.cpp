@@ -34,7 +34,8 @@ QPushButton* NewButton(const char* name, const char* caption, int left, QWidget*
 }  // namespace
 
 std::string PackageEntry(const std::string& baseDir, const std::string& path) {
-    if (!baseDir.empty() && baseDir.size() < path.size() && path.compare(0, baseDir.size(), baseDir) == 0)
+    if (!baseDir.empty() && baseDir.size() < path.size() &&
+        path.compare(0, baseDir.size(), baseDir) == 0)
         return path.substr(baseDir.size());
     return path;
 }
@@ -72,7 +73,8 @@ TPackageForm::TPackageForm(QWidget* owner) : QDialog(owner) {
     Timer1->start();
 
     connect(AddBtn, &QPushButton::clicked, this, QN::ui::Guarded([this] { AddBtnClick(AddBtn); }));
-    connect(RemoveBtn, &QPushButton::clicked, this, QN::ui::Guarded([this] { RemoveBtnClick(RemoveBtn); }));
+    connect(RemoveBtn, &QPushButton::clicked, this,
+            QN::ui::Guarded([this] { RemoveBtnClick(RemoveBtn); }));
     connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(Timer1, &QTimer::timeout, this, QN::ui::Guarded([this] { Timer1Timer(Timer1); }));
@@ -90,13 +92,15 @@ void TPackageForm::AddPath(const std::string& path) {
 
 std::vector<std::string> TPackageForm::Entries() const {
     std::vector<std::string> entries;
-    for (int i = 0; i < ListBox1->count(); ++i) entries.push_back(ListBox1->item(i)->text().toStdString());
+    for (int i = 0; i < ListBox1->count(); ++i)
+        entries.push_back(ListBox1->item(i)->text().toStdString());
     return entries;
 }
 
 void TPackageForm::SetEntries(const std::vector<std::string>& entries) {
     ListBox1->clear();
-    for (const auto& entry : entries) ListBox1->addItem(new PackageItem(QString::fromStdString(entry)));
+    for (const auto& entry : entries)
+        ListBox1->addItem(new PackageItem(QString::fromStdString(entry)));
 }
 
 void TPackageForm::AddBtnClick(QObject*) {
@@ -113,4 +117,6 @@ void TPackageForm::RemoveBtnClick(QObject*) {
     Timer1Timer(Timer1);
 }
 
-void TPackageForm::Timer1Timer(QObject*) { RemoveBtn->setEnabled(!ListBox1->selectedItems().isEmpty()); }
+void TPackageForm::Timer1Timer(QObject*) {
+    RemoveBtn->setEnabled(!ListBox1->selectedItems().isEmpty());
+}

@@ -77,7 +77,8 @@ TPrintForm::TPrintForm(QWidget* owner) : QDialog(owner) {
     form->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(380, 200)));
 
-    connect(PrintersBox, &QComboBox::activated, this, QN::ui::Guarded([this] { PrintersBoxChange(PrintersBox); }));
+    connect(PrintersBox, &QComboBox::activated, this,
+            QN::ui::Guarded([this] { PrintersBoxChange(PrintersBox); }));
     connect(PrinterSetupBtn, &QPushButton::clicked, this,
             QN::ui::Guarded([this] { PrinterSetupBtnClick(PrinterSetupBtn); }));
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
@@ -101,16 +102,19 @@ void TPrintForm::FormShow(QObject*) {
     for (const auto& name : names) PrintersBox->addItem(QString::fromStdString(name));
     const auto current = std::find(names.begin(), names.end(), QN::ui::CurrentPrinter());
     if (current == names.end()) QN::ui::SetCurrentPrinter(names.front());
-    PrintersBox->setCurrentIndex(current == names.end() ? 0 : static_cast<int>(current - names.begin()));
+    PrintersBox->setCurrentIndex(
+        current == names.end() ? 0 : static_cast<int>(current - names.begin()));
 }
 
 void TPrintForm::PrintersBoxChange(QObject*) {
-    if (PrintersBox->currentIndex() >= 0) QN::ui::SetCurrentPrinter(PrintersBox->currentText().toStdString());
+    if (PrintersBox->currentIndex() >= 0)
+        QN::ui::SetCurrentPrinter(PrintersBox->currentText().toStdString());
 }
 
 void TPrintForm::PrinterSetupBtnClick(QObject*) {
     std::unique_ptr<QPrinter> printer = QN::ui::Printers().NewPrinter();
-    if (QN::ui::CurrentPrinter() == QN::ui::kPdfPrinter) printer->setOutputFormat(QPrinter::PdfFormat);
+    if (QN::ui::CurrentPrinter() == QN::ui::kPdfPrinter)
+        printer->setOutputFormat(QPrinter::PdfFormat);
     else printer->setPrinterName(QString::fromStdString(QN::ui::CurrentPrinter()));
     printer->setPageLayout(QN::ui::CurrentPageLayout());
     QPageSetupDialog setup(printer.get(), this);

@@ -7,7 +7,8 @@
 
 namespace QN::ui {
 
-void RunBuildCommand(const Designer::Project& project, int kind, const std::vector<std::string>& arguments,
+void RunBuildCommand(const Designer::Project& project, int kind,
+                     const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out) {
     out.AppendLine(DashLine(82));
     out.AppendLine(Designer::MsbuildCommandText(arguments));
@@ -19,8 +20,8 @@ void RunBuildCommand(const Designer::Project& project, int kind, const std::vect
 
     Designer::ChildCommand command = Designer::MsbuildCommand(project, kind, arguments);
     if (command.arguments.front().empty()) {
-        out.AppendLine("*** Cannot run msbuild: it is neither in \"" + util::HostPath(Designer::GetMSBuildPath()) +
-                       "\" nor on PATH ***");
+        out.AppendLine("*** Cannot run msbuild: it is neither in \"" +
+                       util::HostPath(Designer::GetMSBuildPath()) + "\" nor on PATH ***");
         return;
     }
     std::string output;
@@ -37,7 +38,8 @@ void RunBuildCommand(const Designer::Project& project, int kind, const std::vect
         out.AppendLine("*** Cancelled by user ***");
         return;
     }
-    if (const std::string failure = Designer::FailureLine(plumber.Result()); !failure.empty()) out.AppendLine(failure);
+    if (const std::string failure = Designer::FailureLine(plumber.Result()); !failure.empty())
+        out.AppendLine(failure);
 }
 
 }  // namespace QN::ui

@@ -53,18 +53,24 @@ std::string QtInputMask(const std::string& mask) {
             continue;
         }
         switch (c) {
-        case '0': result += '9'; break;
-        case '9': result += '0'; break;
-        case 'A': result += 'N'; break;
-        case 'a': result += 'n'; break;
-        case 'C': result += 'X'; break;
-        case 'c': result += 'x'; break;
-        case 'L': case 'l': case '#': case '>': case '<': case '!': result += c; break;
-        default:
-            // Every other character is a literal in the class library; escape what Qt would
-            // read as a mask character.
-            if (std::string("AaNnXx90Dd#HhBbLl><!{}[]\\").find(c) != std::string::npos) result += '\\';
-            result += c;
+            case '0': result += '9'; break;
+            case '9': result += '0'; break;
+            case 'A': result += 'N'; break;
+            case 'a': result += 'n'; break;
+            case 'C': result += 'X'; break;
+            case 'c': result += 'x'; break;
+            case 'L':
+            case 'l':
+            case '#':
+            case '>':
+            case '<':
+            case '!': result += c; break;
+            default:
+                // Every other character is a literal in the class library; escape what Qt would
+                // read as a mask character.
+                if (std::string("AaNnXx90Dd#HhBbLl><!{}[]\\").find(c) != std::string::npos)
+                    result += '\\';
+                result += c;
         }
     }
     const char blank = parts.size() > 2 && !parts[2].empty() ? parts[2][0] : ' ';

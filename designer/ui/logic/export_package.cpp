@@ -46,7 +46,8 @@ std::string PackageFolder(const std::string& packageDirectory, const std::string
     return WithoutTrailingSeparator(util::HostPath(packageDirectory)) + "/" + projectName;
 }
 
-void ExportPackage(const Designer::Project& project, const ExportSetting& setting, OutputLines& out) {
+void ExportPackage(const Designer::Project& project, const ExportSetting& setting,
+                   OutputLines& out) {
     out.Clear();
     if (setting.packageDirectory.empty()) {
         out.AppendLine("*** Error: package directory is not set ***");
@@ -55,8 +56,8 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
     const std::string& name = project.name;
     const std::string source = util::HostPath(project.directory);  // D, ending with "/"
     const std::string package = PackageFolder(setting.packageDirectory, name);  // P
-    const std::string packageBuild = package + "/" + setting.tag;                // B
-    const std::string buildOutput = source + setting.tag;                        // O
+    const std::string packageBuild = package + "/" + setting.tag;               // B
+    const std::string buildOutput = source + setting.tag;                       // O
 
     out.AppendLine("Exporting current project");
     out.AppendLine(DashLine(50));
@@ -65,18 +66,22 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
     out.AppendLine(DashLine(50));
 
     if (package + "/" == source || SameFile(package, source.empty() ? "." : source)) {
-        out.AppendLine("*** Error: package directory cannot be the same as the source directory ***");
+        out.AppendLine(
+            "*** Error: package directory cannot be the same as the source directory ***");
         return;
     }
     if (IsFolder(package)) {
-        if (!setting.confirm || !setting.confirm("Directory " + package + "\nalready exists. Do you want to overwrite it?")) {
+        if (!setting.confirm ||
+            !setting.confirm("Directory " + package +
+                             "\nalready exists. Do you want to overwrite it?")) {
             out.AppendLine("*** Error: Package directory " + package + " already exists");
             return;
         }
     }
     for (const std::string& folder : {package, packageBuild}) {
         if (!MakeFolder(folder)) {
-            out.AppendLine("*** Error: unable to create package directory: " + folder + " -- Check permissions ***");
+            out.AppendLine("*** Error: unable to create package directory: " + folder +
+                           " -- Check permissions ***");
             return;
         }
     }
@@ -90,22 +95,24 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
         const std::string from = buildOutput + "/DebugDll";
         const std::string to = packageBuild + "/DebugDll";
         if (!MakeFolder(to)) {
-            out.AppendLine("*** Error: unable to create directory: " + to + " -- Check permissions ***");
-        } else if (!SameFile(from, to) && util::CopyFilesByExtension(from, to, "lib|dll|bpi|bpl", false) > 0) {
+            out.AppendLine("*** Error: unable to create directory: " + to +
+                           " -- Check permissions ***");
+        } else if (!SameFile(from, to) &&
+                   util::CopyFilesByExtension(from, to, "lib|dll|bpi|bpl", false) > 0) {
             out.AppendLine("DebugDll files copied");
         } else {
             out.AppendLine("*** Warning: DebugDll files were not copied ***");
         }
     }
-    if (util::CopyFilesByExtension(source, package, "h|hpp", false) > 0) out.AppendLine("Header files copied");
+    if (util::CopyFilesByExtension(source, package, "h|hpp", false) > 0)
+        out.AppendLine("Header files copied");
     else out.AppendLine("*** Failed to copy header files ***");
 
     for (const auto& module : project.modules) {
         if (module.test || module.name.find("::") != std::string::npos) continue;
         if (CopyOver(source + module.name + ".ornmod", package + "/" + module.name + ".ornmod"))
             out.AppendLine(module.name + ".ornmod file copied");
-        else
-            out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod ***");
+        else out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod ***");
     }
 }
 

@@ -23,6 +23,7 @@ std::string PackageFolder(const std::string& packageDirectory, const std::string
 
 // The export. Nothing is ever copied onto itself: the package folder and the project folder, and
 // each file with its target, are compared by identity, not by their texts.
-void ExportPackage(const Designer::Project& project, const ExportSetting& setting, OutputLines& out);
+void ExportPackage(const Designer::Project& project, const ExportSetting& setting,
+                   OutputLines& out);
 
 }  // namespace QN::ui

@@ -59,7 +59,8 @@ std::string HtmlFromMht(const std::string& archive) {
     }
     const std::string headers = lower.substr(type, body - type);
     std::size_t end = archive.find("\n--", body);
-    std::string part = archive.substr(body, end == std::string::npos ? std::string::npos : end - body);
+    std::string part =
+        archive.substr(body, end == std::string::npos ? std::string::npos : end - body);
     if (headers.find("quoted-printable") != std::string::npos) part = DecodeQuotedPrintable(part);
     return part;
 }

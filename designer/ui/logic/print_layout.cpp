@@ -4,7 +4,8 @@ namespace QN::ui {
 
 DiagramPageLayout LayoutDiagramPage(const PageBox& moduleBounds, int pageWidth, int pageHeight) {
     DiagramPageLayout layout;
-    layout.bounds = {moduleBounds.left - 4, moduleBounds.top - 4, moduleBounds.right + 4, moduleBounds.bottom + 4};
+    layout.bounds = {moduleBounds.left - 4, moduleBounds.top - 4, moduleBounds.right + 4,
+                     moduleBounds.bottom + 4};
     const double width = pageWidth;
     const double height = pageHeight;
     const double sy = height * 0.9 / layout.bounds.Height();
@@ -23,6 +24,8 @@ DiagramPageLayout LayoutDiagramPage(const PageBox& moduleBounds, int pageWidth, 
 
 int CentredTextLeft(const PageBox& band, int textWidth) { return (band.right - textWidth) / 2; }
 int TitleTextTop(const PageBox& band, int textHeight) { return (band.bottom - textHeight) / 2; }
-int FooterTextTop(const PageBox& band, int textHeight) { return (band.top + band.bottom - textHeight) / 2; }
+int FooterTextTop(const PageBox& band, int textHeight) {
+    return (band.top + band.bottom - textHeight) / 2;
+}
 
 }  // namespace QN::ui

@@ -27,8 +27,8 @@ struct EditEffects {
     bool modified = false;    // the project now has unsaved changes
     bool regenerate = false;  // the active module editor regenerates its code
     bool restoreRow = false;  // the user declined: the row shows its old text, without a message
-    std::optional<std::string> nodeText;  // new text of the selected tree node
-    std::optional<int> nodeImage;         // new image of the selected tree node
+    std::optional<std::string> nodeText;     // new text of the selected tree node
+    std::optional<int> nodeImage;            // new image of the selected tree node
     std::optional<std::string> pageCaption;  // new caption of the active module page
     // old -> new caption of the button under "Current Project".
     std::optional<std::pair<std::string, std::string>> paletteRename;
@@ -36,10 +36,10 @@ struct EditEffects {
     std::optional<std::pair<std::string, std::string>> folderNodesRename;
     std::vector<std::string> refreshFolders;  // tree folders of the current module to rebuild
     std::vector<RowUpdate> rows;
-    bool resizeView = false;              // the active module editor resizes its diagram
-    bool showSourceInOpenEditors = false; // every open editor shows its source anew
-    bool showHelpPage = false;            // the Home page reloads its help
-    bool settingsFailed = false;          // a settings value could not be written
+    bool resizeView = false;               // the active module editor resizes its diagram
+    bool showSourceInOpenEditors = false;  // every open editor shows its source anew
+    bool showHelpPage = false;             // the Home page reloads its help
+    bool settingsFailed = false;           // a settings value could not be written
 };
 
 // Asks the user a Yes/No question; true for Yes.

@@ -11,7 +11,8 @@ void PerConfigurationLists::Load(const ListTexts& texts) {
     boxes_[0] = Designer::SplitCommaText(texts[0]);
     for (std::size_t box = 1; box < kListBoxCount; ++box) {
         boxes_[box] = boxes_[0];
-        for (std::string& entry : Designer::SplitCommaText(texts[box])) boxes_[box].push_back(std::move(entry));
+        for (std::string& entry : Designer::SplitCommaText(texts[box]))
+            boxes_[box].push_back(std::move(entry));
     }
 }
 
@@ -53,7 +54,8 @@ void PerConfigurationLists::Remove(std::size_t box, const std::set<std::size_t>&
 }
 
 std::string ListRowText(const ListTexts& texts) {
-    const bool any = std::any_of(texts.begin(), texts.end(), [](const auto& t) { return !t.empty(); });
+    const bool any =
+        std::any_of(texts.begin(), texts.end(), [](const auto& t) { return !t.empty(); });
     return any ? "(Strings)" : std::string();
 }
 

@@ -11,12 +11,9 @@ namespace {
 std::string_view Characters(ReservedSet set) {
     using namespace std::string_view_literals;
     switch (set) {
-        case ReservedSet::FileName:
-            return "\\/:*?<>|"sv;
-        case ReservedSet::Identifier:
-            return ",./<>?[]{};\"'\\| \t\n\r`~!@#$%^&*()-+="sv;
-        case ReservedSet::CodeText:
-            return "{};`"sv;
+        case ReservedSet::FileName: return "\\/:*?<>|"sv;
+        case ReservedSet::Identifier: return ",./<>?[]{};\"'\\| \t\n\r`~!@#$%^&*()-+="sv;
+        case ReservedSet::CodeText: return "{};`"sv;
     }
     return {};
 }

@@ -32,8 +32,7 @@ EditEffects Compiler(const std::string& value) {
     effects.settingsFailed =
         !WriteSetting("Compiler", value) ||
         !util::ReadRegistryValue(Designer::GetSettingsKey() + "ORN_include", include) ||
-        include.empty() ||
-        !WriteSetting("ORN_lib", include + "\\" + Designer::GetCompilerTag());
+        include.empty() || !WriteSetting("ORN_lib", include + "\\" + Designer::GetCompilerTag());
     return effects;
 }
 

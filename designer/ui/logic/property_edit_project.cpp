@@ -22,7 +22,8 @@ auto& Lists(ProjectT& project, EllipsisEditor row) {
 
 // What the next save writes into a folder: the project file, its header, then each own module's
 // header, source and module file.
-std::vector<std::string> ProjectFilesIn(const Designer::Project& project, const std::string& folder) {
+std::vector<std::string> ProjectFilesIn(const Designer::Project& project,
+                                        const std::string& folder) {
     std::vector<std::string> files{folder + project.name + ".orn", folder + project.name + ".h"};
     for (const Designer::Module& module : project.modules) {
         if (Designer::IsPackageModule(module.name)) continue;

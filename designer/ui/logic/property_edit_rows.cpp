@@ -55,8 +55,8 @@ struct PageRow {
 };
 
 template <typename T, std::size_t N>
-T LookupRow(const std::array<PageRow<T>, N>& rows, const std::string& title,
-            const std::string& key, T fallback) {
+T LookupRow(const std::array<PageRow<T>, N>& rows, const std::string& title, const std::string& key,
+            T fallback) {
     for (const PageRow<T>& row : rows)
         if (title == row.title && key == row.key) return row.edit;
     return fallback;

@@ -16,10 +16,11 @@ const std::vector<std::string>& KernelEventNames() {
 std::vector<std::string> TriggerListItems(const std::string& names) {
     std::vector<std::string> sorted = Designer::SplitCommaText(names);
     std::stable_sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-            return static_cast<unsigned char>(util::ToUpperAscii(x)) <
-                   static_cast<unsigned char>(util::ToUpperAscii(y));
-        });
+        return std::lexicographical_compare(
+            a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                return static_cast<unsigned char>(util::ToUpperAscii(x)) <
+                       static_cast<unsigned char>(util::ToUpperAscii(y));
+            });
     });
     std::vector<std::string> items = KernelEventNames();
     items.insert(items.end(), sorted.begin(), sorted.end());

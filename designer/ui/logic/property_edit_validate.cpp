@@ -115,7 +115,8 @@ EditEffects PageUnits(std::int32_t& field, const std::string& text) {
 EditEffects RunFile(const Project& project, std::string& field, const std::string& text,
                     bool projectModified) {
     EditEffects effects;
-    const std::string stored = text.empty() ? std::string() : TypedPathToStored(project.directory, text);
+    const std::string stored =
+        text.empty() ? std::string() : TypedPathToStored(project.directory, text);
     if (stored != field) {
         field = stored;
         effects.modified = true;
@@ -222,7 +223,8 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
         case V::NetDataType:
             return CodeTextEdit(wire.dataType, text, [&] { module.SetNetDataType(net, text); });
         case V::NetInitialValue:
-            return PlainEdit(wire.initialValue, text, [&] { module.SetNetInitialValue(net, text); });
+            return PlainEdit(wire.initialValue, text,
+                             [&] { module.SetNetInitialValue(net, text); });
         case V::NetEventType:
             return CodeTextEdit(wire.eventType, text, [&] { module.SetNetEventType(net, text); });
         case V::NetSignalCondition:

@@ -13,7 +13,7 @@ namespace QN::ui {
 struct ValidatedEdit {
     std::string title;  // the page title
     std::string key;
-    std::string text;   // as typed
+    std::string text;  // as typed
     TreeSelection node;
     bool projectModified = false;  // the project's unsaved-changes mark before this edit
 };

@@ -75,8 +75,8 @@ DesignerSettings ReadDesignerSettings() {
 std::string FlagText(bool flag) { return flag ? "yes" : "no"; }
 
 std::string WireTypeText(int type) {
-    static const char* const names[] = {"connector", "wire", "signal", "const signal",
-                                        "event", "custom", "q-signal", "direct signal"};
+    static const char* const names[] = {"connector", "wire",   "signal",   "const signal",
+                                        "event",     "custom", "q-signal", "direct signal"};
     return type >= 0 && type < 8 ? names[type] : "error";
 }
 
@@ -87,7 +87,7 @@ std::string ActionTypeText(int type) {
 
 std::string TextTypeText(int type) {
     static const char* const names[] = {"annotation", "comment", "private",
-                                        "protected", "public", "preamble"};
+                                        "protected",  "public",  "preamble"};
     return type >= 0 && type < 6 ? names[type] : "unknown";
 }
 
@@ -101,7 +101,8 @@ PropertyPage BuildDesignerPage(const DesignerSettings& s) {
         s.defaultDir ? *s.defaultDir : s.userProfile.value_or("") + "/Documents/ORN Projects";
     page.rows.push_back(Row("Default Working Directory", defaultDir, EditStyle::Ellipsis, true));
     // An empty value (the settings key exists, the value not) builds with Visual C++ 2005 too.
-    const std::string compiler = s.compiler && !s.compiler->empty() ? *s.compiler : "Visual C++ 2005";
+    const std::string compiler =
+        s.compiler && !s.compiler->empty() ? *s.compiler : "Visual C++ 2005";
     page.rows.push_back(Row("Compiler", compiler, EditStyle::PickList, true, kCompilers));
     page.rows.push_back(Row("Help File", s.helpFile == "local" ? "local" : "web",
                             EditStyle::PickList, true, {"local", "web"}));
@@ -135,8 +136,8 @@ PropertyPage BuildModulePage(const Module* m) {
     if (!m) return page;
     page.rows.push_back(Row("Name", m->name));
     page.rows.push_back(Row("Template Parameters", m->templateParameters));
-    for (const auto& [key, value] : {std::pair{"Page Height", m->pageHeight},
-                                     std::pair{"Page Width", m->pageWidth}}) {
+    for (const auto& [key, value] :
+         {std::pair{"Page Height", m->pageHeight}, std::pair{"Page Width", m->pageWidth}}) {
         PropertyRow row = Row(key, std::to_string(value));
         row.editMask = "0;0;";
         page.rows.push_back(row);
@@ -186,7 +187,8 @@ PropertyPage BuildInstancePage(const Instance* instance) {
     PropertyPage page{"Instance Properties", {}};
     if (!instance) return page;
     page.rows.push_back(Row("Name", instance->name));
-    if (instance->IsTemplate()) page.rows.push_back(Row("Template Parameters", instance->templateArgs));
+    if (instance->IsTemplate())
+        page.rows.push_back(Row("Template Parameters", instance->templateArgs));
     page.rows.push_back(ReadOnlyRow("Module Name", instance->moduleName));
     page.rows.push_back(Row("Port Connections", "(List)", EditStyle::Ellipsis, true));
     page.rows.push_back(PositionRow(instance->position));
@@ -207,7 +209,8 @@ PropertyPage BuildWirePage(const Wire* wire) {
     } else {
         page.rows.push_back(Row("Type", WireTypeText(type), EditStyle::PickList, true, kWireTypes));
         const bool event = type == WireType::Event;
-        page.rows.push_back(Row("Data Type", event ? "" : wire->dataType, EditStyle::Simple, event));
+        page.rows.push_back(
+            Row("Data Type", event ? "" : wire->dataType, EditStyle::Simple, event));
         page.rows.push_back(
             Row("Initial Value", event ? "" : wire->initialValue, EditStyle::Simple, event));
         const bool signalLike = type == WireType::Wire || type == WireType::Signal ||
@@ -244,8 +247,8 @@ PropertyPage BuildFunctionPage(const Function* function) {
     page.rows.push_back(Row("Name", function->name));
     page.rows.push_back(Row("Function Type", function->functionType ? "fiber" : "thread",
                             EditStyle::PickList, true, {"fiber", "thread"}));
-    page.rows.push_back(Row("Stack Size (Bytes)",
-                            function->stackSize ? std::to_string(function->stackSize) : ""));
+    page.rows.push_back(
+        Row("Stack Size (Bytes)", function->stackSize ? std::to_string(function->stackSize) : ""));
     page.rows.push_back(PositionRow(function->position));
     return page;
 }
@@ -253,8 +256,9 @@ PropertyPage BuildFunctionPage(const Function* function) {
 PropertyPage BuildTextPage(const Text* text) {
     PropertyPage page{"Text Properties", {}};
     if (!text) return page;
-    page.rows.push_back(Row("Text Type", TextTypeText(text->textType), EditStyle::PickList, true,
-                            {"annotation", "comment", "preamble", "private", "protected", "public"}));
+    page.rows.push_back(
+        Row("Text Type", TextTypeText(text->textType), EditStyle::PickList, true,
+            {"annotation", "comment", "preamble", "private", "protected", "public"}));
     page.rows.push_back(PositionRow(text->position));
     page.rows.push_back(Row("Strings", "(Strings)", EditStyle::Ellipsis, true));
     return page;

@@ -67,7 +67,8 @@ int ParseTimeout(const std::string& text) {
     if (i < text.size() && text[i] == '$') {
         base = 16;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    } else if (i + 1 < text.size() && text[i] == '0' &&
+               (text[i + 1] == 'x' || text[i + 1] == 'X')) {
         base = 16;
         i += 2;
     } else if (i < text.size() && (text[i] == 'x' || text[i] == 'X')) {
@@ -86,7 +87,8 @@ int ParseTimeout(const std::string& text) {
         if (value > static_cast<long long>(std::numeric_limits<int>::max()) + 1) return kInvalid;
     }
     if (negative) value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min()) return kInvalid;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return kInvalid;
     return static_cast<int>(value);
 }
 
@@ -96,18 +98,21 @@ std::string SecondsText(long long milliseconds) {
     return text;
 }
 
-std::set<BuildTarget> AvailableTestTargets(const Designer::Project& project, const std::string& tag) {
+std::set<BuildTarget> AvailableTestTargets(const Designer::Project& project,
+                                           const std::string& tag) {
     std::set<BuildTarget> available;
     for (const auto& module : project.modules) {
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
         for (const BuildTarget target : {BuildTarget::DebugDll, BuildTarget::DebugBpl})
-            if (IsFile(Designer::TestProgramPath(project, module.name, tag, target))) available.insert(target);
+            if (IsFile(Designer::TestProgramPath(project, module.name, tag, target)))
+                available.insert(target);
     }
     return available;
 }
 
-void RunTestExecutable(const Designer::Project& project, const TestRunSetting& setting, BuildTarget target,
-                       const std::string& module, int timeoutSeconds, OutputLines& out) {
+void RunTestExecutable(const Designer::Project& project, const TestRunSetting& setting,
+                       BuildTarget target, const std::string& module, int timeoutSeconds,
+                       OutputLines& out) {
     if (setting.cancelled && setting.cancelled()) {
         out.AppendLine("*** Cancelled by user ***");
         return;
@@ -117,7 +122,8 @@ void RunTestExecutable(const Designer::Project& project, const TestRunSetting& s
     };
     enable(false);
     const std::string name = Designer::TestProgramName(module, target);
-    Designer::ChildCommand command = Designer::TestProgramCommand(project, module, setting.tag, target);
+    Designer::ChildCommand command =
+        Designer::TestProgramCommand(project, module, setting.tag, target);
     const std::string path = command.arguments.front();
     if (!IsFile(path)) {
         out.AppendLine("*** File " + name + " NOT FOUND ***");
@@ -133,15 +139,19 @@ void RunTestExecutable(const Designer::Project& project, const TestRunSetting& s
     TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
     plumber.SetEnvironment(std::move(command.environment));
     plumber.SetTimeout(timeoutSeconds * 1000);
-    plumber.SetStep([&area](long long elapsed) { area.SetProgress("Running: " + SecondsText(elapsed) + " sec"); });
+    plumber.SetStep([&area](long long elapsed) {
+        area.SetProgress("Running: " + SecondsText(elapsed) + " sec");
+    });
     if (setting.cancelled) plumber.SetStopCheck(setting.cancelled);
-    if (setting.showProcess) plumber.SetChunkHandler([&area](const std::string& chunk) { area.Output(chunk); });
+    if (setting.showProcess)
+        plumber.SetChunkHandler([&area](const std::string& chunk) { area.Output(chunk); });
     plumber.Run();
     if (plumber.Started()) {
         area.Flush();
         area.SetProgress("Run time: " + SecondsText(plumber.ElapsedMilliseconds()) + " sec");
     }
-    for (const std::string& line : Designer::TestRunEnding(name, path, plumber.Result())) out.AppendLine(line);
+    for (const std::string& line : Designer::TestRunEnding(name, path, plumber.Result()))
+        out.AppendLine(line);
     enable(true);
 }
 
@@ -150,7 +160,8 @@ void RunTestModules(const Designer::Project& project, const TestRunSetting& sett
     for (const auto& module : project.modules) {
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
         for (const BuildTarget target : kRunOrder)
-            if (targets.count(target)) RunTestExecutable(project, setting, target, module.name, timeoutSeconds, out);
+            if (targets.count(target))
+                RunTestExecutable(project, setting, target, module.name, timeoutSeconds, out);
     }
 }
 

@@ -7,13 +7,16 @@ namespace QN::ui {
 using namespace QN::Designer;
 
 bool IsElementImage(int image) { return image >= 0 && image <= 8; }
-bool IsModuleImage(int image) { return image == NodeImage::Module || image == NodeImage::TestModule; }
+bool IsModuleImage(int image) {
+    return image == NodeImage::Module || image == NodeImage::TestModule;
+}
 bool IsFolderImage(int image) {
     return image == NodeImage::FolderClosed || image == NodeImage::FolderOpen;
 }
 
 const std::vector<std::string>& FolderNames() {
-    static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts", "Instances"};
+    static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts",
+                                                "Instances"};
     return names;
 }
 
@@ -40,7 +43,8 @@ std::vector<TreeNode> FolderNodes(const Module& m, const std::string& folder) {
         for (const auto& f : m.functions)
             add(f.name, f.functionType ? NodeImage::Fiber : NodeImage::Thread);
     } else if (folder == "Texts") {
-        for (const auto& t : m.texts) add(t.lines.empty() ? std::string() : t.lines.front(), NodeImage::Text);
+        for (const auto& t : m.texts)
+            add(t.lines.empty() ? std::string() : t.lines.front(), NodeImage::Text);
     } else if (folder == "Instances") {
         for (const auto& i : m.instances) add(i.name, NodeImage::Instance);
     }
@@ -58,7 +62,8 @@ std::vector<TreeNode> ModuleNodes(const Module& m) {
 }
 
 std::vector<TreeNode> TreeNodes(const Project& project) {
-    std::vector<TreeNode> nodes{{0, "Designer", NodeImage::Root}, {1, project.name, NodeImage::Project}};
+    std::vector<TreeNode> nodes{{0, "Designer", NodeImage::Root},
+                                {1, project.name, NodeImage::Project}};
     for (const Module& m : project.modules) {
         if (IsPackageModule(m.name)) continue;
         for (TreeNode& node : ModuleNodes(m)) nodes.push_back(std::move(node));

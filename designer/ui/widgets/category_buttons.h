@@ -16,7 +16,9 @@ public:
     explicit CategoryButtons(QWidget* parent = nullptr);
 
     // The category a button stands in.
-    static QTreeWidgetItem* CategoryOf(QTreeWidgetItem* button) { return button ? button->parent() : nullptr; }
+    static QTreeWidgetItem* CategoryOf(QTreeWidgetItem* button) {
+        return button ? button->parent() : nullptr;
+    }
 
 signals:
     void HotButton(QTreeWidgetItem* button);

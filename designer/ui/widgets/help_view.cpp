@@ -14,14 +14,14 @@ HelpView::HelpView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
     document()->setDocumentMargin(14);
     connect(this, &QTextBrowser::anchorClicked, this, QN::ui::Guarded([this](const QUrl& url) {
-        if (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto") {
-            QN::ui::Shell().OpenUrl(url.toString().toStdString());
-        } else if (url.isRelative() && url.hasFragment() && url.path().isEmpty()) {
-            scrollToAnchor(url.fragment());
-        } else {
-            setSource(source().resolved(url));
-        }
-    }));
+                if (url.scheme() == "http" || url.scheme() == "https" || url.scheme() == "mailto") {
+                    QN::ui::Shell().OpenUrl(url.toString().toStdString());
+                } else if (url.isRelative() && url.hasFragment() && url.path().isEmpty()) {
+                    scrollToAnchor(url.fragment());
+                } else {
+                    setSource(source().resolved(url));
+                }
+            }));
 }
 
 // The online help opens in the desktop's browser; the page says so, and shows the short guide
@@ -36,10 +36,12 @@ QString HelpView::OnlinePage(const QString& address) const {
         const qsizetype end = html.lastIndexOf("</body>");
         if (open >= 0 && end > open) guide = html.mid(open + 1, end - open - 1);
     }
-    return QString("<html><body style='font-family: sans-serif'>"
-                   "<p style='background: #eef3fb; padding: 6px'>The full help is online at "
-                   "<a href='%1'>%1</a>; the link opens your web browser.</p>%2</body></html>")
-        .arg(address.toHtmlEscaped(), guide.isEmpty() ? QString("<h1>ORN Designer 2.0</h1>") : guide);
+    return QString(
+               "<html><body style='font-family: sans-serif'>"
+               "<p style='background: #eef3fb; padding: 6px'>The full help is online at "
+               "<a href='%1'>%1</a>; the link opens your web browser.</p>%2</body></html>")
+        .arg(address.toHtmlEscaped(),
+             guide.isEmpty() ? QString("<h1>ORN Designer 2.0</h1>") : guide);
 }
 
 void HelpView::Navigate(const std::string& target) {

@@ -20,7 +20,8 @@ ModuleTabBar::ModuleTabBar(QWidget* parent) : QTabBar(parent) {
 
 QSize ModuleTabBar::tabSizeHint(int index) const {
     const QFontMetrics metrics(font());
-    return QSize(std::max(72, metrics.horizontalAdvance(tabText(index)) + 28), metrics.height() + 12);
+    return QSize(std::max(72, metrics.horizontalAdvance(tabText(index)) + 28),
+                 metrics.height() + 12);
 }
 
 // Each tab on its background (the active one lighter and lifted), its caption centred, clipped.
@@ -71,7 +72,8 @@ void ModuleTabBar::wheelEvent(QWheelEvent* event) {
     userSwitch_ = false;
 }
 
-ModulePageControl::ModulePageControl(QWidget* parent) : QTabWidget(parent), bar_(new ModuleTabBar(this)) {
+ModulePageControl::ModulePageControl(QWidget* parent)
+    : QTabWidget(parent), bar_(new ModuleTabBar(this)) {
     setTabBar(bar_);
     setDocumentMode(false);
     connect(this, &QTabWidget::currentChanged, this, [this](int index) {

@@ -78,7 +78,8 @@ bool ModuleDiagramView::EnsureCache(const QRect& needed) {
     if (!core_.Dirty && cacheRect_.contains(needed)) return true;
     core_.Dirty = false;
     QRect want = visibleRegion().boundingRect().united(needed);
-    want = want.adjusted(-kCacheMargin, -kCacheMargin, kCacheMargin, kCacheMargin).intersected(rect());
+    want =
+        want.adjusted(-kCacheMargin, -kCacheMargin, kCacheMargin, kCacheMargin).intersected(rect());
     if (Area(want) > kMaxCachePixels) want = needed;
     if (Area(want) > kMaxCachePixels || want.isEmpty()) {
         cache_ = QImage();

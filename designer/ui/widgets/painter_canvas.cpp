@@ -101,7 +101,8 @@ void QPainterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
     p.drawEllipse(QRect(QPoint(x1, y1), QPoint(x2 - 2, y2 - 2)).normalized());
 }
 
-void QPainterCanvas::DrawText(QPainter& p, const QRect& clip, int x, int y, const std::string& text) {
+void QPainterCanvas::DrawText(QPainter& p, const QRect& clip, int x, int y,
+                              const std::string& text) {
     const QString qtext = Q(text);
     const QFontMetrics metrics(p.font());
     const QRect box(x, y, metrics.horizontalAdvance(qtext), metrics.height());
@@ -119,7 +120,8 @@ void QPainterCanvas::TextOut(int x, int y, const std::string& text) {
 }
 
 void QPainterCanvas::TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) {
-    DrawText(Painter(), QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), x, y, text);
+    DrawText(Painter(), QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)), x, y,
+             text);
 }
 
 int QPainterCanvas::TextWidth(const std::string& text) const {

@@ -1,7 +1,9 @@
 #include "designer/ui/widgets/title_bar.h"
 
 TitleBar::TitleBar(const std::string& caption, QWidget* parent)
-    : QFrame(parent), label_(new QLabel(QString::fromStdString(caption), this)), layout_(new QHBoxLayout(this)) {
+    : QFrame(parent),
+      label_(new QLabel(QString::fromStdString(caption), this)),
+      layout_(new QHBoxLayout(this)) {
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
     QPalette pal = palette();

@@ -14,7 +14,9 @@ public:
     explicit TitleBar(const std::string& caption, QWidget* parent = nullptr);
 
     std::string Caption() const { return label_->text().toStdString(); }
-    void SetCaption(const std::string& caption) { label_->setText(QString::fromStdString(caption)); }
+    void SetCaption(const std::string& caption) {
+        label_->setText(QString::fromStdString(caption));
+    }
     // Buttons go after the caption, right-aligned.
     void AddWidget(QWidget* widget) { layout_->addWidget(widget); }
 

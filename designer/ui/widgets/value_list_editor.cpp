@@ -60,13 +60,14 @@ public:
             combo->setEditable(!p.readOnly);
             for (const std::string& entry : p.pickList) combo->addItem(Q(entry));
             combo->setCurrentText(Q(grid_->Value(row)));
-            QObject::connect(combo, &QComboBox::textActivated, grid_, [this, row](const QString& text) {
-                grid_->EditorTextChanged(row, text);
-            });
+            QObject::connect(
+                combo, &QComboBox::textActivated, grid_,
+                [this, row](const QString& text) { grid_->EditorTextChanged(row, text); });
             if (combo->lineEdit()) {
                 combo->lineEdit()->installEventFilter(filter);
-                QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, grid_,
-                                 [this, row](const QString& text) { grid_->EditorTextChanged(row, text); });
+                QObject::connect(
+                    combo->lineEdit(), &QLineEdit::textEdited, grid_,
+                    [this, row](const QString& text) { grid_->EditorTextChanged(row, text); });
             }
             editor = combo;
         } else {
@@ -75,8 +76,9 @@ public:
             line->setReadOnly(p.readOnly);
             if (!p.editMask.empty()) line->setInputMask(Q(QN::ui::QtInputMask(p.editMask)));
             line->installEventFilter(filter);
-            QObject::connect(line, &QLineEdit::textEdited, grid_,
-                             [this, row](const QString& text) { grid_->EditorTextChanged(row, text); });
+            QObject::connect(line, &QLineEdit::textEdited, grid_, [this, row](const QString& text) {
+                grid_->EditorTextChanged(row, text);
+            });
             editor = line;
             if (p.editStyle == QN::ui::EditStyle::Ellipsis) {
                 auto* box = new QWidget(parent);

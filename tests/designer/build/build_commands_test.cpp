@@ -20,16 +20,27 @@ TEST(MsbuildArguments, OneCommandLinePerKindTargetAndCleanBox) {
         const char* line;
     };
     const Row rows[] = {
-        {8, BuildTarget::DebugDll, true, "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"},
-        {9, BuildTarget::Release, false, "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=Release"},
-        {10, BuildTarget::DebugDll, false, "msbuild \"demo.vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Build /p:Configuration=DebugDll"},
-        {11, BuildTarget::ReleaseDll, true, "msbuild \"demo.vcxproj\" /p:Platform=x64 /v:m /m /ds /t:Rebuild /p:Configuration=ReleaseDll"},
-        {20, BuildTarget::DebugDll, false, "msbuild \"demo_dll.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Debug"},
-        {20, BuildTarget::Release, true, "msbuild \"demo_lib.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Release"},
-        {21, BuildTarget::DebugBpl, true, "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Debug"},
-        {20, BuildTarget::ReleaseBpl, false, "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Release"},
+        {8, BuildTarget::DebugDll, true,
+         "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"},
+        {9, BuildTarget::Release, false,
+         "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=Release"},
+        {10, BuildTarget::DebugDll, false,
+         "msbuild \"demo.vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Build "
+         "/p:Configuration=DebugDll"},
+        {11, BuildTarget::ReleaseDll, true,
+         "msbuild \"demo.vcxproj\" /p:Platform=x64 /v:m /m /ds /t:Rebuild "
+         "/p:Configuration=ReleaseDll"},
+        {20, BuildTarget::DebugDll, false,
+         "msbuild \"demo_dll.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Debug"},
+        {20, BuildTarget::Release, true,
+         "msbuild \"demo_lib.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Release"},
+        {21, BuildTarget::DebugBpl, true,
+         "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Debug"},
+        {20, BuildTarget::ReleaseBpl, false,
+         "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Release"},
     };
-    for (const Row& row : rows) EXPECT_EQ(Line("demo", row.kind, row.target, row.clean), row.line) << row.line;
+    for (const Row& row : rows)
+        EXPECT_EQ(Line("demo", row.kind, row.target, row.clean), row.line) << row.line;
 }
 
 TEST(MsbuildArguments, VisualCppKindsHaveNoPackageTargets) {
@@ -45,13 +56,15 @@ TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
     project.AddModule("T1").test = true;
     project.AddModule("T2").test = true;
     std::vector<std::string> lines;
-    for (const auto& arguments :
-         BuildArgumentLines(project, 8, {BuildTarget::DebugDll, BuildTarget::DebugBpl, BuildTarget::Release}, true))
+    for (const auto& arguments : BuildArgumentLines(
+             project, 8, {BuildTarget::DebugDll, BuildTarget::DebugBpl, BuildTarget::Release},
+             true))
         lines.push_back(arguments.front() + " " + arguments.back());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         "demo.vcproj /p:Configuration=DebugDll", "demo.vcproj /p:Configuration=Release",
-                         "T1.vcproj /p:Configuration=DebugDll", "T1.vcproj /p:Configuration=Release",
-                         "T2.vcproj /p:Configuration=DebugDll", "T2.vcproj /p:Configuration=Release"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "demo.vcproj /p:Configuration=DebugDll", "demo.vcproj /p:Configuration=Release",
+                  "T1.vcproj /p:Configuration=DebugDll", "T1.vcproj /p:Configuration=Release",
+                  "T2.vcproj /p:Configuration=DebugDll", "T2.vcproj /p:Configuration=Release"}));
 }
 
 TEST(MsbuildArguments, NamesNeverBecomeSwitchesOrCommands) {
@@ -60,6 +73,7 @@ TEST(MsbuildArguments, NamesNeverBecomeSwitchesOrCommands) {
     ASSERT_EQ(arguments.size(), 7u);
     EXPECT_EQ(arguments.front(), "./-rf; x \"y\".vcxproj");
     EXPECT_EQ(MsbuildCommandText(arguments),
-              "msbuild \"-rf; x \"y\".vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Rebuild /p:Configuration=DebugDll");
+              "msbuild \"-rf; x \"y\".vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Rebuild "
+              "/p:Configuration=DebugDll");
     EXPECT_EQ(MsbuildArguments("-t", 20, BuildTarget::DebugDll, true).front(), "./-t_dll.cbproj");
 }

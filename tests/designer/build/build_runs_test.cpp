@@ -28,7 +28,8 @@ protected:
     void Program(BuildTarget target, const std::string& script) {
         const std::string path = TestProgramPath(project_, "T", "VC10", target);
         EXPECT_EQ(path, folder_ / "VC10/" + ConfigurationFolder(target) + "/T.exe");
-        folder_.Write("VC10/" + std::string(ConfigurationFolder(target)) + "/T.exe", "#!/bin/sh\n" + script);
+        folder_.Write("VC10/" + std::string(ConfigurationFolder(target)) + "/T.exe",
+                      "#!/bin/sh\n" + script);
         chmod(path.c_str(), 0755);
     }
 };
@@ -37,11 +38,13 @@ protected:
 
 TEST_F(TestProgramRun, RunsInTheProjectFolderWithTheLibraryFoldersFirst) {
     Program(BuildTarget::DebugDll, "pwd; echo \"$LD_LIBRARY_PATH\"\n");
-    const ChildRun run = RunTestProgram(project_, "T", "VC10", BuildTarget::DebugDll, std::chrono::seconds(30));
+    const ChildRun run =
+        RunTestProgram(project_, "T", "VC10", BuildTarget::DebugDll, std::chrono::seconds(30));
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string ownFolder = folder_.Path() + "/VC10/DebugDll";
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), folder_.Path());
-    EXPECT_EQ(run.output.find(ownFolder, run.output.find('\n')), run.output.find('\n') + 1) << run.output;
+    EXPECT_EQ(run.output.find(ownFolder, run.output.find('\n')), run.output.find('\n') + 1)
+        << run.output;
 }
 
 TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {
@@ -51,22 +54,28 @@ TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {
     EXPECT_EQ(finished, "Debug\\T.exe");
     // A code other than 0 keeps FINISHED and says so beneath it.
     EXPECT_EQ(TestRunEnding(finished, "p",
-                            RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::seconds(30))),
+                            RunTestProgram(project_, "T", "VC10", BuildTarget::Debug,
+                                           std::chrono::seconds(30))),
               (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Exit code 2 ***"}));
-    EXPECT_EQ(TestRunEnding("Release\\T.exe", "p",
-                            RunTestProgram(project_, "T", "VC10", BuildTarget::Release, std::chrono::milliseconds(300))),
-              (std::vector<std::string>{"Release\\T.exe : \t*** TIMEOUT ***", "Terminating process..."}));
+    EXPECT_EQ(
+        TestRunEnding("Release\\T.exe", "p",
+                      RunTestProgram(project_, "T", "VC10", BuildTarget::Release,
+                                     std::chrono::milliseconds(300))),
+        (std::vector<std::string>{"Release\\T.exe : \t*** TIMEOUT ***", "Terminating process..."}));
     const std::string missing = TestProgramPath(project_, "T", "VC10", BuildTarget::ReleaseDll);
     EXPECT_EQ(TestRunEnding("ReleaseDll\\T.exe", missing,
-                            RunTestProgram(project_, "T", "VC10", BuildTarget::ReleaseDll, std::chrono::seconds(30))),
+                            RunTestProgram(project_, "T", "VC10", BuildTarget::ReleaseDll,
+                                           std::chrono::seconds(30))),
               std::vector<std::string>{"*** Process " + missing + " failed to start ***"});
 }
 
 TEST_F(TestProgramRun, EndingLinesOfACrashAndACancel) {
     Program(BuildTarget::Debug, "kill -SEGV $$\n");
-    EXPECT_EQ(TestRunEnding("Debug\\T.exe", "p",
-                            RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::seconds(30))),
-              (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Killed by signal 11 ***"}));
+    EXPECT_EQ(
+        TestRunEnding(
+            "Debug\\T.exe", "p",
+            RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::seconds(30))),
+        (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Killed by signal 11 ***"}));
     QN::util::ChildRun stopped;
     stopped.started = stopped.stopped = true;
     EXPECT_EQ(TestRunEnding("Debug\\T.exe", "p", stopped),
@@ -85,10 +94,11 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
     chmod(program.c_str(), 0755);
     for (const char* version : {"2.0", "3.5", "4.0"})
         QN::util::WriteRegistryValue(
-            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version +
-                "\\MSBuildToolsPath",
+            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+                version + "\\MSBuildToolsPath",
             tools + "/", true);
-    QN::util::WriteRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\6.0\\RootDir", "C:\\CodeGear\\", true);
+    QN::util::WriteRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\6.0\\RootDir",
+                                 "C:\\CodeGear\\", true);
     Project project;
     project.directory = folder.Path() + "/";
     setenv("PATH", "/usr/bin:/bin", 1);
@@ -105,7 +115,8 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
 
     // No build-tool folder: no empty entry in PATH, and no msbuild to run.
     QN::util::WriteRegistryValue(
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath", "", true);
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
+        "", true);
     command = MsbuildCommand(project, 10, {});
     EXPECT_EQ(command.environment["PATH"], "/usr/bin:/bin");
     EXPECT_EQ(command.arguments.front(), "");

@@ -13,7 +13,8 @@ using namespace QN::Designer;
 
 namespace {
 
-const std::string kMsbuildKey = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\4.0\\MSBuildToolsPath";
+const std::string kMsbuildKey =
+    "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\4.0\\MSBuildToolsPath";
 
 std::string Value(const std::string& path) {
     std::string value;
@@ -21,7 +22,9 @@ std::string Value(const std::string& path) {
     return value;
 }
 
-void Set(const std::string& path, const std::string& value) { QN::util::WriteRegistryValue(path, value, true); }
+void Set(const std::string& path, const std::string& value) {
+    QN::util::WriteRegistryValue(path, value, true);
+}
 
 }  // namespace
 
@@ -35,7 +38,8 @@ TEST(SeedBuildSettings, FillsOnlyWhatIsMissingAndTheLibraryFollowsTheIncludeInEf
     } rows[] = {
         {"nothing set", "", "", "", false, "/sdk", "/sdk\\VC8", "/tools"},
         {"the user's kernel", "/mine", "", "", false, "/mine", "/mine\\VC8", "/tools"},
-        {"everything the user's", "/mine", "/mine/lib", "/own", false, "/mine", "/mine/lib", "/own"},
+        {"everything the user's", "/mine", "/mine/lib", "/own", false, "/mine", "/mine/lib",
+         "/own"},
         {"overwritten", "/mine", "/mine/lib", "/own", true, "/sdk", "/sdk\\VC8", "/tools"},
     };
     for (const Row& row : rows) {

@@ -62,7 +62,8 @@ protected:
     // A golden file as the generated text in memory: line feeds only, and this program's version
     // in the banner in place of the one the file was written with.
     static std::string Golden(const std::string& name) {
-        std::optional<std::string> bytes = platform::ReadFileBytes(std::string(ORN_TEST_DATA_DIR) + "/codegen/" + name);
+        std::optional<std::string> bytes =
+            platform::ReadFileBytes(std::string(ORN_TEST_DATA_DIR) + "/codegen/" + name);
         EXPECT_TRUE(bytes.has_value()) << name;
         std::string text = platform::NormaliseLineEnds(bytes.value_or(""));
         util::ReplaceAll(text, "(1.0.0.0)", "(" + util::ExeVersionText() + ")", false);

@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         CodegenTest::SetUp();
         GetProject().directory = folder_.Path() + "/";
-        folder_.Write("dllmacro.h", "#pragma once\n#define DEMO_API __attribute__((visibility(\"default\")))\n");
+        folder_.Write("dllmacro.h",
+                      "#pragma once\n#define DEMO_API __attribute__((visibility(\"default\")))\n");
     }
 
     void SaveAll() {
@@ -37,8 +38,10 @@ protected:
     ::testing::AssertionResult Compiles(const std::string& file) {
         const std::string log = folder_ / "compiler.log";
         const std::string kernel = std::string(ORN_TEST_DATA_DIR) + "/../../kernel";
-        std::vector<std::string> args{"g++",  "-std=c++20", "-fsyntax-only", "-Wall", "-Wno-unknown-pragmas",
-                                      "-Wno-unused-parameter", "-I" + kernel, "-I" + folder_.Path(), folder_ / file};
+        std::vector<std::string> args{
+            "g++",         "-std=c++20",           "-fsyntax-only",
+            "-Wall",       "-Wno-unknown-pragmas", "-Wno-unused-parameter",
+            "-I" + kernel, "-I" + folder_.Path(),  folder_ / file};
         std::vector<char*> argv;
         for (std::string& arg : args) argv.push_back(arg.data());
         argv.push_back(nullptr);
@@ -53,7 +56,8 @@ protected:
         int status = 0;
         ::waitpid(child, &status, 0);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << file << " does not compile:\n" << folder_.Read("compiler.log");
+        return ::testing::AssertionFailure() << file << " does not compile:\n"
+                                             << folder_.Read("compiler.log");
     }
 
     QN::testing::TempFolder folder_;

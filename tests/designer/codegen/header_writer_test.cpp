@@ -96,18 +96,24 @@ TEST(HandlerWriters, DeclarationAndRegistrationByActionType) {
         {ActionType::Handler, {"b", "a"}, "\n\tvoid H();", "Handler(&M::H) << a << b;"},
         {ActionType::AsyncHandler, {"a"}, "\n\tvoid H();", "AsyncHandler(&M::H) << a;"},
         {ActionType::Handler, {}, "\n\tvoid H();", ""},
-        {ActionType::Log, {"a", "b"},
-         "\n\tvoid H() { ORN::Log() << \"\\n\" << ORN::GetSimTime() << \": \" << GetName() << \".a=\" << a.Read()"
+        {ActionType::Log,
+         {"a", "b"},
+         "\n\tvoid H() { ORN::Log() << \"\\n\" << ORN::GetSimTime() << \": \" << GetName() << "
+         "\".a=\" << a.Read()"
          " << \": \" << GetName() << \".b=\" << b.Read(); }",
          "Handler(&M::H) << a << b;"},
         {ActionType::Log, {}, "", ""},
-        {ActionType::Trace, {"a", "b"},
-         "\n\tvoid H() { ORN::AddTrace(GetName() + \".a\", a); ORN::AddTrace(GetName() + \".b\", b); }",
+        {ActionType::Trace,
+         {"a", "b"},
+         "\n\tvoid H() { ORN::AddTrace(GetName() + \".a\", a); ORN::AddTrace(GetName() + \".b\", "
+         "b); }",
          "Handler(&M::H) << a << b;"},
         {ActionType::Trace, {}, "", ""},
         // An empty trigger names nothing: skipped by the bodies as by the registration.
-        {ActionType::Log, {"", "a"},
-         "\n\tvoid H() { ORN::Log() << \"\\n\" << ORN::GetSimTime() << \": \" << GetName() << \".a=\" << a.Read(); }",
+        {ActionType::Log,
+         {"", "a"},
+         "\n\tvoid H() { ORN::Log() << \"\\n\" << ORN::GetSimTime() << \": \" << GetName() << "
+         "\".a=\" << a.Read(); }",
          "Handler(&M::H) << a;"},
         {ActionType::Trace, {""}, "\n\tvoid H() { }", "Handler(&M::H);"},
         {4, {"a"}, "", "Handler(&M::H) << a;"},
@@ -177,7 +183,8 @@ TEST_F(CodegenTest, InitialiserLineBreaks) {
     OutPort o2("o2", "int", {});
     o2.defaultValue = "7";
     m.outPorts.push_back(o2);
-    for (const char* name : {"f1", "f2", "f3", "f4", "f5"}) m.instances.push_back(Instance("Filter", name, "", {}));
+    for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
+        m.instances.push_back(Instance("Filter", name, "", {}));
     // A net initialised once (its first wire with a value); event and connector nets never.
     auto wire = [&](const char* name, int type, const char* value) {
         Wire w(name, {{0, 0}, {10, 0}});
@@ -193,18 +200,24 @@ TEST_F(CodegenTest, InitialiserLineBreaks) {
     wire("c", WireType::Connector, "4");
     wire("k", WireType::Wire, "5");
 
-    EXPECT_THAT(Header(m), HasSubstr(
-        "\tTop(const std::string& orn_module_name = \"\") : ORN::Module(orn_module_name), o2(7)"
-        "\n\t\t, f1(orn_module_name + \".f1\"), f2(orn_module_name + \".f2\"), f3(orn_module_name + \".f3\"),"
-        " f4(orn_module_name + \".f4\")"
-        "\n\t\t, f5(orn_module_name + \".f5\")"
-        "\n\t\t, n(1), k(5)\n\t{"));
+    EXPECT_THAT(
+        Header(m),
+        HasSubstr(
+            "\tTop(const std::string& orn_module_name = \"\") : ORN::Module(orn_module_name), o2(7)"
+            "\n\t\t, f1(orn_module_name + \".f1\"), f2(orn_module_name + \".f2\"), "
+            "f3(orn_module_name + \".f3\"),"
+            " f4(orn_module_name + \".f4\")"
+            "\n\t\t, f5(orn_module_name + \".f5\")"
+            "\n\t\t, n(1), k(5)\n\t{"));
     // Each net is declared once, by its first wire; the connector net not at all.
     const std::string header = Header(m);
-    EXPECT_THAT(header, HasSubstr("\n\tFilter\t\tf5;\n\tORN::Signal< int >\tn;\n\tORN::Event\te;\n\tORN::Wire< int >\tk;\n"));
+    EXPECT_THAT(header, HasSubstr("\n\tFilter\t\tf5;\n\tORN::Signal< int "
+                                  ">\tn;\n\tORN::Event\te;\n\tORN::Wire< int >\tk;\n"));
     m.inlineFunctions = false;
-    EXPECT_THAT(Source(m), HasSubstr("::Top(const std::string& orn_module_name) : ORN::Module(orn_module_name), o2(7)"
-                                     "\n, f1(orn_module_name + \".f1\")"));
+    EXPECT_THAT(
+        Source(m),
+        HasSubstr("::Top(const std::string& orn_module_name) : ORN::Module(orn_module_name), o2(7)"
+                  "\n, f1(orn_module_name + \".f1\")"));
 }
 
 TEST_F(CodegenTest, IncludesInstancesAndConnections) {
@@ -226,14 +239,19 @@ TEST_F(CodegenTest, IncludesInstancesAndConnections) {
     m.additionalIncludes = "a.h, <b.h>,\"c.h\"";
 
     const std::string header = Header(m);
-    EXPECT_THAT(header, HasSubstr("#include \"orn.h\"\n#include \"dllmacro.h\"\n#include \"Filter.h\"\n#include \"Missing.h\""
-                                  "\n#include \"Plain.h\"\n#include \"pkg.h\"\n#include \"zpk.h\"\n#include a.h"
-                                  "\n#include <b.h>\n#include c.h\n\n\nnamespace demo {"));
+    EXPECT_THAT(
+        header,
+        HasSubstr("#include \"orn.h\"\n#include \"dllmacro.h\"\n#include \"Filter.h\"\n#include "
+                  "\"Missing.h\""
+                  "\n#include \"Plain.h\"\n#include \"pkg.h\"\n#include \"zpk.h\"\n#include a.h"
+                  "\n#include <b.h>\n#include c.h\n\n\nnamespace demo {"));
     // A missing module's instance gets no member, no initialiser and no connection.
-    EXPECT_THAT(header, HasSubstr("private:\n\tFilter\t\tf1;\n\tPlain\t\tp1;\n\tpkg::Gain\t\tg1;\n\tFilter\t\tf2;\npublic:"));
+    EXPECT_THAT(header, HasSubstr("private:\n\tFilter\t\tf1;\n\tPlain\t\tp1;\n\tpkg::Gain\t\tg1;"
+                                  "\n\tFilter\t\tf2;\npublic:"));
     EXPECT_THAT(header, Not(HasSubstr("m1")));
     EXPECT_THAT(header, Not(HasSubstr("z1")));
-    EXPECT_THAT(header, HasSubstr("\n\t{\n\t\tf1 ( w1, _, clk );\n\t\tg1 ( _ );\n\t\tf2 ( _, _, _ );\n\t\tPostConstructor();"));
+    EXPECT_THAT(header, HasSubstr("\n\t{\n\t\tf1 ( w1, _, clk );\n\t\tg1 ( _ );\n\t\tf2 ( _, _, _ "
+                                  ");\n\t\tPostConstructor();"));
 }
 
 TEST_F(CodegenTest, TestModuleIncludesTheProjectHeaderAndGetsRun) {
@@ -244,13 +262,19 @@ TEST_F(CodegenTest, TestModuleIncludesTheProjectHeaderAndGetsRun) {
     m.instances.push_back(Instance("pkg::Gain", "g", "", {}));
 
     std::string header = Header(m);
-    EXPECT_THAT(header, HasSubstr("#include \"orn.h\"\n#include \"demo.h\"\n#include \"pkg.h\"\n\n\nnamespace demo {\n\nclass CounterTest : public ORN::Module"));
+    EXPECT_THAT(
+        header,
+        HasSubstr("#include \"orn.h\"\n#include \"demo.h\"\n#include \"pkg.h\"\n\n\nnamespace demo "
+                  "{\n\nclass CounterTest : public ORN::Module"));
     EXPECT_THAT(header, Not(HasSubstr("dllmacro")));
-    EXPECT_THAT(header, HasSubstr("\n\t//----------------------------------------\npublic:\n\tvoid Run()\n\t{\n\t\tORN::Run(ORN::Tick * 10, ORN::Sec * 10);\n\t}"));
+    EXPECT_THAT(header, HasSubstr("\n\t//----------------------------------------\npublic:\n\tvoid "
+                                  "Run()\n\t{\n\t\tORN::Run(ORN::Tick * 10, ORN::Sec * 10);\n\t}"));
 
     m.inlineFunctions = false;
     header = Header(m);
-    EXPECT_THAT(header, HasSubstr("\tCounterTest(const std::string& orn_module_name = \"\");\n\tvoid Run();\n#pragma region ORN User Code\n#pragma endregion"));
+    EXPECT_THAT(header,
+                HasSubstr("\tCounterTest(const std::string& orn_module_name = \"\");\n\tvoid "
+                          "Run();\n#pragma region ORN User Code\n#pragma endregion"));
 }
 
 TEST_F(CodegenTest, TemplateModule) {
@@ -261,21 +285,28 @@ TEST_F(CodegenTest, TemplateModule) {
     tmpl.templateParameters = "class T, int N";
     tmpl.inPorts.push_back(InPort("in", "T", {}));
 
-    EXPECT_THAT(Header(tmpl), HasSubstr("namespace demo {\n\nexport template< class T, int N >\nclass Fifo : public ORN::Module\n{"));
+    EXPECT_THAT(Header(tmpl), HasSubstr("namespace demo {\n\nexport template< class T, int N "
+                                        ">\nclass Fifo : public ORN::Module\n{"));
     EXPECT_THAT(Header(user), HasSubstr("\n\tFifo< int, 4 >\t\tq;"));
 
     tmpl.inlineFunctions = false;
     tmpl.handlers.push_back(EHandler("OnIn", {}, {"in"}, ActionType::Handler));
     const std::string source = Source(tmpl);
-    EXPECT_THAT(source, HasSubstr("\ntemplate< class T, int N >\nFifo< T,N >::Fifo(const std::string& orn_module_name)"));
-    EXPECT_THAT(source, HasSubstr("\n//----------------------------------------\ntemplate< class T, int N >\nvoid Fifo< T,N >::OnIn()\n{\n}"));
+    EXPECT_THAT(
+        source,
+        HasSubstr(
+            "\ntemplate< class T, int N >\nFifo< T,N >::Fifo(const std::string& orn_module_name)"));
+    EXPECT_THAT(source, HasSubstr("\n//----------------------------------------\ntemplate< class "
+                                  "T, int N >\nvoid Fifo< T,N >::OnIn()\n{\n}"));
 }
 
 TEST(TemplateNames, EverySecondItem) {
     const std::pair<std::string, std::string> rows[] = {
-        {"class T, int N", "T,N"}, {"T", ""}, {"class T=int", "T=int"}, {"class T = int", "T,int"}, {"", ""},
+        {"class T, int N", "T,N"},  {"T", ""}, {"class T=int", "T=int"},
+        {"class T = int", "T,int"}, {"", ""},
     };
-    for (const auto& [parameters, names] : rows) EXPECT_EQ(code::TemplateNames(parameters), names) << parameters;
+    for (const auto& [parameters, names] : rows)
+        EXPECT_EQ(code::TemplateNames(parameters), names) << parameters;
 }
 
 TEST_F(CodegenTest, StubsOnlyWhileTheUserCodeLacksThem) {
@@ -283,8 +314,11 @@ TEST_F(CodegenTest, StubsOnlyWhileTheUserCodeLacksThem) {
     m.headerUserCode = "\n// void OnClk() is written below\n\tvoid PostConstructor() {}";
     const std::string header = Header(m);
     EXPECT_THAT(header, Not(HasSubstr("\tvoid OnClk()\n")));
-    EXPECT_THAT(header, HasSubstr("#pragma region ORN User Code\n// void OnClk() is written below\n\tvoid PostConstructor() {}"
-                                  "\nprivate:\n\t//----------------------------------------\n\tvoid Worker()\n\t{\n\t}\n#pragma endregion"));
+    EXPECT_THAT(header,
+                HasSubstr("#pragma region ORN User Code\n// void OnClk() is written below\n\tvoid "
+                          "PostConstructor() {}"
+                          "\nprivate:\n\t//----------------------------------------\n\tvoid "
+                          "Worker()\n\t{\n\t}\n#pragma endregion"));
 
     m.inlineFunctions = false;
     m.sourceUserCode = "\nvoid Counter::OnClk() {}\nvoid Other::Worker() {}";
@@ -298,7 +332,9 @@ TEST_F(CodegenTest, ModuleWithoutPortsHasNoConnectorButAConstructor) {
     Module& m = GetProject().AddModule("Empty");
     const std::string header = Header(m);
     EXPECT_THAT(header, Not(HasSubstr("ORN_CONNECTOR")));
-    EXPECT_THAT(header, HasSubstr("\npublic:\n\tEmpty(const std::string& orn_module_name = \"\") : ORN::Module(orn_module_name)\n\t{\n\t\tPostConstructor();\n\t}"));
+    EXPECT_THAT(header,
+                HasSubstr("\npublic:\n\tEmpty(const std::string& orn_module_name = \"\") : "
+                          "ORN::Module(orn_module_name)\n\t{\n\t\tPostConstructor();\n\t}"));
 }
 
 TEST_F(CodegenTest, PublicPortsAndTextsAndPreambles) {
@@ -308,8 +344,10 @@ TEST_F(CodegenTest, PublicPortsAndTextsAndPreambles) {
     m.texts.push_back(Text("#include <vector>", {}, TextType::Preamble));
     m.texts.push_back(Text("int counter = 0;", {}, TextType::Protected));
     const std::string header = Header(m);
-    EXPECT_THAT(header, HasSubstr("#include \"dllmacro.h\"\n\n#include <vector>\n\nnamespace demo {\n\nclass DEMO_API M : public ORN::Module\n{"
-                                  "\nprotected:\n\tint counter = 0;\npublic:\n\tORN::InPort< int >\ta;\nprivate:\npublic:\n\tORN_CONNECTOR1(a)"));
+    EXPECT_THAT(header, HasSubstr("#include \"dllmacro.h\"\n\n#include <vector>\n\nnamespace demo "
+                                  "{\n\nclass DEMO_API M : public ORN::Module\n{"
+                                  "\nprotected:\n\tint counter = 0;\npublic:\n\tORN::InPort< int "
+                                  ">\ta;\nprivate:\npublic:\n\tORN_CONNECTOR1(a)"));
 }
 
 }  // namespace

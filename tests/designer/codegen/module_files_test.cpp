@@ -36,7 +36,8 @@ protected:
     // A later modification time than any written so far, whatever the file system's resolution.
     static void Touch(const std::string& path, int secondsAhead = 10) {
         namespace fs = std::filesystem;
-        fs::last_write_time(path, fs::file_time_type::clock::now() + std::chrono::seconds(secondsAhead));
+        fs::last_write_time(path,
+                            fs::file_time_type::clock::now() + std::chrono::seconds(secondsAhead));
     }
 
     QN::testing::TempFolder folder_;
@@ -116,7 +117,8 @@ TEST_F(ModuleFilesTest, AFailedWriteThrowsAndKeepsTheStoredTimes) {
 }
 
 TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
-    for (const std::string code : {"", "\n", "\n\n", "\n  ", "\n\tint a;", "\n#pragma region Mine\n#pragma endregion\nint b;"}) {
+    for (const std::string code : {"", "\n", "\n\n", "\n  ", "\n\tint a;",
+                                   "\n#pragma region Mine\n#pragma endregion\nint b;"}) {
         GetProject().modules.clear();
         Module& m = Counter(true);
         m.headerUserCode = code;
@@ -126,7 +128,8 @@ TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
         m.headerTime = m.sourceTime = 0;
         EXPECT_TRUE(m.ReloadUserCode());
         // The stubs written into the region are the user's from now on.
-        const std::string stubs = "\nprivate:\n\t//----------------------------------------\n\tvoid OnClk()\n\t{\n\t}";
+        const std::string stubs =
+            "\nprivate:\n\t//----------------------------------------\n\tvoid OnClk()\n\t{\n\t}";
         EXPECT_EQ(m.headerUserCode.substr(0, code.size() + stubs.size()), code + stubs);
         EXPECT_EQ(m.sourceUserCode, code + "\n// source");
     }
@@ -214,7 +217,8 @@ TEST_F(ModuleFilesTest, OldMarkersAreReadAndTheNextFileCarriesTheNewOnes) {
     EXPECT_TRUE(m.ReloadUserCode());
     EXPECT_EQ(m.sourceUserCode, "\nint legacy;");
     Save(m);
-    EXPECT_THAT(folder_.Read("Counter.cpp"), HasSubstr("#pragma region ORN User Code\r\nint legacy;\r\n#pragma endregion"));
+    EXPECT_THAT(folder_.Read("Counter.cpp"),
+                HasSubstr("#pragma region ORN User Code\r\nint legacy;\r\n#pragma endregion"));
 }
 
 }  // namespace

@@ -25,15 +25,22 @@ struct RegionRow {
 TEST(ExtractUserCode, RegionShapes) {
     const RegionRow rows[] = {
         {"plain region", {"a", S, "x", "  y", E, "b"}, UserCodeRegion::Complete, "\nx\n  y"},
-        {"markers in other case", {"#PRAGMA REGION orn user code", "x", "#Pragma EndRegion"},
-         UserCodeRegion::Complete, "\nx"},
+        {"markers in other case",
+         {"#PRAGMA REGION orn user code", "x", "#Pragma EndRegion"},
+         UserCodeRegion::Complete,
+         "\nx"},
         {"empty region", {S, E}, UserCodeRegion::Complete, ""},
         {"one empty line", {S, "", E}, UserCodeRegion::Complete, "\n"},
         {"blank-only line kept", {S, "   ", E}, UserCodeRegion::Complete, "\n   "},
         {"old markers", {"a", OldS, "x", OldE}, UserCodeRegion::Complete, "\nx"},
-        {"old and new: new wins", {OldS, "old", OldE, S, "new", E}, UserCodeRegion::Complete, "\nnew"},
-        {"user's own endregion stays inside", {S, "#pragma region Mine", "x", E, "y", E, "};"},
-         UserCodeRegion::Complete, "\n#pragma region Mine\nx\n#pragma endregion\ny"},
+        {"old and new: new wins",
+         {OldS, "old", OldE, S, "new", E},
+         UserCodeRegion::Complete,
+         "\nnew"},
+        {"user's own endregion stays inside",
+         {S, "#pragma region Mine", "x", E, "y", E, "};"},
+         UserCodeRegion::Complete,
+         "\n#pragma region Mine\nx\n#pragma endregion\ny"},
         {"end before start, then a real end", {E, "g", S, "x", E}, UserCodeRegion::Complete, "\nx"},
         // Damaged regions keep what was held.
         {"no markers", {"a", "b"}, UserCodeRegion::Incomplete, kHeld},
@@ -60,7 +67,8 @@ TEST(ExtractUserCode, NoLinesLeavesTheOutputAlone) {
 }
 
 TEST(ExtractUserCode, WrittenCodeComesBackUnchanged) {
-    for (const std::string code : {"", "\n", "\n\n", "\n  ", "\n\tint a;", "\n#pragma endregion\nint b;"}) {
+    for (const std::string code :
+         {"", "\n", "\n\n", "\n  ", "\n\tint a;", "\n#pragma endregion\nint b;"}) {
         // The writers put the code right after the start marker, then a line break and the end.
         std::vector<std::string> lines{"// banner", S};
         std::string rest = code.empty() ? "" : code.substr(1);

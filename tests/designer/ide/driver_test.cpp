@@ -75,14 +75,10 @@ TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
         int kind;
         const char* blocked;
     } rows[] = {
-        {8, "sim.vcproj"},
-        {8, "t1.vcproj.PC1.ann.user"},
-        {10, "sim.vcxproj.filters"},
-        {10, "sim.vcxproj"},
-        {11, "t1.vcxproj"},
-        {10, "t1.vcxproj.user"},
-        {20, "sim_dll.cbproj"},
-        {20, "t1.vcproj"},
+        {8, "sim.vcproj"},           {8, "t1.vcproj.PC1.ann.user"},
+        {10, "sim.vcxproj.filters"}, {10, "sim.vcxproj"},
+        {11, "t1.vcxproj"},          {10, "t1.vcxproj.user"},
+        {20, "sim_dll.cbproj"},      {20, "t1.vcproj"},
         {21, "t1_bpl.cbproj"},
     };
     for (const auto& row : rows) {
@@ -91,13 +87,15 @@ TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
         std::filesystem::create_directory(folder / row.blocked);
         IdeContext c = QN::testing::SimContext();
         c.directory = folder.Path() + "/";
-        EXPECT_EQ(FailureOf([&] { WriteAllIdeFiles(c, row.kind); }), "Failed to write " + (folder / row.blocked));
+        EXPECT_EQ(FailureOf([&] { WriteAllIdeFiles(c, row.kind); }),
+                  "Failed to write " + (folder / row.blocked));
     }
     TempFolder folder;
     std::filesystem::create_directory(folder / "dllmacro.cpp");
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/";
-    EXPECT_EQ(FailureOf([&] { WriteDllMacroFiles(c); }), "Failed to write " + (folder / "dllmacro.cpp"));
+    EXPECT_EQ(FailureOf([&] { WriteDllMacroFiles(c); }),
+              "Failed to write " + (folder / "dllmacro.cpp"));
 }
 
 // The solution emptied at the start but not written at the end is not a solution.

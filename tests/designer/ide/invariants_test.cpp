@@ -56,7 +56,8 @@ FileMap WriteAll(IdeContext context, int kind, std::string* result = nullptr) {
 }
 
 bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    return text.size() >= end.size() &&
+           text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 bool IsXml(const std::string& file) {
@@ -133,18 +134,23 @@ TEST(IdeInvariants, EachKindWritesExactlyItsFiles) {
     const std::map<int, std::set<std::string>> expected = {
         {8, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
         {9, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
-        {10, {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj",
-              "t1.vcxproj.filters", "t1.vcxproj.user"}},
-        {11, {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj",
-              "t1.vcxproj.filters", "t1.vcxproj.user"}},
-        {20, {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj",
-              "t1_lib.cbproj", "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
-        {21, {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj",
-              "t1_lib.cbproj", "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
+        {10,
+         {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj", "t1.vcxproj.filters",
+          "t1.vcxproj.user"}},
+        {11,
+         {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj", "t1.vcxproj.filters",
+          "t1.vcxproj.user"}},
+        {20,
+         {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj", "t1_lib.cbproj",
+          "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
+        {21,
+         {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj", "t1_lib.cbproj",
+          "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
     };
     for (const auto& [kind, names] : expected) {
         std::set<std::string> written;
-        for (const auto& entry : WriteAll(QN::testing::SimContext(), kind)) written.insert(entry.first);
+        for (const auto& entry : WriteAll(QN::testing::SimContext(), kind))
+            written.insert(entry.first);
         std::set<std::string> want = names;
         want.insert(common.begin(), common.end());
         EXPECT_EQ(written, want) << "kind " << kind;
@@ -172,10 +178,10 @@ TEST(IdeInvariants, IdentifiersAgreeBetweenSolutionGroupAndProjects) {
         const FileMap files = WriteAll(c, kind, &typeId);
         SCOPED_TRACE(kind);
         const bool vs2010 = kind >= 10;
-        const std::string libGuid = vs2010 ? ProjectGuidOf(files.at("sim.vcxproj"))
-                                           : VcprojGuid(files.at("sim.vcproj"));
-        const std::string t1Guid = vs2010 ? ProjectGuidOf(files.at("t1.vcxproj"))
-                                          : VcprojGuid(files.at("t1.vcproj"));
+        const std::string libGuid =
+            vs2010 ? ProjectGuidOf(files.at("sim.vcxproj")) : VcprojGuid(files.at("sim.vcproj"));
+        const std::string t1Guid =
+            vs2010 ? ProjectGuidOf(files.at("t1.vcxproj")) : VcprojGuid(files.at("t1.vcproj"));
         EXPECT_EQ(libGuid, lib);
         EXPECT_EQ(t1Guid, t1);
         const std::string& sln = files.at("sim.sln");

@@ -20,8 +20,9 @@ TEST(IdeLists, ItemsInBothEntriesAreWrittenTwiceInStoredOrder) {
     c.defines[1] = "A";
     const std::string text = EmitLibraryVcxproj(c, 10);
     EXPECT_NE(text.find("<PreprocessorDefinitions>WIN32;_DEBUG;_LIB;B;A;A;%("), std::string::npos);
-    EXPECT_NE(text.find("<PreprocessorDefinitions>WIN32;_DEBUG;_WINDOWS;_USRDLL;BARE_EXPORTS;B;A;%("),
-              std::string::npos);
+    EXPECT_NE(
+        text.find("<PreprocessorDefinitions>WIN32;_DEBUG;_WINDOWS;_USRDLL;BARE_EXPORTS;B;A;%("),
+        std::string::npos);
 }
 
 TEST(IdeLists, MissingSettingsAndUnresolvedPackagesStillGiveTheirEntries) {
@@ -30,8 +31,9 @@ TEST(IdeLists, MissingSettingsAndUnresolvedPackagesStillGiveTheirEntries) {
     const std::string vcx = EmitLibraryVcxproj(c, 10);
     EXPECT_NE(vcx.find("<AdditionalIncludeDirectories>;;%(AdditionalIncludeDirectories)"),
               std::string::npos);
-    EXPECT_NE(vcx.find("<AdditionalLibraryDirectories>\\$(Configuration);\\VC10\\$(Configuration);%("),
-              std::string::npos);
+    EXPECT_NE(
+        vcx.find("<AdditionalLibraryDirectories>\\$(Configuration);\\VC10\\$(Configuration);%("),
+        std::string::npos);
     const std::string vc = EmitLibraryVcproj(c, 8);
     EXPECT_NE(vc.find("AdditionalIncludeDirectories=\"&quot;&quot;;&quot;&quot;\""),
               std::string::npos);
@@ -44,8 +46,8 @@ TEST(IdeLists, CppBuilderGroupsTakeTheEntryOfTheirVariant) {
     c.includeDirectories[1] = "a,b";
     const struct {
         int variant;
-        const char* debugIncludes;    // "" when no IncludePath is written
-        const char* releaseLinks;     // the library path's tail after the packages
+        const char* debugIncludes;  // "" when no IncludePath is written
+        const char* releaseLinks;   // the library path's tail after the packages
     } rows[] = {
         {0, "a;b", nullptr},  // the static library links nothing
         {1, "i2", ";l4"},
@@ -62,7 +64,8 @@ TEST(IdeLists, CppBuilderGroupsTakeTheEntryOfTheirVariant) {
         const auto* release = groups[6];
         EXPECT_NE(base->Child("Defines")->text.find(";d0;$(Defines)"), std::string::npos);
         EXPECT_EQ(base->Child("ILINK_LibraryPath")->text.rfind("l0;", 0), 0u);
-        EXPECT_EQ(base->Child("IncludePath")->text.rfind("C:\\orn\\include;C:\\pkgs\\util;i0;", 0), 0u);
+        EXPECT_EQ(base->Child("IncludePath")->text.rfind("C:\\orn\\include;C:\\pkgs\\util;i0;", 0),
+                  0u);
         if (*row.debugIncludes) {
             ASSERT_NE(debug->Child("IncludePath"), nullptr);
             EXPECT_EQ(debug->Child("IncludePath")->text, std::string(row.debugIncludes) + "\n\t\t");
@@ -90,13 +93,10 @@ TEST(IdeLists, EveryWriterJoinsAConfigurationsItemsAlike) {
         const char* entry;
         const char* joined;
     } rows[] = {
-        {"a,b", "a;b"},
-        {",x", ";x"},
-        {"x,", "x;"},
-        {"x,,y", "x;;y"},
-        {",", ";"},
+        {"a,b", "a;b"}, {",x", ";x"}, {"x,", "x;"}, {"x,,y", "x;;y"}, {",", ";"},
     };
-    auto between = [](const std::string& text, const std::string& before, const std::string& after) {
+    auto between = [](const std::string& text, const std::string& before,
+                      const std::string& after) {
         const auto start = text.find(before);
         if (start == std::string::npos) return std::string("<no ") + before + ">";
         const auto from = start + before.size();
@@ -114,15 +114,17 @@ TEST(IdeLists, EveryWriterJoinsAConfigurationsItemsAlike) {
         const std::string cbLib = EmitCbproj(c, c.name, c.uuid, 0, false);
         EXPECT_EQ(between(cbLib.substr(cbLib.find(debugGroup)), "<IncludePath>", "\n"), row.joined);
         const std::string cbDll = EmitCbproj(c, c.name, c.uuid, 1, false);
-        EXPECT_EQ(between(cbDll.substr(cbDll.find(debugGroup)), "\\DebugDll;", "</ILINK_LibraryPath>"),
-                  row.joined);
+        EXPECT_EQ(
+            between(cbDll.substr(cbDll.find(debugGroup)), "\\DebugDll;", "</ILINK_LibraryPath>"),
+            row.joined);
     }
 }
 
 TEST(IdeLists, SearchPathNamesProjectKernelAndPackageFolders) {
     IdeContext c = QN::testing::BareContext();
     c.ornLib = "C:\\orn\\lib";
-    EXPECT_EQ(RuntimePath(c, "VC8", "DebugDll"), "C:\\work\\bare\\VC8\\DebugDll;C:\\orn\\lib\\DebugDll;");
+    EXPECT_EQ(RuntimePath(c, "VC8", "DebugDll"),
+              "C:\\work\\bare\\VC8\\DebugDll;C:\\orn\\lib\\DebugDll;");
     c.ornLib.clear();
     c.packageFolders = {"C:\\p", ""};
     EXPECT_EQ(RuntimePath(c, "CB9", "DebugBpl"),

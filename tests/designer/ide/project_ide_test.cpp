@@ -56,17 +56,18 @@ TEST_F(ProjectIde, SettingsAndPackagesGiveTheFolders) {
     // in the set's order
     EXPECT_EQ(c.packageFolders, (std::vector<std::string>{"/abs/io", "C:\\pkgs\\util"}));
     EXPECT_EQ(project.GetRuntimePath("VC10", "DebugDll"),
-              project.directory + "VC10\\DebugDll;/opt/orn/lib\\DebugDll;/abs/io\\VC10\\DebugDll;"
-                                  "C:\\pkgs\\util\\VC10\\DebugDll;");
+              project.directory +
+                  "VC10\\DebugDll;/opt/orn/lib\\DebugDll;/abs/io\\VC10\\DebugDll;"
+                  "C:\\pkgs\\util\\VC10\\DebugDll;");
 }
 
 TEST_F(ProjectIde, OneCallWritesTheWholeSetIntoTheProjectFolder) {
     project.WriteDllMacro();
     const std::string id = project.WriteIdeFiles(10);
     EXPECT_EQ(id.size(), 36u);
-    for (const char* file : {"dllmacro.h", "dllmacro.cpp", "sim.sln", "sim.vcxproj",
-                             "sim.vcxproj.filters", "t1.vcxproj", "t1.vcxproj.filters",
-                             "t1.vcxproj.user"}) {
+    for (const char* file :
+         {"dllmacro.h", "dllmacro.cpp", "sim.sln", "sim.vcxproj", "sim.vcxproj.filters",
+          "t1.vcxproj", "t1.vcxproj.filters", "t1.vcxproj.user"}) {
         EXPECT_TRUE(std::filesystem::is_regular_file(folder / file)) << file;
     }
     const std::string library = folder.Read("sim.vcxproj");

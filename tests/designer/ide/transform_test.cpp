@@ -19,7 +19,8 @@ namespace {
 using namespace QN::Designer;
 using QN::testing::SimContext;
 
-std::string Replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& swaps) {
+std::string Replaced(std::string text,
+                     const std::vector<std::pair<std::string, std::string>>& swaps) {
     for (const auto& [from, to] : swaps) QN::util::ReplaceAll(text, from, to, false);
     return text;
 }
@@ -35,9 +36,11 @@ std::string WithoutLines(const std::string& text, const std::vector<std::string>
     return out;
 }
 
-const std::vector<std::pair<std::string, std::string>> kWin32ToX64 = {
-    {"Win32Proj", "x64Proj"}, {"Win32", "x64"}, {"VC10", "VC10x64"},
-    {"WIN32", "WIN64"},       {"MachineX86", "MachineX64"}};
+const std::vector<std::pair<std::string, std::string>> kWin32ToX64 = {{"Win32Proj", "x64Proj"},
+                                                                      {"Win32", "x64"},
+                                                                      {"VC10", "VC10x64"},
+                                                                      {"WIN32", "WIN64"},
+                                                                      {"MachineX86", "MachineX64"}};
 
 TEST(IdeTransforms, Vs2010x64IsWin32WithThePlatformWordsSwapped) {
     const IdeContext c = SimContext();
@@ -63,8 +66,8 @@ TEST(IdeTransforms, Vs2005IsVs2008WithOlderVersionsAndWithoutTheNewerLines) {
               WithoutLines(Replaced(EmitTestVcproj(SimContext(), t1, 9), older), newer));
     EXPECT_EQ(EmitVcprojUser(c, 8), Replaced(EmitVcprojUser(c, 9), older));
     EXPECT_EQ(EmitSolution(c, 8, "e"),
-              Replaced(EmitSolution(c, 9, "e"), {{"10.00", "9.00"},
-                                                 {"Visual Studio 2008", "Visual Studio 2005"}}));
+              Replaced(EmitSolution(c, 9, "e"),
+                       {{"10.00", "9.00"}, {"Visual Studio 2008", "Visual Studio 2005"}}));
 }
 
 TEST(IdeTransforms, TestFilterFileIsTheLibrarysWithItsOwnProjectFileLast) {

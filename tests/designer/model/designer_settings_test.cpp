@@ -22,7 +22,8 @@ protected:
     }
     static void SetToolsPath(const std::string& version, const std::string& folder) {
         ASSERT_TRUE(QN::util::WriteRegistryValue(
-            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\" + version + "\\MSBuildToolsPath",
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\" + version +
+                "\\MSBuildToolsPath",
             folder, true));
     }
 };
@@ -70,7 +71,8 @@ TEST_F(DesignerSettingsTest, EmptyStoreGivesTheDefaultsAndNoBuildTool) {
 }
 
 TEST_F(DesignerSettingsTest, SettingsRoundTripThroughTheStore) {
-    for (const char* name : {"ORN_include", "ORN_lib", "PackageDir", "DefaultDir", "HelpFile", "position"}) {
+    for (const char* name :
+         {"ORN_include", "ORN_lib", "PackageDir", "DefaultDir", "HelpFile", "position"}) {
         const std::string value = std::string("/home/u/") + name + " \xC3\xA4";
         ASSERT_TRUE(QN::util::WriteRegistryValue(GetSettingsKey() + name, value, true));
         std::string read;
@@ -82,7 +84,9 @@ TEST_F(DesignerSettingsTest, SettingsRoundTripThroughTheStore) {
 TEST(FolderBrowser, HookDecidesAndHeadlessGivesEmpty) {
     SetFolderBrowser(nullptr);
     EXPECT_EQ(BrowseForFolder("Include folder", "/tmp"), "");
-    SetFolderBrowser([](const std::string& caption, const std::string& initial) { return initial + "/" + caption; });
+    SetFolderBrowser([](const std::string& caption, const std::string& initial) {
+        return initial + "/" + caption;
+    });
     EXPECT_EQ(BrowseForFolder("x", "/start"), "/start/x");
     SetFolderBrowser([](const std::string&, const std::string&) { return std::string(); });
     EXPECT_EQ(BrowseForFolder("x", "/start"), "");

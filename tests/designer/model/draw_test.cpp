@@ -41,17 +41,32 @@ struct PortCase {
 TEST(DrawPort, NameAndOutlineOfEachKindInEachMode) {
     const IPoint at(100, 100);
     const std::vector<PortCase> cases = {
-        {"input", [&] { return std::make_unique<InPort>("in1", "int", at); }, DrawMode::Normal, 1,
+        {"input",
+         [&] { return std::make_unique<InPort>("in1", "int", at); },
+         DrawMode::Normal,
+         1,
          {"TextOut 110,92 in1", "Polygon 95,95 105,100 95,105 95,95"}},
-        {"output", [&] { return std::make_unique<OutPort>("o", "int", at); }, DrawMode::Selected, 1,
+        {"output",
+         [&] { return std::make_unique<OutPort>("o", "int", at); },
+         DrawMode::Selected,
+         1,
          {"TextOut 110,92 o", "Polygon 95,100 105,95 105,105 95,100"}},
-        {"generic", [&] { return std::make_unique<GPort>("g", "int", at); }, DrawMode::Normal, 1,
+        {"generic",
+         [&] { return std::make_unique<GPort>("g", "int", at); },
+         DrawMode::Normal,
+         1,
          {"TextOut 110,92 g", "Polygon 95,100 100,95 105,100 100,105 95,100"}},
-        {"outline has no name", [&] { return std::make_unique<InPort>("in1", "int", at); },
-         DrawMode::Outline, 1, {"Polygon 95,95 105,100 95,105 95,95"}},
+        {"outline has no name",
+         [&] { return std::make_unique<InPort>("in1", "int", at); },
+         DrawMode::Outline,
+         1,
+         {"Polygon 95,95 105,100 95,105 95,95"}},
         // The outline scales with the view; the name keeps its pixel offset from the position.
-        {"zoomed out", [&] { return std::make_unique<InPort>("in1", "int", at); }, DrawMode::Normal,
-         2, {"TextOut 60,42 in1", "Polygon 48,48 53,50 48,53 48,48"}},
+        {"zoomed out",
+         [&] { return std::make_unique<InPort>("in1", "int", at); },
+         DrawMode::Normal,
+         2,
+         {"TextOut 60,42 in1", "Polygon 48,48 53,50 48,53 48,48"}},
     };
     for (const PortCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -91,13 +106,16 @@ TEST(DrawHandler, BoxMarkerAndNameCacheTheirRectangle) {
         std::vector<std::string> script;
     };
     const std::vector<Row> rows = {
-        {ActionType::Handler, DrawMode::Normal,
+        {ActionType::Handler,
+         DrawMode::Normal,
          {"Polygon 100,67 109,75 118,67", "Rectangle 100,50 118,67",
           "TextRect 102,52 [100,50 118,67] h1"}},
-        {ActionType::AsyncHandler, DrawMode::Normal,
+        {ActionType::AsyncHandler,
+         DrawMode::Normal,
          {"Polygon 100,69 109,75 118,69", "Rectangle 100,50 118,67",
           "TextRect 102,52 [100,50 118,67] h1"}},
-        {ActionType::Trace, DrawMode::Outline,
+        {ActionType::Trace,
+         DrawMode::Outline,
          {"Polygon 100,67 109,75 118,67", "Rectangle 100,50 118,67"}},
     };
     for (const Row& row : rows) {
@@ -167,9 +185,12 @@ TEST(DrawText, LinesOnAYellowBoxThatIsTheHitRectangle) {
 
 TEST(DrawText, FontColourFollowsTheTextType) {
     const std::vector<std::pair<int, Color>> rows = {
-        {TextType::Annotation, clBlack},        {TextType::Comment, clGreen},
-        {TextType::Private, Color{158, 15, 179}}, {TextType::Protected, Color{120, 15, 176}},
-        {TextType::Public, clNavy},             {TextType::Preamble, clBlack},
+        {TextType::Annotation, clBlack},
+        {TextType::Comment, clGreen},
+        {TextType::Private, Color{158, 15, 179}},
+        {TextType::Protected, Color{120, 15, 176}},
+        {TextType::Public, clNavy},
+        {TextType::Preamble, clBlack},
         {42, clBlack},
     };
     for (const auto& [type, color] : rows) {
@@ -216,11 +237,16 @@ TEST(DrawWire, PenFollowsTheTypeUnlessSelectedOrOutline) {
         Color color;
     };
     const std::vector<Row> rows = {
-        {WireType::Connector, 1, clNavy},         {WireType::Wire, 2, clBlue},
-        {WireType::Signal, 3, clBlue},            {WireType::ConstSignal, 1, clBlue},
-        {WireType::Event, 3, Color{32, 178, 170}}, {WireType::Custom, 3, Color{139, 69, 19}},
-        {WireType::QSignal, 3, Color{102, 153, 102}}, {WireType::DirectSignal, 2, clGray},
-        {9, 1, clBlack},                          {-1, 1, clBlack},
+        {WireType::Connector, 1, clNavy},
+        {WireType::Wire, 2, clBlue},
+        {WireType::Signal, 3, clBlue},
+        {WireType::ConstSignal, 1, clBlue},
+        {WireType::Event, 3, Color{32, 178, 170}},
+        {WireType::Custom, 3, Color{139, 69, 19}},
+        {WireType::QSignal, 3, Color{102, 153, 102}},
+        {WireType::DirectSignal, 2, clGray},
+        {9, 1, clBlack},
+        {-1, 1, clBlack},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.type);
@@ -231,7 +257,8 @@ TEST(DrawWire, PenFollowsTheTypeUnlessSelectedOrOutline) {
             wire.Draw(&canvas, kEditorView, mode);
             return canvas.CallsOf(CanvasOp::Polyline).at(0).pen;
         };
-        EXPECT_EQ(pen(DrawMode::Normal), (Pen{PenMode::Copy, PenStyle::Solid, row.color, row.width}));
+        EXPECT_EQ(pen(DrawMode::Normal),
+                  (Pen{PenMode::Copy, PenStyle::Solid, row.color, row.width}));
         EXPECT_EQ(pen(DrawMode::Selected), (Pen{PenMode::Copy, PenStyle::Solid, clRed, row.width}));
         EXPECT_EQ(pen(DrawMode::Outline), (Pen{PenMode::NotXor, PenStyle::Solid, clBlue, 1}));
     }
@@ -284,20 +311,19 @@ TEST_F(DrawInstance, PinsColumnsFrameTitleAndName) {
     inst.portMap["in0"] = "w1";
     RecordingCanvas canvas;
     inst.Draw(&canvas, kEditorView, DrawMode::Normal);
-    EXPECT_THAT(canvas.Script(),
-                ElementsAre("Rectangle 396,328 405,337", "MoveTo 404,332", "LineTo 404,332 416,332",
-                            "TextRect 418,324 [416,324 464,340] in0",
-                            "Rectangle 396,344 405,353", "MoveTo 404,348", "LineTo 404,348 416,348",
-                            "TextRect 418,340 [416,340 464,356] in1",
-                            "Rectangle 524,328 533,337", "MoveTo 524,332", "LineTo 524,332 512,332",
-                            "TextRect 466,324 [464,324 512,340] out0",
-                            "Ellipse 396,360 405,369", "MoveTo 404,364", "LineTo 404,364 416,364",
-                            "TextRect 418,356 [416,356 464,372] g200",
-                            "Ellipse 524,344 533,353", "MoveTo 524,348", "LineTo 524,348 512,348",
-                            "TextRect 466,340 [464,340 512,356] g201",
-                            "Rectangle 416,316 465,381", "Rectangle 464,316 513,381",
-                            "Rectangle 416,300 513,397", "TextRect 420,300 [416,300 512,316] M",
-                            "TextRect 420,380 [416,380 512,396] i1"));
+    EXPECT_THAT(
+        canvas.Script(),
+        ElementsAre(
+            "Rectangle 396,328 405,337", "MoveTo 404,332", "LineTo 404,332 416,332",
+            "TextRect 418,324 [416,324 464,340] in0", "Rectangle 396,344 405,353", "MoveTo 404,348",
+            "LineTo 404,348 416,348", "TextRect 418,340 [416,340 464,356] in1",
+            "Rectangle 524,328 533,337", "MoveTo 524,332", "LineTo 524,332 512,332",
+            "TextRect 466,324 [464,324 512,340] out0", "Ellipse 396,360 405,369", "MoveTo 404,364",
+            "LineTo 404,364 416,364", "TextRect 418,356 [416,356 464,372] g200",
+            "Ellipse 524,344 533,353", "MoveTo 524,348", "LineTo 524,348 512,348",
+            "TextRect 466,340 [464,340 512,356] g201", "Rectangle 416,316 465,381",
+            "Rectangle 464,316 513,381", "Rectangle 416,300 513,397",
+            "TextRect 420,300 [416,300 512,316] M", "TextRect 420,380 [416,380 512,396] i1"));
     // Only the connected pin is filled.
     EXPECT_EQ(canvas.calls[0].brush, (Brush{clBlue, BrushStyle::Solid}));
     EXPECT_EQ(canvas.calls[4].brush.style, BrushStyle::Clear);
@@ -327,10 +353,11 @@ TEST_F(DrawInstance, PackageTemplateAndPortlessModules) {
     RecordingCanvas canvas;
     inst.Draw(&canvas, kEditorView, DrawMode::Selected);
     // No ports: both columns 17 high, the frame 49.
-    EXPECT_THAT(canvas.Script(),
-                ElementsAre("Rectangle 16,116 65,133", "Rectangle 64,116 113,133",
-                            "Rectangle 16,100 113,149", "TextRect 20,100 [16,100 112,116] ::T<int>",
-                            "TextRect 20,132 [16,132 112,148] i2", "TextOut 16,84 template<class X>"));
+    EXPECT_THAT(
+        canvas.Script(),
+        ElementsAre("Rectangle 16,116 65,133", "Rectangle 64,116 113,133",
+                    "Rectangle 16,100 113,149", "TextRect 20,100 [16,100 112,116] ::T<int>",
+                    "TextRect 20,132 [16,132 112,148] i2", "TextOut 16,84 template<class X>"));
     EXPECT_EQ(canvas.calls[3].font.color, clRed);
     EXPECT_EQ(canvas.calls[5].font.color, clRed);
 
@@ -343,7 +370,8 @@ TEST_F(DrawInstance, MissingModuleShowsItsNameInAFrame) {
     Instance inst("Foo", "i1", "", {10, 20});
     RecordingCanvas canvas;
     inst.Draw(&canvas, kEditorView, DrawMode::Normal);
-    EXPECT_THAT(canvas.Script(), ElementsAre("Rectangle 2,12 109,41", "TextOut 10,20 Foo not found"));
+    EXPECT_THAT(canvas.Script(),
+                ElementsAre("Rectangle 2,12 109,41", "TextOut 10,20 Foo not found"));
     EXPECT_EQ(canvas.calls[0].pen.color, clMaroon);
     EXPECT_EQ(canvas.calls[0].brush.style, BrushStyle::Clear);
     EXPECT_EQ(canvas.calls[1].font.color, clBlue);

@@ -91,8 +91,8 @@ TEST_F(ModuleExtents, DrawingOrderPutsWiresOverInstancesAndTextsOnTop) {
         if (!call.text.empty()) texts.push_back(call.text);
         if (call.op == CanvasOp::Polyline) texts.push_back("(wire)");
     }
-    EXPECT_THAT(texts, ::testing::ElementsAre("i", "o", "g", "Inner", "i1", "(wire)", "w1", "h",
-                                              "f", "t"));
+    EXPECT_THAT(
+        texts, ::testing::ElementsAre("i", "o", "g", "Inner", "i1", "(wire)", "w1", "h", "f", "t"));
 }
 
 }  // namespace

@@ -107,9 +107,13 @@ TEST(Midpoint, IsTheTruncatedMiddleOfAnyTwoInts) {
     struct Case {
         int a, b, middle;
     } cases[] = {
-        {0x40000000, 0x40000000, 0x40000000}, {kMax, kMax, kMax}, {kMin, kMin, kMin},
+        {0x40000000, 0x40000000, 0x40000000},
+        {kMax, kMax, kMax},
+        {kMin, kMin, kMin},
         {kMin, kMax, 0},  // -1 / 2 truncates towards zero
-        {-10, -7, -8},    {-7, 0, -3}, {7, 0, 3},
+        {-10, -7, -8},
+        {-7, 0, -3},
+        {7, 0, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(util::Midpoint(c.a, c.b), c.middle) << c.a << ", " << c.b;
     EXPECT_EQ(IPoint(kMax, kMin) + IPoint(1, -1), IPoint(kMax, kMin));

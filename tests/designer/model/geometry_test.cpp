@@ -10,9 +10,12 @@ namespace QN::Designer {
 namespace {
 
 TEST(RoundHalfUp, HalvesGoTowardsPositiveInfinity) {
-    struct Row { double v; int expected; };
-    const Row rows[] = {{2.5, 3}, {1.5, 2}, {-1.5, -1}, {-2.5, -2}, {-2.6, -3}, {-0.5, 0},
-                        {0.49, 0}, {-13.0 / 5, -3}};
+    struct Row {
+        double v;
+        int expected;
+    };
+    const Row rows[] = {{2.5, 3},   {1.5, 2},  {-1.5, -1}, {-2.5, -2},
+                        {-2.6, -3}, {-0.5, 0}, {0.49, 0},  {-13.0 / 5, -3}};
     for (const Row& r : rows) EXPECT_EQ(util::RoundHalfUp(r.v), r.expected) << r.v;
 }
 
@@ -45,13 +48,15 @@ TEST(Rect, IsHalfOpen) {
     EXPECT_TRUE(r.ContainsPoint({9, 9}));
     EXPECT_FALSE(r.ContainsPoint({10, 5}));
     EXPECT_FALSE(r.ContainsPoint({5, 10}));
-    EXPECT_FALSE(r.Overlaps(IRect(10, 0, 20, 10)));  // shares an edge only
+    EXPECT_FALSE(r.Overlaps(IRect(10, 0, 20, 10)));   // shares an edge only
     EXPECT_FALSE(r.Overlaps(IRect(10, 10, 20, 20)));  // shares a corner only
     EXPECT_TRUE(r.Overlaps(IRect(9, 9, 20, 20)));
 }
 
 TEST(Rect, UnionLetsAnEmptySideGiveWay) {
-    struct Row { IRect a, b, expected; };
+    struct Row {
+        IRect a, b, expected;
+    };
     const Row rows[] = {
         {IRect(3, 3, 3, 9), IRect(0, 0, 5, 5), IRect(0, 0, 5, 5)},
         {IRect(0, 0, 5, 5), IRect(7, 7, 7, 7), IRect(0, 0, 5, 5)},
@@ -88,7 +93,10 @@ TEST(PointSequence, DefaultHoldsRoomForAPortOutline) {
 }
 
 TEST(Matrix, TheFourOrientations) {
-    struct Row { const Matrix* m; IPoint expected; };
+    struct Row {
+        const Matrix* m;
+        IPoint expected;
+    };
     const Row rows[] = {{&IdentityMatrix, {3, 4}},
                         {&MirrorXMatrix, {-3, 4}},
                         {&MirrorYMatrix, {3, -4}},
@@ -134,7 +142,8 @@ TEST(ViewTransform, RefusesAScaleThatIsNotPositive) {
 TEST(ViewTransform, HugeCoordinatesSaturate) {
     const ViewTransform view(1e-300, &IdentityMatrix);
     EXPECT_EQ(view.ToScreen(IPoint(1, -1)), IPoint(1 << 30, -(1 << 30)));
-    EXPECT_EQ(view.ToScreenPolyline(IPolyline{IPoint(1, -1)}), (IPolyline{IPoint(1 << 30, -(1 << 30))}));
+    EXPECT_EQ(view.ToScreenPolyline(IPolyline{IPoint(1, -1)}),
+              (IPolyline{IPoint(1 << 30, -(1 << 30))}));
     const ViewTransform mirrored(1.0, IPoint(INT_MAX, 0), &MirrorXMatrix);
     EXPECT_EQ(mirrored.ToScreen(IPoint(INT_MIN, 0)), IPoint(0, 0));  // INT_MAX - INT_MAX
 }

@@ -35,8 +35,8 @@ TEST_F(InstanceTest, FindsEachPinExactly) {
         const char* port;  // null: no pin there
     };
     const Row rows[] = {
-        {{400, 332}, "in0"},  {{400, 348}, "in1"},  {{400, 364}, "g200"}, {{528, 332}, "out0"},
-        {{528, 348}, "g201"}, {{400, 380}, nullptr}, {{528, 364}, nullptr}, {{400, 340}, nullptr},
+        {{400, 332}, "in0"},   {{400, 348}, "in1"},   {{400, 364}, "g200"},  {{528, 332}, "out0"},
+        {{528, 348}, "g201"},  {{400, 380}, nullptr}, {{528, 364}, nullptr}, {{400, 340}, nullptr},
         {{401, 332}, nullptr}, {{400, 316}, nullptr}, {{400, 300}, nullptr}, {{464, 332}, nullptr},
     };
     for (const Row& r : rows) {

@@ -25,10 +25,14 @@ TEST(AddCopy, RenamesToTheSmallestFreeNumber) {
     auto in = [](const char* n) { return std::make_unique<InPort>(n, "int", IPoint(1, 1)); };
     const CopyRow rows[] = {
         {"input port beside in1 and in2",
-         [](Module& m) { m.inPorts = {InPort("in1", "", {}), InPort("in2", "", {})}; },
+         [](Module& m) {
+             m.inPorts = {InPort("in1", "", {}), InPort("in2", "", {})};
+         },
          [&] { return in("in1"); }, PortName, "in3"},
         {"input port after in2 was removed",
-         [](Module& m) { m.inPorts = {InPort("in1", "", {}), InPort("in3", "", {})}; },
+         [](Module& m) {
+             m.inPorts = {InPort("in1", "", {}), InPort("in3", "", {})};
+         },
          [&] { return in("in3"); }, PortName, "in2"},
         {"the number does not follow the copied name",
          [](Module& m) { m.inPorts = {InPort("in3", "", {})}; }, [&] { return in("in3"); },
@@ -36,8 +40,8 @@ TEST(AddCopy, RenamesToTheSmallestFreeNumber) {
         {"generic port: every port kind counts",
          [](Module& m) { m.inPorts = {InPort("port1", "", {})}; },
          [] { return std::make_unique<GPort>("g", "", IPoint()); }, PortName, "port2"},
-        {"output port", [](Module&) {},
-         [] { return std::make_unique<OutPort>("x", "", IPoint()); }, PortName, "out1"},
+        {"output port", [](Module&) {}, [] { return std::make_unique<OutPort>("x", "", IPoint()); },
+         PortName, "out1"},
         {"handler beside a function fun1",
          [](Module& m) { m.functions = {Function("fun1", {}, false)}; },
          [] { return std::make_unique<EHandler>("h", IPoint(), std::set<std::string>{}, 0); },
@@ -47,8 +51,12 @@ TEST(AddCopy, RenamesToTheSmallestFreeNumber) {
          [] { return std::make_unique<Function>("f", IPoint(), true); },
          [](const Shape& s) { return dynamic_cast<const Function&>(s).name; }, "fun2"},
         {"wire: a net of its own",
-         [](Module& m) { m.wires = {Wire("w1", {{0, 0}, {5, 0}})}; },
-         [] { return std::make_unique<Wire>("w1", IPolyline{{0, 0}, {5, 0}}); },
+         [](Module& m) {
+             m.wires = {Wire("w1", {{0, 0}, {5, 0}})};
+         },
+         [] {
+             return std::make_unique<Wire>("w1", IPolyline{{0, 0}, {5, 0}});
+         },
          [](const Shape& s) { return dynamic_cast<const Wire&>(s).name; }, "w2"},
         {"instance: its own name, not its module's",
          [](Module& m) { m.instances = {Instance("Sub", "i1", "", {})}; },
@@ -102,7 +110,8 @@ TEST(AddCopy, StoresAnExactCopyWithoutRefresh) {
 
 TEST(AddCopy, AcceptsAnElementOfItsOwnVector) {
     Module m("M");
-    for (int k = 0; k < 3; ++k) m.wires.push_back(Wire("w" + std::to_string(k + 1), {{0, k}, {9, k}}));
+    for (int k = 0; k < 3; ++k)
+        m.wires.push_back(Wire("w" + std::to_string(k + 1), {{0, k}, {9, k}}));
     m.wires.shrink_to_fit();  // the append below must reallocate
     auto* copy = dynamic_cast<Wire*>(m.AddCopy(&m.wires[0], true));
     ASSERT_NE(copy, nullptr);
@@ -130,7 +139,8 @@ protected:
         m.handlers = {EHandler("h", {}, {"in1", "w1", "w2"}, 0)};
         m.prints = {EHandler("p", {}, {"in1", "w1", "w2"}, 1)};
         m.instances = {Instance("Missing", "i1", "", {})};
-        m.functions = {Function("f1", {}, false), Function("f2", {}, false), Function("f3", {}, false)};
+        m.functions = {Function("f1", {}, false), Function("f2", {}, false),
+                       Function("f3", {}, false)};
     }
 
     Module m{"M"};

@@ -145,7 +145,7 @@ TEST_F(FindTest, ByPosition) {
     EXPECT_EQ(m.FindWireAt({5, 300}), &m.wires[2]);
     EXPECT_EQ(m.FindWireAt({5, 301}), nullptr);
     EXPECT_EQ(m.FindInstanceAt({0, 0}), nullptr);  // their module is missing
-    EXPECT_EQ(m.FindHandlerAt({0, 0}), nullptr);  // never drawn
+    EXPECT_EQ(m.FindHandlerAt({0, 0}), nullptr);   // never drawn
     m.handlers[0].hitRect = IRect(0, 0, 10, 10);
     m.functions[0].hitRect = IRect(20, 0, 30, 10);
     EXPECT_EQ(m.FindHandlerAt({9, 9}), &m.handlers[0]);
@@ -159,8 +159,8 @@ TEST_F(FindTest, ShapesInRectComeInKindOrderAndNeverFromPrints) {
     m.texts = {Text("t", {}, TextType::Annotation)};
     m.texts[0].hitRect = IRect(-2, -2, 4, 4);
     const std::vector<Shape*> found = m.GetShapesInRect(IRect(-1000, -1000, 1000, 1000));
-    const std::vector<Shape*> expected = {&m.inPorts[0], &m.outPorts[0], &m.gPorts[0],
-                                          &m.wires[0],   &m.wires[1],    &m.wires[2],
+    const std::vector<Shape*> expected = {&m.inPorts[0],  &m.outPorts[0], &m.gPorts[0],
+                                          &m.wires[0],    &m.wires[1],    &m.wires[2],
                                           &m.handlers[0], &m.texts[0]};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(m.GetShapesInRect(IRect(40, -10, 60, 10)), std::vector<Shape*>{&m.outPorts[0]});
@@ -205,9 +205,14 @@ TEST(ModuleTriggerNames, ListPortsThenEachNonConnectorNetOnce) {
         std::string expected;
     };
     const Row rows[] = {
-        {{InPort("in1", "", {})}, {OutPort("out1", "", {})}, {}, {{"w1", 2}, {"w1", 2}},
+        {{InPort("in1", "", {})},
+         {OutPort("out1", "", {})},
+         {},
+         {{"w1", 2}, {"w1", 2}},
          " in1 out1 w1"},
-        {{InPort("in1", "", {})}, {OutPort("out1", "", {})}, {GPort("g1", "", {})},
+        {{InPort("in1", "", {})},
+         {OutPort("out1", "", {})},
+         {GPort("g1", "", {})},
          {{"w1", 2}, {"in1", 0}, {"w1", 2}, {"w2", 4}},
          " in1 out1 g1 w1 w2"},
         {{InPort("in1", "", {})}, {}, {}, {{"in1", 2}}, " in1 in1"},  // came off its port

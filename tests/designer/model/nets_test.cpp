@@ -38,8 +38,12 @@ struct SymbolCase {
 
 TEST(InstanceSymbol, CentreAndSizeFollowThePorts) {
     const std::vector<SymbolCase> cases = {
-        {"in, out and generic ports", {{100, 50}, {100, 80}}, {{300, 50}}, {{200, 60}, {201, 60}},
-         200, {129, 97}},
+        {"in, out and generic ports",
+         {{100, 50}, {100, 80}},
+         {{300, 50}},
+         {{200, 60}, {201, 60}},
+         200,
+         {129, 97}},
         {"generic ports only", {}, {}, {{5, 0}, {-5, 0}}, 0, {129, 65}},
         {"no ports", {}, {}, {}, 0, {129, 49}},
         // Truncation, not floor: (-15 + -2) / 2 is -8, and the generic port at -8 is left.
@@ -64,8 +68,8 @@ TEST_F(InstancePins, PinsLieWhereTheSymbolPutsThem) {
     const Instance inst("M", "i1", "", {400, 300});
 
     const std::vector<std::pair<IPoint, const char*>> rows = {
-        {{400, 332}, "in0"}, {{400, 348}, "in1"},  {{400, 364}, "g200"}, {{528, 332}, "out0"},
-        {{528, 348}, "g201"}, {{400, 380}, nullptr}, {{528, 364}, nullptr}, {{400, 340}, nullptr},
+        {{400, 332}, "in0"},   {{400, 348}, "in1"},   {{400, 364}, "g200"},  {{528, 332}, "out0"},
+        {{528, 348}, "g201"},  {{400, 380}, nullptr}, {{528, 364}, nullptr}, {{400, 340}, nullptr},
         {{401, 332}, nullptr}, {{400, 316}, nullptr},
     };
     for (const auto& [point, expected] : rows) {
@@ -100,10 +104,7 @@ TEST(JoinNets, TouchingWiresBecomeOneNetAndJunctionsDependOnListOrder) {
          {MakeWire("a", {{0, 10}, {100, 10}}), b},
          {"a", "b"},
          {{}, {}}},
-        {"an L corner",
-         {a, MakeWire("b", {{100, 0}, {100, 50}})},
-         {"a", "a"},
-         {{{100, 0}}, {}}},
+        {"an L corner", {a, MakeWire("b", {{100, 0}, {100, 50}})}, {"a", "a"}, {{{100, 0}}, {}}},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.label);

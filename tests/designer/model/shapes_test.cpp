@@ -86,8 +86,9 @@ TEST(CachedRectShapes, AreHitByNothingUntilDrawn) {
     const EHandler handler("h1", IPoint(100, 50), {}, ActionType::Handler);
     const Function function("f1", IPoint(0, 0), false);
     const Text text("ab", IPoint(0, 0), TextType::Annotation);
-    for (const Shape* s : {static_cast<const Shape*>(&handler), static_cast<const Shape*>(&function),
-                           static_cast<const Shape*>(&text)}) {
+    for (const Shape* s :
+         {static_cast<const Shape*>(&handler), static_cast<const Shape*>(&function),
+          static_cast<const Shape*>(&text)}) {
         EXPECT_FALSE(s->HitTest(IPoint(0, 0)));
         EXPECT_FALSE(s->HitTest(IPoint(100, 50)));
         EXPECT_FALSE(s->IntersectsRect(IRect(-1000, -1000, 1000, 1000)));
@@ -118,7 +119,7 @@ TEST(Wire, ConstructorComputesRectAndLabel) {
     };
     const Row rows[] = {
         {{{0, 0}, {10, 0}, {10, 20}}, IRect(-1, -1, 11, 21), {5, 0}, 1},
-        {{{4, 0}, {4, 9}}, IRect(3, -1, 5, 10), {4, 4}, 0},  // all vertical: middle of the ends
+        {{{4, 0}, {4, 9}}, IRect(3, -1, 5, 10), {4, 4}, 0},    // all vertical: middle of the ends
         {{{0, 0}, {-7, 0}}, IRect(-8, -1, 1, 1), {-3, 0}, 1},  // truncated towards zero
         {{{0, 0}, {10, 0}, {10, 10}, {20, 10}}, IRect(-1, -1, 21, 11), {5, 0}, 1},  // first wins
         {{{0, 0}, {4, 0}, {4, 8}, {14, 8}}, IRect(-1, -1, 15, 9), {9, 8}, 3},
@@ -137,7 +138,8 @@ TEST(Wire, ConstructorComputesRectAndLabel) {
 
 TEST(Wire, HitsOnlyPointsExactlyOnASegment) {
     const Wire wire("w1", {{0, 0}, {10, 0}, {10, 20}});
-    for (const IPoint p : {IPoint(0, 0), IPoint(5, 0), IPoint(10, 0), IPoint(10, 13), IPoint(10, 20)})
+    for (const IPoint p :
+         {IPoint(0, 0), IPoint(5, 0), IPoint(10, 0), IPoint(10, 13), IPoint(10, 20)})
         EXPECT_TRUE(wire.HitTest(p)) << p.x << "," << p.y;
     for (const IPoint p : {IPoint(5, 1), IPoint(11, 0), IPoint(10, 21), IPoint(-1, 0)})
         EXPECT_FALSE(wire.HitTest(p)) << p.x << "," << p.y;
@@ -161,16 +163,16 @@ TEST(Wire, IntersectsRectByTheRubberBandRule) {
     const Row rows[] = {
         {{{0, 5}, {20, 5}}, IRect(5, 5, 15, 10), false},  // on the band's top line
         {{{0, 5}, {20, 5}}, IRect(5, 4, 15, 10), true},
-        {{{0, 5}, {20, 5}}, IRect(5, 0, 15, 5), true},  // on the band's bottom line
+        {{{0, 5}, {20, 5}}, IRect(5, 0, 15, 5), true},     // on the band's bottom line
         {{{0, 5}, {20, 5}}, IRect(30, 0, 40, 10), false},  // apart
-        {{{7, 5}, {14, 5}}, IRect(6, 0, 15, 10), true},  // wholly inside, up to the last column
-        {{{7, 2}, {7, 9}}, IRect(0, 0, 10, 10), true},  // wholly inside, up to the last row
+        {{{7, 5}, {14, 5}}, IRect(6, 0, 15, 10), true},    // wholly inside, up to the last column
+        {{{7, 2}, {7, 9}}, IRect(0, 0, 10, 10), true},     // wholly inside, up to the last row
         {{{2, 2}, {8, 2}}, IRect(0, 0, 10, 10), true},
-        {{{0, 0}, {0, 20}}, IRect(-5, 5, 5, 10), true},  // vertical through top and bottom
-        {{{0, 0}, {0, 7}}, IRect(-5, 5, 5, 10), true},  // ends inside, enters through the top
-        {{{0, 7}, {0, 30}}, IRect(-5, 5, 5, 10), true},  // starts inside, leaves at the bottom
+        {{{0, 0}, {0, 20}}, IRect(-5, 5, 5, 10), true},    // vertical through top and bottom
+        {{{0, 0}, {0, 7}}, IRect(-5, 5, 5, 10), true},     // ends inside, enters through the top
+        {{{0, 7}, {0, 30}}, IRect(-5, 5, 5, 10), true},    // starts inside, leaves at the bottom
         {{{0, 10}, {30, 10}}, IRect(-5, 5, 5, 10), true},  // horizontal on the bottom line
-        {{{6, 0}, {6, 20}}, IRect(-5, 5, 5, 10), false},  // beside the band
+        {{{6, 0}, {6, 20}}, IRect(-5, 5, 5, 10), false},   // beside the band
         {{{3, 3}}, IRect(-100, -100, 100, 100), false},
     };
     for (const Row& r : rows) {

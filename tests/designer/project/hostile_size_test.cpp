@@ -47,8 +47,8 @@ std::string HostileModuleFile(int hostileList, std::uint32_t count) {
 
 struct HostileCase {
     const char* list;
-    int index;           // position among the module's nine lists
-    std::size_t floor;   // fewest bytes one element occupies
+    int index;          // position among the module's nine lists
+    std::size_t floor;  // fewest bytes one element occupies
 };
 
 const HostileCase kHostileCases[] = {
@@ -69,8 +69,8 @@ TEST_F(StoreTest, HostileCountsAreRefusedWithinASmallMultipleOfTheFileSize) {
     const long boundKib = 64 * 1024;
     for (const HostileCase& c : kHostileCases) {
         const std::size_t left = kFileSize - (8 + 5 + 4 + 4 * (c.index + 1));
-        for (std::uint32_t count : {static_cast<std::uint32_t>(left),
-                                    static_cast<std::uint32_t>(left / c.floor)}) {
+        for (std::uint32_t count :
+             {static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(left / c.floor)}) {
             SCOPED_TRACE(std::string(c.list) + ", " + std::to_string(count) + " elements");
             const std::string file = folder.Write("A.ornmod", HostileModuleFile(c.index, count));
             GetProject() = Project();
@@ -98,12 +98,18 @@ TEST(MinEncodedSize, NoRecordIsSmallerThanItsDeclaredFloor) {
         }
         return folder.Read("record.bin").size() - 8;
     };
-    EXPECT_GE(written([](util::BinWriter& o) { o << PortBase(); }), MinEncodedSize(std::type_identity<PortBase>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Instance(); }), MinEncodedSize(std::type_identity<Instance>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }), MinEncodedSize(std::type_identity<Wire>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << EHandler(); }), MinEncodedSize(std::type_identity<EHandler>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Function(); }), MinEncodedSize(std::type_identity<Function>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }), MinEncodedSize(std::type_identity<Text>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << PortBase(); }),
+              MinEncodedSize(std::type_identity<PortBase>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Instance(); }),
+              MinEncodedSize(std::type_identity<Instance>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }),
+              MinEncodedSize(std::type_identity<Wire>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << EHandler(); }),
+              MinEncodedSize(std::type_identity<EHandler>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Function(); }),
+              MinEncodedSize(std::type_identity<Function>{}));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }),
+              MinEncodedSize(std::type_identity<Text>{}));
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ protected:
     void SetUp() override {
         StoreTest::SetUp();
         SetSetting("PackageDir", folder.Path() + "/pkgs");
-        folder.Write("pkgs/util/util.orn",
-                     Bytes().Header(207).Strs({"Clock", "Timer", "TestClock"}).U32(0).Str(kUuid).str());
+        folder.Write(
+            "pkgs/util/util.orn",
+            Bytes().Header(207).Strs({"Clock", "Timer", "TestClock"}).U32(0).Str(kUuid).str());
         for (const char* name : {"Clock", "Timer", "TestClock"}) {
             Module m(name);
             m.test = std::string(name) == "TestClock";
@@ -107,7 +108,8 @@ TEST_F(PackageImportTest, PackagesThatCannotBeReadAreNotRecordedAndWarned) {
     folder.Write("pkgs/util/noext", folder.Read("pkgs/util/util.orn"));
     folder.Write("pkgs/util/cut.orn", folder.Read("pkgs/util/util.orn").substr(0, 20));
     folder.Write("pkgs/util/none.orn", Bytes().Header(207).Strs({"Gone"}).str());
-    for (const std::string path : {"util/missing.orn", "util/noext", "util/cut.orn", "util/none.orn"}) {
+    for (const std::string path :
+         {"util/missing.orn", "util/noext", "util/cut.orn", "util/none.orn"}) {
         SCOPED_TRACE(path);
         std::vector<std::string> warnings;
         P().AddPackage(path, &warnings);

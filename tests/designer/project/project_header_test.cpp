@@ -13,8 +13,8 @@ using ProjectHeaderTest = StoreTest;
 
 std::string Banner(const Project& p) {
     const std::string rule = "// " + std::string(50, '-');
-    return rule + "\n// ORN Designer 2.0 Vorsel (" + util::ExeVersionText() + ")\n// Project: " +
-           p.name + " {" + p.uuid + "}\n" + rule + "\n";
+    return rule + "\n// ORN Designer 2.0 Vorsel (" + util::ExeVersionText() +
+           ")\n// Project: " + p.name + " {" + p.uuid + "}\n" + rule + "\n";
 }
 
 TEST_F(ProjectHeaderTest, IncludesOwnLibraryModulesOnlyInListOrder) {

@@ -125,7 +125,8 @@ TEST_F(ProjectLoadTest, ModulesLoadInListOrderOnceEachWithWarningsForTheRest) {
     for (const char* name : {"A", "B", "C"}) WriteModule(name);
     folder.Write("Y.ornmod", "");
     WriteModuleFile(Dir() + "...ornmod", Module("Dots"));  // what the name ".." would open
-    folder.Write("demo.orn", ProjectFile(207, {"B", "P::Q", "A", "B", "a/b", "..", "Missing", "Y", "C"}));
+    folder.Write("demo.orn",
+                 ProjectFile(207, {"B", "P::Q", "A", "B", "a/b", "..", "Missing", "Y", "C"}));
     const std::vector<std::string> warnings = P().Open(Dir() + "demo.orn");
     EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"B", "A", "C"}));
     ASSERT_EQ(warnings.size(), 4u);
@@ -149,7 +150,8 @@ TEST_F(ProjectLoadTest, OpensUnderAnotherFolderAndName) {
 TEST_F(ProjectLoadTest, UserCodeIsTakenFromTheGeneratedFiles) {
     WriteModule("A");
     WriteModule("B");
-    folder.Write("A.h", "// gen\r\n#pragma region ORN User Code\r\nint a;\r\n#pragma endregion\r\n");
+    folder.Write("A.h",
+                 "// gen\r\n#pragma region ORN User Code\r\nint a;\r\n#pragma endregion\r\n");
     folder.Write("A.cpp", "#pragma region ORN User Code\n\nvoid f() {}\n#pragma endregion\n");
     folder.Write("B.h", "// a header whose region the user broke\n#pragma region ORN User Code\n");
     folder.Write("demo.orn", ProjectFile(207, {"A", "B"}));

@@ -121,7 +121,8 @@ TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
     std::filesystem::create_directory(Dir() + "B.ornmod");  // nothing can be renamed over it
     EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "B.ornmod");
     EXPECT_EQ(folder.Read("demo.orn"), orn);
-    for (const std::string& name : FilesInFolder()) EXPECT_EQ(name.find(".~"), std::string::npos) << name;
+    for (const std::string& name : FilesInFolder())
+        EXPECT_EQ(name.find(".~"), std::string::npos) << name;
 
     P().directory = Dir() + "missing/";
     EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "missing/A.h");

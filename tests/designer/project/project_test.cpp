@@ -182,14 +182,13 @@ TEST(Project, ConfigurationListAccessors) {
         const char* setName;
     };
     const Row rows[] = {
-        {&Project::GetIncludeDirectory, &Project::SetIncludeDirectory,
-         &Project::includeDirectories, "GetIncludeDirectory", "SetIncludeDirectory"},
+        {&Project::GetIncludeDirectory, &Project::SetIncludeDirectory, &Project::includeDirectories,
+         "GetIncludeDirectory", "SetIncludeDirectory"},
         {&Project::GetLinkDirectory, &Project::SetLinkDirectory, &Project::linkDirectories,
          "GetLinkDirectory", "SetLinkDirectory"},
-        {&Project::GetDependency, &Project::SetDependency, &Project::dependencies,
-         "GetDependency", "SetDependency"},
-        {&Project::GetDefines, &Project::SetDefines, &Project::defines, "GetDefines",
-         "SetDefines"},
+        {&Project::GetDependency, &Project::SetDependency, &Project::dependencies, "GetDependency",
+         "SetDependency"},
+        {&Project::GetDefines, &Project::SetDefines, &Project::defines, "GetDefines", "SetDefines"},
     };
     for (const Row& r : rows) {
         Project p;
@@ -239,7 +238,7 @@ protected:
 
     void WriteHeader(const std::string& module, const std::string& code) {
         std::ofstream(folder / (module + ".h")) << "// generated\n#pragma region ORN User Code\n"
-                                                 << code << "\n#pragma endregion\n";
+                                                << code << "\n#pragma endregion\n";
     }
 
     QN::testing::TempFolder temp;

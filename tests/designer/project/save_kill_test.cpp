@@ -58,8 +58,8 @@ bool IsProjectFile(const std::string& name) {
     if (name == "demo.orn" || name == "demo.h") return true;
     for (const char* extension : {".h", ".cpp", ".ornmod"}) {
         const std::string ext = extension;
-        if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0 &&
-            name[0] == 'M')
+        if (name.size() > ext.size() &&
+            name.compare(name.size() - ext.size(), ext.size(), ext) == 0 && name[0] == 'M')
             return true;
     }
     return false;
@@ -113,7 +113,8 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
     ASSERT_EQ(StateOf(P()), 0);
 
     std::mt19937 random(1812);
-    std::uniform_int_distribution<long long> delay(0, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
+    std::uniform_int_distribution<long long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(saveTime).count());
     bool rolledBack = false, rolledForward = false;
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
@@ -132,10 +133,8 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
             ::_exit(1);
         }
         bool journalSeen = true;
-        if (atJournal)
-            journalSeen = AwaitFile(journal);
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        if (atJournal) journalSeen = AwaitFile(journal);
+        else std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -53,12 +53,9 @@ TEST(CaptionsTest, HelpTargetFollowsTheSettingAndTheFiles) {
     const std::string html = "/opt/orn/Help/help.html";
     const std::string mht = "/opt/orn/Help/help.mht";
     const Case cases[] = {
-        {"local", {html, mht}, html},
-        {"local", {mht}, mht},
-        {"local", {}, kOnlineHelpAddress},
-        {"Local", {html}, kOnlineHelpAddress},
-        {"web", {html}, kOnlineHelpAddress},
-        {"", {html}, kOnlineHelpAddress},
+        {"local", {html, mht}, html},        {"local", {mht}, mht},
+        {"local", {}, kOnlineHelpAddress},   {"Local", {html}, kOnlineHelpAddress},
+        {"web", {html}, kOnlineHelpAddress}, {"", {html}, kOnlineHelpAddress},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ChooseHelpTarget(c.setting, "/opt/orn/",
@@ -79,7 +76,7 @@ TEST(CaptionsTest, OnlyExactOrnFilesArePackages) {
         const char* path;
         bool package;
     };
-    const Case cases[] = {{"/p/X.orn", true},      {"/p/X.ORN", false}, {"/p/X.orn.bak", false},
+    const Case cases[] = {{"/p/X.orn", true},       {"/p/X.ORN", false}, {"/p/X.orn.bak", false},
                           {"/p.orn/readme", false}, {"a.b.orn", true},   {"orn", false}};
     for (const Case& c : cases) EXPECT_EQ(IsPackageProjectFile(c.path), c.package) << c.path;
 }
@@ -87,7 +84,8 @@ TEST(CaptionsTest, OnlyExactOrnFilesArePackages) {
 TEST(CaptionsTest, QualifiedNamesAndPackageModules) {
     EXPECT_EQ(QualifiedName("Current Project", "m1"), "m1");
     EXPECT_EQ(QualifiedName("lib", "m1"), "lib::m1");
-    EXPECT_EQ(SplitPackageModule("lib::a::b"), std::make_optional(std::make_pair(std::string("lib"), std::string("a::b"))));
+    EXPECT_EQ(SplitPackageModule("lib::a::b"),
+              std::make_optional(std::make_pair(std::string("lib"), std::string("a::b"))));
     EXPECT_FALSE(SplitPackageModule("module1"));
 }
 
@@ -111,7 +109,8 @@ TEST(CaptionsTest, PopupNamesTheCompilerAndItsPicture) {
 }
 
 TEST(DialogTextsTest, FiltersBecomeQtFilters) {
-    EXPECT_EQ(QtFileFilter("Project Files (*.orn)|*.orn|All Files (*)|*"), "Project Files (*.orn);;All Files (*)");
+    EXPECT_EQ(QtFileFilter("Project Files (*.orn)|*.orn|All Files (*)|*"),
+              "Project Files (*.orn);;All Files (*)");
     EXPECT_EQ(QtFileFilter("Headers|*.h;*.hpp"), "Headers (*.h *.hpp)");
     EXPECT_EQ(QtFileFilter(""), "");
 }
@@ -121,7 +120,10 @@ TEST(DialogTextsTest, MasksBecomeQtMasks) {
         const char* mask;
         const char* qt;
     };
-    const Case cases[] = {{"0;0;", "9; "}, {"", ""}, {"!99/99;1;_", "!00/00;_"}, {"LlAaCc;0;*", "LlNnXx;*"},
+    const Case cases[] = {{"0;0;", "9; "},
+                          {"", ""},
+                          {"!99/99;1;_", "!00/00;_"},
+                          {"LlAaCc;0;*", "LlNnXx;*"},
                           {"\\0-0", "\\0-9; "}};
     for (const Case& c : cases) EXPECT_EQ(QtInputMask(c.mask), c.qt) << c.mask;
 }
@@ -129,7 +131,8 @@ TEST(DialogTextsTest, MasksBecomeQtMasks) {
 TEST(MhtTest, TheHtmlPartIsFoundAndDecoded) {
     const std::string archive =
         "MIME-Version: 1.0\r\nContent-Type: multipart/related; boundary=\"b\"\r\n\r\n--b\r\n"
-        "Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\n"
+        "Content-Type: text/html; charset=\"utf-8\"\r\nContent-Transfer-Encoding: "
+        "quoted-printable\r\n\r\n"
         "<p>a=3Db and a soft=\r\n break</p>\r\n--b--\r\n";
     EXPECT_EQ(HtmlFromMht(archive), "<p>a=b and a soft break</p>\r");
     EXPECT_EQ(HtmlFromMht("Content-Type: text/plain\n\nnothing"), "");

@@ -126,8 +126,9 @@ TEST_F(LifeCycleTest, AnEscapingExceptionBecomesOneBoxAndTheProgramGoesOn) {
         QTimer::singleShot(0, MainForm, ui::Guarded(thrower));
         QTest::qWait(20);
     }
-    EXPECT_EQ(dialogs->Of("error"), (std::vector<std::string>{"model failure", "vector::_M_range_check",
-                                                               "package text", "An unexpected error occurred."}));
+    EXPECT_EQ(dialogs->Of("error"),
+              (std::vector<std::string>{"model failure", "vector::_M_range_check", "package text",
+                                        "An unexpected error occurred."}));
     // A handler bound to a button is guarded the same way.
     MainForm->NewModuleBtn->click();
     EXPECT_NE(GetProject().FindModule("module1"), nullptr);
@@ -138,7 +139,8 @@ TEST_F(LifeCycleTest, TabClicksRunThePageChangeButActivationFromCodeDoesNot) {
     form.AddModulePage("m1");
     form.AddModulePage("m2");
     int changes = 0;
-    QObject::connect(form.ModulePages, &ModulePageControl::Change, &form, [&changes] { ++changes; });
+    QObject::connect(form.ModulePages, &ModulePageControl::Change, &form,
+                     [&changes] { ++changes; });
     form.ActivateModulePage("m1");
     form.Help2Click(nullptr);
     EXPECT_EQ(changes, 0);
@@ -207,13 +209,15 @@ TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
     const std::size_t line = header.find('\n', at);
     header.insert(line + 1, "int added_outside;\r\n");
     folder.Write("m1.h", header);
-    std::filesystem::last_write_time(folder / "m1.h", std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
+    std::filesystem::last_write_time(
+        folder / "m1.h", std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     form.ApplicationEvents1Activate(nullptr);
     EXPECT_EQ(dialogs->Of("message"), std::vector<std::string>{"Modules were updated"});
     EXPECT_TRUE(form.Modified);
     form.MainTimerTimer(nullptr);
     EXPECT_TRUE(form.windowTitle().endsWith("*"));
-    EXPECT_NE(GetProject().FindModule("m1")->headerUserCode.find("added_outside"), std::string::npos);
+    EXPECT_NE(GetProject().FindModule("m1")->headerUserCode.find("added_outside"),
+              std::string::npos);
 }
 
 TEST_F(LifeCycleTest, MainTimerStates) {

@@ -20,7 +20,8 @@ TEST_F(StartTest, WithoutArgumentsANewProjectIsMadeInTheDefaultFolder) {
     EXPECT_FALSE(form.Modified);
     EXPECT_EQ(Designer::GetProject().directory, folder.Path() + "/");
     form.MainTimerTimer(nullptr);
-    EXPECT_EQ(form.windowTitle().toStdString(), "ORN Designer - " + folder.Path() + "/project1.orn");
+    EXPECT_EQ(form.windowTitle().toStdString(),
+              "ORN Designer - " + folder.Path() + "/project1.orn");
     ASSERT_EQ(form.DesignTree->topLevelItemCount(), 1);
     EXPECT_EQ(form.DesignTree->topLevelItem(0)->childCount(), 1);
     EXPECT_EQ(form.SelectedNode(), form.DesignTree->topLevelItem(0));

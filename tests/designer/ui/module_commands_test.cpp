@@ -130,7 +130,8 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     // A module made elsewhere, with its generated files beside it.
     std::filesystem::create_directories(folder / "lib");
     for (const char* ext : {".ornmod", ".h", ".cpp"}) {
-        std::filesystem::copy(folder / (std::string("p/m1") + ext), folder / (std::string("lib/m1") + ext));
+        std::filesystem::copy(folder / (std::string("p/m1") + ext),
+                              folder / (std::string("lib/m1") + ext));
     }
     GetProject().RenameModule("m1", "old");
     form.Modified = false;
@@ -142,8 +143,14 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
         bool opened;
     };
     const Case cases[] = {
-        {"from elsewhere, with m1.h already beside the project", folder / "lib/m1.ornmod", {"Failed to copy: m1.h"}, false},
-        {"a module the project holds", folder / "p/p.orn", {"Failed to open: " + folder / "p/p.orn"}, false},
+        {"from elsewhere, with m1.h already beside the project",
+         folder / "lib/m1.ornmod",
+         {"Failed to copy: m1.h"},
+         false},
+        {"a module the project holds",
+         folder / "p/p.orn",
+         {"Failed to open: " + folder / "p/p.orn"},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -175,7 +182,8 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     dialogs->log.clear();
     dialogs->openFiles.push_back({folder / "p/m1.ornmod"});
     form.OpenModuleBtnClick(nullptr);
-    EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"Failed to open: " + folder / "p/m1.ornmod"});
+    EXPECT_EQ(dialogs->Of("error"),
+              std::vector<std::string>{"Failed to open: " + folder / "p/m1.ornmod"});
 }
 
 TEST_F(ModuleCommandsTest, AFailedCopyTakesTheModuleOutAgain) {

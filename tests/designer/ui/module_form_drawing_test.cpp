@@ -80,8 +80,11 @@ TEST_F(DrawingTest, APartPaintedAloneMatchesTheSamePartOfTheWhole) {
     const QRect whole(0, 0, 480, 360);
     QImage reference(whole.size(), QImage::Format_RGB32);
     DrawModulePicture(reference, whole, &M(), editor.View, 16);
-    const QRect parts[] = {{100, 40, 60, 30}, {170, 100, 50, 80}, {300, 290, 100, 40},
-                           {60, 270, 60, 16}, {0, 0, 200, 200}};
+    const QRect parts[] = {{100, 40, 60, 30},
+                           {170, 100, 50, 80},
+                           {300, 290, 100, 40},
+                           {60, 270, 60, 16},
+                           {0, 0, 200, 200}};
     for (const QRect& part : parts) {
         QImage image(part.size(), QImage::Format_RGB32);
         DrawModulePicture(image, part, &M(), editor.View, 16);
@@ -92,7 +95,8 @@ TEST_F(DrawingTest, APartPaintedAloneMatchesTheSamePartOfTheWhole) {
         // pixel; the border rows and columns are left out.
         for (int y = 1; y + 1 < part.height(); ++y)
             for (int x = 1; x + 1 < part.width(); ++x)
-                if (image.pixel(x, y) != expected.pixel(x, y) && differing++ == 0) first = QPoint(x, y);
+                if (image.pixel(x, y) != expected.pixel(x, y) && differing++ == 0)
+                    first = QPoint(x, y);
         EXPECT_EQ(differing, 0) << "part at " << part.x() << "," << part.y() << ": first at "
                                 << first.x() + part.x() << "," << first.y() + part.y();
     }
@@ -147,7 +151,8 @@ TEST_F(DrawingTest, TheCachedPictureCoversOnlyWhatIsPaintedOfALargePage) {
     const QImage image = Paint(part);
     EXPECT_EQ(image.pixel(6398 - 6000, 5200 - 5000), kBlue);
     EXPECT_TRUE(view.CachedRect().contains(part));
-    const qint64 cached = static_cast<qint64>(view.CachedPicture().width()) * view.CachedPicture().height();
+    const qint64 cached =
+        static_cast<qint64>(view.CachedPicture().width()) * view.CachedPicture().height();
     EXPECT_LE(cached, ModuleDiagramView::kMaxCachePixels);
     EXPECT_LT(cached, 1500LL * 1200LL);  // the part and its margins, not the page
     EXPECT_FALSE(editor.Dirty);
@@ -162,7 +167,8 @@ TEST_F(DrawingTest, TheCachedPictureCoversOnlyWhatIsPaintedOfALargePage) {
 }
 
 TEST_F(DrawingTest, InstanceViewShowsTheModuleSymbolWithItsPins) {
-    for (int i = 0; i < 3; ++i) M().AddInPort(InPort("in" + std::to_string(i), "int", {32, 32 + 32 * i}));
+    for (int i = 0; i < 3; ++i)
+        M().AddInPort(InPort("in" + std::to_string(i), "int", {32, 32 + 32 * i}));
     M().AddOutPort(OutPort("out", "int", {300, 32}));
     M().UpdateSymbolSize();
     ModuleInstanceView instance([this] { return host.CurrentModule(); }, 16, nullptr);

@@ -113,14 +113,16 @@ TEST_F(ModuleFormTest, DeleteAsksAndRemovesTheSelection) {
     editor->UpdateToolbar();
     dialogs->answers.push_back(ui::Answer::Yes);
     QTest::mouseClick(editor->DeleteBtn, Qt::LeftButton);
-    EXPECT_EQ(dialogs->Of("ask"), std::vector<std::string>{"Do you want to delete selected objects?"});
+    EXPECT_EQ(dialogs->Of("ask"),
+              std::vector<std::string>{"Do you want to delete selected objects?"});
     EXPECT_TRUE(M().inPorts.empty());
     EXPECT_TRUE(main->Modified);
 }
 
 TEST_F(ModuleFormTest, CodePagesShowGeneratedTextAndKeepUserCodeThroughASave) {
     ShowPage("Header");
-    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(QString::fromStdString(M().name) + " : public ORN::Module"));
+    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(QString::fromStdString(M().name) +
+                                                           " : public ORN::Module"));
     TypeUserLine(editor->HeaderEdit, "int counter;");
     EXPECT_TRUE(main->Modified);
     EXPECT_EQ(M().headerUserCode.rfind("\nint counter;\n", 0), 0u);
@@ -176,10 +178,12 @@ TEST_F(ModuleFormTest, PagesAndThePageSizeOfTheView) {
     M().pageHeight = 3;
     editor->ResizeView();
     EXPECT_EQ(editor->ModuleView->size(), QSize(3000, 3375));
-    const char* buttons[] = {"ArrowBtn",    "NewInportBtn", "NewOutportBtn", "NewGPortBtn",
-                             "NewWireBtn",  "NewHandlerBtn", "NewFiberBtn",  "NewThreadBtn",
-                             "NewTextBtn",  "NewInstanceBtn", "CopyBtn",     "DeleteBtn", "RedrawBtn"};
-    for (const char* name : buttons) EXPECT_NE(editor->findChild<QToolButton*>(name), nullptr) << name;
+    const char* buttons[] = {"ArrowBtn",   "NewInportBtn",   "NewOutportBtn", "NewGPortBtn",
+                             "NewWireBtn", "NewHandlerBtn",  "NewFiberBtn",   "NewThreadBtn",
+                             "NewTextBtn", "NewInstanceBtn", "CopyBtn",       "DeleteBtn",
+                             "RedrawBtn"};
+    for (const char* name : buttons)
+        EXPECT_NE(editor->findChild<QToolButton*>(name), nullptr) << name;
 }
 
 }  // namespace

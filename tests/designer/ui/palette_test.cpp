@@ -34,7 +34,8 @@ TEST_F(PaletteTest, ButtonsStandForQualifiedNamesAndAreNeverDoubled) {
 TEST_F(PaletteTest, PointingAndSelectingShowThePreview) {
     TMainForm& form = Start();
     form.AddModulePage("m1");
-    GetProject().FindModule("m1")->AddInPort(Designer::InPort("in1", "int", Designer::IPoint(16, 16)));
+    GetProject().FindModule("m1")->AddInPort(
+        Designer::InPort("in1", "int", Designer::IPoint(16, 16)));
     GetProject().FindModule("m1")->UpdateSymbolSize();
     QTreeWidgetItem* button = form.FindPaletteItem("Current Project", "m1");
     QTreeWidgetItem* missing = form.AddPaletteButton("lib", "gone");

@@ -58,10 +58,13 @@ TEST_F(ProjectCommandsTest, NewProjectAnswersAndFailures) {
         ASSERT_TRUE(form.Modified);
         dialogs->log.clear();
         for (Answer a : c.answers) dialogs->answers.push_back(a);
-        for (const std::string& f : c.saveAs) dialogs->saveFiles.push_back(f.empty() ? "" : work / f);
+        for (const std::string& f : c.saveAs)
+            dialogs->saveFiles.push_back(f.empty() ? "" : work / f);
         form.NewProjectBtnClick(nullptr);
         form.MainTimerTimer(nullptr);
-        EXPECT_EQ(dialogs->Of("ask"), std::vector<std::string>{"Project file was modified. Do you want to save changes?"});
+        EXPECT_EQ(
+            dialogs->Of("ask"),
+            std::vector<std::string>{"Project file was modified. Do you want to save changes?"});
         EXPECT_EQ(GetProject().FindModule("m1") == nullptr, c.replaced);
         EXPECT_EQ(form.ModulePages->PageCount(), c.replaced ? 1 : 2);
         EXPECT_EQ(form.Modified, !c.replaced);
@@ -108,7 +111,8 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheModifiedMark) {
     folder.Write("demo", "in the way");
     form.SaveProjectBtnClick(nullptr);
     ASSERT_EQ(dialogs->Of("error").size(), 1u);
-    EXPECT_EQ(dialogs->Of("error")[0].rfind("File Save - Failed: Failed to write ", 0), 0u) << dialogs->Of("error")[0];
+    EXPECT_EQ(dialogs->Of("error")[0].rfind("File Save - Failed: Failed to write ", 0), 0u)
+        << dialogs->Of("error")[0];
     EXPECT_TRUE(form.Modified);
     form.MainTimerTimer(nullptr);
     EXPECT_TRUE(Starred());
@@ -136,7 +140,9 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
         folder.Write("bad/bad.orn", content);
         form.OpenProject(folder / "bad/bad.orn");
         ASSERT_EQ(dialogs->Of("error").size(), 1u);
-        EXPECT_EQ(dialogs->Of("error")[0].rfind("File Open - Failed: Failed to open " + folder / "bad/bad.orn", 0), 0u)
+        EXPECT_EQ(dialogs->Of("error")[0].rfind(
+                      "File Open - Failed: Failed to open " + folder / "bad/bad.orn", 0),
+                  0u)
             << dialogs->Of("error")[0];
         EXPECT_EQ(GetProject().name, "demo");
         EXPECT_NE(GetProject().FindModule("m2"), nullptr);
@@ -146,7 +152,8 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
     }
     dialogs->log.clear();
     form.OpenProject(folder / "missing.orn");
-    EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"File Open - Failed: Failed to open " + folder / "missing.orn"});
+    EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"File Open - Failed: Failed to open " +
+                                                             folder / "missing.orn"});
 }
 
 TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) {

@@ -46,9 +46,8 @@ TEST(PropertyNames, ReservedSetsTable) {
 
 TEST(PropertyNames, NamesThatWouldBreakWhatTheyBecomeAreRefused) {
     const std::string project = "demo";
-    const char* refused[] = {"",         "a::b",  "a:b",      ":",   "a/b",       "a\\b",
-                             "a\"b",     "a\x01", "tab\there", "\x7f", ".",         "..",
-                             "demo",     "dllmacro"};
+    const char* refused[] = {"",      "a::b",      "a:b",  ":", "a/b", "a\\b", "a\"b",
+                             "a\x01", "tab\there", "\x7f", ".", "..",  "demo", "dllmacro"};
     for (const char* name : refused) EXPECT_FALSE(IsUsableName(name, project)) << name;
     const char* accepted[] = {"module1", "in_2", "_x", "Demo", "dllmacro2", "a.b", "x9y"};
     for (const char* name : accepted) EXPECT_TRUE(IsUsableName(name, project)) << name;

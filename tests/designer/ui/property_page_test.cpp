@@ -30,8 +30,8 @@ TEST_F(PropertyPageTest, EveryElementPageWithoutItsObjectIsTitleOnly) {
                                   BuildInstancePage(nullptr), BuildWirePage(nullptr),
                                   BuildHandlerPage(nullptr),  BuildFunctionPage(nullptr),
                                   BuildTextPage(nullptr)};
-    const char* titles[] = {"Module Properties",   "Port Properties",    "Instance Properties",
-                            "Wire Properties",     "Handler Properties", "Function Properties",
+    const char* titles[] = {"Module Properties", "Port Properties",    "Instance Properties",
+                            "Wire Properties",   "Handler Properties", "Function Properties",
                             "Text Properties"};
     for (std::size_t i = 0; i < std::size(pages); ++i) {
         EXPECT_EQ(pages[i].title, titles[i]);
@@ -46,7 +46,7 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
     s.userProfile = "/home/u";
     PropertyPage page = BuildDesignerPage(s);
     EXPECT_EQ(Keys(page), (std::vector<std::string>{"Version", "Build", "Default Working Directory",
-                                                     "Compiler", "Help File"}));
+                                                    "Compiler", "Help File"}));
     EXPECT_EQ(Value(page, "Default Working Directory"), "/home/u/Documents/ORN Projects");
     EXPECT_EQ(Value(page, "Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Value(page, "Help File"), "web");
@@ -56,7 +56,8 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
 
     s.defaultDir = "/work";
     s.compiler = "Visual C++ 2010 (64-bit)";
-    for (const auto& [help, shown] : {std::pair{"local", "local"}, {"Local", "web"}, {"web", "web"}}) {
+    for (const auto& [help, shown] :
+         {std::pair{"local", "local"}, {"Local", "web"}, {"web", "web"}}) {
         s.helpFile = help;
         page = BuildDesignerPage(s);
         EXPECT_EQ(Value(page, "Help File"), shown) << help;
@@ -107,9 +108,11 @@ TEST_F(PropertyPageTest, ModulePageCountsAndTestOnlyFileRows) {
 TEST_F(PropertyPageTest, PortPageShowsEventRowsOnlyForOutputs) {
     const InPort in("in1", "int", IPoint(4, 8));
     const OutPort out("out1", "int", IPoint(4, 8));
-    EXPECT_EQ(Keys(BuildPortPage(&in)), (std::vector<std::string>{"Name", "Data Type", "Default Value", "Position"}));
-    EXPECT_EQ(Keys(BuildPortPage(&out)), (std::vector<std::string>{"Name", "Data Type", "Default Value", "Event Type",
-                                                                    "Signal Condition", "Position"}));
+    EXPECT_EQ(Keys(BuildPortPage(&in)),
+              (std::vector<std::string>{"Name", "Data Type", "Default Value", "Position"}));
+    EXPECT_EQ(Keys(BuildPortPage(&out)),
+              (std::vector<std::string>{"Name", "Data Type", "Default Value", "Event Type",
+                                        "Signal Condition", "Position"}));
     EXPECT_EQ(Value(BuildPortPage(&in), "Position"), "(4, 8)");
 }
 

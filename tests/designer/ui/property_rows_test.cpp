@@ -111,20 +111,31 @@ TEST(PropertyRows, PickedTextsMapToStoredCodes) {
         bool fiber;
     };
     const Case cases[] = {
-        {"signal", 2, 4, 6, false},       {"const signal", 3, 4, 6, false},
-        {"direct signal", 7, 4, 6, false}, {"event", 4, 4, 6, false},
+        {"signal", 2, 4, 6, false},
+        {"const signal", 3, 4, 6, false},
+        {"direct signal", 7, 4, 6, false},
+        {"event", 4, 4, 6, false},
         {"custom", 5, 4, 6, false},
         // Kinds the wire list does not map fall back to the connector.
-        {"wire", 0, 4, 6, false},          {"q-signal", 0, 4, 6, false},
-        {"connector", 0, 4, 6, false},     {"Signal", 0, 4, 6, false},
-        {"handler", 0, 0, 6, false},       {"log", 0, 1, 6, false},
-        {"trace", 0, 2, 6, false},         {"async handler", 0, 3, 6, false},
+        {"wire", 0, 4, 6, false},
+        {"q-signal", 0, 4, 6, false},
+        {"connector", 0, 4, 6, false},
+        {"Signal", 0, 4, 6, false},
+        {"handler", 0, 0, 6, false},
+        {"log", 0, 1, 6, false},
+        {"trace", 0, 2, 6, false},
+        {"async handler", 0, 3, 6, false},
         {"unknown", 0, 4, 6, false},
-        {"annotation", 0, 4, 0, false},    {"comment", 0, 4, 1, false},
-        {"private", 0, 4, 2, false},       {"protected", 0, 4, 3, false},
-        {"public", 0, 4, 4, false},        {"preamble", 0, 4, 5, false},
-        {"fiber", 0, 4, 6, true},          {"thread", 0, 4, 6, false},
-        {"Fiber", 0, 4, 6, false},         {"", 0, 4, 6, false},
+        {"annotation", 0, 4, 0, false},
+        {"comment", 0, 4, 1, false},
+        {"private", 0, 4, 2, false},
+        {"protected", 0, 4, 3, false},
+        {"public", 0, 4, 4, false},
+        {"preamble", 0, 4, 5, false},
+        {"fiber", 0, 4, 6, true},
+        {"thread", 0, 4, 6, false},
+        {"Fiber", 0, 4, 6, false},
+        {"", 0, 4, 6, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WireTypeFromText(c.text), c.wire) << c.text;
@@ -145,7 +156,7 @@ TEST(PropertyRows, WireRowsFollowTheType) {
         bool dataShown;
         bool eventShown;
     };
-    const Case cases[] = {{0, true, false}, {1, true, true},  {2, true, true}, {3, true, false},
+    const Case cases[] = {{0, true, false},  {1, true, true},  {2, true, true}, {3, true, false},
                           {4, false, false}, {5, true, false}, {6, true, true}, {7, true, true}};
     for (const Case& c : cases) {
         wire.type = c.type;

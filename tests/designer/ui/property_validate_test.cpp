@@ -80,7 +80,8 @@ TEST_F(PropertyValidate, RenamesPropagate) {
     EXPECT_EQ(project.name, "plant");
     EXPECT_EQ(e.nodeText, "plant");
     EXPECT_TRUE(e.modified && e.showSourceInOpenEditors);
-    EXPECT_EQ(Top().sourceUserCode, "// plant plant.h demo_x demo2 plant::y child runner onClock\n");
+    EXPECT_EQ(Top().sourceUserCode,
+              "// plant plant.h demo_x demo2 plant::y child runner onClock\n");
     EXPECT_EQ(project.FindModule("leaf")->sourceUserCode, "// leaf uses top and plant.h\n");
     EXPECT_EQ(Top().headerUserCode, "// top header: child runner\n");
 }
@@ -132,8 +133,8 @@ TEST_F(PropertyValidate, RefusalsChangeNothing) {
     };
     const Designer::Project before = project;
     for (const Case& c : cases) {
-        EXPECT_EQ(Refusal(c.title, c.key, c.text, c.node), c.message) << c.title << " / " << c.key
-                                                                      << " / " << c.text;
+        EXPECT_EQ(Refusal(c.title, c.key, c.text, c.node), c.message)
+            << c.title << " / " << c.key << " / " << c.text;
         EXPECT_EQ(project.name, before.name);
         ASSERT_EQ(project.modules.size(), before.modules.size());
         for (std::size_t m = 0; m < project.modules.size(); ++m) {
@@ -189,7 +190,8 @@ TEST_F(PropertyValidate, EqualValuesChangeNothingAndValuesAreStored) {
     EXPECT_EQ(Top().instances[0].templateArgs, "int, 3");
     Validate("Module Properties", "Template Parameters", "typename T;", ModuleNode("top"));
     EXPECT_EQ(Top().templateParameters, "typename T;");
-    EXPECT_TRUE(Validate("Function Properties", "Stack Size (Bytes)", "$1000", Element(1)).modified);
+    EXPECT_TRUE(
+        Validate("Function Properties", "Stack Size (Bytes)", "$1000", Element(1)).modified);
     EXPECT_EQ(Top().functions[0].stackSize, 4096);
 
     // Page sizes hold to one digit from 1 to 9 and resize the diagram.
@@ -218,10 +220,11 @@ TEST_F(PropertyValidate, RenamesOntoExistingFilesAskFirst) {
     e = Validate("Module Properties", "Name", "leaf", ModuleNode("sub"));
     EXPECT_TRUE(e.restoreRow);
     EXPECT_NE(project.FindModule("sub"), nullptr);
-    EXPECT_EQ(asked.questions,
-              (std::vector<std::string>{
-                  "Project " + folder.Path() + "/demo2.orn\nalready exists. Do you want to overwrite it?",
-                  "File " + folder.Path() + "/leaf.cpp\nalready exists. Do you want to overwrite it?"}));
+    EXPECT_EQ(
+        asked.questions,
+        (std::vector<std::string>{
+            "Project " + folder.Path() + "/demo2.orn\nalready exists. Do you want to overwrite it?",
+            "File " + folder.Path() + "/leaf.cpp\nalready exists. Do you want to overwrite it?"}));
 
     asked.answer = true;
     EXPECT_TRUE(Validate("Project Properties", "Name", "demo2", ModuleNode("demo")).modified);

@@ -76,7 +76,8 @@ TEST_F(PropertyWindow, PositionDialogMovesTheElement) {
     EXPECT_EQ(Row("Position"), "(320, 64)");
     EXPECT_TRUE(form->Modified);
     // (The About box goes first: the window shows it at every start.)
-    EXPECT_EQ(scripted->modalDialogs, (std::vector<std::string>{"AboutDialog", "PositionForm", "PositionForm"}));
+    EXPECT_EQ(scripted->modalDialogs,
+              (std::vector<std::string>{"AboutDialog", "PositionForm", "PositionForm"}));
 }
 
 TEST_F(PropertyWindow, StringsDialogEditsATextBlock) {
@@ -114,8 +115,8 @@ TEST_F(PropertyWindow, TriggersDialogReplacesTheTriggerSet) {
         for (int i = 0; i < triggers.TriggerList->count(); ++i)
             items.push_back(triggers.TriggerList->item(i)->text().toStdString());
         EXPECT_EQ(items, (std::vector<std::string>{"ORN::eReset()", "ORN::eIdle()", "ORN::eStop()",
-                                                   "ORN::eTick()", "ORN::eRtTick()", "ORN::eDelta()",
-                                                   "g1", "in1", "net1", "out1"}));
+                                                   "ORN::eTick()", "ORN::eRtTick()",
+                                                   "ORN::eDelta()", "g1", "in1", "net1", "out1"}));
         EXPECT_EQ(triggers.GetChecked(), std::set<std::string>{"in1"});
         triggers.TriggerList->item(3)->setCheckState(Qt::Checked);
         return int(QDialog::Accepted);
@@ -200,7 +201,8 @@ TEST_F(PropertyWindow, ListDialogsEditTheProjectsLists) {
     };
     ClickEllipsis();
     EXPECT_EQ(GetProject().dependencies[4], "x.lib");
-    EXPECT_EQ(scripted->fileDialogs.back().filter, "Library Files (*.lib)|*.lib|All Files (*.*)|*.*");
+    EXPECT_EQ(scripted->fileDialogs.back().filter,
+              "Library Files (*.lib)|*.lib|All Files (*.*)|*.*");
     scripted->onModal = [](QDialog& dialog) {
         auto& lists = static_cast<TFileForm&>(dialog);
         lists.PageControl1->setCurrentIndex(4);
@@ -249,8 +251,9 @@ TEST_F(PropertyWindow, FolderRows) {
     EXPECT_FALSE(form->Modified);
     ClickEllipsis();  // answered No
     EXPECT_EQ(GetProject().directory, folder.Path() + "/");
-    EXPECT_EQ(scripted->Of("ask"), std::vector<std::string>{"Project " + elsewhere.Path() +
-                                                            "/demo.orn\nalready exists. Do you want to overwrite it?"});
+    EXPECT_EQ(scripted->Of("ask"),
+              std::vector<std::string>{"Project " + elsewhere.Path() +
+                                       "/demo.orn\nalready exists. Do you want to overwrite it?"});
     scripted->folders = {elsewhere.Path()};
     scripted->answers = {ui::Answer::Yes};
     ClickEllipsis();

@@ -126,14 +126,16 @@ void RoadTest::TypeLines(QPlainTextEdit* edit, const std::string& anchor, int be
     }
 }
 
-void RoadTest::TypeRow(const std::vector<std::string>& node, const std::string& key, const std::string& value) {
+void RoadTest::TypeRow(const std::vector<std::string>& node, const std::string& key,
+                       const std::string& value) {
     Select(node);
     EnterRow(key);
     TypeAndEnter(value);
     QApplication::processEvents();
 }
 
-void RoadTest::PickRow(const std::vector<std::string>& node, const std::string& key, const std::string& entry) {
+void RoadTest::PickRow(const std::vector<std::string>& node, const std::string& key,
+                       const std::string& entry) {
     Select(node);
     EnterRow(key);
     Pick(entry);
@@ -142,20 +144,23 @@ void RoadTest::PickRow(const std::vector<std::string>& node, const std::string& 
 
 std::vector<std::string> RoadTest::TreeTexts() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < form->DesignTree->topLevelItemCount(); ++i) AddTexts(form->DesignTree->topLevelItem(i), 0, texts);
+    for (int i = 0; i < form->DesignTree->topLevelItemCount(); ++i)
+        AddTexts(form->DesignTree->topLevelItem(i), 0, texts);
     return texts;
 }
 
 std::vector<std::string> RoadTest::PageCaptions() const {
     std::vector<std::string> captions;
-    for (int i = 0; i < form->ModulePages->PageCount(); ++i) captions.push_back(form->ModulePages->Page(i)->Caption);
+    for (int i = 0; i < form->ModulePages->PageCount(); ++i)
+        captions.push_back(form->ModulePages->Page(i)->Caption);
     return captions;
 }
 
 std::vector<std::string> RoadTest::PaletteButtons(const std::string& category) const {
     std::vector<std::string> buttons;
     if (QTreeWidgetItem* node = form->FindPaletteCategory(category))
-        for (int i = 0; i < node->childCount(); ++i) buttons.push_back(node->child(i)->text(0).toStdString());
+        for (int i = 0; i < node->childCount(); ++i)
+            buttons.push_back(node->child(i)->text(0).toStdString());
     return buttons;
 }
 

@@ -52,8 +52,10 @@ protected:
                    const std::vector<std::string>& lines) const;
 
     // The property grid, as a user fills it in: select the node, then type into or pick in a row.
-    void TypeRow(const std::vector<std::string>& node, const std::string& key, const std::string& value);
-    void PickRow(const std::vector<std::string>& node, const std::string& key, const std::string& entry);
+    void TypeRow(const std::vector<std::string>& node, const std::string& key,
+                 const std::string& value);
+    void PickRow(const std::vector<std::string>& node, const std::string& key,
+                 const std::string& entry);
 
     // Every node of the project tree, depth first, each text indented by two blanks a level.
     std::vector<std::string> TreeTexts() const;

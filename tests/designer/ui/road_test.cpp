@@ -63,7 +63,8 @@ Strings FailureLines(const Strings& lines) {
 }
 
 bool HasValue(const util::TraceSamples& samples, double value) {
-    return std::any_of(samples.begin(), samples.end(), [value](const auto& s) { return s.second == value; });
+    return std::any_of(samples.begin(), samples.end(),
+                       [value](const auto& s) { return s.second == value; });
 }
 
 // Everything of the project that a save stores and an open gives back: each own module's file as
@@ -210,7 +211,8 @@ void Road::DrawTheLibraryModule() {
     ShowEditorPage("Header");
     TypeLines(editor.HeaderEdit, "\tvoid Double()", 1, {"\t\tout1 = in1.Read() * 2;"});
     ShowEditorPage("Module View");
-    EXPECT_NE(m.headerUserCode.find("\tvoid Double()\n\t{\n\t\tout1 = in1.Read() * 2;\n\t}"), std::string::npos)
+    EXPECT_NE(m.headerUserCode.find("\tvoid Double()\n\t{\n\t\tout1 = in1.Read() * 2;\n\t}"),
+              std::string::npos)
         << m.headerUserCode;
 }
 
@@ -257,12 +259,14 @@ void Road::DrawTheTestModule() {
     ASSERT_EQ(m.wires.size(), 2u);
     const std::string into = m.wires[0].name;
     const std::string outOf = m.wires[1].name;
-    EXPECT_EQ(m.instances[0].portMap, (std::map<std::string, std::string>{{"in1", into}, {"out1", outOf}}));
+    EXPECT_EQ(m.instances[0].portMap,
+              (std::map<std::string, std::string>{{"in1", into}, {"out1", outOf}}));
     TypeRow({"module2", "Wires", into}, "Name", "ticks");
     TypeRow({"module2", "Wires", "ticks"}, "Data Type", "int");
     TypeRow({"module2", "Wires", outOf}, "Name", "counts");
     TypeRow({"module2", "Wires", "counts"}, "Data Type", "int");
-    EXPECT_EQ(m.instances[0].portMap, (std::map<std::string, std::string>{{"in1", "ticks"}, {"out1", "counts"}}));
+    EXPECT_EQ(m.instances[0].portMap,
+              (std::map<std::string, std::string>{{"in1", "ticks"}, {"out1", "counts"}}));
 
     Step("module2: a log handler, a trace handler and a fiber");
     Click(editor.NewHandlerBtn);
@@ -278,14 +282,16 @@ void Road::DrawTheTestModule() {
     TypeRow({"module2", "Functions", "function2"}, "Name", "TraceAll");
     PickRow({"module2", "Functions", "TraceAll"}, "Action Type", "trace");
     TypeRow({"module2", "Functions", "function3"}, "Name", "Drive");
-    for (const auto& [handler, triggers] : {std::pair<std::string, Strings>{"LogCounts", {"counts"}},
-                                            std::pair<std::string, Strings>{"TraceAll", {"counts", "ticks"}}}) {
+    for (const auto& [handler, triggers] :
+         {std::pair<std::string, Strings>{"LogCounts", {"counts"}},
+          std::pair<std::string, Strings>{"TraceAll", {"counts", "ticks"}}}) {
         Select({"module2", "Functions", handler});
         EnterRow("Triggers");
         scripted->onModal = [&triggers](QDialog& dialog) {
             auto& list = dynamic_cast<TTriggersForm&>(dialog);
             for (const std::string& trigger : triggers)
-                for (QListWidgetItem* item : list.TriggerList->findItems(QString::fromStdString(trigger), Qt::MatchExactly))
+                for (QListWidgetItem* item :
+                     list.TriggerList->findItems(QString::fromStdString(trigger), Qt::MatchExactly))
                     item->setCheckState(Qt::Checked);
             QTest::mouseClick(list.OkBtn, Qt::LeftButton);
             return list.result();
@@ -302,7 +308,8 @@ void Road::DrawTheTestModule() {
     Step("module2: the fiber's body on the Header page");
     ShowEditorPage("Header");
     TypeLines(editor.HeaderEdit, Designer::kUserCodeBegin, 0, {"\tint next_ = 0;"});
-    TypeLines(editor.HeaderEdit, "\tvoid Drive()", 1, {"\t\tticks = ++next_;", "\t\tORN::Wait(ORN::Tick * 1);"});
+    TypeLines(editor.HeaderEdit, "\tvoid Drive()", 1,
+              {"\t\tticks = ++next_;", "\t\tORN::Wait(ORN::Tick * 1);"});
     ShowEditorPage("Module View");
     EXPECT_EQ(m.headerUserCode.rfind("\n\tint next_ = 0;", 0), 0u) << m.headerUserCode;
 }
@@ -317,7 +324,8 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_EQ(TreeTexts(), (Strings{"Designer", "  project1"}));
     EXPECT_EQ(PageCaptions(), Strings{"Home"});
     form->MainTimerTimer(nullptr);
-    EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + folder.Path() + "/project1.orn");
+    EXPECT_EQ(form->windowTitle().toStdString(),
+              "ORN Designer - " + folder.Path() + "/project1.orn");
     EXPECT_EQ(form->Panel9->Caption(), "Designer Properties");
     EXPECT_EQ(Row("Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Row("Default Working Directory"), folder.Path());
@@ -339,16 +347,19 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 
     // A folder stands where its first element made it: in module1 "Functions" came before
     // "Wires". A rebuild (an open) puts the folders in their fixed order.
-    const Strings module2{"    module2", "      Instances", "        i1",        "      Wires",
-                          "        ticks", "        counts", "      Functions", "        LogCounts",
-                          "        TraceAll", "        Drive"};
-    Strings drawn{"Designer", "  road", "    module1", "      Ports", "        in1", "        out1",
-                  "      Functions", "        Double", "      Wires", "        in1"};
+    const Strings module2{"    module2",     "      Instances",   "        i1",
+                          "      Wires",     "        ticks",     "        counts",
+                          "      Functions", "        LogCounts", "        TraceAll",
+                          "        Drive"};
+    Strings drawn{"Designer",    "  road",       "    module1",     "      Ports",
+                  "        in1", "        out1", "      Functions", "        Double",
+                  "      Wires", "        in1"};
     drawn.insert(drawn.end(), module2.begin(), module2.end());
-    const Strings tree{"Designer", "  road", "    module1", "      Ports", "        in1", "        out1",
-                       "      Wires", "        in1", "      Functions", "        Double", "    module2",
-                       "      Wires", "        ticks", "        counts", "      Functions", "        LogCounts",
-                       "        TraceAll", "        Drive", "      Instances", "        i1"};
+    const Strings tree{"Designer",         "  road",         "    module1",     "      Ports",
+                       "        in1",      "        out1",   "      Wires",     "        in1",
+                       "      Functions",  "        Double", "    module2",     "      Wires",
+                       "        ticks",    "        counts", "      Functions", "        LogCounts",
+                       "        TraceAll", "        Drive",  "      Instances", "        i1"};
     form->DesignTree->expandAll();
     EXPECT_EQ(TreeTexts(), drawn);
 
@@ -367,40 +378,49 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_FALSE(form->Modified);
     form->MainTimerTimer(nullptr);
     EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
-    for (const char* file : {"road.orn", "road.h", "module1.h", "module1.cpp", "module1.ornmod", "module2.h",
-                             "module2.cpp", "module2.ornmod"})
+    for (const char* file : {"road.orn", "road.h", "module1.h", "module1.cpp", "module1.ornmod",
+                             "module2.h", "module2.cpp", "module2.ornmod"})
         EXPECT_TRUE(fs::exists(RoadFile(file))) << file;
 
     Step("Build: Debug Dll through the output dialog");
-    const Strings built = ThroughOutputDialog(form->BuildBtn, [] {
-        EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
-        EXPECT_FALSE(MemoForm->DebugBox->isEnabled());
-        EXPECT_FALSE(MemoForm->ReleaseBox->isEnabled());
-    }, "road_3_build_output");
+    const Strings built = ThroughOutputDialog(
+        form->BuildBtn,
+        [] {
+            EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
+            EXPECT_FALSE(MemoForm->DebugBox->isEnabled());
+            EXPECT_FALSE(MemoForm->ReleaseBox->isEnabled());
+        },
+        "road_3_build_output");
     EXPECT_EQ(MemoForm->windowTitle(), "Build Targets");
     EXPECT_TRUE(FailureLines(built).empty()) << ::testing::PrintToString(built);
     for (const char* project : {"road", "module2"}) {
-        EXPECT_TRUE(Holds(built, "msbuild \"" + std::string(project) +
-                                     ".vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"))
+        EXPECT_TRUE(Holds(
+            built, "msbuild \"" + std::string(project) +
+                       ".vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"))
             << project << ::testing::PrintToString(built);
     }
-    EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2) << ::testing::PrintToString(built);
+    EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2)
+        << ::testing::PrintToString(built);
     EXPECT_TRUE(fs::exists(RoadFile("VC8/DebugDll/road.dll")));
     EXPECT_TRUE(fs::exists(RoadFile("VC8/DebugDll/module2.exe")));
     if (HasFailure()) return;
 
     Step("Run Test Modules with a time-out of 30 s");
     PreloadSanitizers();
-    const Strings ran = ThroughOutputDialog(form->RunBtn, [] {
-        EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
-        EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
-        QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
-        MemoForm->TimeoutEdit->selectAll();
-        QTest::keyClicks(MemoForm->TimeoutEdit, "30");
-    }, "road_4_test_run");
+    const Strings ran = ThroughOutputDialog(
+        form->RunBtn,
+        [] {
+            EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
+            EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+            QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+            MemoForm->TimeoutEdit->selectAll();
+            QTest::keyClicks(MemoForm->TimeoutEdit, "30");
+        },
+        "road_4_test_run");
     unsetenv("LD_PRELOAD");
     EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
-    EXPECT_TRUE(Holds(ran, "Starting process: DebugDll\\module2.exe")) << ::testing::PrintToString(ran);
+    EXPECT_TRUE(Holds(ran, "Starting process: DebugDll\\module2.exe"))
+        << ::testing::PrintToString(ran);
     EXPECT_TRUE(Holds(ran, "DebugDll\\module2.exe : \tFINISHED")) << ::testing::PrintToString(ran);
     EXPECT_TRUE(FailureLines(ran).empty()) << ::testing::PrintToString(ran);
 
@@ -440,13 +460,14 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     Step("export the project as a package");
     fs::create_directories(folder / "packages");
     SetSetting("PackageDir", folder / "packages");
-    const Strings exported = ThroughOutputDialog(form->ExportBtn, [] {
-        EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
-    });
+    const Strings exported = ThroughOutputDialog(
+        form->ExportBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
     EXPECT_EQ(MemoForm->windowTitle(), "Package Export");
     EXPECT_TRUE(FailureLines(exported).empty()) << ::testing::PrintToString(exported);
-    EXPECT_TRUE(Holds(exported, "module1.ornmod file copied")) << ::testing::PrintToString(exported);
-    for (const char* file : {"road.orn", "module1.h", "module1.ornmod", "road.h", "VC8/DebugDll/road.dll"})
+    EXPECT_TRUE(Holds(exported, "module1.ornmod file copied"))
+        << ::testing::PrintToString(exported);
+    for (const char* file :
+         {"road.orn", "module1.h", "module1.ornmod", "road.h", "VC8/DebugDll/road.dll"})
         EXPECT_TRUE(fs::exists(folder / ("packages/road/" + std::string(file)))) << file;
 
     Step("a second new project imports the package");
@@ -494,7 +515,8 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
     const std::string module = ReadFileBytes(folder / "cut/module1.ornmod");
     fs::resize_file(folder / "cut/module1.ornmod", module.size() / 2);
     fs::copy(RoadFolder(), folder / "garbage", fs::copy_options::recursive);
-    std::ofstream(folder / "garbage/road.orn", std::ios::binary | std::ios::trunc) << std::string(300, '\x5a') << "not a project";
+    std::ofstream(folder / "garbage/road.orn", std::ios::binary | std::ios::trunc)
+        << std::string(300, '\x5a') << "not a project";
 
     form->DesignTree->expandAll();
     const ProjectImage image = ImageOf(GetProject());

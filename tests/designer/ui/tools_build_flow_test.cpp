@@ -60,9 +60,10 @@ protected:
         fs::create_directories(root_ / "settings");
         setenv("ORN_SETTINGS_DIR", (root_ / "settings").c_str(), 1);
         for (const char* version : {"2.0", "3.5", "4.0"})
-            QN::util::WriteRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
-                                             version + "\\MSBuildToolsPath",
-                                         ORN_MSBUILD_FOLDER, true);
+            QN::util::WriteRegistryValue(
+                std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+                    version + "\\MSBuildToolsPath",
+                ORN_MSBUILD_FOLDER, true);
         const std::string key = QN::Designer::GetSettingsKey();
         QN::util::WriteRegistryValue(key + "ORN_include", ORN_SDK_DIR, true);
         QN::util::WriteRegistryValue(key + "ORN_lib", std::string(ORN_SDK_DIR) + "\\VC8", true);
@@ -76,8 +77,10 @@ protected:
     void AddTest(const std::string& name, const std::string& sourceUserCode) {
         auto& module = project_.AddModule(name);
         module.test = true;
-        module.AddFunction(QN::Designer::Function("Drive", {64, 64}, QN::Designer::FunctionType::Fiber));
-        module.headerUserCode = "\nprivate:\n\tvoid Drive()\n\t{\n\t\tORN::Wait(ORN::Tick * 1);\n\t}";
+        module.AddFunction(
+            QN::Designer::Function("Drive", {64, 64}, QN::Designer::FunctionType::Fiber));
+        module.headerUserCode =
+            "\nprivate:\n\tvoid Drive()\n\t{\n\t\tORN::Wait(ORN::Tick * 1);\n\t}";
         module.sourceUserCode = sourceUserCode;
     }
 
@@ -88,7 +91,8 @@ protected:
     }
 
     void Build(const std::function<bool()>& cancelled) {
-        for (const auto& arguments : QN::Designer::BuildArgumentLines(project_, 8, {BuildTarget::DebugDll}, true))
+        for (const auto& arguments :
+             QN::Designer::BuildArgumentLines(project_, 8, {BuildTarget::DebugDll}, true))
             RunBuildCommand(project_, 8, arguments, cancelled, out_);
     }
 
@@ -101,7 +105,8 @@ protected:
     }
 
     // The lines of one run, from its empty line on.
-    std::vector<std::string> Run(const TestRunSetting& setting, const std::string& module, int timeout) {
+    std::vector<std::string> Run(const TestRunSetting& setting, const std::string& module,
+                                 int timeout) {
         out_.lines.clear();
         RunTestExecutable(project_, setting, BuildTarget::DebugDll, module, timeout, out_);
         return out_.lines;
@@ -141,21 +146,29 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     // Cancelled while the first command line runs: msbuild's group is ended, the later lines
     // only say so.
     const auto start = std::chrono::steady_clock::now();
-    Build([start] { return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300); });
+    Build([start] {
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+    });
     ASSERT_GE(out_.lines.size(), 4u);
     EXPECT_EQ(out_.lines[0], kDashes);
-    EXPECT_EQ(out_.lines[1], "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
+    EXPECT_EQ(
+        out_.lines[1],
+        "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
     EXPECT_EQ(out_.lines[2], "");
     ASSERT_GE(out_.lines.size(), 10u);
     const std::vector<std::string> tail(out_.lines.end() - 10, out_.lines.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{
-                        "*** Cancelled by user ***", kDashes,
-                        "msbuild \"TestOk.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                        "*** Cancelled by user ***", kDashes,
-                        "msbuild \"TestCrash.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                        "*** Cancelled by user ***", kDashes,
-                        "msbuild \"TestHang.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                        "*** Cancelled by user ***"}))
+    EXPECT_EQ(
+        tail,
+        (std::vector<std::string>{
+            "*** Cancelled by user ***", kDashes,
+            "msbuild \"TestOk.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
+            "*** Cancelled by user ***", kDashes,
+            "msbuild \"TestCrash.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild "
+            "/p:Configuration=DebugDll",
+            "*** Cancelled by user ***", kDashes,
+            "msbuild \"TestHang.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild "
+            "/p:Configuration=DebugDll",
+            "*** Cancelled by user ***"}))
         << testing::PrintToString(out_.lines);
 
     // The whole build: every command line framed, msbuild's own report, no failure line.
@@ -168,13 +181,18 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
         commands.push_back(out_.lines[i + 1]);
         EXPECT_EQ(out_.lines[i + 2], "");
     }
-    EXPECT_EQ(commands, (std::vector<std::string>{
-                            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                            "msbuild \"TestOk.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                            "msbuild \"TestCrash.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
-                            "msbuild \"TestHang.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"}));
+    EXPECT_EQ(
+        commands,
+        (std::vector<std::string>{
+            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
+            "msbuild \"TestOk.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll",
+            "msbuild \"TestCrash.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild "
+            "/p:Configuration=DebugDll",
+            "msbuild \"TestHang.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild "
+            "/p:Configuration=DebugDll"}));
     for (const auto& line : out_.lines)
-        EXPECT_EQ(line.rfind("***", 0), std::string::npos) << line << testing::PrintToString(out_.lines);
+        EXPECT_EQ(line.rfind("***", 0), std::string::npos)
+            << line << testing::PrintToString(out_.lines);
     EXPECT_EQ(AvailableTestTargets(project_, "VC8"), std::set<BuildTarget>{BuildTarget::DebugDll});
     PreloadSanitizers();
 
@@ -207,7 +225,8 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
 
     // Cancel during a run ends it; the runs after it only say so.
     const auto cancelAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    const auto setting = RunSetting([cancelAt] { return std::chrono::steady_clock::now() > cancelAt; });
+    const auto setting =
+        RunSetting([cancelAt] { return std::chrono::steady_clock::now() > cancelAt; });
     lines = Run(setting, "TestHang", 30);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
     ExpectRunTime(lines[2], 1.0, 20);
@@ -218,7 +237,8 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     // A program deleted after the dialog was shown.
     fs::remove(root_ / "tiny/VC8/DebugDll/TestOk.exe");
     runButton_.clear();
-    EXPECT_EQ(Run(RunSetting(), "TestOk", 10), (std::vector<std::string>{"*** File DebugDll\\TestOk.exe NOT FOUND ***"}));
+    EXPECT_EQ(Run(RunSetting(), "TestOk", 10),
+              (std::vector<std::string>{"*** File DebugDll\\TestOk.exe NOT FOUND ***"}));
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
 }
 
@@ -253,7 +273,8 @@ TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
     EXPECT_EQ(out.lines[5], "DebugDll\\TestTalk.exe : \tFINISHED");
     EXPECT_EQ(out.lines[6], "*** Exit code 3 ***");
     ASSERT_GE(out.progress.size(), 2u);
-    EXPECT_TRUE(std::regex_match(out.progress[0], std::regex("Running: 0\\.[5-9][0-9]* sec"))) << out.progress[0];
+    EXPECT_TRUE(std::regex_match(out.progress[0], std::regex("Running: 0\\.[5-9][0-9]* sec")))
+        << out.progress[0];
 }
 
 TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
@@ -261,15 +282,24 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
     WriteProject();
     Build({});
     ASSERT_GE(out_.lines.size(), 4u);
-    EXPECT_EQ(out_.lines[1], "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
+    EXPECT_EQ(
+        out_.lines[1],
+        "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
     EXPECT_EQ(out_.lines.back(), "*** Exit code 1 ***") << testing::PrintToString(out_.lines);
 
     out_.lines.clear();
     QN::util::WriteRegistryValue(
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath", root_ / "no-tools", true);
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
+        root_ / "no-tools", true);
     setenv("PATH", (root_ / "empty").c_str(), 1);
-    RunBuildCommand(project_, 8, QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {}, out_);
-    EXPECT_EQ(out_.lines, (std::vector<std::string>{
-                              kDashes, "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
-                              "", "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" + "\" nor on PATH ***"}));
+    RunBuildCommand(project_, 8,
+                    QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
+                    out_);
+    EXPECT_EQ(
+        out_.lines,
+        (std::vector<std::string>{
+            kDashes,
+            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll", "",
+            "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" +
+                "\" nor on PATH ***"}));
 }

@@ -36,8 +36,8 @@
 #include <regex>
 
 namespace fs = std::filesystem;
-using QN::testing::ReadFileBytes;
 using QN::Designer::GetProject;
+using QN::testing::ReadFileBytes;
 
 namespace {
 
@@ -79,7 +79,8 @@ protected:
         return {std::string(82, '-'), text, std::string(82, '-')};
     }
 
-    static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    static std::vector<std::string> Join(std::vector<std::string> a,
+                                         const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
@@ -99,10 +100,13 @@ int PdfPages(const std::string& pdf) {
 }  // namespace
 
 TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
-    const std::string tools = fs::path(Script("tools/msbuild", "echo \"msbuild $*\"; pwd; echo \"${PATH%%:*}\"\n")).parent_path();
+    const std::string tools =
+        fs::path(Script("tools/msbuild", "echo \"msbuild $*\"; pwd; echo \"${PATH%%:*}\"\n"))
+            .parent_path();
     for (const char* version : {"2.0", "3.5", "4.0"})
         QN::util::WriteRegistryValue(
-            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version + "\\MSBuildToolsPath",
+            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+                version + "\\MSBuildToolsPath",
             tools, true);
     TMainForm& form = Start();
     fs::create_directories(folder / "p");
@@ -115,15 +119,19 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
     Accept(2);
     scripted->onModal = [](QDialog& dialog) {
         // "Clean Build" unticked before Start.
-        if (&dialog == MemoForm && MemoForm->OkBtn->text() == "Start") MemoForm->RebuildBox->setChecked(false);
+        if (&dialog == MemoForm && MemoForm->OkBtn->text() == "Start")
+            MemoForm->RebuildBox->setChecked(false);
     };
     form.BuildBtnClick(nullptr);
-    EXPECT_EQ(dialogs->modalDialogs, (std::vector<std::string>{"AboutDialog", "MemoForm", "MemoForm"}));
-    const std::string command = "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll";
+    EXPECT_EQ(dialogs->modalDialogs,
+              (std::vector<std::string>{"AboutDialog", "MemoForm", "MemoForm"}));
+    const std::string command =
+        "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll";
     EXPECT_EQ(MemoForm->Lines(),
               Join(Prompt("Click Start to build targets. Click Cancel to cancel operation."),
                    {std::string(82, '-'), command, "",
-                    "msbuild demo.vcproj /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll", folder / "p", tools}));
+                    "msbuild demo.vcproj /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
+                    folder / "p", tools}));
     EXPECT_EQ(MemoForm->windowTitle(), "Build Targets");
     EXPECT_EQ(MemoForm->OkBtn->text(), "Close");
     EXPECT_FALSE(MemoForm->CancelBtn->isEnabled());
@@ -136,7 +144,8 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
         if (&dialog == MemoForm) QTest::mouseClick(MemoForm->CancelBtn, Qt::LeftButton);
     };
     form.BuildBtnClick(nullptr);
-    EXPECT_EQ(MemoForm->Lines(), Prompt("Click Start to build targets. Click Cancel to cancel operation."));
+    EXPECT_EQ(MemoForm->Lines(),
+              Prompt("Click Start to build targets. Click Cancel to cancel operation."));
     EXPECT_TRUE(MemoForm->Cancelled);
 }
 
@@ -153,9 +162,11 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
         EXPECT_FALSE(MemoForm->OkBtn->isEnabled());
     };
     form.RunBtnClick(nullptr);
-    EXPECT_EQ(MemoForm->Lines(), Prompt("Click Start to run checked targets. Click Cancel to cancel operation."));
+    EXPECT_EQ(MemoForm->Lines(),
+              Prompt("Click Start to run checked targets. Click Cancel to cancel operation."));
 
-    Script("p/VC8/DebugDll/TestA.exe", "echo \"hello from $(pwd)\"; echo \"${LD_LIBRARY_PATH%%:*}\"\n");
+    Script("p/VC8/DebugDll/TestA.exe",
+           "echo \"hello from $(pwd)\"; echo \"${LD_LIBRARY_PATH%%:*}\"\n");
     Accept(2);
     scripted->onModal = [](QDialog& dialog) {
         if (&dialog != MemoForm || MemoForm->OkBtn->text() != "Start") return;
@@ -169,8 +180,8 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
     const auto lines = MemoForm->Lines();
     ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
-              (std::vector<std::string>{"", "Starting process: DebugDll\\TestA.exe", "hello from " + folder / "p",
-                                        folder / "p/VC8/DebugDll"}));
+              (std::vector<std::string>{"", "Starting process: DebugDll\\TestA.exe",
+                                        "hello from " + folder / "p", folder / "p/VC8/DebugDll"}));
     EXPECT_TRUE(std::regex_match(lines[7], std::regex("Run time: [0-9.]+ sec"))) << lines[7];
     EXPECT_EQ(lines[8], "DebugDll\\TestA.exe : \tFINISHED");
     EXPECT_TRUE(form.RunBtn->isEnabled());
@@ -196,9 +207,10 @@ TEST_F(ToolsTest, ExportCopiesIntoThePackageFolder) {
     // Again: the overwrite question, answered No.
     Accept(2);
     form.ExportBtnClick(nullptr);
-    EXPECT_EQ(dialogs->Of("ask").back(),
-              "Directory " + folder / "pkgs/demo" + "\nalready exists. Do you want to overwrite it?");
-    EXPECT_EQ(MemoForm->Lines().back(), "*** Error: Package directory " + folder / "pkgs/demo" + " already exists");
+    EXPECT_EQ(dialogs->Of("ask").back(), "Directory " + folder / "pkgs/demo" +
+                                             "\nalready exists. Do you want to overwrite it?");
+    EXPECT_EQ(MemoForm->Lines().back(),
+              "*** Error: Package directory " + folder / "pkgs/demo" + " already exists");
 }
 
 TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
@@ -216,7 +228,8 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
         PrintForm->SetModuleGroupIndex(0);
     };
     form.PrintBtnClick(nullptr);
-    EXPECT_EQ(dialogs->Of("message"), (std::vector<std::string>{"No Modules selected for printing"}));
+    EXPECT_EQ(dialogs->Of("message"),
+              (std::vector<std::string>{"No Modules selected for printing"}));
 
     const std::string pdf = folder / "out.pdf";
     dialogs->saveFiles.push_back(pdf);
@@ -282,13 +295,14 @@ TEST_F(ToolsTest, PackageDialogListsChosenFilesRelativeToTheBaseFolder) {
     packages.SetBaseDir("/pkgs");
     EXPECT_EQ(packages.BaseDir, "/pkgs/");
     packages.SetEntries({});
-    dialogs->openFiles.push_back({"/pkgs/net/lib.orn", "/other/lib.orn", "/pkgs/net/lib.orn", "/PKGS/x.orn"});
+    dialogs->openFiles.push_back(
+        {"/pkgs/net/lib.orn", "/other/lib.orn", "/pkgs/net/lib.orn", "/PKGS/x.orn"});
     packages.AddBtnClick(nullptr);
     EXPECT_EQ(dialogs->fileDialogs.back().title, "Import Packages");
     EXPECT_EQ(dialogs->fileDialogs.back().filter, "Project Files (*.orn)|*.orn");
     EXPECT_EQ(dialogs->fileDialogs.back().initialDirectory, "/pkgs/");
-    EXPECT_EQ(packages.Entries(),
-              (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn", "net/lib.orn", "net/lib.orn"}));
+    EXPECT_EQ(packages.Entries(), (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn",
+                                                            "net/lib.orn", "net/lib.orn"}));
     packages.SetBaseDir("");
     EXPECT_EQ(packages.BaseDir, "");
 
@@ -298,7 +312,8 @@ TEST_F(ToolsTest, PackageDialogListsChosenFilesRelativeToTheBaseFolder) {
     packages.Timer1Timer(nullptr);
     EXPECT_TRUE(packages.RemoveBtn->isEnabled());
     packages.RemoveBtnClick(nullptr);
-    EXPECT_EQ(packages.Entries(), (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn", "net/lib.orn"}));
+    EXPECT_EQ(packages.Entries(),
+              (std::vector<std::string>{"/other/lib.orn", "/PKGS/x.orn", "net/lib.orn"}));
     EXPECT_FALSE(packages.RemoveBtn->isEnabled());
 }
 
@@ -421,8 +436,9 @@ TEST_F(ToolsTest, TracerStartsBesideTheProgramWithTheTraceFile) {
     form.CurrentModule()->traceFile = "/abs/run.trc";
     form.TracerBtnClick(nullptr);
     fs::remove(tracer);
-    EXPECT_EQ(shell->calls, (std::vector<std::string>{"start: " + tracer, "start: " + tracer + " " + folder / "p/run.trc",
-                                                      "start: " + tracer + " /abs/run.trc"}));
+    EXPECT_EQ(shell->calls, (std::vector<std::string>{
+                                "start: " + tracer, "start: " + tracer + " " + folder / "p/run.trc",
+                                "start: " + tracer + " /abs/run.trc"}));
 }
 
 TEST_F(ToolsTest, OpenInIdeSavesFirstAndOpensTheSolution) {

@@ -31,8 +31,9 @@ protected:
         project_.modules[1].name = "TestA";
         project_.modules[1].test = true;
         project_.modules[2].name = "other::Mod";
-        for (const char* file : {"demo.orn", "Lib.ornmod", "TestA.ornmod", "Lib.h", "demo.h", "extra.hpp", "notes.txt",
-                                 "VC8/DebugDll/demo.dll", "VC8/DebugDll/demo.lib", "VC8/DebugDll/demo.o"})
+        for (const char* file :
+             {"demo.orn", "Lib.ornmod", "TestA.ornmod", "Lib.h", "demo.h", "extra.hpp", "notes.txt",
+              "VC8/DebugDll/demo.dll", "VC8/DebugDll/demo.lib", "VC8/DebugDll/demo.o"})
             root_.Write(std::string("proj/") + file, file);
     }
 
@@ -48,11 +49,13 @@ protected:
     }
 
     std::vector<std::string> Heading() const {
-        return {"Exporting current project", std::string(50, '-'), "Source Directory: " + root_ / "proj/",
-                "Package Directory: " + root_ / "pkgs/demo", std::string(50, '-')};
+        return {"Exporting current project", std::string(50, '-'),
+                "Source Directory: " + root_ / "proj/", "Package Directory: " + root_ / "pkgs/demo",
+                std::string(50, '-')};
     }
 
-    static std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+    static std::vector<std::string> Join(std::vector<std::string> a,
+                                         const std::vector<std::string>& b) {
         a.insert(a.end(), b.begin(), b.end());
         return a;
     }
@@ -65,17 +68,18 @@ TEST_F(Export, WithoutPackageFolderSettingSaysSoAlone) {
     auto setting = Setting();
     setting.packageDirectory = "";
     ExportPackage(project_, setting, out_);
-    EXPECT_EQ(out_.lines, (std::vector<std::string>{"*** Error: package directory is not set ***"}));
+    EXPECT_EQ(out_.lines,
+              (std::vector<std::string>{"*** Error: package directory is not set ***"}));
 }
 
 TEST_F(Export, CopiesProjectBuildHeadersAndOwnLibraryModules) {
     ExportPackage(project_, Setting(), out_);
-    EXPECT_EQ(out_.lines, Join(Heading(), {"demo.orn file copied", "DebugDll files copied", "Header files copied",
-                                           "Lib.ornmod file copied"}));
+    EXPECT_EQ(out_.lines, Join(Heading(), {"demo.orn file copied", "DebugDll files copied",
+                                           "Header files copied", "Lib.ornmod file copied"}));
     EXPECT_TRUE(questions_.empty());
     const std::string package = root_ / "pkgs/demo/";
-    for (const char* file : {"demo.orn", "Lib.ornmod", "Lib.h", "demo.h", "extra.hpp", "VC8/DebugDll/demo.dll",
-                             "VC8/DebugDll/demo.lib"})
+    for (const char* file : {"demo.orn", "Lib.ornmod", "Lib.h", "demo.h", "extra.hpp",
+                             "VC8/DebugDll/demo.dll", "VC8/DebugDll/demo.lib"})
         EXPECT_EQ(root_.Read(std::string("pkgs/demo/") + file), file) << file;
     for (const char* file : {"TestA.ornmod", "notes.txt", "VC8/DebugDll/demo.o", "Mod.ornmod"})
         EXPECT_FALSE(fs::exists(package + file)) << file;
@@ -88,8 +92,11 @@ TEST_F(Export, ExistingPackageFolderAsksBeforeOverwriting) {
     answer_ = false;
     ExportPackage(project_, Setting(), out_);
     const std::string package = root_ / "pkgs/demo";
-    EXPECT_EQ(questions_, (std::vector<std::string>{"Directory " + package + "\nalready exists. Do you want to overwrite it?"}));
-    EXPECT_EQ(out_.lines, Join(Heading(), {"*** Error: Package directory " + package + " already exists"}));
+    EXPECT_EQ(questions_,
+              (std::vector<std::string>{"Directory " + package +
+                                        "\nalready exists. Do you want to overwrite it?"}));
+    EXPECT_EQ(out_.lines,
+              Join(Heading(), {"*** Error: Package directory " + package + " already exists"}));
     EXPECT_EQ(root_.Read("pkgs/demo/demo.orn"), "demo.orn");
 
     answer_ = true;
@@ -104,8 +111,10 @@ TEST_F(Export, RefusesAPackageFolderThatIsTheProjectFolder) {
     // The texts differ, the folder is the same: judged by identity, nothing is copied onto itself.
     fs::create_directory_symlink(root_ / "proj", root_ / "pkgs/demo");
     ExportPackage(project_, Setting(), out_);
-    EXPECT_EQ(out_.lines,
-              Join(Heading(), {"*** Error: package directory cannot be the same as the source directory ***"}));
+    EXPECT_EQ(
+        out_.lines,
+        Join(Heading(),
+             {"*** Error: package directory cannot be the same as the source directory ***"}));
     EXPECT_EQ(root_.Read("proj/demo.orn"), "demo.orn");
     EXPECT_TRUE(questions_.empty());
 
@@ -114,15 +123,18 @@ TEST_F(Export, RefusesAPackageFolderThatIsTheProjectFolder) {
     auto setting = Setting();
     setting.packageDirectory = root_.Path();
     ExportPackage(project_, setting, out_);
-    EXPECT_EQ(out_.lines.back(), "*** Error: package directory cannot be the same as the source directory ***");
+    EXPECT_EQ(out_.lines.back(),
+              "*** Error: package directory cannot be the same as the source directory ***");
 }
 
 TEST_F(Export, MissingBuildWarnsAndGoesOn) {
     fs::remove_all(root_ / "proj/VC8");
     fs::remove(root_ / "proj/Lib.ornmod");
     ExportPackage(project_, Setting(), out_);
-    EXPECT_EQ(out_.lines, Join(Heading(), {"demo.orn file copied", "*** Warning: DebugDll files were not copied ***",
-                                           "Header files copied", "*** Error: unable to copy Lib.ornmod ***"}));
+    EXPECT_EQ(
+        out_.lines,
+        Join(Heading(), {"demo.orn file copied", "*** Warning: DebugDll files were not copied ***",
+                         "Header files copied", "*** Error: unable to copy Lib.ornmod ***"}));
 
     // Without the box the build is not looked at; a missing project file ends the export.
     fs::remove_all(root_ / "pkgs/demo");
@@ -137,6 +149,6 @@ TEST_F(Export, PackageFolderThatCannotBeMade) {
     auto setting = Setting();
     setting.packageDirectory = root_ / "missing/deeper";
     ExportPackage(project_, setting, out_);
-    EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " + root_ / "missing/deeper/demo" +
-                                     " -- Check permissions ***");
+    EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " +
+                                     root_ / "missing/deeper/demo" + " -- Check permissions ***");
 }

@@ -46,14 +46,15 @@ protected:
                 EXPECT_EQ(widget->isEnabled(), state.enabled == 1) << setup << ": " << name;
             }
             if (state.checked >= 0) {
-                EXPECT_EQ(static_cast<QCheckBox*>(widget)->isChecked(), state.checked == 1) << setup << ": " << name;
+                EXPECT_EQ(static_cast<QCheckBox*>(widget)->isChecked(), state.checked == 1)
+                    << setup << ": " << name;
             }
         }
     }
 
     void TickAll() {
-        for (const char* name : {"DebugBox", "DebugDllBox", "DebugBplBox", "ReleaseBox", "ReleaseDllBox", "ReleaseBplBox",
-                                 "ShowProcBox", "RebuildBox"}) {
+        for (const char* name : {"DebugBox", "DebugDllBox", "DebugBplBox", "ReleaseBox",
+                                 "ReleaseDllBox", "ReleaseBplBox", "ShowProcBox", "RebuildBox"}) {
             auto* box = form.findChild<QCheckBox*>(name);
             box->setEnabled(true);
             box->setChecked(true);
@@ -146,11 +147,13 @@ TEST_F(MemoFormTest, TargetsAndTimeOutDecideStart) {
         const char* text;
         bool valid;
     };
-    for (const Row& row : {Row{"0", false}, Row{"-3", false}, Row{"abc", false}, Row{"5", true}, Row{"$A", true}}) {
+    for (const Row& row :
+         {Row{"0", false}, Row{"-3", false}, Row{"abc", false}, Row{"5", true}, Row{"$A", true}}) {
         form.TimeoutEdit->setText(row.text);
         EXPECT_EQ(form.OkBtn->isEnabled(), row.valid) << row.text;
         EXPECT_EQ(form.ShowProcBox->isEnabled(), row.valid) << row.text;
-        EXPECT_EQ(form.TimeoutEdit->palette().color(QPalette::Text), row.valid ? QColor(Qt::black) : QColor(Qt::red))
+        EXPECT_EQ(form.TimeoutEdit->palette().color(QPalette::Text),
+                  row.valid ? QColor(Qt::black) : QColor(Qt::red))
             << row.text;
     }
     // Ticking a target while the time-out is invalid does not enable Start.
@@ -163,11 +166,13 @@ TEST_F(MemoFormTest, TargetsAndTimeOutDecideStart) {
 }
 
 TEST_F(MemoFormTest, WorkCannotLoseItsDialog) {
-    form.BeginCommand("Click Start to build targets. Click Cancel to cancel operation.", "Build Targets");
+    form.BeginCommand("Click Start to build targets. Click Cancel to cancel operation.",
+                      "Build Targets");
     EXPECT_EQ(form.windowTitle(), "Build Targets");
     EXPECT_EQ(form.Lines(), (std::vector<std::string>{
                                 std::string(82, '-'),
-                                "Click Start to build targets. Click Cancel to cancel operation.", std::string(82, '-')}));
+                                "Click Start to build targets. Click Cancel to cancel operation.",
+                                std::string(82, '-')}));
     form.SetupBuild();
     form.OkBtnClick(form.OkBtn);
     EXPECT_FALSE(form.Cancelled);
@@ -203,6 +208,7 @@ TEST_F(MemoFormTest, OutputAreaLines) {
     form.AppendText("a\r\nb\n");
     form.AppendLine("");
     form.ReplaceLastLine("Run time: 1 sec");
-    EXPECT_EQ(form.Lines(), (std::vector<std::string>{"Running: 0.5 sec", "", "a", "b", "Run time: 1 sec"}));
+    EXPECT_EQ(form.Lines(),
+              (std::vector<std::string>{"Running: 0.5 sec", "", "a", "b", "Run time: 1 sec"}));
     EXPECT_TRUE(form.Memo1->isReadOnly());
 }

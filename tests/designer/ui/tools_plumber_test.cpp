@@ -55,7 +55,9 @@ TEST(TPlumber, CollectsOutputAndReturnsTheExitCode) {
         // A NUL is shown, not an end of the text.
         {{"printf", "a\\000b\\000"}, "a" + kNul + "b" + kNul, 0},
         // Arguments are passed as they are: no shell sees the quotes, blanks or ";".
-        {{"printf", "%s|", "\"x.vcproj\"; rm -rf /", "/t:Build"}, "\"x.vcproj\"; rm -rf /|/t:Build|", 0},
+        {{"printf", "%s|", "\"x.vcproj\"; rm -rf /", "/t:Build"},
+         "\"x.vcproj\"; rm -rf /|/t:Build|",
+         0},
         // A child that closes its output early and then goes on: its final code counts.
         {Shell("echo early; exec >&- 2>&-; sleep 0.3; exit 4"), "early\n", 4},
     };
@@ -76,7 +78,8 @@ TEST(TPlumber, ProgramThatCannotStartGivesMinusOneAndKeepsTheOutput) {
     for (const auto& command : commands) {
         std::string output = "kept";
         // The last one fails on its folder.
-        TPlumber plumber(command, command == std::vector<std::string>{"true"} ? "/no/such/folder" : "", "",
+        TPlumber plumber(command,
+                         command == std::vector<std::string>{"true"} ? "/no/such/folder" : "", "",
                          &output, 4096);
         EXPECT_EQ(plumber.Run(), -1);
         EXPECT_EQ(output, "kept");
@@ -89,9 +92,10 @@ TEST(TPlumber, LargeOutputArrivesInChunksInOrderWithTheWindowPumped) {
     auto old = QN::platform::SetProcessMessagesHandler([&pumps] { ++pumps; });
     std::string output;
     std::vector<std::size_t> chunks;
-    TPlumber plumber(Shell("i=0; while [ $i -lt 3000 ]; do echo \"line $i\"; i=$((i+1)); done"), "", "",
-                     &output, 4096);
-    plumber.SetChunkHandler([&chunks](const std::string& chunk) { chunks.push_back(chunk.size()); });
+    TPlumber plumber(Shell("i=0; while [ $i -lt 3000 ]; do echo \"line $i\"; i=$((i+1)); done"), "",
+                     "", &output, 4096);
+    plumber.SetChunkHandler(
+        [&chunks](const std::string& chunk) { chunks.push_back(chunk.size()); });
     EXPECT_EQ(plumber.Run(), 0);
     QN::platform::SetProcessMessagesHandler(old);
 

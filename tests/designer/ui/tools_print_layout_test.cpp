@@ -27,8 +27,9 @@ TEST(DiagramPageLayout, ScalesCentresAndBandsThePage) {
     for (const auto& row : rows) {
         const auto layout = LayoutDiagramPage(row.bounds, row.width, row.height);
         EXPECT_DOUBLE_EQ(layout.scale, row.scale);
-        EXPECT_EQ(layout.diagram, row.diagram) << layout.diagram.left << "," << layout.diagram.top << ","
-                                               << layout.diagram.right << "," << layout.diagram.bottom;
+        EXPECT_EQ(layout.diagram, row.diagram)
+            << layout.diagram.left << "," << layout.diagram.top << "," << layout.diagram.right
+            << "," << layout.diagram.bottom;
         EXPECT_EQ(layout.bounds.Width(), row.bounds.Width() + 8);
         EXPECT_EQ(layout.title, (PageBox{0, 0, row.width, row.height / 20}));
     }

@@ -9,10 +9,14 @@ using namespace QN::ui;
 
 TEST(TestRun, TimeoutTextReadAsTheClassLibraryReadsNumbers) {
     const std::pair<const char*, int> rows[] = {
-        {"10", 10}, {"  5", 5}, {"+7", 7}, {"0", 0}, {"-3", -3}, {"$A", 10}, {"0x1f", 31}, {"x10", 16},
-        {"abc", -1}, {"", -1}, {"5 ", -1}, {"1.5", -1}, {"$", -1}, {"99999999999", -1}, {"2147483647", 2147483647},
+        {"10", 10},   {"  5", 5},          {"+7", 7},
+        {"0", 0},     {"-3", -3},          {"$A", 10},
+        {"0x1f", 31}, {"x10", 16},         {"abc", -1},
+        {"", -1},     {"5 ", -1},          {"1.5", -1},
+        {"$", -1},    {"99999999999", -1}, {"2147483647", 2147483647},
     };
-    for (const auto& [text, value] : rows) EXPECT_EQ(ParseTimeout(text), value) << '"' << text << '"';
+    for (const auto& [text, value] : rows)
+        EXPECT_EQ(ParseTimeout(text), value) << '"' << text << '"';
 }
 
 TEST(TestRun, SecondsAsGeneralNumbers) {

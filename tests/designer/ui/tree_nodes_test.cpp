@@ -16,8 +16,8 @@ protected:
 
 TEST_F(TreeNodesTest, AnEmptyProjectHasRootAndProjectOnly) {
     GetProject().name = "demo";
-    EXPECT_EQ(TreeNodes(GetProject()),
-              (std::vector<TreeNode>{{0, "Designer", NodeImage::Root}, {1, "demo", NodeImage::Project}}));
+    EXPECT_EQ(TreeNodes(GetProject()), (std::vector<TreeNode>{{0, "Designer", NodeImage::Root},
+                                                              {1, "demo", NodeImage::Project}}));
 }
 
 TEST_F(TreeNodesTest, FoldersFollowTheModulesListsAndSkipPackages) {
@@ -36,13 +36,13 @@ TEST_F(TreeNodesTest, FoldersFollowTheModulesListsAndSkipPackages) {
     GetProject().AddModule("lib::m9");
 
     const std::vector<TreeNode> expected{
-        {0, "Designer", NodeImage::Root},   {1, "project1", NodeImage::Project},
-        {2, "m1", NodeImage::Module},       {3, "Ports", NodeImage::FolderClosed},
-        {4, "in1", NodeImage::InPort},      {4, "out1", NodeImage::OutPort},
-        {4, "g1", NodeImage::GPort},        {3, "Functions", NodeImage::FolderClosed},
-        {4, "h1", NodeImage::Handler},      {4, "fib", NodeImage::Fiber},
-        {4, "thr", NodeImage::Thread},      {3, "Texts", NodeImage::FolderClosed},
-        {4, "note", NodeImage::Text},       {4, "", NodeImage::Text},
+        {0, "Designer", NodeImage::Root}, {1, "project1", NodeImage::Project},
+        {2, "m1", NodeImage::Module},     {3, "Ports", NodeImage::FolderClosed},
+        {4, "in1", NodeImage::InPort},    {4, "out1", NodeImage::OutPort},
+        {4, "g1", NodeImage::GPort},      {3, "Functions", NodeImage::FolderClosed},
+        {4, "h1", NodeImage::Handler},    {4, "fib", NodeImage::Fiber},
+        {4, "thr", NodeImage::Thread},    {3, "Texts", NodeImage::FolderClosed},
+        {4, "note", NodeImage::Text},     {4, "", NodeImage::Text},
         {2, "t1", NodeImage::TestModule},
     };
     EXPECT_EQ(TreeNodes(GetProject()), expected);

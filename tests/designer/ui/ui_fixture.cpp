@@ -138,7 +138,8 @@ bool FakeShell::StartProgram(const std::string& program, const std::vector<std::
 std::unique_ptr<QPrinter> FakePrinters::NewPrinter() {
     auto printer = std::make_unique<QPrinter>(QPrinter::ScreenResolution);
     printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(QString::fromStdString(folder_ + "/print" + std::to_string(++printed) + ".pdf"));
+    printer->setOutputFileName(
+        QString::fromStdString(folder_ + "/print" + std::to_string(++printed) + ".pdf"));
     return printer;
 }
 

@@ -23,7 +23,7 @@ TEST(GeneratedModuleTest, ConnectsRunsAndLogsThroughItsPorts) {
         EXPECT_EQ(bench.count.Read(), 0);
         bench.clk = true;
         ORN::Run(ORN::Tick * 10, ORN::MSec * 50);
-        bench.count = 5;   // the module's log handler is bound to its port "count"
+        bench.count = 5;  // the module's log handler is bound to its port "count"
         ORN::Close();
     }
     ORN::SetLog(std::cerr);

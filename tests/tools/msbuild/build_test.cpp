@@ -27,7 +27,8 @@ namespace {
 const char kUuid[] = "3f2b8c1e-5d4a-4b7e-9a61-0c2d3e4f5a6b";
 
 // Runs argv in folder with both output streams in a file; returns the exit code and the output.
-int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder, std::string& output) {
+int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder,
+                 std::string& output) {
     const fs::path log = folder / "run.log";
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -55,7 +56,8 @@ protected:
     fs::path sim_;
 
     void SetUp() override {
-        root_ = fs::path(ORN_TEST_BINARY_DIR) / "work" / testing::UnitTest::GetInstance()->current_test_info()->name();
+        root_ = fs::path(ORN_TEST_BINARY_DIR) / "work" /
+                testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(root_);
         fs::create_directories(root_);
         fs::copy(fs::path(ORN_TEST_DATA_DIR) / "msbuild", root_, fs::copy_options::recursive);
@@ -69,8 +71,8 @@ protected:
         // The stand-in kernel, laid out as ORN_lib/<configuration>/ for each tool chain's tag.
         const fs::path kernel = root_ / "kernel";
         const fs::path built = kernel / "orn.dll";
-        ASSERT_EQ(QN::msbuild::RunChild({"g++", "-shared", "-fPIC", "-Wl,-soname,orn.dll", "-o", built.string(),
-                                         (kernel / "orn.cpp").string()}),
+        ASSERT_EQ(QN::msbuild::RunChild({"g++", "-shared", "-fPIC", "-Wl,-soname,orn.dll", "-o",
+                                         built.string(), (kernel / "orn.cpp").string()}),
                   0);
         for (const char* tag : {"VC10", "VC8", "CB9"}) {
             for (const char* configuration : {"Debug", "DebugDll", "Release", "ReleaseDll"}) {
@@ -100,7 +102,8 @@ protected:
     // Runs msbuild in this process and returns what it wrote (compiled files, outputs).
     std::string MsbuildHere(const std::vector<std::string>& args, int expectedCode = 0) {
         std::ostringstream out;
-        EXPECT_EQ(QN::msbuild::RunMsbuild(args, out, QN::msbuild::RunChild), expectedCode) << out.str();
+        EXPECT_EQ(QN::msbuild::RunMsbuild(args, out, QN::msbuild::RunChild), expectedCode)
+            << out.str();
         return out.str();
     }
 
@@ -120,11 +123,15 @@ TEST_F(MsbuildBuild, BuildsTheLibraryAndTheTestProgramOfEveryProjectKind) {
         const char* program;
     };
     const Row rows[] = {
-        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild", "/p:Configuration=DebugDll"},
-         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild", "/p:Configuration=DebugDll"},
+        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild",
+          "/p:Configuration=DebugDll"},
+         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Rebuild",
+          "/p:Configuration=DebugDll"},
          "VC10/DebugDll/t1.exe"},
-        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build", "/p:Configuration=Debug"},
-         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build", "/p:Configuration=Debug"},
+        {{"sim.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build",
+          "/p:Configuration=Debug"},
+         {"t1.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build",
+          "/p:Configuration=Debug"},
          "VC10/Debug/t1.exe"},
         {{"sim.vcproj", "/p:Platform=Win32", "/v:m", "/t:Rebuild", "/p:Configuration=DebugDll"},
          {"t1.vcproj", "/p:Platform=Win32", "/v:m", "/t:Rebuild", "/p:Configuration=DebugDll"},
@@ -145,11 +152,16 @@ TEST_F(MsbuildBuild, BuildsTheLibraryAndTheTestProgramOfEveryProjectKind) {
 }
 
 TEST_F(MsbuildBuild, OutputsKeepTheirWindowsNamesAsElfFiles) {
-    ASSERT_EQ(Msbuild({"t1.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=DebugDll"}), 0);
-    ASSERT_EQ(Msbuild({"sim.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=Debug"}), 0);
+    ASSERT_EQ(Msbuild({"t1.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=DebugDll"}),
+              0);
+    ASSERT_EQ(Msbuild({"sim.vcxproj", "/p:Platform=Win32", "/t:Build", "/p:Configuration=Debug"}),
+              0);
     const auto elfType = [](const fs::path& path) {
         const std::string bytes = ReadFileBytes(path);
-        if (bytes.size() < 18 || bytes.compare(0, 4, "\x7f" "ELF") != 0) return -1;
+        if (bytes.size() < 18 || bytes.compare(0, 4,
+                                               "\x7f"
+                                               "ELF") != 0)
+            return -1;
         return static_cast<int>(static_cast<unsigned char>(bytes[16]));
     };
     constexpr int kSharedObject = 3;  // ET_DYN: shared objects and position-independent programs
@@ -176,7 +188,8 @@ TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {
     EXPECT_EQ(fs::last_write_time(dll), built);
 
     // A header that only Counter.cpp includes makes only Counter.cpp compile again.
-    fs::last_write_time(sim_ / "Counter.h", fs::file_time_type::clock::now() + std::chrono::seconds(2));
+    fs::last_write_time(sim_ / "Counter.h",
+                        fs::file_time_type::clock::now() + std::chrono::seconds(2));
     out = MsbuildHere(build);
     EXPECT_EQ(out.find("dllmacro.cpp"), std::string::npos) << out;
     EXPECT_NE(out.find("  Counter.cpp\n"), std::string::npos) << out;
@@ -193,7 +206,8 @@ TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {
 
 TEST_F(MsbuildBuild, ReportsCompilerErrorsAndBuildsAgainOnceMended) {
     const std::string good = ReadFileBytes(sim_ / "Counter.cpp");
-    std::ofstream(sim_ / "Counter.cpp", std::ios::app) << "int broken() { return undeclared_name; }\n";
+    std::ofstream(sim_ / "Counter.cpp", std::ios::app)
+        << "int broken() { return undeclared_name; }\n";
     std::string output;
     EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 1);
     EXPECT_NE(output.find("Counter.cpp:4:"), std::string::npos) << output;
@@ -202,7 +216,8 @@ TEST_F(MsbuildBuild, ReportsCompilerErrorsAndBuildsAgainOnceMended) {
     EXPECT_FALSE(fs::exists(sim_ / "VC10/DebugDll/sim.dll"));
 
     std::ofstream(sim_ / "Counter.cpp", std::ios::trunc) << good;
-    EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 0) << output;
+    EXPECT_EQ(Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 0)
+        << output;
     EXPECT_NE(output.find("Build succeeded."), std::string::npos) << output;
 }
 
@@ -210,6 +225,8 @@ TEST_F(MsbuildBuild, NamesALibraryThatNoLibraryFolderHolds) {
     // The test program's header asks for sim.lib, which is not built yet.
     std::string output;
     EXPECT_EQ(Msbuild({"t1.vcproj", "/t:Build", "/p:Configuration=DebugDll"}, &output), 1);
-    EXPECT_NE(output.find("error: cannot find library \"sim.lib\" in the library folders:"), std::string::npos) << output;
+    EXPECT_NE(output.find("error: cannot find library \"sim.lib\" in the library folders:"),
+              std::string::npos)
+        << output;
     EXPECT_NE(output.find((root_ / "kernel/VC8/DebugDll").string()), std::string::npos) << output;
 }

@@ -5,8 +5,8 @@
 using namespace QN::msbuild;
 
 TEST(MsbuildCommandLine, TakesTheDesignersVisualStudioLine) {
-    const auto line = ParseCommandLine(
-        {"demo.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds", "/t:Build", "/p:Configuration=DebugDll"});
+    const auto line = ParseCommandLine({"demo.vcxproj", "/p:Platform=Win32", "/v:m", "/m", "/ds",
+                                        "/t:Build", "/p:Configuration=DebugDll"});
     EXPECT_EQ(line.project, "demo.vcxproj");
     EXPECT_EQ(line.properties.at("platform"), "Win32");
     EXPECT_EQ(line.properties.at("CONFIGURATION"), "DebugDll");
@@ -15,13 +15,15 @@ TEST(MsbuildCommandLine, TakesTheDesignersVisualStudioLine) {
 }
 
 TEST(MsbuildCommandLine, TakesTheDesignersCppBuilderLine) {
-    const auto line = ParseCommandLine({"demo_dll.cbproj", "/p:Platform=Win32", "/v:m", "/t:Make", "/p:config=Debug"});
+    const auto line = ParseCommandLine(
+        {"demo_dll.cbproj", "/p:Platform=Win32", "/v:m", "/t:Make", "/p:config=Debug"});
     EXPECT_EQ(line.properties.at("Config"), "Debug");
     EXPECT_EQ(line.targets, std::vector<Target>{Target::Make});
 }
 
 TEST(MsbuildCommandLine, ReadsSwitchFormsAndAbsolutePaths) {
-    const auto line = ParseCommandLine({"-property:A=1;b=2", "/TARGET:Clean;rebuild", "/verbosity:detailed", "/home/u/p/x.vcproj"});
+    const auto line = ParseCommandLine({"-property:A=1;b=2", "/TARGET:Clean;rebuild",
+                                        "/verbosity:detailed", "/home/u/p/x.vcproj"});
     EXPECT_EQ(line.project, "/home/u/p/x.vcproj");
     EXPECT_EQ(line.properties.at("a"), "1");
     EXPECT_EQ(line.properties.at("B"), "2");
@@ -33,15 +35,15 @@ TEST(MsbuildCommandLine, ReadsSwitchFormsAndAbsolutePaths) {
 
 TEST(MsbuildCommandLine, RefusesWhatItCannotTake) {
     const std::vector<std::vector<std::string>> rows{
-        {},                               // no project
-        {"/t:Build"},                     // no project
-        {"a.vcxproj", "b.vcxproj"},       // two projects
-        {"a.vcxproj", "/t:Deploy"},       // unknown target
-        {"a.vcxproj", "/p:=x"},           // property without a name
-        {"a.vcxproj", "/p:Configuration"},// property without a value
-        {"a.vcxproj", "/v:loud"},         // unknown verbosity
-        {"a.vcxproj", "/restore"},        // unknown switch
-        {"a.vcxproj", "-x"},              // unknown switch
+        {},                                 // no project
+        {"/t:Build"},                       // no project
+        {"a.vcxproj", "b.vcxproj"},         // two projects
+        {"a.vcxproj", "/t:Deploy"},         // unknown target
+        {"a.vcxproj", "/p:=x"},             // property without a name
+        {"a.vcxproj", "/p:Configuration"},  // property without a value
+        {"a.vcxproj", "/v:loud"},           // unknown verbosity
+        {"a.vcxproj", "/restore"},          // unknown switch
+        {"a.vcxproj", "-x"},                // unknown switch
     };
     for (const auto& row : rows) {
         EXPECT_THROW(ParseCommandLine(row), QN::Exception) << testing::PrintToString(row);

@@ -15,8 +15,10 @@ TEST(MsbuildLinkerDirectives, CollectsLibraryCommentsOnceInOrder) {
         "#pragma comment(linker, \"/include:x\")\n"
         "#pragma warning(disable:4251)\n"
         "#pragma comment(lib, \"dir\\\\pkg.lib\")\n"
-        "int pragma_comment_lib = 0; // #pragma comment(lib, \"not.lib\") in code is not a directive\n"
+        "int pragma_comment_lib = 0; // #pragma comment(lib, \"not.lib\") in code is not a "
+        "directive\n"
         "#pragma comment(lib, \"\")\n"
         "#pragma comment(lib, \"broken.lib\"\n");
-    EXPECT_EQ(LibraryDirectives(text), (std::vector<std::string>{"sim.lib", "orn.lib", "dir\\pkg.lib"}));
+    EXPECT_EQ(LibraryDirectives(text),
+              (std::vector<std::string>{"sim.lib", "orn.lib", "dir\\pkg.lib"}));
 }

@@ -11,13 +11,15 @@ namespace {
 EvaluatedProject Evaluate(const std::string& body, NameValues globals = {}) {
     static QN::util::XmlDocument doc;  // the project keeps no reference to it
     doc = QN::util::ParseXml("<Project>" + body + "</Project>");
-    return EvaluatedProject(doc.root, std::move(globals), {{"MSBuildProjectDirectory", ORN_TEST_DATA_DIR}});
+    return EvaluatedProject(doc.root, std::move(globals),
+                            {{"MSBuildProjectDirectory", ORN_TEST_DATA_DIR}});
 }
 
 }  // namespace
 
 TEST(MsbuildEvaluator, ConditionsHoldAsMsbuildReadsThem) {
-    const auto project = Evaluate("", {{"Configuration", "DebugDll"}, {"Platform", "Win32"}, {"Base", "true"}});
+    const auto project =
+        Evaluate("", {{"Configuration", "DebugDll"}, {"Platform", "Win32"}, {"Base", "true"}});
     struct Row {
         const char* condition;
         bool holds;
@@ -27,7 +29,7 @@ TEST(MsbuildEvaluator, ConditionsHoldAsMsbuildReadsThem) {
         {"'$(Configuration)|$(Platform)'=='DebugDll|Win32'", true},
         {"'$(Configuration)|$(Platform)'=='Debug|Win32'", false},
         {"'$(configuration)|$(PLATFORM)'=='debugdll|WIN32'", true},  // names and values ignore case
-        {"'$(Config)'==''", true},                                    // unset property is empty
+        {"'$(Config)'==''", true},                                   // unset property is empty
         {"'$(Config)'=='Base' or '$(Base)'!=''", true},
         {"'$(Config)'=='Base' and '$(Base)'!=''", false},
         {"!('$(Base)'=='')", true},
@@ -36,12 +38,14 @@ TEST(MsbuildEvaluator, ConditionsHoldAsMsbuildReadsThem) {
         {"Exists('msbuild\\sim\\sim.vcxproj')", true},
         {"!Exists('no such file')", true},
     };
-    for (const auto& row : rows) EXPECT_EQ(project.Holds(row.condition), row.holds) << row.condition;
+    for (const auto& row : rows)
+        EXPECT_EQ(project.Holds(row.condition), row.holds) << row.condition;
 }
 
 TEST(MsbuildEvaluator, RefusesConditionsItCannotRead) {
     const auto project = Evaluate("");
-    for (const char* condition : {"'a'=", "'a", "('a'=='a'", "'a'=='a' xor 'b'=='b'", "maybe", "'1' < '2'"}) {
+    for (const char* condition :
+         {"'a'=", "'a", "('a'=='a'", "'a'=='a' xor 'b'=='b'", "maybe", "'1' < '2'"}) {
         EXPECT_THROW(project.Holds(condition), QN::Exception) << condition;
     }
 }
@@ -49,9 +53,14 @@ TEST(MsbuildEvaluator, RefusesConditionsItCannotRead) {
 TEST(MsbuildEvaluator, PropertiesBuildOnEarlierValuesAndCommandLineWins) {
     setenv("ORN_EVALUATOR_TEST_VAR", "fromenv", 1);
     const auto project = Evaluate(
-        "<PropertyGroup><Defines>A;$(Defines)</Defines><Configuration>Release</Configuration></PropertyGroup>"
-        "<PropertyGroup Condition=\"'$(Configuration)'=='Debug'\"><Defines>_DEBUG;$(Defines)</Defines></PropertyGroup>"
-        "<PropertyGroup Condition=\"'$(Configuration)'=='Release'\"><Defines>NDEBUG;$(Defines)</Defines></PropertyGroup>"
+        "<PropertyGroup><Defines>A;$(Defines)</Defines><Configuration>Release</Configuration></"
+        "PropertyGroup>"
+        "<PropertyGroup "
+        "Condition=\"'$(Configuration)'=='Debug'\"><Defines>_DEBUG;$(Defines)</Defines></"
+        "PropertyGroup>"
+        "<PropertyGroup "
+        "Condition=\"'$(Configuration)'=='Release'\"><Defines>NDEBUG;$(Defines)</Defines></"
+        "PropertyGroup>"
         "<PropertyGroup><Env>$(ORN_EVALUATOR_TEST_VAR)|$(ORN_EVALUATOR_UNSET_VAR)</Env>"
         "<Skipped Condition=\"false\">x</Skipped></PropertyGroup>",
         {{"Configuration", "Debug"}});
@@ -64,14 +73,19 @@ TEST(MsbuildEvaluator, PropertiesBuildOnEarlierValuesAndCommandLineWins) {
 TEST(MsbuildEvaluator, ItemDefinitionsChainAndItemsCarryThem) {
     const auto project = Evaluate(
         "<PropertyGroup><OutDir>out\\</OutDir></PropertyGroup>"
-        "<ItemDefinitionGroup><ClCompile><PreprocessorDefinitions>A;%(PreprocessorDefinitions)</PreprocessorDefinitions>"
+        "<ItemDefinitionGroup><ClCompile><PreprocessorDefinitions>A;%(PreprocessorDefinitions)</"
+        "PreprocessorDefinitions>"
         "</ClCompile></ItemDefinitionGroup>"
-        "<ItemDefinitionGroup Condition=\"false\"><ClCompile><PreprocessorDefinitions>X</PreprocessorDefinitions>"
+        "<ItemDefinitionGroup "
+        "Condition=\"false\"><ClCompile><PreprocessorDefinitions>X</PreprocessorDefinitions>"
         "</ClCompile></ItemDefinitionGroup>"
-        "<ItemDefinitionGroup><ClCompile><PreprocessorDefinitions>B;%(PreprocessorDefinitions)</PreprocessorDefinitions>"
+        "<ItemDefinitionGroup><ClCompile><PreprocessorDefinitions>B;%(PreprocessorDefinitions)</"
+        "PreprocessorDefinitions>"
         "</ClCompile><Lib><OutputFile>$(OutDir)n.lib</OutputFile></Lib></ItemDefinitionGroup>"
-        "<ItemGroup><ClCompile Include=\".\\a.cpp;  b.cpp ;\" /><ClCompile Include=\"c.cpp\" Condition=\"false\"/>"
-        "<ProjectReference Include=\"n.vcxproj\"><Project>{u}</Project></ProjectReference></ItemGroup>");
+        "<ItemGroup><ClCompile Include=\".\\a.cpp;  b.cpp ;\" /><ClCompile Include=\"c.cpp\" "
+        "Condition=\"false\"/>"
+        "<ProjectReference "
+        "Include=\"n.vcxproj\"><Project>{u}</Project></ProjectReference></ItemGroup>");
     EXPECT_EQ(project.Definition("ClCompile", "PreprocessorDefinitions"), "B;A;");
     EXPECT_EQ(project.Definition("Lib", "OutputFile"), "out\\n.lib");
     const auto sources = project.Items("ClCompile");

@@ -16,7 +16,8 @@ class DeleteCopyTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (int i = 0; i < 6; ++i) M().AddInPort(InPort("p" + std::to_string(i), "", {32, 32 + 48 * i}));
+        for (int i = 0; i < 6; ++i)
+            M().AddInPort(InPort("p" + std::to_string(i), "", {32, 32 + 48 * i}));
         M().AddWire({{200, 32}, {300, 32}});
         M().AddWire({{200, 96}, {300, 96}});
         M().AddText(Text("a", {400, 32}, TextType::Annotation));
@@ -55,9 +56,10 @@ TEST_F(DeleteCopyTest, DeletesExactlyTheSelectedShapesWhateverTheSelectionOrder)
         EXPECT_TRUE(M().handlers[0].triggers.empty());  // removed ports leave the triggers
         EXPECT_TRUE(editor.Selection.empty());
         EXPECT_TRUE(host.modified);
-        EXPECT_EQ(host.calls, (std::vector<std::string>{
-                                  "Confirm Do you want to delete selected objects?", "RegenerateCode",
-                                  "RefreshFolder Ports", "RefreshFolder Wires", "RefreshFolder Texts"}));
+        EXPECT_EQ(host.calls,
+                  (std::vector<std::string>{"Confirm Do you want to delete selected objects?",
+                                            "RegenerateCode", "RefreshFolder Ports",
+                                            "RefreshFolder Wires", "RefreshFolder Texts"}));
     }
 }
 
@@ -106,11 +108,13 @@ TEST_F(DeleteCopyTest, CopyingFiftyPortsKeepsEveryPointerValid) {
 TEST_F(DeleteCopyTest, CopyOfMixedKindsRefreshesTheirFoldersInTreeOrder) {
     GetProject().AddModule("sub");
     M().AddInstance(Instance("sub", "i1", "", {600, 300}));
-    editor.Selection = {&M().instances[0], &M().texts[1], &M().handlers[0], &M().wires[0], &M().inPorts[0]};
+    editor.Selection = {&M().instances[0], &M().texts[1], &M().handlers[0], &M().wires[0],
+                        &M().inPorts[0]};
     editor.CopySelection();
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"RegenerateCode", "RefreshFolder Ports", "RefreshFolder Wires",
-                                                    "RefreshFolder Functions", "RefreshFolder Texts",
-                                                    "RefreshFolder Instances"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"RegenerateCode", "RefreshFolder Ports",
+                                        "RefreshFolder Wires", "RefreshFolder Functions",
+                                        "RefreshFolder Texts", "RefreshFolder Instances"}));
     EXPECT_EQ(M().instances[1].name, "i2");
     EXPECT_EQ(M().instances[1].position, IPoint(632, 332));
     EXPECT_EQ(M().wires[2].name, "w3");

@@ -26,8 +26,12 @@ public:
     std::string status3;
     ViewCursor cursor = ViewCursor::Arrow;
 
-    Designer::Module* CurrentModule() override { return Designer::GetProject().FindModule(moduleName); }
-    void RefreshFolder(const std::string& folder) override { calls.push_back("RefreshFolder " + folder); }
+    Designer::Module* CurrentModule() override {
+        return Designer::GetProject().FindModule(moduleName);
+    }
+    void RefreshFolder(const std::string& folder) override {
+        calls.push_back("RefreshFolder " + folder);
+    }
     void ShowSelection() override { calls.push_back("ShowSelection"); }
     void DesignTreeChange() override { calls.push_back("DesignTreeChange"); }
     void SetModified() override { modified = true; }

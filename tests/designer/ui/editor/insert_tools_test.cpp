@@ -37,31 +37,47 @@ TEST_F(EditorTest, NewShapesGetTheFirstFreeNumberOfTheirNameSpace) {
         const char* expected;
     };
     const Row rows[] = {
-        {"inputs 1, 2 and a generic in3", [](Module& m) {
+        {"inputs 1, 2 and a generic in3",
+         [](Module& m) {
              m.AddInPort(InPort("in1", "", {0, 0}));
              m.AddInPort(InPort("in2", "", {0, 16}));
              m.AddGPort(GPort("in3", "", {0, 32}));
-         }, MouseState::InsertInPort, "in4"},
-        {"a gap is filled", [](Module& m) {
+         },
+         MouseState::InsertInPort, "in4"},
+        {"a gap is filled",
+         [](Module& m) {
              m.AddInPort(InPort("in1", "", {0, 0}));
              m.AddInPort(InPort("in3", "", {0, 16}));
-         }, MouseState::InsertInPort, "in2"},
-        {"an output named in2 blocks it", [](Module& m) {
+         },
+         MouseState::InsertInPort, "in2"},
+        {"an output named in2 blocks it",
+         [](Module& m) {
              m.AddInPort(InPort("in1", "", {0, 0}));
              m.AddOutPort(OutPort("in2", "", {0, 16}));
-         }, MouseState::InsertInPort, "in3"},
+         },
+         MouseState::InsertInPort, "in3"},
         {"output in an empty module", [](Module&) {}, MouseState::InsertOutPort, "out1"},
-        {"generic port after port1", [](Module& m) { m.AddGPort(GPort("port1", "", {0, 0})); },
+        {"generic port after port1",
+         [](Module& m) {
+             m.AddGPort(GPort("port1", "", {0, 0}));
+         },
          MouseState::InsertGPort, "port2"},
-        {"thread after a handler and a fiber", [](Module& m) {
+        {"thread after a handler and a fiber",
+         [](Module& m) {
              m.AddHandler(EHandler("function1", {0, 0}, {}, 0));
              m.AddFunction(Function("function2", {0, 0}, FunctionType::Fiber));
-         }, MouseState::InsertThread, "function3"},
-        {"handler after a thread", [](Module& m) {
+         },
+         MouseState::InsertThread, "function3"},
+        {"handler after a thread",
+         [](Module& m) {
              m.AddFunction(Function("function1", {0, 0}, FunctionType::Thread));
-         }, MouseState::InsertHandler, "function2"},
+         },
+         MouseState::InsertHandler, "function2"},
         {"fiber in an empty module", [](Module&) {}, MouseState::InsertFiber, "function1"},
-        {"instance after i1", [](Module& m) { m.AddInstance(Instance("m2", "i1", "", {0, 0})); },
+        {"instance after i1",
+         [](Module& m) {
+             m.AddInstance(Instance("m2", "i1", "", {0, 0}));
+         },
          MouseState::InsertInstance, "i2"},
     };
     for (const Row& r : rows) {

@@ -13,8 +13,9 @@ TEST(SnapToGrid, NearestGridPointHalvesUpward) {
         IPoint out;
     };
     const Row rows[] = {
-        {{23, 40}, {16, 48}}, {{24, 24}, {32, 32}}, {{-9, 8}, {-16, 16}}, {{-8, -8}, {0, 0}},
-        {{0, 0}, {0, 0}},     {{7, 8}, {0, 16}},    {{1500, 1124}, {1504, 1120}},
+        {{23, 40}, {16, 48}},         {{24, 24}, {32, 32}}, {{-9, 8}, {-16, 16}},
+        {{-8, -8}, {0, 0}},           {{0, 0}, {0, 0}},     {{7, 8}, {0, 16}},
+        {{1500, 1124}, {1504, 1120}},
     };
     for (const Row& r : rows) {
         const IPoint got = SnapToGrid(r.in, 16);
@@ -25,10 +26,18 @@ TEST(SnapToGrid, NearestGridPointHalvesUpward) {
 
 TEST(MouseStateText, EveryStateAndOutOfRange) {
     const char* const texts[] = {
-        "Mouse: Arrow",          "Mouse: Insert Input Port",    "Mouse: Insert Output Port",
-        "Mouse: Insert Generic Port", "Mouse: Insert Wire",     "Mouse: Insert Instance",
-        "Mouse: Insert Event Handler", "Mouse: Insert Fiber",   "Mouse: Insert Thread",
-        "Mouse: Insert Text",    "Mouse: Active Selection",     "Mouse: Drag Selection",
+        "Mouse: Arrow",
+        "Mouse: Insert Input Port",
+        "Mouse: Insert Output Port",
+        "Mouse: Insert Generic Port",
+        "Mouse: Insert Wire",
+        "Mouse: Insert Instance",
+        "Mouse: Insert Event Handler",
+        "Mouse: Insert Fiber",
+        "Mouse: Insert Thread",
+        "Mouse: Insert Text",
+        "Mouse: Active Selection",
+        "Mouse: Drag Selection",
     };
     for (int s = 0; s < 12; ++s) EXPECT_EQ(MouseStateText(s), texts[s]) << s;
     EXPECT_EQ(MouseStateText(12), "error, no such state");

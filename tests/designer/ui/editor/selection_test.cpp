@@ -13,7 +13,8 @@ class SelectionTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        for (int i = 0; i < 3; ++i) M().AddInPort(InPort("in" + std::to_string(i + 1), "", {32 + 64 * i, 32}));
+        for (int i = 0; i < 3; ++i)
+            M().AddInPort(InPort("in" + std::to_string(i + 1), "", {32 + 64 * i, 32}));
     }
     Shape* Port(int i) { return &M().inPorts[static_cast<std::size_t>(i)]; }
     std::vector<Shape*> Ports(std::initializer_list<int> is) {
