@@ -102,6 +102,25 @@ double Waits(long k) {
     return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
+// B4 loop: K fibers whose actions never return; each loops over zero-time waits. Once the total
+// is reached the loops go on waiting: the run ends at its next test of the stop flag.
+struct Looper : EventHandler {
+    void Loop() {
+        for (;;) {
+            Wait(Tick * 0);
+            if (++gCount == gLimit) GetSimulator().Stop();
+        }
+    }
+};
+
+double Loops(long k) {
+    Looper l;
+    for (long i = 0; i < k; ++i) GetSimulator().MakeFiber(Act(&l, &Looper::Loop), 64 * 1024);
+    const auto t0 = bench::ThreadCpuClock::now();
+    GetSimulator().Run();
+    return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
+}
+
 // B5: asynchronous handlers: each firing hands kAsyncHandlers jobs to the worker pool.
 struct AsyncWork : EventHandler {
     Event fire;
@@ -142,6 +161,7 @@ int main(int argc, char** argv) {
     else if (args.model == "hold") ns = Hold(args.param);
     else if (args.model == "fanout") ns = Fan();
     else if (args.model == "waits") ns = Waits(args.param);
+    else if (args.model == "loop") ns = Loops(args.param);
     else if (args.model == "async") ns = Async(args.param);
     else return 2;
     bench::Report(ns);
