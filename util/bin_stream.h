@@ -34,27 +34,6 @@ protected:
     ~NoCopy() = default;
 };
 
-// Owns the file stream; the file stays open for the object's life and is closed (an output
-// stream flushed first) when it goes.
-template <typename FileStream>
-class StreamBase : NoCopy {
-public:
-    // Neither the fail nor the bad state is set; the end-of-file state alone does not count.
-    bool good() const { return !stream_.fail(); }
-
-    // Closes the file now; true when every write and the final flush succeeded. A writer whose
-    // file replaces another is checked this way before the rename.
-    bool Close() {
-        if (stream_.is_open()) stream_.close();
-        return good();
-    }
-
-protected:
-    StreamBase(const std::string& path, std::ios::openmode mode) : stream_(path, mode) {}
-
-    FileStream stream_;
-};
-
 // The container and geometry outputs, built on the primitive outputs of Derived.
 template <typename Derived>
 class WriterBase {
@@ -271,29 +250,36 @@ public:
     const std::uint32_t version;
 };
 
-// Reads a file from its start: the header at construction, then the values taken out. A file
-// that cannot be opened, or whose header is cut short, leaves the reader failed with version 0.
+// Picks the reader that reads bytes held in memory.
+struct InMemory {};
+
+// Reads a file from its start, or bytes held in memory as a file of that content would be read:
+// the header at construction, then the values taken out. A file that cannot be opened, or whose
+// header is cut short, leaves the reader failed with version 0.
 //
 // A count of elements that cannot fit in the bytes left in the file, each taking at least its
 // MinEncodedSize, throws std::length_error, and so does a string length beyond the bytes left.
-class BinReader : public ReaderBase<BinReader>, public StreamBase<std::ifstream> {
+class BinReader : public ReaderBase<BinReader>, NoCopy {
 public:
     explicit BinReader(const std::string& path)
-        : StreamBase(path, std::ios::binary | std::ios::in) {
+        : file_(path, std::ios::binary | std::ios::in), in_(&file_) {
         if (good()) {
-            stream_.seekg(0, std::ios::end);
-            const auto size = stream_.tellg();
-            stream_.seekg(0, std::ios::beg);
+            file_.seekg(0, std::ios::end);
+            const auto size = file_.tellg();
+            file_.seekg(0, std::ios::beg);
             // A stream without a size (a pipe) gets no bound; seeking there fails harmlessly.
             if (size >= 0) bytesLeft_ = static_cast<std::uint64_t>(size);
-            else stream_.clear();
+            else file_.clear();
         }
-        std::uint32_t first = 0;
-        *this >> first;
-        // Three generations of files: the current magic, an older one, or the version alone.
-        if (first == kBinStreamMagic || first == kBinStreamOldMagic) *this >> version;
-        else version = first;
+        ReadHeader();
     }
+    BinReader(InMemory, const std::string& bytes)
+        : memory_(bytes, std::ios::binary | std::ios::in), in_(&memory_), bytesLeft_(bytes.size()) {
+        ReadHeader();
+    }
+
+    // Neither the fail nor the bad state is set; the end-of-file state alone does not count.
+    bool good() const { return !in_->fail(); }
 
     using ReaderBase::operator>>;
 
@@ -344,6 +330,14 @@ public:
     std::uint32_t version = 0;
 
 private:
+    void ReadHeader() {
+        std::uint32_t first = 0;
+        *this >> first;
+        // Three generations of files: the current magic, an older one, or the version alone.
+        if (first == kBinStreamMagic || first == kBinStreamOldMagic) *this >> version;
+        else version = first;
+    }
+
     template <typename T>
     BinReader& ReadLittleEndian(T& v) {
         T read = 0;
@@ -362,12 +356,15 @@ private:
     bool ReadBytes(char* bytes, std::size_t n) {
         if (!good()) return false;
         if (n == 0) return true;
-        stream_.read(bytes, static_cast<std::streamsize>(n));
-        const auto got = static_cast<std::uint64_t>(stream_.gcount());
+        in_->read(bytes, static_cast<std::streamsize>(n));
+        const auto got = static_cast<std::uint64_t>(in_->gcount());
         bytesLeft_ -= got < bytesLeft_ ? got : bytesLeft_;
         return good();
     }
 
+    std::ifstream file_;
+    std::istringstream memory_;
+    std::istream* in_;
     std::uint64_t bytesLeft_ = UINT64_MAX;
 };
 

@@ -98,12 +98,11 @@ void WriteModuleFile(const std::string& file, const Module& module) {
         throw Exception("Failed to write " + file);
 }
 
-std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
-    util::BinReader in(file);
-    if (!in.good()) {
-        problem = kOpenFailure + file;
-        return std::nullopt;
-    }
+namespace {
+
+// The record after the header; what names the source in problem.
+std::optional<Module> ReadModuleRecord(util::BinReader& in, const std::string& what,
+                                       std::string& problem) {
     Module m;
     in >> m.name >> m.templateParameters >> m.inPorts >> m.outPorts >> m.gPorts >> m.instances >>
         m.wires >> m.prints >> m.handlers >> m.functions >> m.texts >> m.bounds >> m.symbolSize >>
@@ -115,10 +114,26 @@ std::optional<Module> ReadModuleFile(const std::string& file, std::string& probl
     // A file cut short would otherwise give a module of default elements, NUL-padded texts or an
     // empty name, which the next save would make permanent.
     if (!in.good()) {
-        problem = file + " is truncated or damaged";
+        problem = what + " is truncated or damaged";
         return std::nullopt;
     }
     return m;
+}
+
+}  // namespace
+
+std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
+    util::BinReader in(file);
+    if (!in.good()) {
+        problem = kOpenFailure + file;
+        return std::nullopt;
+    }
+    return ReadModuleRecord(in, file, problem);
+}
+
+std::optional<Module> ReadModuleBytes(const std::string& bytes, std::string& problem) {
+    util::BinReader in(util::InMemory{}, bytes);
+    return ReadModuleRecord(in, "The module image", problem);
 }
 
 bool IsUsableModuleName(const std::string& name) {

@@ -247,3 +247,53 @@ TEST_F(BinStream, AnyNonZeroBoolByteReadsTrueAndIsWrittenAsOne) {
     { BinWriter(file, 207) << b; }
     EXPECT_EQ(dir.Read("f.bin"), kHeader207 + "\x01"s);
 }
+
+// Bytes in memory read exactly as a file of the same content: header, values, the stop at the
+// end and the bound on counts.
+TEST_F(BinStream, MemoryReaderReadsAsAFileOfTheSameBytes) {
+    const std::string contents[] = {
+        kHeader207 + U32(7) + S("abc") + U32(2) + S("x") + S("y"),
+        U32(100) + U32(7),                 // the version alone
+        kHeader207 + U32(7) + S("abc"),    // ends before the list
+        kHeader207 + U32(7) + "\x05"s,     // ends within the string's length
+        kHeader207 + U32(7) + U32(1000),   // a string longer than the bytes left
+        kHeader207 + U32(7) + S("") + U32(3) + S("x"),  // a count beyond the bytes left
+        "\x10\x20"s,                       // a header cut short
+        ""s,
+    };
+    struct Read {
+        std::uint32_t version = 0;
+        bool good = false;
+        bool lengthError = false;
+        std::uint32_t number = 0;
+        std::string text = "unset";
+        std::vector<std::string> list{"unset"};
+        bool operator==(const Read&) const = default;
+    };
+    const auto readAll = [](BinReader& r) {
+        Read read;
+        read.version = r.version;
+        try {
+            r >> read.number >> read.text >> read.list;
+        } catch (const std::length_error&) {
+            read.lengthError = true;
+        }
+        read.good = r.good();
+        return read;
+    };
+    for (const std::string& bytes : contents) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        BinReader fromFile(dir.Write("m.bin", bytes));
+        BinReader fromMemory(InMemory{}, bytes);
+        const Read expected = readAll(fromFile);
+        const Read got = readAll(fromMemory);
+        EXPECT_EQ(got.version, expected.version);
+        EXPECT_EQ(got.good, expected.good);
+        EXPECT_EQ(got.lengthError, expected.lengthError);
+        EXPECT_EQ(got.number, expected.number);
+        EXPECT_EQ(got.text, expected.text);
+        EXPECT_EQ(got.list, expected.list);
+    }
+    BinReader whole(InMemory{}, kHeader207 + U32(7) + S("abc") + U32(2) + S("x") + S("y"));
+    EXPECT_EQ(readAll(whole), (Read{207, true, false, 7, "abc", {"x", "y"}}));
+}

@@ -142,12 +142,8 @@ TEST_F(ModuleFileTest, ADuplicateNameIsRefusedAndTheProjectKept) {
     EXPECT_EQ(warnings.size(), 2u);
 }
 
-// A file cut short anywhere, or announcing more than it holds, is refused whole: never a module
-// of default elements or NUL-padded names.
-TEST_F(ModuleFileTest, DamagedFilesAreRefusedWithAWarning) {
-    const Module m = EveryKind();
-    WriteModuleFile(Dir() + "full.ornmod", m);
-    const std::string full = folder.Read("full.ornmod");
+// A whole module file cut short at every byte, and two that announce more than they hold.
+std::vector<std::pair<std::string, std::string>> DamagedModuleFiles(const std::string& full) {
     std::vector<std::pair<std::string, std::string>> damaged;
     for (std::size_t size = 0; size < full.size(); ++size)
         damaged.emplace_back("cut at " + std::to_string(size), full.substr(0, size));
@@ -157,8 +153,15 @@ TEST_F(ModuleFileTest, DamagedFilesAreRefusedWithAWarning) {
     std::string hugeLength = full;
     hugeLength.replace(8, 4, "\x00\x00\x00\x40", 4);  // the name's length
     damaged.emplace_back("huge length", hugeLength);
+    return damaged;
+}
 
-    for (const auto& [what, bytes] : damaged) {
+// A file cut short anywhere, or announcing more than it holds, is refused whole: never a module
+// of default elements or NUL-padded names.
+TEST_F(ModuleFileTest, DamagedFilesAreRefusedWithAWarning) {
+    const Module m = EveryKind();
+    WriteModuleFile(Dir() + "full.ornmod", m);
+    for (const auto& [what, bytes] : DamagedModuleFiles(folder.Read("full.ornmod"))) {
         SCOPED_TRACE(what);
         folder.Write("bad.ornmod", bytes);
         std::vector<std::string> warnings;
@@ -166,6 +169,43 @@ TEST_F(ModuleFileTest, DamagedFilesAreRefusedWithAWarning) {
         EXPECT_TRUE(P().modules.empty());
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find(Dir() + "bad.ornmod"), std::string::npos) << warnings[0];
+    }
+}
+
+// The image in memory is the file's content: it reads back to the same bytes, user code aside
+// (which lives in the generated files), and damage is refused as in a file.
+TEST_F(ModuleFileTest, ImagesInMemoryReadAsFilesDo) {
+    const Module m = EveryKind();
+    const std::string image = ModuleFileBytes(m);
+    WriteModuleFile(Dir() + "full.ornmod", m);
+    EXPECT_EQ(folder.Read("full.ornmod"), image);
+    std::string problem;
+    const std::optional<Module> read = ReadModuleBytes(image, problem);
+    ASSERT_TRUE(read.has_value()) << problem;
+    EXPECT_EQ(ModuleFileBytes(*read), image);
+    EXPECT_EQ(read->headerUserCode, "");
+
+    // Both readers refuse each damaged image the same way: nothing, or a length error.
+    enum class Outcome { Read, Refused, LengthError };
+    const auto outcome = [](auto attempt) {
+        try {
+            return attempt() ? Outcome::Read : Outcome::Refused;
+        } catch (const std::length_error&) {
+            return Outcome::LengthError;
+        }
+    };
+    for (const auto& [what, bytes] : DamagedModuleFiles(image)) {
+        SCOPED_TRACE(what);
+        folder.Write("bad.ornmod", bytes);
+        const Outcome fromFile =
+            outcome([&] { return ReadModuleFile(Dir() + "bad.ornmod", problem).has_value(); });
+        problem.clear();
+        const Outcome fromMemory = outcome([&] { return ReadModuleBytes(bytes, problem).has_value(); });
+        EXPECT_NE(fromMemory, Outcome::Read);
+        EXPECT_EQ(fromMemory, fromFile);
+        if (fromMemory == Outcome::Refused) {
+            EXPECT_EQ(problem, "The module image is truncated or damaged");
+        }
     }
 }
 
