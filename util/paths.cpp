@@ -93,6 +93,11 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return MatchFrom(name.c_str(), mask.c_str());
 }
 
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 std::uint64_t GetLastWriteTime(const std::string& path) {
     struct stat info {};
     if (path.empty() || stat(path.c_str(), &info) != 0) return kNoFileTime;

@@ -14,6 +14,9 @@ namespace QN::util {
 std::uint64_t GetLastWriteTime(const std::string& path);
 inline constexpr std::uint64_t kNoFileTime = ~std::uint64_t{0};
 
+// Whether path names a regular file, directly or through links.
+bool IsRegularFile(const std::string& path);
+
 // A path written for the Windows tools (a setting, a generated file's folder) as a path of this
 // system: every "\" becomes "/".
 std::string HostPath(std::string path);

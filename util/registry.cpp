@@ -70,17 +70,36 @@ bool WriteRegistryValue(const std::string& path, std::string value, bool create)
     });
 }
 
+std::string RecentFilesPath(const std::string& product) {
+    return "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + product + "\\Recent";
+}
+
 void AddRecentFile(const std::string& file, const std::string& product) {
-    const std::string path = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + product + "\\Recent";
+    const std::string path = RecentFilesPath(product);
     std::string list;
     if (!ReadRegistryValue(path, list)) return;
     const auto pieces = SplitString(list, ';');
     if (pieces.front() == file) return;
     std::string updated = file;
-    constexpr std::size_t keptNames = 10;
+    constexpr std::size_t keptNames = kRecentFilesMax - 1;
     for (std::size_t i = 0; i < pieces.size() && i < keptNames; ++i)
         if (!pieces[i].empty() && pieces[i] != file) updated += ";" + pieces[i];
     WriteRegistryValue(path, updated, true);
+}
+
+void RemoveRecentFile(const std::string& file, const std::string& product) {
+    const std::string path = RecentFilesPath(product);
+    std::string list;
+    if (!ReadRegistryValue(path, list)) return;
+    std::string updated;
+    bool removed = false;
+    for (const std::string& piece : SplitString(list, ';')) {
+        if (piece == file) removed = true;
+        if (piece == file || piece.empty()) continue;
+        if (!updated.empty()) updated += ";";
+        updated += piece;
+    }
+    if (removed) WriteRegistryValue(path, updated, false);
 }
 
 }  // namespace QN::util

@@ -2,6 +2,7 @@
 
 #include "platform/settings_store.h"
 
+#include <cstddef>
 #include <string>
 
 // Settings ("registry values") named by one path: root, "\", key path, "\", value name, as in
@@ -24,9 +25,19 @@ bool ReadRegistryString(const platform::SettingsKey& key, const std::string& nam
 bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
                          const std::string& value);
 
-// Puts file first in the list "Recent" under the product's settings key (names separated by
-// ";", newest first, at most ten earlier names kept). Does nothing while the settings key does
-// not exist, or when file already stands first.
+// The most names the recent-files list holds: the file saved last and ten earlier ones.
+inline constexpr std::size_t kRecentFilesMax = 11;
+
+// The value path of the list "Recent" under the product's settings key: names separated by ";",
+// newest first.
+std::string RecentFilesPath(const std::string& product);
+
+// Puts file first in the recent-files list, keeping at most ten earlier names. Does nothing
+// while the settings key does not exist, or when file already stands first.
 void AddRecentFile(const std::string& file, const std::string& product);
+
+// Takes every occurrence of file out of the recent-files list, keeping the other names in their
+// order. Writes nothing when file is not listed or the settings key does not exist.
+void RemoveRecentFile(const std::string& file, const std::string& product);
 
 }  // namespace QN::util

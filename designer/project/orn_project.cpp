@@ -49,18 +49,20 @@ const Module* Project::FindModule(const std::string& n) const {
 
 std::vector<Module>& Project::GetModules() { return modules; }
 
+void FollowModuleRename(Module& m, const std::string& oldName, const std::string& newName) {
+    if (m.name == oldName) {
+        m.name = newName;
+    } else {
+        for (Instance& i : m.instances)
+            if (i.moduleName == oldName) i.moduleName = newName;
+    }
+    m.ReplaceInUserCode(oldName, newName);
+}
+
 bool Project::RenameModule(std::string oldName, std::string newName) {
     if (oldName == newName) return true;
     if (FindModule(newName) != nullptr) return false;
-    for (Module& m : modules) {
-        if (m.name == oldName) {
-            m.name = newName;
-        } else {
-            for (Instance& i : m.instances)
-                if (i.moduleName == oldName) i.moduleName = newName;
-        }
-        m.ReplaceInUserCode(oldName, newName);
-    }
+    for (Module& m : modules) FollowModuleRename(m, oldName, newName);
     return true;
 }
 

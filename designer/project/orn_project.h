@@ -130,6 +130,11 @@ public:
     std::string GetRuntimePath(const std::string& tag, const std::string& configuration) const;
 };
 
+// What renaming the module oldName does to m, one of the project's modules: the module of that
+// name takes the new one, the others retarget their instances of it; every module replaces the
+// whole word in its user code.
+void FollowModuleRename(Module& m, const std::string& oldName, const std::string& newName);
+
 // The single project, built on first use and living until the program ends. Starting a new
 // project assigns a freshly constructed Project to it.
 Project& GetProject();

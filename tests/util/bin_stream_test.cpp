@@ -253,12 +253,12 @@ TEST_F(BinStream, AnyNonZeroBoolByteReadsTrueAndIsWrittenAsOne) {
 TEST_F(BinStream, MemoryReaderReadsAsAFileOfTheSameBytes) {
     const std::string contents[] = {
         kHeader207 + U32(7) + S("abc") + U32(2) + S("x") + S("y"),
-        U32(100) + U32(7),                 // the version alone
-        kHeader207 + U32(7) + S("abc"),    // ends before the list
-        kHeader207 + U32(7) + "\x05"s,     // ends within the string's length
-        kHeader207 + U32(7) + U32(1000),   // a string longer than the bytes left
+        U32(100) + U32(7),                              // the version alone
+        kHeader207 + U32(7) + S("abc"),                 // ends before the list
+        kHeader207 + U32(7) + "\x05"s,                  // ends within the string's length
+        kHeader207 + U32(7) + U32(1000),                // a string longer than the bytes left
         kHeader207 + U32(7) + S("") + U32(3) + S("x"),  // a count beyond the bytes left
-        "\x10\x20"s,                       // a header cut short
+        "\x10\x20"s,                                    // a header cut short
         ""s,
     };
     struct Read {

@@ -147,3 +147,39 @@ TEST_F(Registry, RecentFileWithTheSameFirstNameWritesNothing) {
     AddRecentFile("a", "ORN Designer 2.0 Vorsel");
     EXPECT_EQ(std::filesystem::last_write_time(file), before - std::chrono::hours(1));
 }
+
+TEST_F(Registry, RemovingARecentFileKeepsTheOtherNamesInOrder) {
+    const std::string recent = kKey + "Recent";
+    const std::string product = "ORN Designer 2.0 Vorsel";
+    struct Row {
+        const char* stored;
+        const char* file;
+        const char* expected;  // null: nothing written
+    };
+    const Row
+        rows[] =
+            {
+                {"a;b;c", "b", "a;c"}, {"a;b;c", "a", "b;c"},  {"a;b;a;", "a", "b"},
+                {"a", "a", ""},        {"a;;b", "c", nullptr}, {"", "a", nullptr},
+                {"A;b", "a", nullptr},  // names compare byte for byte
+            };
+    for (const auto& row : rows) {
+        QN::testing::TempSettings fresh;
+        ASSERT_TRUE(WriteRegistryValue(recent, row.stored, true));
+        const auto file = fresh.Folder().Path() +
+                          "/HKEY_CURRENT_USER/SOFTWARE/Quenor/ORN Designer 2.0 Vorsel/=Recent";
+        const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+        std::filesystem::last_write_time(file, old);
+        RemoveRecentFile(row.file, product);
+        std::string value;
+        ASSERT_TRUE(ReadRegistryValue(recent, value));
+        EXPECT_EQ(value, row.expected ? row.expected : row.stored)
+            << row.stored << " - " << row.file;
+        EXPECT_EQ(std::filesystem::last_write_time(file) == old, row.expected == nullptr)
+            << row.stored << " - " << row.file;
+    }
+    // No settings key: nothing is started.
+    QN::testing::TempSettings empty;
+    RemoveRecentFile("a", product);
+    EXPECT_TRUE(std::filesystem::is_empty(empty.Folder().Path()));
+}

@@ -2,8 +2,7 @@
 
 #include "designer/build/build_runs.h"
 #include "designer/ui/seams/plumber.h"
-
-#include <sys/stat.h>
+#include "util/paths.h"
 
 #include <cctype>
 #include <cstdio>
@@ -12,11 +11,6 @@
 namespace QN::ui {
 
 namespace {
-
-bool IsFile(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 // The last line of the area is the run's progress line; a child's output goes in above it, line
 // by line as each line completes.
@@ -104,7 +98,7 @@ std::set<BuildTarget> AvailableTestTargets(const Designer::Project& project,
     for (const auto& module : project.modules) {
         if (!module.test || Designer::IsPackageModule(module.name)) continue;
         for (const BuildTarget target : {BuildTarget::DebugDll, BuildTarget::DebugBpl})
-            if (IsFile(Designer::TestProgramPath(project, module.name, tag, target)))
+            if (util::IsRegularFile(Designer::TestProgramPath(project, module.name, tag, target)))
                 available.insert(target);
     }
     return available;
@@ -125,7 +119,7 @@ void RunTestExecutable(const Designer::Project& project, const TestRunSetting& s
     Designer::ChildCommand command =
         Designer::TestProgramCommand(project, module, setting.tag, target);
     const std::string path = command.arguments.front();
-    if (!IsFile(path)) {
+    if (!util::IsRegularFile(path)) {
         out.AppendLine("*** File " + name + " NOT FOUND ***");
         enable(true);
         return;

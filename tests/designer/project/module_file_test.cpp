@@ -200,7 +200,8 @@ TEST_F(ModuleFileTest, ImagesInMemoryReadAsFilesDo) {
         const Outcome fromFile =
             outcome([&] { return ReadModuleFile(Dir() + "bad.ornmod", problem).has_value(); });
         problem.clear();
-        const Outcome fromMemory = outcome([&] { return ReadModuleBytes(bytes, problem).has_value(); });
+        const Outcome fromMemory =
+            outcome([&] { return ReadModuleBytes(bytes, problem).has_value(); });
         EXPECT_NE(fromMemory, Outcome::Read);
         EXPECT_EQ(fromMemory, fromFile);
         if (fromMemory == Outcome::Refused) {

@@ -1,0 +1,92 @@
+#pragma once
+
+// The undo and redo history of the open project's modules: per module, the steps that undo
+// takes back and the steps that redo repeats, each the name of a change and the module's image
+// on the other side of it.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "designer/ui/editor/module_image.h"
+
+namespace QN::Editor {
+
+// What Undo and Redo hand back: the image to restore and the name of the change.
+struct HistoryStep {
+    std::string change;
+    ModuleImage image;
+};
+
+// Bounded twice: a module keeps at most kMaxSteps steps (undo and redo together), and while all
+// images together take more than the byte limit the oldest steps of any module go, undo steps
+// before redo steps. The step just stored always stays, so the last change can be reversed even
+// when its image alone passes the limit.
+//
+// Modules are known by name. The window renames and drops histories with the modules and clears
+// the whole when the project closes; a save leaves it as it is.
+class EditHistory {
+public:
+    static constexpr std::size_t kMaxSteps = 100;
+    static constexpr std::size_t kDefaultByteLimit = std::size_t{64} << 20;
+
+    explicit EditHistory(std::size_t byteLimit = kDefaultByteLimit);
+
+    // Records a change of module whose image before the change was before. The module's redo
+    // steps go: they led away from a state that has now changed otherwise.
+    void Commit(const std::string& module, std::string change, ModuleImage before);
+
+    // Takes back the newest change of module. current is the module's image now, kept for Redo;
+    // the result holds the image to restore and the change's name. Nothing, and nothing kept,
+    // when there is no step.
+    std::optional<HistoryStep> Undo(const std::string& module, ModuleImage current);
+    // Repeats the change that the last Undo of module took back; the mirror of Undo.
+    std::optional<HistoryStep> Redo(const std::string& module, ModuleImage current);
+
+    // The name of the change that Undo or Redo would reverse or repeat; null when none. Valid
+    // until the history next changes.
+    const std::string* UndoChange(const std::string& module) const;
+    const std::string* RedoChange(const std::string& module) const;
+    std::size_t UndoCount(const std::string& module) const;
+    std::size_t RedoCount(const std::string& module) const;
+    // What all steps together take, as the byte limit counts it.
+    std::size_t Bytes() const { return bytes_; }
+
+    // The project renamed a module: its history continues under the new name, and every image
+    // of every module follows the rename as the project's modules did (the module's own name,
+    // instances of it, the name in user code), so that no undo brings the old name back.
+    void RenameModule(const std::string& oldName, const std::string& newName);
+    void RemoveModule(const std::string& name);
+    void Clear();
+    // Applies change to every stored image of every module: for changes of the project that no
+    // step reverses and that an undo must not take back.
+    void RewriteImages(const std::function<void(Designer::Module&)>& change);
+
+private:
+    struct Entry {
+        HistoryStep step;
+        std::uint64_t serial;  // the order of storing, over all modules
+    };
+    // Oldest first: the back is the step that Undo (or Redo) takes next.
+    struct Stacks {
+        std::deque<Entry> undo;
+        std::deque<Entry> redo;
+    };
+
+    std::optional<HistoryStep> Move(const std::string& module, ModuleImage current, bool undo);
+    void Push(std::deque<Entry>& stack, HistoryStep step);
+    HistoryStep Take(std::deque<Entry>& stack, bool newest);
+    void Trim(const Entry* keep);
+    const Stacks* Find(const std::string& module) const;
+
+    std::size_t byteLimit_;
+    std::size_t bytes_ = 0;
+    std::uint64_t nextSerial_ = 0;
+    std::map<std::string, Stacks> modules_;
+};
+
+}  // namespace QN::Editor

@@ -1,0 +1,54 @@
+#include "designer/ui/editor/module_commit.h"
+
+#include <utility>
+
+namespace QN::Editor {
+
+ModuleCommit::ModuleCommit(EditHistory& history, const Designer::Module& module)
+    : history_(history), before_(CaptureModule(module)) {}
+
+bool ModuleCommit::Push(const Designer::Module& module, std::string change) {
+    if (!before_ || CaptureModule(module) == *before_) return false;
+    history_.Commit(module.name, std::move(change), std::move(*before_));
+    before_.reset();
+    return true;
+}
+
+namespace {
+
+std::optional<std::string> Reverse(EditHistory& history, Designer::Module& module, bool undo) {
+    ModuleImage current = CaptureModule(module);
+    std::optional<HistoryStep> step = undo ? history.Undo(module.name, std::move(current))
+                                           : history.Redo(module.name, std::move(current));
+    if (!step) return std::nullopt;
+    RestoreModule(module, step->image);
+    return std::move(step->change);
+}
+
+std::string MenuText(const std::string& command, const std::string* change) {
+    return change == nullptr ? command : command + " " + *change;
+}
+
+}  // namespace
+
+std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module) {
+    return Reverse(history, module, true);
+}
+
+std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module) {
+    return Reverse(history, module, false);
+}
+
+std::string UndoMenuText(const EditHistory& history, const std::string& module) {
+    return MenuText("Undo", history.UndoChange(module));
+}
+
+std::string RedoMenuText(const EditHistory& history, const std::string& module) {
+    return MenuText("Redo", history.RedoChange(module));
+}
+
+std::string ObjectsChangeName(const std::string& verb, std::size_t count) {
+    return count == 1 ? verb + " Object" : verb + " " + std::to_string(count) + " Objects";
+}
+
+}  // namespace QN::Editor
