@@ -86,7 +86,6 @@ int ModalAnswerer::Below(int n) { return monkey::Below(random_, n); }
 void ModalAnswerer::Look() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr || modal == pending_ || !modal->isVisible()) return;
-    // A widget of the same address may be a new one: count only while it lives.
     pending_ = modal;
     QPointer<QWidget> guarded(modal);
     QTimer::singleShot(0, this, [this, guarded] { Answer(guarded); });
@@ -97,14 +96,19 @@ void ModalAnswerer::Answer(QPointer<QWidget> modal) {
         pending_ = nullptr;
         return;
     }
-    const int tries = ++answers_[modal.data()];
+    const QWidget* const key = modal.data();
+    const int tries = ++answers_[key];
     note_("answer " + NameOf(*modal) + (tries > 1 ? " (again)" : ""));
     // Whatever the answer opens is answered from inside it; when it comes back, this window
     // may be found again.
     pending_ = nullptr;
     if (tries > 8) {
-        note_("  closed");
-        modal->close();
+        // A window that refuses every answer a user gives: the monkey cannot get past it.
+        note_("  closed from outside");
+        if (auto* box = qobject_cast<QMessageBox*>(modal.data()); box && !box->buttons().isEmpty())
+            box->buttons().first()->click();
+        else if (auto* dialog = qobject_cast<QDialog*>(modal.data())) dialog->reject();
+        else modal->close();
     } else if (tries > 5) {
         note_("  Escape");
         QTest::keyClick(modal, Qt::Key_Escape);
@@ -116,7 +120,8 @@ void ModalAnswerer::Answer(QPointer<QWidget> modal) {
         note_("  Escape");
         QTest::keyClick(modal, Qt::Key_Escape);
     }
-    if (modal && !modal->isVisible()) answers_.erase(modal.data());
+    // Counted only while it is shown: the next window at that address may be another.
+    if (!modal || !modal->isVisible()) answers_.erase(key);
 }
 
 void ModalAnswerer::AnswerBox(QMessageBox& box) {
@@ -148,8 +153,7 @@ void ModalAnswerer::FillSomething(QDialog& dialog) {
         case 0: {
             const auto edits = Usable<QLineEdit>(dialog);
             if (edits.empty()) break;
-            QLineEdit* edit =
-                OneOf(random_, edits);
+            QLineEdit* edit = OneOf(random_, edits);
             const std::string value = SomeValue(random_);
             note_("  type \"" + value + "\" into " + NameOf(*edit));
             QTest::mouseClick(edit, Qt::LeftButton);
@@ -168,8 +172,7 @@ void ModalAnswerer::FillSomething(QDialog& dialog) {
         case 2: {
             const auto combos = Usable<QComboBox>(dialog);
             if (combos.empty()) break;
-            QComboBox* combo =
-                OneOf(random_, combos);
+            QComboBox* combo = OneOf(random_, combos);
             note_("  Down in " + NameOf(*combo));
             combo->setFocus();
             QTest::keyClick(combo, Qt::Key_Down);
@@ -178,8 +181,7 @@ void ModalAnswerer::FillSomething(QDialog& dialog) {
         default: {
             const auto texts = Usable<QPlainTextEdit>(dialog);
             if (texts.empty()) break;
-            QPlainTextEdit* text =
-                OneOf(random_, texts);
+            QPlainTextEdit* text = OneOf(random_, texts);
             const std::string value = SomeValue(random_);
             note_("  type line \"" + value + "\" into " + NameOf(*text));
             text->setFocus();
@@ -218,8 +220,7 @@ void ModalAnswerer::AnswerDialog(QDialog& dialog) {
     } else if (choice == 3) {
         const auto buttons = Usable<QPushButton>(dialog);
         if (buttons.empty()) return;
-        QPushButton* button =
-            OneOf(random_, buttons);
+        QPushButton* button = OneOf(random_, buttons);
         note_("  click " + NameOf(*button));
         QTest::mouseClick(button, Qt::LeftButton);
     } else {

@@ -91,8 +91,7 @@ void Monkey::ClickMainButton() {
         form.OpenProjectBtn,  form.SaveProjectBtn, form.ProjectSaveAsBtn, form.PrintBtn,
         form.ProjectBuildBtn, form.BuildBtn,       form.ExportBtn,        form.RunBtn,
         form.TracerBtn,       form.LogBtn};
-    QToolButton* button =
-        OneOf(random_, buttons);
+    QToolButton* button = OneOf(random_, buttons);
     Say("click " + Name(button) + (Usable(button) ? "" : " (disabled)"));
     if (button->isVisible()) QTest::mouseClick(button, Qt::LeftButton);
 }

@@ -1,5 +1,7 @@
 #include "monkey_services.h"
 
+#include "designer/ui/widgets/qt_services.h"
+
 #include <QDialog>
 #include <QPrinter>
 
