@@ -77,11 +77,10 @@ int OpenAndShow(int argc, char** argv, const std::string& file) {
     QApplication::processEvents();
     const double before = PeakMb();
     const auto start = Clock::now();
-    window.OpenFile(file);
-    for (int i = 0; i < kTraces; ++i) window.SetChecked(window.Traces().traces[i].name, true);
-    window.Plot()->FitAll();
-    window.grab();  // the first picture on the screen
+    const bool opened = window.OpenFile(file);  // all 20 traces checked and plotted
+    window.grab();                              // the first picture on the screen
     const double ms = Ms(Clock::now() - start);
+    if (!opened || window.CheckedTraces().size() != static_cast<std::size_t>(kTraces)) return 1;
     std::printf("%.1f %.1f %.1f\n", ms, PeakMb(), before);
     return 0;
 }

@@ -5,10 +5,12 @@
 #include <qcustomplot.h>
 
 #include <QMouseEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QN::tracer {
 
@@ -18,11 +20,16 @@ const QColor kColors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44
                           QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
                           QColor(140, 86, 75),   QColor(227, 119, 194)};
 
-// The value axis of a trace: its finite values with a little room above and below.
-QCPRange ValueAxisRange(const Trace& trace) {
-    const TraceSummary summary = Summarize(trace);
-    if (!summary.values.Valid()) return {-1, 1};
-    double low = summary.values.low, high = summary.values.high;
+// The value axis of a line: its finite values with a little room above and below. The reduced
+// points hold every value the line reaches within the view, so the axis follows the view.
+QCPRange ValueAxisRange(const std::vector<PlotPoint>& points) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const PlotPoint& p : points) {
+        if (!std::isfinite(p.value)) continue;
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
+    }
+    if (!(low <= high)) return {-1, 1};
     const double room = high > low ? (high - low) * 0.08 : std::max(std::abs(low) * 0.1, 1.0);
     return {low - room, high + room};
 }
@@ -132,7 +139,11 @@ bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     } else if (event->type() == QEvent::Resize) {
-        Reduce();
+        // The plots have their new widths only once the plot has laid itself out again.
+        QTimer::singleShot(0, this, [this] {
+            Reduce();
+            plot_->replot();
+        });
     }
     return false;
 }
@@ -162,7 +173,6 @@ void TracePlot::Rebuild() {
         x->setTickLabels(i + 1 == traces_.size());
         if (i + 1 == traces_.size()) x->setLabel("time (ticks)");
         x->setRange(range_.first, range_.second);
-        y->setRange(ValueAxisRange(*traces_[i]));
         auto* graph = plot_->addGraph(x, y);
         graph->setAdaptiveSampling(false);
         graph->setPen(QPen(kColors[i % std::size(kColors)], 1.5));
@@ -196,6 +206,7 @@ void TracePlot::Reduce() {
         line.reserve(static_cast<qsizetype>(points.size()));
         for (const PlotPoint& p : points) line.append(QCPGraphData(p.time, p.value));
         graphs_[i]->data()->set(line, true);
+        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(points));
     }
 }
 

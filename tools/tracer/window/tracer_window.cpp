@@ -38,7 +38,7 @@ namespace {
 
 constexpr const char* kRecentSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Recent";
 constexpr std::size_t kRecentCount = 10;
-constexpr std::size_t kCheckedAtOpen = 8;
+constexpr std::size_t kCheckedAtOpen = 20;
 
 enum Column { kName, kCount, kFirst, kLast, kLow, kHigh };
 
@@ -74,6 +74,9 @@ TracerWindow::TracerWindow(QWidget* parent)
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setSelectionMode(QAbstractItemView::SingleSelection);
     table_->horizontalHeader()->setStretchLastSection(true);
+    // Rows of one height let the view place any of half a million rows without measuring them.
+    table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table_->verticalHeader()->setDefaultSectionSize(22);
     cursorLabel_->setObjectName("cursors");
 
     auto* left = new QSplitter(Qt::Vertical);
@@ -361,8 +364,8 @@ void TracerWindow::FillList() {
             item->setText(kLast, QString::number(summary.lastTime));
         }
         if (summary.values.Valid()) {
-            item->setText(kLow, Q(NumberText(summary.values.low)));
-            item->setText(kHigh, Q(NumberText(summary.values.high)));
+            item->setText(kLow, QString::number(summary.values.low, 'g', 6));
+            item->setText(kHigh, QString::number(summary.values.high, 'g', 6));
         }
         for (int column : {kCount, kFirst, kLast, kLow, kHigh})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);

@@ -31,7 +31,7 @@ public:
     ~TracerWindow() override;
 
     // Opens a trace file; a file that cannot be read is said in a message, and the one shown
-    // stays. Checks every trace of a file with up to eight traces, else none.
+    // stays. Checks every trace of a file with up to twenty traces, else none.
     bool OpenFile(const std::string& path);
     // Reads the file again now (the watcher does this by itself).
     void Reload();

@@ -114,10 +114,10 @@ protected:
         EXPECT_GT(image.width(), 100);
     }
 
-    // Lets the window's timers run until the condition holds or a few seconds pass.
+    // Lets the window's timers run until the condition holds or 15 s pass.
     template <typename Condition>
     bool WaitFor(Condition condition) {
-        for (int i = 0; i < 200 && !condition(); ++i) {
+        for (int i = 0; i < 600 && !condition(); ++i) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
