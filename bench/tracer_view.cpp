@@ -107,8 +107,8 @@ void Redraws(const QN::tracer::TraceSet& set) {
     const auto [first, last] = set.TimeSpan();
     std::printf("\nRedraw after a zoom or pan step, 1920 x 1080, %d traces plotted (ms):\n",
                 kTraces);
-    std::printf("%-22s %10s %10s %10s %10s\n", "span (ticks)", "QCP med", "QCP worst", "Charts med",
-                "Charts worst");
+    std::printf("%-14s %12s %10s %10s %12s %12s\n", "span (ticks)", "reduce med", "QCP med",
+                "QCP worst", "Charts med", "Charts worst");
 
     QChartView chartView;
     chartView.resize(1920, 1080);
@@ -126,10 +126,16 @@ void Redraws(const QN::tracer::TraceSet& set) {
     QPixmap canvas(1920, 1080);
 
     for (double span = last - first; span >= 200; span /= 8) {
-        std::vector<double> ours, charts;
+        std::vector<double> reduce, ours, charts;
         for (int step = 0; step < 12; ++step) {
             // Zoom steps in, then pan steps across.
             const double from = first + (last - first - span) * step / 12.0;
+            const auto reduceStart = Clock::now();
+            std::size_t reduced = 0;
+            for (const auto* trace : all)
+                reduced += QN::tracer::ReduceSteps(*trace, {from, from + span, 1800}).size();
+            reduce.push_back(Ms(Clock::now() - reduceStart));
+            if (reduced == 0) std::printf("nothing to draw\n");
             const auto start = Clock::now();
             plot.SetRange(from, from + span);  // reduces and replots
             ours.push_back(Ms(Clock::now() - start));
@@ -145,12 +151,12 @@ void Redraws(const QN::tracer::TraceSet& set) {
             }
             chart->axes(Qt::Horizontal).front()->setRange(from, from + span);
             chart->axes(Qt::Vertical).front()->setRange(-100, 1000);
-            chartView.render(&canvas);
+            static_cast<QWidget&>(chartView).render(&canvas);
             charts.push_back(Ms(Clock::now() - chartStart));
         }
-        const Figures a = Summary(ours), b = Summary(charts);
-        std::printf("%-22.0f %10.2f %10.2f %10.2f %10.2f\n", span, a.median, a.worst, b.median,
-                    b.worst);
+        const Figures r = Summary(reduce), a = Summary(ours), b = Summary(charts);
+        std::printf("%-14.0f %12.2f %10.2f %10.2f %12.2f %12.2f\n", span, r.median, a.median,
+                    a.worst, b.median, b.worst);
     }
 }
 
@@ -174,8 +180,12 @@ int main(int argc, char** argv) {
         const auto child =
             QN::util::RunToEnd({argv[0], "--open", file}, "", nullptr, std::chrono::minutes(2));
         double ms = 0, peak = 0, before = 0;
+        // Qt may say things first; the figures are the last line.
+        std::string last = child.output;
+        while (!last.empty() && last.back() == '\n') last.pop_back();
+        last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
         if (!child.exitCode || *child.exitCode != 0 ||
-            std::sscanf(child.output.c_str(), "%lf %lf %lf", &ms, &peak, &before) != 3) {
+            std::sscanf(last.c_str(), "%lf %lf %lf", &ms, &peak, &before) != 3) {
             std::printf("  the child failed: %s\n", child.output.c_str());
             continue;
         }
@@ -187,7 +197,10 @@ int main(int argc, char** argv) {
 
     {
         QApplication app(argc, argv);
+        const auto start = Clock::now();
         const QN::tracer::TraceSet set = QN::tracer::LoadTraceSet(file);
+        std::printf("\nReading the file alone (the trace reader and the levels): %.0f ms\n",
+                    Ms(Clock::now() - start));
         Redraws(set);
     }
     std::remove(file.c_str());

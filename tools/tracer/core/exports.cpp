@@ -77,7 +77,7 @@ std::string VcdName(const std::string& text) {
         const auto u = static_cast<unsigned char>(c);
         name += u > 32 && u < 127 ? c : '_';
     }
-    if (name.empty() || name[0] == '$') name.insert(0, "_");
+    if (name.empty() || name[0] == '$') name = "_" + name;
     return name;
 }
 

@@ -25,6 +25,23 @@ std::size_t FirstAfter(const util::TraceSamples& samples, std::size_t from, doub
         samples.begin());
 }
 
+// FirstAtOrAfter for a time that is most likely close after `from`: the search gallops ahead in
+// growing steps, then halves the last step, so it touches only the memory near `from` where a
+// plain binary search over the whole trace would miss the cache at every step.
+std::size_t NextAtOrAfter(const util::TraceSamples& samples, std::size_t from, double t) {
+    std::size_t low = from, step = 1;
+    while (low + step < samples.size() && samples[low + step].first < t) {
+        low += step;
+        step *= 2;
+    }
+    const std::size_t high = std::min(low + step + 1, samples.size());
+    return static_cast<std::size_t>(
+        std::lower_bound(samples.begin() + static_cast<std::ptrdiff_t>(low),
+                         samples.begin() + static_cast<std::ptrdiff_t>(high), t,
+                         [](const Sample& s, double time) { return s.first < time; }) -
+        samples.begin());
+}
+
 void Append(std::vector<PlotPoint>& points, PlotPoint p) {
     if (points.empty() || !(points.back() == p)) points.push_back(p);
 }
@@ -49,7 +66,7 @@ std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window)
         while (c + 1 < window.columns && t >= window.ColumnStart(c + 1)) ++c;
         while (c > 0 && t < window.ColumnStart(c)) --c;
         const std::size_t next =
-            c + 1 == window.columns ? end : FirstAtOrAfter(samples, i, window.ColumnStart(c + 1));
+            c + 1 == window.columns ? end : NextAtOrAfter(samples, i, window.ColumnStart(c + 1));
         if (i > 0) Append(points, {t, samples[i - 1].second});
         const ValueRange range = trace.levels.Range(samples, i, next);
         if (range.Valid()) {

@@ -175,7 +175,10 @@ void TracePlot::Rebuild() {
         x->setRange(range_.first, range_.second);
         auto* graph = plot_->addGraph(x, y);
         graph->setAdaptiveSampling(false);
-        graph->setPen(QPen(kColors[i % std::size(kColors)], 1.5));
+        // A step line is all level and upright strokes: without smoothing it looks the same and
+        // draws many times faster.
+        graph->setPen(QPen(kColors[i % std::size(kColors)], 1));
+        graph->setAntialiased(false);
         connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
                 [this](const QCPRange& r) { OnRangeChanged(r.lower, r.upper); });
         for (auto* lines : {&linesA_, &linesB_}) {

@@ -1,6 +1,6 @@
 #include "tools/tracer/window/tracer_window.h"
 
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"
 #include "tools/tracer/core/exports.h"

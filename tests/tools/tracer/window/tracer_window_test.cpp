@@ -4,7 +4,7 @@
 
 #include "tools/tracer/window/tracer_window.h"
 
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "support/temp_folder.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
