@@ -37,13 +37,24 @@ namespace fs = std::filesystem;
 using testing::TraceFileBytes;
 using testing::TraceTable;
 
-QApplication& App() {
-    static int argc = 1;
-    static char name[] = "tracer_window_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
+// One application for the whole test program, made before the first test and gone after the
+// last (before Qt's own globals go at exit).
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "tracer_window_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 class Dialogs : public ui::IDialogs {
 public:
@@ -90,7 +101,6 @@ private:
 class TracerWindowTest : public ::testing::Test {
 protected:
     TracerWindowTest() {
-        App();
         ui::UiServices services;
         auto d = std::make_unique<Dialogs>();
         dialogs = d.get();
