@@ -107,7 +107,12 @@ TracerWindow::TracerWindow(QWidget* parent)
     UpdateCursorTexts();
 }
 
-TracerWindow::~TracerWindow() = default;
+// The traces go with the members, before the child widgets that show them are taken down.
+TracerWindow::~TracerWindow() {
+    reloadTimer_.stop();
+    model_->SetTrace(nullptr);
+    plot_->SetTraces({});
+}
 
 void TracerWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
