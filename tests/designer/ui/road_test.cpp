@@ -19,6 +19,8 @@
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/title_bar.h"
+#include "util/identity.h"
+#include "util/process.h"
 #include "util/trace_reader.h"
 #include "support/temp_folder.h"
 
@@ -435,6 +437,30 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_TRUE(HasValue(traces.at("module2.ticks"), 2));
     EXPECT_TRUE(HasValue(traces.at("module2.counts"), 2));
     EXPECT_TRUE(HasValue(traces.at("module2.counts"), 4));
+
+#ifdef ORN_TRACER_PROGRAM
+    Step("Start Tracer on module2's trace file");
+    // Laid beside the program as the build lays it beside the designer, for this step only.
+    const std::string tracer = util::ExeDirectory(true) + "tracer";
+    fs::remove(tracer);
+    fs::create_symlink(ORN_TRACER_PROGRAM, tracer);
+    form->ActivateModulePage("module2");
+    form->MainTimerTimer(nullptr);
+    shell->calls.clear();
+    Click(form->TracerBtn);
+    fs::remove(tracer);
+    ASSERT_EQ(shell->calls, Strings{"start: " + tracer + " " + RoadFile("module2.trace")});
+    // What the tracer lists of the file it was given: both nets with their sample counts.
+    const util::ChildRun listed =
+        util::RunToEnd({ORN_TRACER_PROGRAM, "--dump", RoadFile("module2.trace")}, "", nullptr,
+                       std::chrono::seconds(60));
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    for (const char* net : {"module2.counts", "module2.ticks"}) {
+        const std::string line = net + (" " + std::to_string(traces.at(net).size())) + "\n";
+        EXPECT_NE(listed.output.find(line), std::string::npos)
+            << line << listed.output.substr(0, 300);
+    }
+#endif
 
     Step("close the designer and start it again on road.orn");
     const ProjectImage before = ImageOf(GetProject());
