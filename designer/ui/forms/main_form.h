@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "designer/model/module_class.h"
+#include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/property_page.h"
 
 class QAction;
@@ -173,6 +175,8 @@ public:
     void ProjectSaveAsBtnClick(QObject* Sender);
     // Saves, records the file as recent and clears Modified; false (Modified kept) on failure.
     bool SaveProject();
+    // Saves and returns "" or, when the save failed, the text of its failure box.
+    std::string TrySaveProject();
 
     // --- Module commands
     void NewModuleBtnClick(QObject* Sender);
@@ -270,8 +274,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -284,6 +288,9 @@ private:
     void ConnectHandlers();
     void RestorePosition();
     void WritePosition();
+    // Sets the window's own area so that, with the frame it has now, the outer bounds are the
+    // restored ones; done once a frame is there.
+    void FitRestoredBounds();
     // Asks whether to save a modified project before it is replaced; false when the caller must
     // stop (Cancel, or a save that did not happen).
     bool SaveBeforeReplacing();
@@ -299,7 +306,8 @@ private:
     void ShowPage(const QN::ui::PropertyPage& page);
 
     int busy_ = 0;
-    QSize restoredOuterSize_;  // the outer size "position" asked for, until the frame is known
+    // The outer bounds the start asked for, until the window manager's frame is known.
+    std::optional<QN::ui::WindowBounds> restoredOuter_;
 };
 
 extern TMainForm* MainForm;

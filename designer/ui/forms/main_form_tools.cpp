@@ -14,6 +14,7 @@
 #include "designer/ui/forms/print_dialog.h"
 #include "designer/build/build_commands.h"
 #include "designer/ui/logic/build_run.h"
+#include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/logic/export_package.h"
 #include "designer/ui/logic/test_run.h"
 #include "designer/ui/widgets/category_buttons.h"
@@ -128,7 +129,7 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
         return;
     }
     if (!QN::ui::Shell().OpenDocument(QN::util::CombinePath(file, project.directory)))
-        QN::ui::Dialogs().ShowMessage("", "Windows cannot start " + file);
+        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(file));
 }
 
 void TMainForm::BuildBtnClick(QObject*) {
@@ -147,6 +148,9 @@ void TMainForm::BuildBtnClick(QObject*) {
     if (!Started()) return;
     MemoForm->LockOptions();
     WorkScope work;
+    // The cause first: the compiler's errors about such a port do not name it.
+    for (const std::string& line : QN::ui::PortsWithoutDataType(project))
+        MemoForm->AppendLine(line);
     QN::platform::ProcessMessages();
     const int kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();
@@ -235,7 +239,8 @@ void TMainForm::LogBtnClick(QObject*) {
         QN::ui::Dialogs().ShowMessage("", "Not a plain log file:\n" + path);
         return;
     }
-    QN::ui::Shell().OpenDocument(path);
+    if (!QN::ui::Shell().OpenDocument(path))
+        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(path));
 }
 
 void TMainForm::Packages1Click(QObject*) {

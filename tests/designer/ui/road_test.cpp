@@ -135,15 +135,6 @@ protected:
         return seen;
     }
 
-    // The sanitizer builds' kernel needs the sanitizers' run-time in the model programs, which
-    // are built without them; only the test programs get it, never msbuild.
-    static void PreloadSanitizers() {
-#ifdef ORN_SANITIZER_PRELOAD
-        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
-    }
-
     void DrawTheLibraryModule();
     void DrawTheTestModule();
 };
@@ -408,18 +399,22 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     if (HasFailure()) return;
 
     Step("Run Test Modules with a time-out of 30 s");
-    PreloadSanitizers();
-    const Strings ran = ThroughOutputDialog(
-        form->RunBtn,
-        [] {
-            EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
-            EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
-            QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
-            MemoForm->TimeoutEdit->selectAll();
-            QTest::keyClicks(MemoForm->TimeoutEdit, "30");
-        },
-        "road_4_test_run");
-    unsetenv("LD_PRELOAD");
+    Strings ran;
+    {
+        // Only the test programs get the sanitizers' run-time, never msbuild.
+        QN::testing::ScopedEnvironment preload;
+        QN::testing::PreloadSanitizers(preload);
+        ran = ThroughOutputDialog(
+            form->RunBtn,
+            [] {
+                EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
+                EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+                QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+                MemoForm->TimeoutEdit->selectAll();
+                QTest::keyClicks(MemoForm->TimeoutEdit, "30");
+            },
+            "road_4_test_run");
+    }
     EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
     EXPECT_TRUE(Holds(ran, "Starting process: DebugDll\\module2.exe"))
         << ::testing::PrintToString(ran);
