@@ -19,7 +19,8 @@ $(DEBUG)/build.ninja:
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=ON $(CMAKE_FLAGS)
 
-# The kernel is the only part with threads of its own: ThreadSanitizer builds and runs just it.
+# ThreadSanitizer builds and runs the parts with threads of their own: the kernel, and util and
+# platform (the reaper of a child that outlives its handle, the release of replaced files).
 $(TSAN)/build.ninja:
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=thread -DORN_BUILD_UI=OFF $(CMAKE_FLAGS)
 
@@ -41,9 +42,9 @@ test-asan: setup $(ASAN)/build.ninja
 	  ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
 test-tsan: setup $(TSAN)/build.ninja
-	cmake --build $(TSAN) -j $(JOBS) --target orn_kernel_tests
+	cmake --build $(TSAN) -j $(JOBS) --target orn_kernel_tests util_tests platform_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir $(TSAN) -L kernel -j $(JOBS) --output-on-failure
+	  ctest --test-dir $(TSAN) -L 'kernel|util|platform' -j $(JOBS) --output-on-failure
 
 run: build
 	@scripts/run $(DEBUG)

@@ -75,6 +75,36 @@ function(orn_add_library name)
   orn_apply_common(${name})
 endfunction()
 
+# orn_add_library_part(NAME [DIR dir])
+# The .cpp files of DIR (default: the current folder) join the library NAME that another folder
+# made: one library whose folders are its parts.
+function(orn_add_library_part name)
+  cmake_parse_arguments(ARG "" "DIR" "" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  target_sources(${name} PRIVATE ${sources})
+endfunction()
+
+# orn_check_links(LIBRARIES...)
+# Libraries link one way: no library uses a symbol that only a library above it defines. Each
+# static library is linked whole into a shared object, with --no-undefined, against nothing but
+# its own dependencies (the libraries below it), so that a symbol from above fails the build.
+# The objects are named <library>_links and nothing uses them.
+function(orn_check_links)
+  set(nothing ${PROJECT_BINARY_DIR}/generated/link_check.cpp)
+  file(CONFIGURE OUTPUT ${nothing} CONTENT "// The link check's objects hold only the libraries they link.\n")
+  foreach(library IN LISTS ARGN)
+    if(NOT TARGET ${library})
+      continue()
+    endif()
+    add_library(${library}_links SHARED ${nothing})
+    target_link_libraries(${library}_links PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${library}>")
+    target_link_options(${library}_links PRIVATE LINKER:--no-undefined)
+  endforeach()
+endfunction()
+
 # orn_add_program(NAME [DIR dir] [DEPS targets...])
 function(orn_add_program name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})

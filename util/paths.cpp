@@ -21,14 +21,63 @@ bool EndsWithSeparator(const std::string& path) {
     return !path.empty() && IsSeparator(path.back());
 }
 
-std::string FolderPrefix(const std::string& dir) {
-    return EndsWithSeparator(dir) ? dir : dir + "/";
-}
-
 // The name part of a path: after the last separator or drive colon.
 std::string FileNamePart(const std::string& path) {
     const auto cut = path.find_last_of("/\\:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+struct SplitPath {
+    std::string root;  // "" for a relative path
+    std::vector<std::string> parts;
+};
+
+// The root of an absolute path: "C:" plus its separator, "\\host\share", or the leading
+// separator; nothing for a relative path.
+SplitPath Split(const std::string& path) {
+    SplitPath split;
+    std::size_t i = 0;
+    if (path.size() >= 2 && path[1] == ':') {
+        if (path.size() < 3 || !IsSeparator(path[2])) return split;  // "C:x" is relative to C:
+        split.root = path.substr(0, 2);
+        i = 3;
+    } else if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
+        // A network path: its server and share form the root.
+        i = 2;
+        for (int names = 0; names < 2; ++names) {
+            while (i < path.size() && !IsSeparator(path[i])) ++i;
+            if (names == 0 && i < path.size()) ++i;
+        }
+        split.root = path.substr(0, i);
+        for (char& c : split.root)
+            if (c == '\\') c = '/';
+    } else if (!path.empty() && IsSeparator(path[0])) {
+        split.root.assign(1, '/');  // not = "/": g++ 12 at -O3 warns falsely (-Wrestrict)
+        i = 1;
+    } else {
+        return split;
+    }
+    std::string part;
+    for (; i < path.size(); ++i) {
+        if (IsSeparator(path[i])) {
+            if (!part.empty()) split.parts.push_back(part);
+            part.clear();
+        } else {
+            part += path[i];
+        }
+    }
+    if (!part.empty()) split.parts.push_back(part);
+    return split;
+}
+
+bool SameRoot(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
+        const char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 32) : b[i];
+        if (x != y) return false;
+    }
+    return true;
 }
 
 enum class EntryKind { Folder, File, Other };
@@ -145,6 +194,30 @@ std::string CombinePath(const std::string& path, const std::string& base) {
     return base + "/" + path;
 }
 
+std::string RelativePath(const std::string& base, const std::string& target) {
+    const SplitPath from = Split(base);
+    const SplitPath to = Split(target);
+    if (from.root.empty() || to.root.empty() || !SameRoot(from.root, to.root)) return target;
+    // Every part of base is a folder; the last part of target is the file name.
+    if (to.parts.empty()) return target;
+    const std::size_t targetFolders = to.parts.size() - 1;
+    std::size_t common = 0;
+    while (common < from.parts.size() && common < targetFolders &&
+           from.parts[common] == to.parts[common])
+        ++common;
+    std::string relative;
+    for (std::size_t i = common; i < from.parts.size(); ++i) relative += "../";
+    for (std::size_t i = common; i < to.parts.size(); ++i) {
+        relative += to.parts[i];
+        if (i + 1 < to.parts.size()) relative += '/';
+    }
+    return relative;
+}
+
+std::string WithFinalSeparator(const std::string& folder) {
+    return EndsWithSeparator(folder) ? folder : folder + "/";
+}
+
 std::string ChangeExtension(const std::string& path, const std::string& extension) {
     const auto dot = path.rfind('.');
     const auto separator = path.find_last_of("/\\");
@@ -160,7 +233,7 @@ std::string BaseName(const std::string& path) {
 
 std::vector<std::string> ListDirectories(const std::string& dir, const std::string& mask,
                                          bool recursive) {
-    std::vector<std::string> result = Entries(FolderPrefix(dir), mask, EntryKind::Folder);
+    std::vector<std::string> result = Entries(WithFinalSeparator(dir), mask, EntryKind::Folder);
     if (!recursive) return result;
     const std::size_t level = result.size();
     for (std::size_t i = 0; i < level; ++i) {
@@ -173,7 +246,7 @@ std::vector<std::string> ListDirectories(const std::string& dir, const std::stri
 
 std::vector<std::string> ListFiles(const std::string& dir, const std::string& mask,
                                    bool recursive) {
-    std::vector<std::string> result = Entries(FolderPrefix(dir), mask, EntryKind::File);
+    std::vector<std::string> result = Entries(WithFinalSeparator(dir), mask, EntryKind::File);
     if (!recursive) return result;
     for (const auto& folder : ListDirectories(dir, "*", false)) {
         platform::ProcessMessages();
@@ -211,7 +284,8 @@ int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
                          const std::string& extensions, bool recursive) {
     int copied = 0;
     for (const auto& file : ListFilesByExtension(fromDir, extensions, recursive))
-        copied += platform::CopyFileAtomically(file, FolderPrefix(toDir) + FileNamePart(file));
+        copied +=
+            platform::CopyFileAtomically(file, WithFinalSeparator(toDir) + FileNamePart(file));
     return copied;
 }
 

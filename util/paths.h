@@ -35,6 +35,16 @@ std::string FolderPart(const std::string& path);
 // with "\". No separator is ever removed: an empty path gives base plus "/".
 std::string CombinePath(const std::string& path, const std::string& base);
 
+// target made relative to the folder base: the leading folders both share are dropped, every
+// remaining folder of base becomes "../", then the rest of target follows. target stays as it is
+// when it is not absolute, when base is not absolute, or when their roots differ (a drive "C:",
+// a network share "\\host\share", or "/"). Both "/" and "\" separate; the result joins with "/".
+// Names compare exactly, as the file system does.
+std::string RelativePath(const std::string& base, const std::string& target);
+
+// folder with one final separator: "/" appended unless it already ends with "/" or "\".
+std::string WithFinalSeparator(const std::string& folder);
+
 // path up to its file name's last ".", then "." and extension. A dot in a folder name does not
 // count: "/a.b/file" with "h" gives "/a.b/file.h". An empty extension leaves a final dot.
 std::string ChangeExtension(const std::string& path, const std::string& extension);

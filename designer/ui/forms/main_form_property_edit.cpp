@@ -24,7 +24,6 @@
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/property_edit_names.h"
 #include "designer/ui/logic/property_edit_numbers.h"
-#include "designer/ui/logic/property_edit_paths.h"
 #include "designer/ui/logic/property_edit_picks.h"
 #include "designer/ui/logic/property_edit_project.h"
 #include "designer/ui/logic/property_edit_triggers.h"
@@ -203,7 +202,7 @@ void EditRunFile(TMainForm& form, PropertyEdit& edit, bool trace, const std::str
     const std::string chosen = ui::Dialogs().SaveFile(options);
     Module* module = form.CurrentModule();
     if (chosen.empty() || module == nullptr) return;
-    const std::string path = ui::RelativePath(GetProject().directory, chosen);
+    const std::string path = QN::util::RelativePath(GetProject().directory, chosen);
     WriteRow(*form.PropertyList, key, path);
     (trace ? module->traceFile : module->logFile) = path;
     form.Modified = true;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/logic/property_edit_paths.h"
+#include "util/paths.h"
 
 namespace QN::ui {
 
@@ -38,9 +38,9 @@ std::vector<std::string> ProjectFilesIn(const Designer::Project& project,
 std::optional<std::string> NewProjectDirectory(const Designer::Project& project,
                                                const std::string& folder, const Confirm& confirm) {
     if (folder.empty()) return std::nullopt;
-    const std::string directory = WithFinalSeparator(folder);
+    const std::string directory = util::WithFinalSeparator(folder);
     // The current folder is no move, whichever way its end is written.
-    if (!project.directory.empty() && directory == WithFinalSeparator(project.directory))
+    if (!project.directory.empty() && directory == util::WithFinalSeparator(project.directory))
         return std::nullopt;
     if (!ConfirmOverwrite(ProjectFilesIn(project, directory), confirm)) return std::nullopt;
     return directory;

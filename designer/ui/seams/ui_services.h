@@ -10,7 +10,7 @@ class QPrinter;
 // What the window must not do for real in a test: ask the user, start other programs, print.
 // Every form goes through Services(); the application object installs the Qt implementations
 // (widgets/qt_services.h) when it is made, and tests install fakes. Every call runs on the
-// user-interface thread.
+// user-interface thread, the one that installed the services (checked in debug builds).
 namespace QN::ui {
 
 enum class Answer { Yes, No, Cancel, Ok };

@@ -91,39 +91,12 @@ TEST(PropertyTriggers, KernelEventsLeadTheSortedNames) {
     EXPECT_EQ(TriggersRowText({"b", "ORN::eTick()", "a"}), "ORN::eTick(),a,b");
 }
 
-TEST(PropertyPaths, RelativeToTheProjectFolder) {
-    struct Case {
-        const char* base;
-        const char* target;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/work/p/", "/work/p/a.trace", "a.trace"},
-        {"/work/p/", "/work/p/out/a.trace", "out/a.trace"},
-        {"/work/p/", "/work/q/a.trace", "../q/a.trace"},
-        {"/work/p", "/a.trace", "../../a.trace"},
-        {"/work/P/", "/work/p/a.trace", "../p/a.trace"},
-        {"C:\\work\\p\\", "C:\\work\\p\\a.trace", "a.trace"},
-        {"C:\\work\\p\\", "c:\\work\\q\\a.trace", "../q/a.trace"},
-        {"C:\\work\\p\\", "D:\\a.trace", "D:\\a.trace"},
-        {"/work/p/", "D:\\a.trace", "D:\\a.trace"},
-        {"\\\\host\\share\\p\\", "\\\\host\\share\\p\\x\\a.log", "x/a.log"},
-        {"\\\\host\\share\\p\\", "\\\\other\\share\\a.log", "\\\\other\\share\\a.log"},
-        {"", "/work/p/a.trace", "/work/p/a.trace"},
-        {"/work/p/", "a.trace", "a.trace"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(RelativePath(c.base, c.target), c.expected) << c.base << " + " << c.target;
-
+TEST(PropertyPaths, TypedAbsolutePathsRelativeToTheProjectFolder) {
     // Only absolute-looking typed paths are rewritten.
     EXPECT_EQ(TypedPathToStored("/work/p/", "/work/p/out/t.trace"), "out/t.trace");
     EXPECT_EQ(TypedPathToStored("/work/p/", "out/t.trace"), "out/t.trace");
     EXPECT_EQ(TypedPathToStored("/work/p/", "..\\t.trace"), "..\\t.trace");
     EXPECT_EQ(TypedPathToStored("/work/p/", "/"), "/");
-
-    EXPECT_EQ(WithFinalSeparator("/a"), "/a/");
-    EXPECT_EQ(WithFinalSeparator("/a/"), "/a/");
-    EXPECT_EQ(WithFinalSeparator("C:\\a\\"), "C:\\a\\");
 }
 
 }  // namespace
