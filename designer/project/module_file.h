@@ -64,9 +64,4 @@ void WriteModuleFile(const std::string& file, const Module& module);
 // why, naming the file. A count or length beyond the bytes left throws std::length_error.
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem);
 
-// Whether a name may become a file name of the project folder: not empty, not "." or "..", no
-// folder separator or NUL, and no "::" (which would make an own module a package module). The
-// one rule for every name check: loading, saving and the window's renaming alike.
-bool IsUsableModuleName(const std::string& name);
-
 }  // namespace QN::Designer
