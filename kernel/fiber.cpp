@@ -5,8 +5,10 @@
 #include "kernel/delta_queue.h"
 #include "kernel/drain_mark.h"
 #include "kernel/fiber_context.h"
+#include "kernel/fiber_control.h"
 #include "kernel/orn.h"
-#include "kernel/waiter.h"
+#include "kernel/loop_exit.h"
+#include "kernel/thread_control.h"
 
 namespace ORN {
 namespace {
@@ -95,6 +97,7 @@ inline Fiber* Fiber::TakeNextInCycle() {
 // one switch, so that fibers waiting in their loops all sit at one resume address, which the
 // processor then predicts when one hands over to the next.
 inline void Fiber::WaitFor(SimTime::Diff delay) {
+    if (ended_) throw imp::LoopExit{};
     if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
         imp::gDeltaQueue->ScheduleWhileDraining(
             &waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
@@ -146,10 +149,17 @@ void Fiber::Loop() {
             WaitFor(SimTime::Diff(0));
             action_();
         }
+    } catch (const imp::LoopExit&) {
+        // ended by a close: nothing to report
     } catch (...) {
         Log() << "\nFiber (" << static_cast<const void*>(GetCurrent()) << ") thrown exception: ";
         action_.OnException();
     }
+}
+
+void imp::FiberControl::End(Fiber& fiber) {
+    fiber.finished_ = true;
+    fiber.ended_ = true;
 }
 
 void Wait(const SimTime::Diff& delay) {
@@ -161,7 +171,7 @@ void Wait(const SimTime::Diff& delay) {
     Simulator& simulator = GetSimulator();
     Thread* thread = simulator.IsSimThread() ? nullptr : simulator.GetCurrentThread();
     if (!thread) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-    imp::Waiter<Thread> waiter(simulator, delay, thread);
+    imp::ThreadControl::Wait(*thread, simulator, delay);
 }
 
 }  // namespace ORN
