@@ -15,11 +15,9 @@ namespace {
 
 using imp::FiberContext;
 
-// Initial-exec: the library is linked, not loaded late, and these are on every switch.
-__attribute__((tls_model("initial-exec"))) thread_local Fiber* tCurrentFiber = nullptr;
-// True while the running fiber runs on behalf of a delta cycle: the cycle's own action (the
-// fiber's zero-delay wake-up) resumed it, so the cycle goes on only once the fiber suspends.
-__attribute__((tls_model("initial-exec"))) thread_local bool tRunsForCycle = false;
+using imp::tCurrentFiber;
+using imp::tRunsForCycle;
+
 // Plain flags only: thread-local objects with destructors die before the statics at exit, and
 // the simulator, a static, gives its thread's fiber back in its own destructor.
 __attribute__((tls_model("initial-exec"))) thread_local bool tThreadIsFiber = false;
@@ -29,6 +27,9 @@ FiberContext* Context(void* p) { return static_cast<FiberContext*>(p); }
 }  // namespace
 
 namespace imp {
+
+__thread Fiber* tCurrentFiber = nullptr;
+__thread bool tRunsForCycle = false;
 
 void* ConvertThreadToFiber() {
     if (tThreadIsFiber) return nullptr;
@@ -59,17 +60,6 @@ Fiber::~Fiber() {
     delete Context(fiber_);
 }
 
-// Inline here, like the switches they make: see AsmContext::SwitchTo.
-inline void Fiber::ResumeFromMain(bool forCycle) {
-    Fiber* previous = tCurrentFiber;
-    const bool previousForCycle = tRunsForCycle;
-    tCurrentFiber = this;
-    tRunsForCycle = forCycle;
-    Context(mainFiber_)->SwitchTo(*Context(fiber_));
-    tCurrentFiber = previous;
-    tRunsForCycle = previousForCycle;
-}
-
 void Fiber::Resume() { ResumeFromMain(false); }
 
 void Fiber::Waker::WakeInCycle() { fiber_->ResumeFromMain(true); }
@@ -79,8 +69,7 @@ void Fiber::Waker::Wake() { fiber_->Resume(); }
 // The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
 // wake-up: that fiber; otherwise null.
 inline Fiber* Fiber::TakeNextInCycle() {
-    EventHandler* waker =
-        imp::gDeltaQueue->TakeNextIf(static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(imp::FiberControl::CycleWakeMember());
     return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
 }
 

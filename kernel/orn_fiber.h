@@ -36,7 +36,7 @@ public:
 
 private:
     friend void Wait(const SimTime::Diff& delay);
-    friend struct imp::FiberControl;  // the simulator's close of the fiber that calls it
+    friend struct imp::FiberControl;  // the simulator's side: its close, its delta cycle
 
     // What a wait schedules to resume the fiber. One per fiber, since a fiber waits for one
     // thing at a time. The zero-delay wake-up has a member of its own: it only ever runs as an
@@ -49,6 +49,7 @@ private:
 
     private:
         friend class Fiber;
+        friend struct imp::FiberControl;
         Fiber* fiber_;  // not owned: the fiber this waker is part of
     };
 

@@ -71,7 +71,7 @@ private:
     void OnStop();
     void OnIdle();
     bool PoolWait() { return imp::WaitForPool(zero_, pool_); }
-    void StepOnce();
+    __attribute__((always_inline)) void StepOnce();
     void AfterStep();
     void RunLoop();
     bool StopAsyncRun();
@@ -176,12 +176,15 @@ void SimulatorImp::Start() {
 //
 // Nothing is caught here: an exception from a queued action or event leaves Step and the Run
 // that called it (the queues keep their consistent state, see the schedulers).
-void SimulatorImp::Step() {
-    Stepping stepping(*this);
-    StepOnce();
-}
-
-void SimulatorImp::StepOnce() {
+//
+// The delta cycle's fiber wake-ups are not called as actions: the step resumes those fibers
+// itself, and the step is inlined into the loops that run it. So the simulator's side of every
+// switch into a fiber is made in the frame of that loop, from which it never returns between
+// two switches: the returns of a fiber that waits inside its own loop (out of Wait, back into
+// the model's code) and the returns of the step then pair with their own calls in the
+// processor's return prediction, instead of each taking the other's, which costs two
+// mispredicted returns a wait.
+__attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
     bool ranRealTime = false;
     if (rt_.IsDue()) {
         Pulse(eRtTick_);
@@ -189,7 +192,12 @@ void SimulatorImp::StepOnce() {
         ranRealTime = true;
     }
     if (!zero_.Empty()) Pulse(eDelta_);
-    zero_.Process();
+    {
+        imp::DrainGuard draining;
+        while (EventHandler* waker = zero_.RunUntil(imp::FiberControl::CycleWakeMember()))
+            imp::FiberControl::ResumeForCycle(waker);
+    }
+    zero_.EndCycle();
     bool zeroEmpty = PoolWait();
     bool advanced = false;
     if (zeroEmpty && sim_.Advance()) {
@@ -209,6 +217,11 @@ void SimulatorImp::AfterStep() {
     if (closeAsked_.exchange(false)) CloseNow();
     if (endedFiber_ && !Fiber::GetCurrent()) endedFiber_.reset();
     if (endedFiber_) afterStep_.store(true);
+}
+
+void SimulatorImp::Step() {
+    Stepping stepping(*this);
+    StepOnce();
 }
 
 void SimulatorImp::Run() {
