@@ -42,13 +42,21 @@ std::string FileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The part of a target's name that its temporary file carries: enough to tell whose leftover it
+// is, short enough that the temporary name (at most 1 + 32 + 2 + 10 + 1 + 10 + 1 + 2 bytes)
+// never comes near the longest file name, whatever the target's name, process id or count.
+constexpr std::size_t kTemporaryStemBytes = 32;
+
 // "dir/.name.~pid.n.attempt": hidden, so that a leftover never looks like one of the user's
 // files, and unique, so that no other writer picks it at the same time (another process holding
-// it is caught by O_EXCL and the next attempt is tried).
+// it is caught by O_EXCL and the next attempt is tried). The journal maps it to its target, so
+// the name need not carry the whole target's name; temporary files of earlier versions, which
+// did, are recognised all the same.
 std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    return FolderOf(path) + "." + FileNameOf(path) + ".~" + std::to_string(::getpid()) + "." +
-           std::to_string(counter++) + "." + std::to_string(attempt);
+    return FolderOf(path) + "." + FileNameOf(path).substr(0, kTemporaryStemBytes) + ".~" +
+           std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
+           std::to_string(attempt);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -154,16 +162,17 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
     return files;
 }
 
-// A journal's renames; a temporary file already renamed (or never there) is passed over.
-bool RollForward(const std::vector<StagedFile>& files) {
-    bool ok = true;
+// A journal's renames; a temporary file already renamed (or never there) is passed over. The
+// targets that could not be replaced; every other rename is done all the same.
+std::vector<std::string> RollForward(const std::vector<StagedFile>& files) {
+    std::vector<std::string> blocked;
     for (const StagedFile& file : files) {
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) {
             NoteWriteError();
-            ok = false;
+            blocked.push_back(file.target);
         }
     }
-    return ok;
+    return blocked;
 }
 
 // The process id in a temporary file's name (".name.~pid.n.attempt") is that of a running
@@ -363,7 +372,7 @@ bool FileSet::Commit() {
     }
     failed_.clear();
     std::vector<int> oldVersions = HoldOldVersions(staged_);
-    if (!RollForward(staged_)) {
+    if (!RollForward(staged_).empty()) {
         ReleaseInBackground(std::move(oldVersions));
         failed_ = journal_;
         staged_.clear();  // the journal stays and names them
@@ -382,24 +391,33 @@ void FileSet::Discard() {
     staged_.clear();
 }
 
-int RecoverFileSets(const std::string& folder) {
+FileSetRecovery RecoverFileSets(const std::string& folder) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    int finished = 0;
+    FileSetRecovery recovery;
     bool changed = false;
+    bool keepTemporaries = false;
     std::set<std::string> stillNamed;  // by journals whose renames failed, kept for another try
     for (const std::string& name : FileNamesIn(folder)) {
         if (!IsJournalFileName(name)) continue;
         const std::string journal = prefix + name;
         const std::optional<std::string> text = ReadFileBytes(journal);
-        if (!text) continue;
+        if (!text) {
+            // Its renames may have begun before the crash, so the folder may mix two sets; and
+            // which temporary files it names is unknown, so none may go.
+            recovery.unfinished.push_back({journal, {}});
+            keepTemporaries = true;
+            continue;
+        }
         if (const std::optional<std::vector<StagedFile>> files = ParseJournal(prefix, *text)) {
             std::vector<int> oldVersions = HoldOldVersions(*files);
-            if (!RollForward(*files)) {
+            std::vector<std::string> blocked = RollForward(*files);
+            if (!blocked.empty()) {
                 ReleaseInBackground(std::move(oldVersions));
                 for (const StagedFile& file : *files) stillNamed.insert(file.temporary);
+                recovery.unfinished.push_back({journal, std::move(blocked)});
                 continue;
             }
-            ++finished;
+            ++recovery.finished;
             SyncFolder(folder);
             ReleaseInBackground(std::move(oldVersions));
         }
@@ -410,7 +428,8 @@ int RecoverFileSets(const std::string& folder) {
     // write that was cut off. Either way the target kept its old content without them. Those of
     // another process that still runs may be a save in progress (another designer on the same
     // folder), whose commit would miss them.
-    for (const std::string& name : FileNamesIn(folder)) {
+    for (const std::string& name :
+         keepTemporaries ? std::vector<std::string>() : FileNamesIn(folder)) {
         if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 ||
             IsOfAnotherLiveProcess(name))
             continue;
@@ -418,7 +437,7 @@ int RecoverFileSets(const std::string& folder) {
         changed = true;
     }
     if (changed) SyncFolder(folder);
-    return finished;
+    return recovery;
 }
 
 }  // namespace QN::platform

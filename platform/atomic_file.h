@@ -82,10 +82,23 @@ void FinishReleases();
 // Journal names are hidden and end in ".~journal".
 bool IsJournalFileName(std::string_view fileName);
 
+// A journal whose renames could not all be done: it stays, with the temporary files it names,
+// so that a later recovery finishes the set once the way is clear. Until then the folder mixes
+// the set's old and new files.
+struct UnfinishedFileSet {
+    std::string journal;
+    std::vector<std::string> blocked;  // targets not replaced; none when the journal is unreadable
+};
+
+struct FileSetRecovery {
+    int finished = 0;  // sets whose renames were all done
+    std::vector<UnfinishedFileSet> unfinished;
+};
+
 // Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
 // renames of every complete journal are done, a damaged journal is dropped, and every temporary
-// file of ours is removed, except those of another process that still runs (a save in progress).
-// Returns the number of sets finished.
-int RecoverFileSets(const std::string& folder);
+// file of ours is removed, except those of another process that still runs (a save in progress)
+// and those an unfinished journal names (all of them while a journal cannot be read).
+FileSetRecovery RecoverFileSets(const std::string& folder);
 
 }  // namespace QN::platform

@@ -44,6 +44,27 @@ std::string JoinStrings(const std::vector<std::string>& items, const std::string
     return joined;
 }
 
+bool IsControlChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f;
+}
+
+std::string EscapeControls(const std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string shown;
+    for (const char c : text) {
+        if (c == '\n') shown += "\\n";
+        else if (c == '\r') shown += "\\r";
+        else if (c == '\t') shown += "\\t";
+        else if (!IsControlChar(c)) shown += c;
+        else {
+            const auto byte = static_cast<unsigned char>(c);
+            shown += {'\\', 'x', digits[byte >> 4], digits[byte & 0xF]};
+        }
+    }
+    return shown;
+}
+
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool wholeWord) {
     // An empty search text matches at every position, so the scan would never end.
     if (from.empty()) return;

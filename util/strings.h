@@ -18,6 +18,11 @@ std::string JoinStrings(const std::vector<std::string>& items, const std::string
 // it is an ASCII identifier character (A-Z, a-z, 0-9, _). An empty from leaves text unchanged.
 void ReplaceAll(std::string& text, const std::string& from, const std::string& to, bool wholeWord);
 
+// text with its control characters (bytes below 0x20, and 0x7F; a NUL among them) written as
+// \n, \r, \t or \xNN, so that a message shows it whole and on one line. Every other byte stays.
+std::string EscapeControls(const std::string& text);
+bool IsControlChar(char c);
+
 // ASCII classification and case mapping; bytes outside ASCII are never letters, so UTF-8 text
 // passes through unchanged.
 bool IsIdentifierChar(char c);

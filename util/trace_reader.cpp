@@ -1,6 +1,7 @@
 #include "util/trace_reader.h"
 
 #include "util/bin_stream.h"
+#include "util/strings.h"
 
 #include <stdexcept>
 
@@ -31,7 +32,14 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             std::string name;
             in >> name;
-            TraceSamples& trace = traces[name];
+            if (!in.good()) break;
+            // The kernel writes each name once; a second one is a damaged file, and merging
+            // or dropping either would show samples that were never recorded together.
+            const auto [entry, added] = traces.try_emplace(name);
+            if (!added)
+                throw std::runtime_error(path + " is damaged: it holds the trace \"" +
+                                         EscapeControls(name) + "\" twice");
+            TraceSamples& trace = entry->second;
             const std::uint32_t samples = in.ReadCount(kTimeWidth + kValueWidth);
             trace.reserve(samples);
             for (std::uint32_t j = 0; j < samples && in.good(); ++j) {

@@ -1,8 +1,10 @@
 #include "designer/project/module_file.h"
 
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
 #include "platform/atomic_file.h"
+#include "util/strings.h"
 
 #include <stdexcept>
 
@@ -136,14 +138,6 @@ std::optional<Module> ReadModuleBytes(const std::string& bytes, std::string& pro
     return ReadModuleRecord(in, "The module image", problem);
 }
 
-bool IsUsableModuleName(const std::string& name) {
-    // "." and ".." would make "..ornmod" and "...ornmod", and headers named ".h" or "...h":
-    // files that sit oddly in the folder, hide from listings, or collide with others.
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
-           !IsPackageModule(name);
-}
-
 Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings,
                             bool* damaged) {
     auto warn = [warnings](std::string text) {
@@ -163,7 +157,7 @@ Module* Project::LoadModule(const std::string& file, std::vector<std::string>* w
     }
     // The name becomes the file names of the module's header, source and module file.
     if (!IsUsableModuleName(read->name)) {
-        warn(file + " names its module \"" + read->name +
+        warn(file + " names its module \"" + util::EscapeControls(read->name) +
              "\", which cannot be a module's file name; the module is left out");
         return nullptr;
     }

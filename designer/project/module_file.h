@@ -68,9 +68,4 @@ std::optional<Module> ReadModuleFile(const std::string& file, std::string& probl
 // reads a file; problem then says "The module image is truncated or damaged".
 std::optional<Module> ReadModuleBytes(const std::string& bytes, std::string& problem);
 
-// Whether a name may become a file name of the project folder: not empty, not "." or "..", no
-// folder separator or NUL, and no "::" (which would make an own module a package module). The
-// one rule for every name check: loading, saving and the window's renaming alike.
-bool IsUsableModuleName(const std::string& name);
-
 }  // namespace QN::Designer

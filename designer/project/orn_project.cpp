@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "designer/model/module_lookup.h"
+#include "designer/project/name_rules.h"
+#include "platform/exception.h"
 #include "util/identity.h"
 
 namespace QN::Designer {
@@ -32,6 +34,8 @@ std::string Project::GetFileName() const { return directory + name + ".orn"; }
 
 Module& Project::AddModule(const std::string& n) {
     if (Module* existing = FindModule(n)) return *existing;
+    if (std::string refusal = ModuleNameRefusal(n, *this); !refusal.empty())
+        throw Exception(refusal);
     const std::string moduleName = n;  // n may live inside a module that the vector moves
     modules.emplace_back(moduleName);
     return modules.back();
@@ -61,6 +65,8 @@ void FollowModuleRename(Module& m, const std::string& oldName, const std::string
 
 bool Project::RenameModule(std::string oldName, std::string newName) {
     if (oldName == newName) return true;
+    if (std::string refusal = ModuleNameRefusal(newName, *this); !refusal.empty())
+        throw Exception(refusal);
     if (FindModule(newName) != nullptr) return false;
     for (Module& m : modules) FollowModuleRename(m, oldName, newName);
     return true;

@@ -52,8 +52,12 @@ public:
     // a file that cannot be opened, is cut short or is damaged throws QN::Exception naming it.
     // Module files and packages that cannot be read are left out (a package keeps its path) and
     // described in the returned warnings, one text each. Before reading, Load finishes or undoes
-    // a save that was interrupted in the project's folder. Save replaces every file it writes all
-    // together or not at all, even when the process is killed part-way; a failed write throws
+    // a save that was interrupted in the project's folder; when such a save cannot be finished
+    // (something stands in the way of its renames) Load throws, naming the file in the way, and
+    // changes nothing. A project name that ProjectNameRefusal refuses throws as well. Save
+    // refuses such a name, and an own module's name that ModuleNameRefusal refuses, before it
+    // writes anything; it replaces every file it writes all together or not at all, even when
+    // the process is killed part-way; a failed write throws
     // QN::Exception("Failed to write " + file) and every file keeps its previous content.
     std::vector<std::string> Load();
     void Save();
@@ -75,16 +79,18 @@ public:
     // throws QN::Exception("Failed to write " + file) when it cannot.
     void WriteHeader() const;
 
-    // The module of that name when one exists, else a new one appended.
+    // The module of that name when one exists, else a new one appended; a new name that
+    // ModuleNameRefusal refuses throws QN::Exception with that refusal, adding nothing.
     Module& AddModule(const std::string& name);
     // The first module of exactly that name (own and package modules), else null.
     Module* FindModule(const std::string& name);
     const Module* FindModule(const std::string& name) const;
     std::vector<Module>& GetModules();
 
-    // False, changing nothing, when newName is taken. Otherwise renames the module, retargets
-    // every instance of it and replaces the whole word in every module's user code; true also
-    // when no module bore oldName.
+    // False, changing nothing, when newName is taken; a newName that ModuleNameRefusal refuses
+    // throws QN::Exception with that refusal, changing nothing. Otherwise renames the module,
+    // retargets every instance of it and replaces the whole word in every module's user code;
+    // true also when no module bore oldName.
     bool RenameModule(std::string oldName, std::string newName);
     void RemoveModule(const std::string& name);
     // Exchanges the contents of modules i and j; with ownOnly the indexes count own modules

@@ -2,10 +2,12 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/module_file.h"
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "util/bin_stream.h"
 #include "util/paths.h"
 #include "util/registry.h"
+#include "util/strings.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,7 +69,8 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
     std::vector<std::string> missing;
     for (const std::string& moduleName : names) {
         if (!IsUsableModuleName(moduleName)) {
-            warn("the module name \"" + moduleName + "\" cannot be a module's file name");
+            warn("the module name \"" + util::EscapeControls(moduleName) +
+                 "\" cannot be a module's file name");
             continue;
         }
         // An exported package holds no module files of its project's test modules, though its
@@ -111,7 +114,8 @@ Module* Project::LoadPackageModule(const std::string& file, std::string prefix,
     read->UpdateBounds();
     if (read->test || read->name.empty()) return nullptr;
     if (!IsUsableModuleName(read->name)) {
-        warn(file + " names its module \"" + read->name + "\", which is not a usable module name");
+        warn(file + " names its module \"" + util::EscapeControls(read->name) +
+             "\", which is not a usable module name");
         return nullptr;
     }
     read->name = prefix + read->name;

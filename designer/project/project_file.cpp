@@ -2,11 +2,13 @@
 // project changes, so a damaged file costs nothing; only then are the modules and packages
 // replaced, and if that fails part-way (out of memory) the previous project is put back.
 #include "designer/project/module_file.h"
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "util/bin_stream.h"
 #include "util/identity.h"
+#include "util/strings.h"
 
 #include <array>
 #include <optional>
@@ -54,6 +56,24 @@ ProjectRecord ReadProjectFile(const std::string& file) {
     return record;
 }
 
+// A journal that recovery could not finish leaves the folder mixing two saves: some files new,
+// those in the way old. Opening that as a project would show a state no save ever made, and the
+// next save would make it permanent; so the open stops and says what is in the way. The journal
+// stays, and the next open finishes the save once the way is clear.
+std::string UnfinishedSaveMessage(const std::string& file, const platform::UnfinishedFileSet& set) {
+    std::string text = "Failed to open " + file +
+                       ": the last save in its folder could not be completed, so the folder "
+                       "holds files of two saves.";
+    if (set.blocked.empty())
+        return text + " Its record " + set.journal +
+               " cannot be read. Make it readable and open the project again.";
+    text += " Nothing can be put in the place of";
+    for (std::size_t i = 0; i < set.blocked.size(); ++i)
+        text += (i == 0 ? " " : ", ") + set.blocked[i];
+    return text + ". Move that out of the way and open the project again to complete the save (" +
+           set.journal + " records it).";
+}
+
 }  // namespace
 
 std::vector<std::string> Project::Open(const std::string& file) {
@@ -71,9 +91,13 @@ std::vector<std::string> Project::Open(const std::string& file) {
 
 std::vector<std::string> Project::Load() {
     const std::string file = GetFileName();
+    if (std::string refusal = ProjectNameRefusal(name); !refusal.empty())
+        throw Exception("Failed to open " + util::EscapeControls(file) + ": " + refusal);
     // A save cut off by a crash left either a journal, which finishes it, or temporary files
     // alone, which are dropped: the files read below are then one save's, whole.
-    platform::RecoverFileSets(directory);
+    const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
+    if (!recovery.unfinished.empty())
+        throw Exception(UnfinishedSaveMessage(file, recovery.unfinished.front()));
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;
@@ -85,7 +109,8 @@ std::vector<std::string> Project::Load() {
             // Saves never list package modules; a name listed twice is one module.
             if (IsPackageModule(moduleName) || !listed.insert(moduleName).second) continue;
             if (!IsUsableModuleName(moduleName)) {
-                warnings.push_back(file + " lists the module \"" + moduleName +
+                warnings.push_back(file + " lists the module \"" +
+                                   util::EscapeControls(moduleName) +
                                    "\", which cannot be a module's file name; it is left out");
                 continue;
             }

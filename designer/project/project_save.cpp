@@ -6,12 +6,14 @@
 // always holds the project as one save or the other left it, each module's user code from the
 // same save as its module file.
 #include "designer/project/module_file.h"
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/project/project_header.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/text_file.h"
 
+#include <set>
 #include <utility>
 
 namespace QN::Designer {
@@ -19,17 +21,19 @@ namespace QN::Designer {
 namespace {
 
 // Names become file names below; a name that cannot stops the save before anything is written.
-// A module named like the project would share its header file with the project header, which
-// would overwrite the module's user code at every save.
-void CheckModuleNames(const Project& project) {
+// Every way a name comes in refuses it already; this catches names set on the fields directly.
+// A "::" name is left out of the save only when it is a module of an imported package: any
+// other would be dropped from the project without a word.
+void CheckNames(const Project& project) {
+    if (std::string refusal = ProjectNameRefusal(project.name); !refusal.empty())
+        throw Exception(refusal);
+    std::set<std::string> packageNames;
+    for (const std::string& path : project.packages) packageNames.insert(NameFromPath(path));
     for (const Module& m : project.modules) {
-        if (IsPackageModule(m.name)) continue;
-        if (!IsUsableModuleName(m.name))
-            throw Exception("The module name \"" + m.name + "\" cannot be a file name");
-        if (m.name == project.name)
-            throw Exception("The module " + m.name +
-                            " has the project's name; its header would be overwritten by the "
-                            "project header");
+        if (IsPackageModule(m.name) && packageNames.count(m.name.substr(0, m.name.find("::"))))
+            continue;
+        if (std::string refusal = ModuleNameRefusal(m.name, project); !refusal.empty())
+            throw Exception(refusal);
     }
 }
 
@@ -51,7 +55,7 @@ std::string ProjectFileBytes(const Project& project, const std::vector<std::stri
 std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }
 
 void Project::Save() {
-    CheckModuleNames(*this);
+    CheckNames(*this);
     // The stored file times go into the module files before the set commits; a save that fails
     // puts the previous ones back, since the files on the disk are the previous ones.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> times;

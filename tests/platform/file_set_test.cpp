@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -34,6 +35,26 @@ TEST(FileSet, ACommitReplacesEveryTargetAndLetsTheOldVersionsGo) {
     FinishReleases();
     EXPECT_EQ(OpenDescriptors(), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 20);
+}
+
+// A target's name decides nothing about its temporary file's: the longest file name a folder
+// takes is staged and committed, many times over in one process, under short temporary names that
+// recovery still knows as ours.
+TEST(FileSet, TemporaryNamesStayShortWhateverTheTarget) {
+    QN::testing::TempFolder folder;
+    const std::string target = folder / (std::string(251, 'n') + ".cpp");
+    for (int round = 0; round < 30; ++round) {
+        FileSet files(folder / ".p.orn.~journal");
+        const StagedFile* staged = files.Stage(target, "round " + std::to_string(round));
+        ASSERT_NE(staged, nullptr) << round;
+        const std::string name = fs::path(staged->temporary).filename();
+        EXPECT_LE(name.size(), 64u) << name;
+        EXPECT_TRUE(IsTemporaryFileName(name)) << name;
+        ASSERT_TRUE(files.Commit()) << round;
+    }
+    EXPECT_EQ(ReadFileBytes(target), std::optional<std::string>("round 29"));
+    ASSERT_TRUE(WriteFileAtomically(target, "single"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), {}), 1);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include "support/journal_bytes.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -22,21 +23,9 @@ namespace {
 using Listing = std::map<std::string, std::string>;
 const std::string kFolder = "<folder>";
 
-// A journal as a commit writes it: the magic, each temporary name and its target, the end mark,
-// each ended by a NUL. Stated here byte by byte, independently of the writer.
 std::string Journal(const std::vector<std::pair<std::string, std::string>>& renames,
-                    std::string end = "end") {
-    std::string bytes("orn-file-set-1", 14);
-    bytes += '\0';
-    for (const auto& [temporary, target] : renames) {
-        bytes += temporary;
-        bytes += '\0';
-        bytes += target;
-        bytes += '\0';
-    }
-    bytes += end;
-    bytes += '\0';
-    return bytes;
+                    const std::string& end = "end") {
+    return QN::testing::JournalBytes(renames, end);
 }
 
 void Create(const std::string& folder, const Listing& files) {
@@ -66,7 +55,16 @@ struct Row {
     Listing before;  // the project's folder
     Listing after;   // the same once recovered
     int finished;    // sets rolled forward
+    std::vector<std::pair<std::string, std::vector<std::string>>> unfinished =
+        {};  // journal, blocked
 };
+
+// Targets with the longest names a file may have, and the names of their temporary files: cut
+// short as commits write them now, whole as earlier versions wrote them.
+const std::string kLongTarget = std::string(253, 'l') + ".h";
+const std::string kCutTemporary = "." + std::string(32, 'l') + ".~999999997.0.0";
+const std::string kWholeTemporary = "." + std::string(200, 'w') + ".h.~999999997.1.0";
+const std::string kWholeTarget = std::string(200, 'w') + ".h";
 
 // Beside the project's folder lies "outside", which no journal may reach.
 const Listing kOutside = {{"victim.txt", "keep me"}, {".victim.txt.~1.2.3", "planted"}};
@@ -125,6 +123,15 @@ const std::vector<Row> kRows = {
       {".d.~999999993.0.0", "file for d"},
       {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
       {"a.h", "new a"}},
+     1,
+     {{".q.orn.~journal", {"d"}}}},
+    {"temporary names cut short and whole ones of earlier versions are both rolled forward",
+     {{kLongTarget, "old"},
+      {kCutTemporary, "new long"},
+      {kWholeTemporary, "new whole"},
+      {".p.orn.~journal",
+       Journal({{kCutTemporary, kLongTarget}, {kWholeTemporary, kWholeTarget}})}},
+     {{kLongTarget, "new long"}, {kWholeTarget, "new whole"}},
      1},
     {"a journal taking a temporary file from outside the folder is refused",
      {{"a.h", "old a"}, {".p.orn.~journal", Journal({{"./../outside/.victim.txt.~1.2.3", "a.h"}})}},
@@ -151,7 +158,16 @@ TEST(RecoverFileSets, FinishesCompleteJournalsAndRemovesWhatOthersLeft) {
         Create(project, row.before);
         Create(root / "outside", kOutside);
 
-        EXPECT_EQ(RecoverFileSets(project), row.finished);
+        const FileSetRecovery recovery = RecoverFileSets(project);
+        EXPECT_EQ(recovery.finished, row.finished);
+        std::vector<std::pair<std::string, std::vector<std::string>>> unfinished;
+        for (const UnfinishedFileSet& set : recovery.unfinished) {
+            std::vector<std::string> blocked;
+            for (const std::string& target : set.blocked)
+                blocked.push_back(fs::path(target).filename());
+            unfinished.emplace_back(fs::path(set.journal).filename(), blocked);
+        }
+        EXPECT_EQ(unfinished, row.unfinished);
         EXPECT_EQ(Read(project), row.after);
         EXPECT_EQ(Read(root / "outside"), kOutside);
     }
@@ -170,7 +186,7 @@ TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
     QN::testing::TempFolder root;
     Create(root.Path(),
            {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
-    EXPECT_EQ(RecoverFileSets(root.Path()), 0);
+    EXPECT_EQ(RecoverFileSets(root.Path()).finished, 0);
     EXPECT_EQ(Read(root.Path()), (Listing{{name(::getppid()), "running"}}));
 }
 
@@ -179,7 +195,7 @@ TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
     for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
         Create(root.Path(), {{".a.h.~999999997.0.0", "new a"},
                              {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
-        EXPECT_EQ(RecoverFileSets(folder), 1);
+        EXPECT_EQ(RecoverFileSets(folder).finished, 1);
         EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
         fs::remove(root / "a.h");
     }

@@ -81,3 +81,33 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
             << size;
     EXPECT_THROW(ReadTraceFile(folder_ / "missing.trc"), std::runtime_error);
 }
+
+// The kernel writes each trace name once. A file that holds one twice is damaged: merging the
+// two, or keeping either alone, would show samples as one trace that never were.
+TEST_F(TraceReader, ARepeatedTraceNameIsADamagedFile) {
+    const auto u32 = [](std::uint32_t v) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    const auto trace = [&](const std::string& name, std::uint32_t time) {
+        std::string bytes =
+            u32(static_cast<std::uint32_t>(name.size())) + name + u32(1) + u32(time);
+        return bytes + std::string(8, '\0');  // the value 0.0
+    };
+    const std::string head = u32(0xFACE2010u) + u32(200) + u32(7) + "QNTRACE" + u32(4) + u32(8);
+    const std::string name("top.a\0b", 7);
+    const std::string path = folder_.Write(
+        "twice.trc", head + u32(3) + trace(name, 1) + trace("top.c", 2) + trace(name, 3));
+    try {
+        ReadTraceFile(path);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  path + " is damaged: it holds the trace \"top.a\\x00b\" twice");
+    }
+    // The same traces, each once, read as usual.
+    const std::string once =
+        folder_.Write("once.trc", head + u32(2) + trace(name, 1) + trace("top.c", 2));
+    EXPECT_EQ(ReadTraceFile(once).size(), 2u);
+}

@@ -2,7 +2,8 @@
 
 #include <string_view>
 
-#include "designer/project/module_file.h"
+#include "designer/project/name_rules.h"
+#include "util/strings.h"
 
 namespace QN::ui {
 
@@ -11,16 +12,11 @@ namespace {
 std::string_view Characters(ReservedSet set) {
     using namespace std::string_view_literals;
     switch (set) {
-        case ReservedSet::FileName: return "\\/:*?<>|"sv;
-        case ReservedSet::Identifier: return ",./<>?[]{};\"'\\| \t\n\r`~!@#$%^&*()-+="sv;
+        case ReservedSet::FileName: return Designer::kNotInFileNames;
+        case ReservedSet::Identifier: return Designer::kNotInIdentifiers;
         case ReservedSet::CodeText: return "{};`"sv;
     }
     return {};
-}
-
-bool IsControl(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
 }
 
 }  // namespace
@@ -30,16 +26,11 @@ bool ContainsReserved(const std::string& text, ReservedSet set) {
 }
 
 bool IsUsableName(const std::string& name, const std::string& projectName) {
-    // The store's own rule for names that become file names (empty, separators, "." and "..")
-    // comes first; the rest keeps names from turning into something else once written into
-    // files and code.
-    if (!Designer::IsUsableModuleName(name)) return false;
-    if (name.find_first_of(":\"") != std::string::npos) return false;
-    for (const char c : name)
-        if (IsControl(c)) return false;
-    return name != projectName && name != "dllmacro";
+    return Designer::IsUsableModuleName(name) && name != projectName;
 }
 
-std::string NotAValidName(const std::string& name) { return "Not a valid name:\n\n" + name; }
+std::string NotAValidName(const std::string& name) {
+    return "Not a valid name:\n\n" + util::EscapeControls(name);
+}
 
 }  // namespace QN::ui

@@ -15,15 +15,13 @@ enum class ReservedSet {
 
 bool ContainsReserved(const std::string& text, ReservedSet set);
 
-// What a name turns into decides what may break: module names become file names, every other
-// name a C++ identifier, and a project name the project file, its header and the IDE files. So
-// beyond its row's reserved set, a name is refused when it is empty, holds a colon (a module
-// "a::b" would count as a package module and be left out at the next save), a slash, a
-// backslash, a double quote or a control character, is "." or "..", or equals the project's
-// name or "dllmacro" (whose header the build writes beside the modules').
+// Element names (ports, instances, handlers, functions) become C++ names beside the module's:
+// they follow the module names' rule (Designer::ModuleNameRefusal) and may not be the project's
+// name. Module and project names themselves are refused with the store's own texts.
 bool IsUsableName(const std::string& name, const std::string& projectName);
 
-// "Not a valid name:\n\n" + name, the refusal of every name test.
+// "Not a valid name:\n\n" + name (control characters shown escaped), the refusal of every test
+// of an element's name or a code text.
 std::string NotAValidName(const std::string& name);
 
 }  // namespace QN::ui

@@ -1,5 +1,6 @@
 #include "designer/ui/logic/property_edit_validate.h"
 
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/property_edit_names.h"
@@ -55,11 +56,9 @@ EditEffects PlainEdit(const std::string& stored, const std::string& text, Store 
 EditEffects RenameProject(Project& project, const ValidatedEdit& edit, const Confirm& confirm) {
     const std::string& name = edit.text;
     if (name == project.name) return {};
-    CheckNewName(name, ReservedSet::FileName, project);
-    // The project header would overwrite the module's header of that name.
-    if (const Module* module = project.FindModule(name);
-        module != nullptr && !Designer::IsPackageModule(module->name))
-        Refuse(NotAValidName(name));
+    // The store's rule, so that a name typed here and one given to the store are refused alike.
+    if (std::string refusal = Designer::ProjectNameRefusal(name, project); !refusal.empty())
+        Refuse(refusal);
     if (!edit.node.selected) Refuse("Internal Error");
     const std::string file = project.directory + name + ".orn";
     if (!ConfirmOverwrite({file}, confirm)) {
@@ -84,7 +83,8 @@ EditEffects RenameProject(Project& project, const ValidatedEdit& edit, const Con
 EditEffects RenameModule(Project& project, Module& module, const std::string& name,
                          const Confirm& confirm) {
     if (name == module.name) return {};
-    CheckNewName(name, ReservedSet::Identifier, project);
+    if (std::string refusal = Designer::ModuleNameRefusal(name, project); !refusal.empty())
+        Refuse(refusal);
     if (project.FindModule(name) != nullptr)
         Refuse("Module with this name already exists:\n\n" + name);
     const std::string base = project.directory + name;

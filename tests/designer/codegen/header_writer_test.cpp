@@ -226,7 +226,7 @@ TEST_F(CodegenTest, IncludesInstancesAndConnections) {
     filter.outPorts.push_back(OutPort("out", "int", {}));
     filter.gPorts.push_back(GPort("io", "int", {}));
     GetProject().AddModule("Plain");  // a module without ports: declared, never connected
-    GetProject().AddModule("pkg::Gain").inPorts.push_back(InPort("x", "int", {}));
+    GetProject().modules.emplace_back("pkg::Gain").inPorts.push_back(InPort("x", "int", {}));
 
     Module& m = GetProject().AddModule("Top");
     m.instances.push_back(Instance("Filter", "f1", "", {}));

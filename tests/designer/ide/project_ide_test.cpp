@@ -20,10 +20,10 @@ protected:
         project.name = "sim";
         project.directory = folder.Path() + "/";
         project.AddModule("Counter");
-        project.AddModule("util::Clock");
+        project.modules.emplace_back("util::Clock");
         project.AddModule("t1").test = true;
         project.AddModule("Gen");
-        project.AddModule("util::Timer");
+        project.modules.emplace_back("util::Timer");
     }
 
     void SetSetting(const std::string& name, const std::string& value) {

@@ -347,7 +347,7 @@ TEST_F(DrawInstance, OutlineStopsAfterTheFrameWithAWidePen) {
 }
 
 TEST_F(DrawInstance, PackageTemplateAndPortlessModules) {
-    Module& t = ProjectModule("pkg::T");
+    Module& t = GetProject().modules.emplace_back("pkg::T");
     t.templateParameters = "class X";
     Instance inst("pkg::T", "i2", "int", {0, 100});
     RecordingCanvas canvas;

@@ -84,7 +84,7 @@ TEST_F(InstanceTest, AMissingModuleGivesNothing) {
 }
 
 TEST_F(InstanceTest, ModuleNamesMatchExactly) {
-    GetProject().AddModule("pkg::Sub");
+    GetProject().modules.emplace_back("pkg::Sub");
     EXPECT_EQ(Instance("pkg::Sub", "i", "", {}).GetModule()->name, "pkg::Sub");
     EXPECT_EQ(Instance("sub", "i", "", {}).GetModule(), nullptr);
     EXPECT_EQ(Instance("Sub ", "i", "", {}).GetModule(), nullptr);

@@ -38,10 +38,11 @@ TEST_F(ProjectSaveTest, AnEmptyProjectIsByteExact) {
     EXPECT_EQ(FilesInFolder(), (std::vector<std::string>{"demo.h", "demo.orn"}));
 }
 
-// Own modules get their header, source and module file and are listed; package modules get
-// nothing. Saving again rewrites the module and project files but leaves unchanged generated
-// files alone.
+// Own modules get their header, source and module file and are listed; modules of imported
+// packages get nothing. Saving again rewrites the module and project files but leaves unchanged
+// generated files alone.
 TEST_F(ProjectSaveTest, WritesEveryOwnModuleAndListsItsName) {
+    P().packages.insert("lib/P.orn");
     P().modules.emplace_back("A");
     P().modules.emplace_back("P::X");
     P().modules.emplace_back("B").test = true;

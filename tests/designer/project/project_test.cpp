@@ -96,7 +96,7 @@ protected:
         b.instances = {Instance("A", "i1", "", {}), Instance("P::A", "i2", "", {}),
                        Instance("AB", "i3", "", {})};
         b.sourceUserCode = "new A(); AB ab;";
-        p.AddModule("P::A");
+        p.modules.emplace_back("P::A");
     }
 
     Project p;
@@ -151,7 +151,7 @@ TEST(Project, SwapModulesCountsOwnModulesWhenAsked) {
     };
     for (const Row& r : rows) {
         Project p;
-        for (const char* n : {"P::X", "A", "P::Y", "B"}) p.AddModule(n);
+        for (const char* n : {"P::X", "A", "P::Y", "B"}) p.modules.emplace_back(n);
         const std::string uuidOfA = p.FindModule("A")->uuid;
         EXPECT_EQ(p.SwapModules(r.i, r.j, r.ownOnly), r.result) << r.i << "," << r.j;
         EXPECT_EQ(Names(p), r.after) << r.i << "," << r.j;
@@ -161,7 +161,7 @@ TEST(Project, SwapModulesCountsOwnModulesWhenAsked) {
 
 TEST(Project, RemovePackageModulesKeepsOwnOnesInOrder) {
     Project p;
-    for (const char* n : {"A", "P::X", "B", "Q::Y::Z"}) p.AddModule(n);
+    for (const char* n : {"A", "P::X", "B", "Q::Y::Z"}) p.modules.emplace_back(n);
     p.packages = {"P.orn", "Q.orn"};
     p.RemovePackageModules();
     EXPECT_EQ(Names(p), (std::vector<std::string>{"A", "B"}));
@@ -248,7 +248,7 @@ protected:
 TEST_F(ReloadUserCodeTest, VisitsEveryOwnModule) {
     Project& p = GetProject();
     p.AddModule("A");
-    p.AddModule("P::X");
+    p.modules.emplace_back("P::X");
     p.AddModule("B");
     WriteHeader("A", "int a;");
     WriteHeader("B", "int b;");
@@ -262,7 +262,7 @@ TEST_F(ReloadUserCodeTest, VisitsEveryOwnModule) {
 
 TEST_F(ReloadUserCodeTest, PackageModulesAloneGiveFalse) {
     Project& p = GetProject();
-    p.AddModule("P::X");
+    p.modules.emplace_back("P::X");
     WriteHeader("P::X", "int x;");
     EXPECT_FALSE(p.ReloadUserCode());
     EXPECT_TRUE(p.FindModule("P::X")->headerUserCode.empty());

@@ -4,6 +4,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/module_file.h"
+#include "designer/project/name_rules.h"
 #include "store_fixture.h"
 #include "util/registry.h"
 

@@ -75,8 +75,9 @@ TEST_F(PaletteTest, OpenedProjectsGiveButtonsToNonTestModulesOnly) {
     form.AddModulePage("m1");
     form.AddModulePage("t1");
     GetProject().FindModule("t1")->test = true;
-    GetProject().AddModule("pkg::p1");
-    GetProject().AddModule("pkg::pt").test = true;
+    GetProject().packages.insert("pkg.orn");
+    GetProject().modules.emplace_back("pkg::p1");
+    GetProject().modules.emplace_back("pkg::pt").test = true;
     dialogs->saveFiles.push_back(folder / "p.orn");
     form.ProjectSaveAsBtnClick(nullptr);
     form.OpenProject(folder / "p.orn");

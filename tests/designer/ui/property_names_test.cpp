@@ -46,12 +46,30 @@ TEST(PropertyNames, ReservedSetsTable) {
 
 TEST(PropertyNames, NamesThatWouldBreakWhatTheyBecomeAreRefused) {
     const std::string project = "demo";
-    const char* refused[] = {"",      "a::b",      "a:b",  ":", "a/b", "a\\b", "a\"b",
-                             "a\x01", "tab\there", "\x7f", ".", "..",  "demo", "dllmacro"};
-    for (const char* name : refused) EXPECT_FALSE(IsUsableName(name, project)) << name;
-    const char* accepted[] = {"module1", "in_2", "_x", "Demo", "dllmacro2", "a.b", "x9y"};
-    for (const char* name : accepted) EXPECT_TRUE(IsUsableName(name, project)) << name;
+    const std::string refused[] = {"",
+                                   "a::b",
+                                   "a:b",
+                                   ":",
+                                   "a/b",
+                                   "a\\b",
+                                   "a\"b",
+                                   "a\x01",
+                                   "tab\there",
+                                   "\x7f",
+                                   ".",
+                                   "..",
+                                   "a.b",
+                                   "demo",
+                                   "dllmacro",
+                                   std::string("a\0b", 3),
+                                   std::string(129, 'n')};
+    for (const std::string& name : refused) EXPECT_FALSE(IsUsableName(name, project)) << name;
+    const std::string accepted[] = {
+        "module1", "in_2", "_x", "Demo", "dllmacro2", "x9y", std::string(128, 'n')};
+    for (const std::string& name : accepted) EXPECT_TRUE(IsUsableName(name, project)) << name;
     EXPECT_EQ(NotAValidName("a-b"), "Not a valid name:\n\na-b");
+    // Shown whole and on one line, never cut at a NUL.
+    EXPECT_EQ(NotAValidName(std::string("a\0b\n", 4)), "Not a valid name:\n\na\\x00b\\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/project/name_rules.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "platform/exception.h"
 #include "property_fixture.h"
@@ -95,20 +96,39 @@ TEST_F(PropertyValidate, RefusalsChangeNothing) {
         std::string message;
     };
     const auto notValid = [](const std::string& n) { return "Not a valid name:\n\n" + n; };
+    // Module and project names are refused with the store's texts, which name the rule.
+    const auto notModule = [notValid](const std::string& n, const std::string& rule) {
+        return notValid(n) + "\n\nA module name may not hold " + rule +
+               ": it becomes the module's C++ class name and the names of its files.";
+    };
+    const auto notProject = [notValid](const std::string& n, const std::string& rule) {
+        return notValid(n) + "\n\nA project name may not hold " + rule +
+               ": it becomes the names of the project's files.";
+    };
     const Case cases[] = {
-        {"Module Properties", "Name", "a-b", ModuleNode("top"), notValid("a-b")},
-        {"Module Properties", "Name", "a::b", ModuleNode("top"), notValid("a::b")},
-        {"Module Properties", "Name", "", ModuleNode("top"), notValid("")},
-        {"Module Properties", "Name", "demo", ModuleNode("top"), notValid("demo")},
-        {"Module Properties", "Name", "dllmacro", ModuleNode("top"), notValid("dllmacro")},
+        {"Module Properties", "Name", "a-b", ModuleNode("top"), notModule("a-b", "\"-\"")},
+        {"Module Properties", "Name", "a::b", ModuleNode("top"),
+         notValid("a::b") +
+             "\n\nA module name may not hold \"::\", which marks a module of an imported package."},
+        {"Module Properties", "Name", "", ModuleNode("top"),
+         notValid("") + "\n\nA module name may not be empty."},
+        {"Module Properties", "Name", "demo", ModuleNode("top"),
+         notValid("demo") + "\n\nA module may not have the project's name: the project header "
+                            "would overwrite the module's header."},
+        {"Module Properties", "Name", "dllmacro", ModuleNode("top"),
+         notValid("dllmacro") +
+             "\n\n\"dllmacro\" names the files a build writes beside the modules."},
         {"Module Properties", "Name", "sub", ModuleNode("top"),
          "Module with this name already exists:\n\nsub"},
         {"Module Properties", "Name", "x", ModuleNode("gone"), "Cannot find original module"},
         {"Module Properties", "Name", "x", TreeSelection{}, "Cannot find original module"},
-        {"Project Properties", "Name", "a/b", ModuleNode("demo"), notValid("a/b")},
-        {"Project Properties", "Name", "a\"b", ModuleNode("demo"), notValid("a\"b")},
-        {"Project Properties", "Name", "..", ModuleNode("demo"), notValid("..")},
-        {"Project Properties", "Name", "top", ModuleNode("demo"), notValid("top")},
+        {"Project Properties", "Name", "a/b", ModuleNode("demo"), notProject("a/b", "\"/\"")},
+        {"Project Properties", "Name", "a\"b", ModuleNode("demo"), notProject("a\"b", "\"\"\"")},
+        {"Project Properties", "Name", "..", ModuleNode("demo"),
+         notValid("..") + "\n\nA project name may not be \".\" or \"..\"."},
+        {"Project Properties", "Name", "top", ModuleNode("demo"),
+         notValid("top") + "\n\nA project may not have the name of one of its modules: the "
+                           "project header would overwrite that module's header."},
         {"Project Properties", "Name", "x", TreeSelection{}, "Internal Error"},
         {"Port Properties", "Name", "out1", Element(0), "Port out1 already exists"},
         {"Port Properties", "Name", "g1", Element(0), "Port g1 already exists"},
@@ -154,6 +174,31 @@ TEST_F(PropertyValidate, RefusalsChangeNothing) {
     // A function position outside its list does nothing at all.
     EXPECT_FALSE(Validate("Function Properties", "Name", "x", Element(0)).modified);
     EXPECT_TRUE(asked.questions.empty());
+}
+
+// A module or project name typed into the inspector and one given to the store are refused
+// alike, with the same text; what the inspector lets through, the store takes too.
+TEST_F(PropertyValidate, TheWindowAndTheStoreRefuseTheSameNamesAlike) {
+    const std::string names[] = {"a::b",     "a:b",  "a\nb", "a\"b",   std::string("a\0b", 3),
+                                 "a b",      "a-b",  "",     "..",     std::string(129, 'n'),
+                                 "dllmacro", "demo", "sub",  "leaf_2", std::string(128, 'n')};
+    const Designer::Project before = project;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Designer::Project store = before;
+        std::string refusal;
+        try {
+            if (!store.RenameModule("top", name))
+                refusal = "Module with this name already exists:\n\n" + name;
+        } catch (const Exception& e) {
+            refusal = e.Message();
+        }
+        EXPECT_EQ(Refusal("Module Properties", "Name", name, ModuleNode("top")), refusal);
+        project = before;
+        EXPECT_EQ(Refusal("Project Properties", "Name", name, ModuleNode("demo")),
+                  Designer::ProjectNameRefusal(name, before));
+        project = before;
+    }
 }
 
 TEST_F(PropertyValidate, EqualValuesChangeNothingAndValuesAreStored) {

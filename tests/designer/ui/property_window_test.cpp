@@ -301,7 +301,10 @@ TEST_F(PropertyWindow, TypedNamesRenameOrAreRefused) {
     Select({"sub"});
     EnterRow("Name");
     TypeAndEnter("a-b");
-    EXPECT_EQ(scripted->Of("error"), std::vector<std::string>{"Not a valid name:\n\na-b"});
+    EXPECT_EQ(scripted->Of("error"),
+              std::vector<std::string>{"Not a valid name:\n\na-b\n\nA module name may not hold "
+                                       "\"-\": it becomes the module's C++ class name and the "
+                                       "names of its files."});
     EXPECT_EQ(Row("Name"), "sub");
     EXPECT_NE(GetProject().FindModule("sub"), nullptr);
     EXPECT_FALSE(form->Modified);

@@ -33,7 +33,7 @@ TEST_F(TreeNodesTest, FoldersFollowTheModulesListsAndSkipPackages) {
     empty.lines.clear();
     m.AddText(empty);
     GetProject().AddModule("t1").test = true;
-    GetProject().AddModule("lib::m9");
+    GetProject().modules.emplace_back("lib::m9");
 
     const std::vector<TreeNode> expected{
         {0, "Designer", NodeImage::Root}, {1, "project1", NodeImage::Project},

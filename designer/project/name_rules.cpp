@@ -1,0 +1,93 @@
+#include "designer/project/name_rules.h"
+
+#include <string_view>
+
+#include "designer/project/orn_project.h"
+#include "util/strings.h"
+
+namespace QN::Designer {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// The export-macro files a build writes beside the modules and the project header.
+constexpr std::string_view kBuildFileName = "dllmacro"sv;
+
+std::string Described(char c) {
+    switch (c) {
+        case '\n': return "a line break";
+        case '\r': return "a carriage return";
+        case '\t': return "a tab";
+        case ' ': return "a blank";
+        default: break;
+    }
+    if (util::IsControlChar(c)) return "the control character " + util::EscapeControls({c});
+    return "\"" + std::string(1, c) + "\"";
+}
+
+std::string Refusal(const std::string& name, const std::string& rule) {
+    return "Not a valid name:\n\n" + util::EscapeControls(name) + "\n\n" + rule;
+}
+
+// The rules both kinds of name share, then the characters of their kind. what is "A module
+// name" or "A project name"; becomes says why the characters matter.
+std::string CommonRefusal(const std::string& name, const std::string& what,
+                          std::string_view reserved, char alsoReserved,
+                          const std::string& becomes) {
+    if (name.empty()) return Refusal(name, what + " may not be empty.");
+    if (name.size() > kMaxNameBytes)
+        return Refusal(name, what + " may have at most " + std::to_string(kMaxNameBytes) +
+                                 " bytes; this one has " + std::to_string(name.size()) + ".");
+    for (const char c : name)
+        if (util::IsControlChar(c) || c == alsoReserved ||
+            reserved.find(c) != std::string_view::npos)
+            return Refusal(name, what + " may not hold " + Described(c) + ": " + becomes);
+    if (name == kBuildFileName)
+        return Refusal(name, "\"dllmacro\" names the files a build writes beside the modules.");
+    return {};
+}
+
+}  // namespace
+
+std::string ModuleNameRefusal(const std::string& name) {
+    if (name.find("::") != std::string::npos)
+        return Refusal(name,
+                       "A module name may not hold \"::\", which marks a module of an "
+                       "imported package.");
+    // The colon would make an own module look like a package's.
+    return CommonRefusal(name, "A module name", kNotInIdentifiers, ':',
+                         "it becomes the module's C++ class name and the names of its files.");
+}
+
+std::string ModuleNameRefusal(const std::string& name, const Project& project) {
+    std::string refusal = ModuleNameRefusal(name);
+    if (refusal.empty() && name == project.name)
+        refusal = Refusal(name,
+                          "A module may not have the project's name: the project header "
+                          "would overwrite the module's header.");
+    return refusal;
+}
+
+bool IsUsableModuleName(const std::string& name) { return ModuleNameRefusal(name).empty(); }
+
+std::string ProjectNameRefusal(const std::string& name) {
+    if (name == "." || name == "..")
+        return Refusal(name, "A project name may not be \".\" or \"..\".");
+    // The double quote would end the library's name in the project header.
+    return CommonRefusal(name, "A project name", kNotInFileNames, '"',
+                         "it becomes the names of the project's files.");
+}
+
+std::string ProjectNameRefusal(const std::string& name, const Project& project) {
+    std::string refusal = ProjectNameRefusal(name);
+    if (refusal.empty())
+        for (const Module& m : project.modules)
+            if (m.name == name && !IsPackageModule(m.name))
+                return Refusal(name,
+                               "A project may not have the name of one of its modules: "
+                               "the project header would overwrite that module's header.");
+    return refusal;
+}
+
+}  // namespace QN::Designer

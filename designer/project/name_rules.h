@@ -1,0 +1,46 @@
+#pragma once
+
+// The names of modules and of the project become file names in the project's folder and names in
+// the generated C++. Every way a name comes in (adding and renaming a module, opening, loading and
+// saving a project, the window's property edits) asks the rules here and refuses with their text,
+// so that a name is refused where it is typed, never dropped or broken later.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace QN::Designer {
+
+class Project;
+
+// The longest module or project name, in bytes. The longest file a name gets, the Visual Studio
+// 2005/2008 user file "<name>.vcproj.<computer>.<user>.user", then still fits the 255 bytes of a
+// file name with a computer name of 64 bytes and a user name of 32; temporary files are named
+// short whatever their target, so they never decide it.
+inline constexpr std::size_t kMaxNameBytes = 128;
+
+// The characters that names becoming C++ names may not hold (34), and those that file names may
+// not hold on the systems the project files are built on (8). The window's property rows refuse
+// the same sets.
+inline constexpr std::string_view kNotInIdentifiers = ",./<>?[]{};\"'\\| \t\n\r`~!@#$%^&*()-+=";
+inline constexpr std::string_view kNotInFileNames = "\\/:*?<>|";
+
+// "" when name may be a module's name; otherwise the refusal: "Not a valid name:", an empty line,
+// the name shown, an empty line and the rule the name breaks. A module name becomes the module's
+// C++ class name and the names of its header, source and module file: it is not empty, has at
+// most kMaxNameBytes bytes, holds no control character, no colon ("::" marks a module of an
+// imported package) and none of kNotInIdentifiers, and is not "dllmacro", whose files a build
+// writes beside the modules'.
+std::string ModuleNameRefusal(const std::string& name);
+// The same, and not the project's name, whose header would overwrite the module's.
+std::string ModuleNameRefusal(const std::string& name, const Project& project);
+bool IsUsableModuleName(const std::string& name);  // ModuleNameRefusal(name) is ""
+
+// The same for the project's name, which names the project file, its header, its journal, the
+// library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control
+// character, no double quote and none of kNotInFileNames, and not "dllmacro".
+std::string ProjectNameRefusal(const std::string& name);
+// The same, and not the name of one of the project's own modules.
+std::string ProjectNameRefusal(const std::string& name, const Project& project);
+
+}  // namespace QN::Designer

@@ -1,0 +1,165 @@
+// Names through every way in: adding and renaming a module, saving, opening and loading. A name
+// is refused where it comes in, with one text that names the rule, and never dropped or broken
+// further on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "designer/project/name_rules.h"
+#include "store_fixture.h"
+
+namespace QN::Designer {
+namespace {
+
+const std::string kLong(kMaxNameBytes, 'x');
+const std::string kTooLong(kMaxNameBytes + 1, 'x');
+const std::string kBecomes = ": it becomes the module's C++ class name and the names of its files.";
+
+struct NameRow {
+    std::string name;
+    std::string shown;  // as the message shows it
+    std::string rule;   // the last paragraph of the message
+};
+
+// Modules of the project "demo" that holds "A".
+const std::vector<NameRow> kModuleRows = {
+    {"a::b", "a::b",
+     "A module name may not hold \"::\", which marks a module of an imported package."},
+    {"a:b", "a:b", "A module name may not hold \":\"" + kBecomes},
+    {"a\nb", "a\\nb", "A module name may not hold a line break" + kBecomes},
+    {"a\"b", "a\"b", "A module name may not hold \"\"\"" + kBecomes},
+    {std::string("a\0b", 3), "a\\x00b",
+     "A module name may not hold the control character \\x00" + kBecomes},
+    {"a b", "a b", "A module name may not hold a blank" + kBecomes},
+    {"a-b", "a-b", "A module name may not hold \"-\"" + kBecomes},
+    {"..", "..", "A module name may not hold \".\"" + kBecomes},
+    {"a/b", "a/b", "A module name may not hold \"/\"" + kBecomes},
+    {"", "", "A module name may not be empty."},
+    {kTooLong, kTooLong, "A module name may have at most 128 bytes; this one has 129."},
+    {"dllmacro", "dllmacro", "\"dllmacro\" names the files a build writes beside the modules."},
+    {"demo", "demo",
+     "A module may not have the project's name: the project header would overwrite the "
+     "module's header."},
+};
+
+std::string Refused(const NameRow& row) {
+    return "Not a valid name:\n\n" + row.shown + "\n\n" + row.rule;
+}
+
+class NameRulesTest : public StoreTest {
+protected:
+    void SetUp() override {
+        StoreTest::SetUp();
+        P().SetPath(Dir() + "demo.orn");
+        P().AddModule("A").headerUserCode = "\n// kept";
+    }
+
+    std::vector<std::string> Files() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+// Every way a module name comes in refuses the same names with the same text, and changes
+// nothing; a save never writes a project that leaves a module out.
+TEST_F(NameRulesTest, EveryWayInRefusesTheSameModuleNamesWithOneText) {
+    for (const NameRow& row : kModuleRows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(ModuleNameRefusal(row.name, P()), Refused(row));
+        EXPECT_EQ(FailureOf([&] { P().AddModule(row.name); }), Refused(row));
+        EXPECT_EQ(FailureOf([&] { P().RenameModule("A", row.name); }), Refused(row));
+        ASSERT_EQ(P().modules.size(), 1u);
+        EXPECT_EQ(P().modules[0].name, "A");
+
+        // Set on the field itself, the name stops the save before any file is written.
+        P().modules[0].name = row.name;
+        EXPECT_EQ(FailureOf([&] { P().Save(); }), Refused(row));
+        EXPECT_TRUE(Files().empty());
+        P().modules[0].name = "A";
+    }
+}
+
+// A project file or module file naming a module the rule refuses: the module is left out with a
+// warning that shows the name whole, and the rest of the project opens.
+TEST_F(NameRulesTest, LoadingLeavesOutModulesTheRuleRefuses) {
+    P().Save();
+    for (const NameRow& row : kModuleRows) {
+        if (row.name == "demo" || row.name.empty()) continue;  // relational, or no file to list
+        SCOPED_TRACE(row.shown);
+        Bytes orn;
+        orn.Header(207).Strs({"A", row.name}).U32(0).Str(kUuid);
+        for (int entry = 0; entry < 20; ++entry) orn.Str("");
+        folder.Write("demo.orn", orn.str());
+        std::vector<std::string> warnings;
+        GetProject() = Project();
+        ASSERT_NO_THROW(warnings = P().Open(Dir() + "demo.orn"));
+        ASSERT_EQ(P().modules.size(), 1u);
+        EXPECT_EQ(P().modules[0].name, "A");
+        if (IsPackageModule(row.name)) continue;  // a project file never lists them: no word
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("\"" + row.shown + "\""), std::string::npos) << warnings[0];
+    }
+}
+
+// The longest name saves and opens again with every file, however often it is saved in one
+// process: the temporary files' names never decide whether a save succeeds.
+TEST_F(NameRulesTest, TheLongestNameSavesEveryTime) {
+    ASSERT_TRUE(P().RenameModule("A", kLong));
+    for (int save = 0; save < 24; ++save) {
+        P().modules[0].traceFile = "run" + std::to_string(save);
+        ASSERT_NO_THROW(P().Save()) << "save " << save;
+    }
+    for (const char* extension : {".h", ".cpp", ".ornmod"})
+        EXPECT_TRUE(std::filesystem::exists(Dir() + kLong + extension)) << extension;
+    GetProject() = Project();
+    EXPECT_TRUE(P().Open(Dir() + "demo.orn").empty());
+    ASSERT_EQ(P().modules.size(), 1u);
+    EXPECT_EQ(P().modules[0].name, kLong);
+    EXPECT_EQ(P().modules[0].traceFile, "run23");
+    EXPECT_EQ(P().modules[0].headerUserCode.rfind("\n// kept", 0), 0u);
+}
+
+TEST_F(NameRulesTest, ProjectNamesAreRefusedAtOpenAndAtSave) {
+    const std::string becomes = ": it becomes the names of the project's files.";
+    const std::vector<NameRow> rows = {
+        {"a\"b", "a\"b", "A project name may not hold \"\"\"" + becomes},
+        {"a:b", "a:b", "A project name may not hold \":\"" + becomes},
+        {"a*b", "a*b", "A project name may not hold \"*\"" + becomes},
+        {"a\nb", "a\\nb", "A project name may not hold a line break" + becomes},
+        {"..", "..", "A project name may not be \".\" or \"..\"."},
+        {kTooLong, kTooLong, "A project name may have at most 128 bytes; this one has 129."},
+        {"dllmacro", "dllmacro", "\"dllmacro\" names the files a build writes beside the modules."},
+        {"A", "A",
+         "A project may not have the name of one of its modules: the project header would "
+         "overwrite that module's header."},
+    };
+    P().Save();
+    const Project saved = P();
+    for (const NameRow& row : rows) {
+        SCOPED_TRACE(row.shown);
+        EXPECT_EQ(ProjectNameRefusal(row.name, P()), Refused(row));
+        // A project named like its module is the module's fault at a save (the module rows).
+        if (row.name == "A") continue;
+        P().name = row.name;
+        EXPECT_EQ(FailureOf([&] { P().Save(); }), Refused(row));
+        P().name = "demo";
+        const std::string file = Dir() + row.name + ".orn";
+        std::filesystem::copy_file(Dir() + "demo.orn", file);
+        EXPECT_EQ(FailureOf([&] { P().Open(file); }),
+                  "Failed to open " + Dir() + row.shown + ".orn: " + Refused(row));
+        std::filesystem::remove(file);
+        EXPECT_EQ(P().name, "demo");
+        EXPECT_EQ(P().directory, saved.directory);
+        ASSERT_EQ(P().modules.size(), 1u);
+    }
+    // Names that are file names anywhere stay good project names.
+    for (const std::string name : {"my project", "a.b", "v-2", "demo"})
+        EXPECT_EQ(ProjectNameRefusal(name, P()), "") << name;
+}
+
+}  // namespace
+}  // namespace QN::Designer
