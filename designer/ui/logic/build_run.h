@@ -17,4 +17,9 @@ void RunBuildCommand(const Designer::Project& project, int kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out);
 
+// The line for an msbuild that cannot be found: it names the folder looked in (the build-tool
+// folder in effect; "" when neither the setting nor the designer's own installation gives one),
+// the setting, and where to set it.
+std::string CannotFindMsbuild(const std::string& folder);
+
 }  // namespace QN::ui

@@ -25,7 +25,8 @@ std::optional<WindowBounds> ParsePosition(const std::string& text, const WindowB
 WindowBounds ClampToArea(const WindowBounds& bounds, const WindowBounds& area);
 
 // Where the Home page's help comes from: with "HelpFile" exactly "local", the first existing of
-// Help/help.html and Help/help.mht in the program's folder; otherwise the online page.
+// Help/help.html and Help/help.mht in the designer's data folder (the program's own folder, or
+// where the install keeps the help); otherwise the online page.
 inline constexpr const char* kOnlineHelpAddress = "https://orn-designer.org/help/";
 std::string ChooseHelpTarget(const std::string& helpFileSetting, const std::string& exeDirectory,
                              const std::function<bool(const std::string&)>& fileExists);

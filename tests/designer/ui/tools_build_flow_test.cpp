@@ -287,19 +287,36 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
         "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
     EXPECT_EQ(out_.lines.back(), "*** Exit code 1 ***") << testing::PrintToString(out_.lines);
 
-    out_.lines.clear();
-    QN::util::WriteRegistryValue(
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
-        root_ / "no-tools", true);
+    // The line names the setting and the page that sets it, whether the setting names a folder
+    // without msbuild or is not set at all (and no msbuild came with this test program).
+    const std::string remedy =
+        "; choose its folder in the row \"MSBuild Path\" of the Designer Properties page ***";
+    const struct {
+        std::string setting;
+        std::string line;
+    } rows[] = {
+        {root_ / "no-tools", "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" +
+                                 "\" (the setting \"MSBuild Path\") nor on PATH" + remedy},
+        {"",
+         "*** Cannot run msbuild: the setting \"MSBuild Path\" is not set, no msbuild came "
+         "with the designer, and none is on PATH" +
+             remedy},
+    };
     setenv("PATH", (root_ / "empty").c_str(), 1);
-    RunBuildCommand(project_, 8,
-                    QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
-                    out_);
-    EXPECT_EQ(
-        out_.lines,
-        (std::vector<std::string>{
-            kDashes,
-            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll", "",
-            "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" +
-                "\" nor on PATH ***"}));
+    for (const auto& row : rows) {
+        out_.lines.clear();
+        QN::util::WriteRegistryValue(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2."
+            "0\\MSBuildToolsPath",
+            row.setting, true);
+        RunBuildCommand(project_, 8,
+                        QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
+                        out_);
+        EXPECT_EQ(out_.lines,
+                  (std::vector<std::string>{kDashes,
+                                            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m "
+                                            "/t:Build /p:Configuration=DebugDll",
+                                            "", row.line}))
+            << row.setting;
+    }
 }
