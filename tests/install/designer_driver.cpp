@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -110,6 +111,8 @@ void Poll() {
 }
 
 void StartDriving() {
+    // The designer's children (msbuild, the compiler, the model) run without the driver.
+    unsetenv("LD_PRELOAD");
     auto* timer = new QTimer(QCoreApplication::instance());
     QObject::connect(timer, &QTimer::timeout, &Poll);
     timer->start(100);

@@ -125,7 +125,7 @@ TEST_F(PropertyPicks, SettingFolderRowsWriteTheirSettings) {
     ASSERT_TRUE(WriteSettingFolder("PackageDir", "/packages"));
     EXPECT_EQ(read(key + "PackageDir"), "/packages");
     EXPECT_FALSE(WriteSettingFolder("Default Working Directory", "/x"));
-    EXPECT_EQ(read(key + "DefaultDir"), "<missing>");
+    EXPECT_EQ(read(key + "DefaultDir"), "");  // the key exists, the value not
 }
 
 TEST_F(PropertyPicks, MovingElementsByTheirNodePosition) {
