@@ -29,6 +29,11 @@ void RunBuildCommand(const Designer::Project& project, int kind,
         return;
     }
     out.AppendLine("");
+    if (Designer::OrnIncludeInEffect().empty())
+        out.AppendLine(
+            "*** Warning: the setting \"ORN_include\" is not set and no kernel came with the "
+            "designer, so orn.h cannot be found; choose the kernel's folder in the row "
+            "\"ORN_include\" of the Designer Properties page ***");
 
     Designer::ChildCommand command = Designer::MsbuildCommand(project, kind, arguments);
     if (command.arguments.front().empty()) {

@@ -11,8 +11,9 @@
 namespace QN::ui {
 
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or
-// else an empty line and what msbuild wrote, followed by a line when msbuild could not be found,
-// failed, or was ended by a Cancel (which ends its whole process group).
+// else an empty line, a warning that names "ORN_include" when no kernel is in effect, and what
+// msbuild wrote, followed by a line when msbuild could not be found, failed, or was ended by a
+// Cancel (which ends its whole process group).
 void RunBuildCommand(const Designer::Project& project, int kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out);
