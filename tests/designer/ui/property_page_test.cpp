@@ -75,8 +75,9 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
 TEST_F(PropertyPageTest, DesignerPageShowsTheFoldersInEffect) {
     DesignerSettings s;
     const char* const keys[] = {"MSBuild Path", "ORN_include", "ORN_lib", "PackageDir"};
+    const PropertyPage empty = BuildDesignerPage(s);
     for (const char* key : keys) {
-        const PropertyRow* row = BuildDesignerPage(s).Find(key);
+        const PropertyRow* row = empty.Find(key);
         ASSERT_NE(row, nullptr) << key;
         EXPECT_EQ(row->value, "") << key;
         EXPECT_EQ(row->style, EditStyle::Ellipsis) << key;
