@@ -2,8 +2,9 @@
 // and random numbers both sides use, and the one line each run prints.
 //
 // A model program runs one model once and prints "<nanoseconds per unit>\n"; the unit is a
-// token hop (B1), a timed event (B2), a handler activation (B3), a zero-time wait (B4) or an
-// asynchronous job (B5). Each run is its own process because either kernel allows one
+// token hop (B1), a timed event (B2), a handler activation (B3), a zero-time wait (B4: "waits",
+// one per pass of a fiber's action, or "loop", one per turn of a loop inside a long-lived
+// action) or an asynchronous job (B5). Each run is its own process because either kernel allows one
 // simulation per process. An optional third argument sets the number of units to run instead
 // of the model's standard total: scripts/bench_instructions runs each model with two totals
 // and divides the difference of the instruction counts by the difference of the units.
@@ -83,14 +84,15 @@ inline long LoopTotal(const Args& args) {
     if (args.model == "hold") return args.units > 0 ? args.units : kHoldEvents;
     if (args.model == "fanout")
         return args.units > 0 ? args.units / kFanoutHandlers : kFanoutToggles;
-    if (args.model == "waits") return args.units > 0 ? args.units : kWaits;
+    if (args.model == "waits" || args.model == "loop") return args.units > 0 ? args.units : kWaits;
     if (args.model == "async") return args.units > 0 ? args.units / kAsyncHandlers : kAsyncFirings;
     return 0;
 }
 
 inline Args ParseArgs(int argc, char** argv) {
     if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s ring|hold|fanout|waits|async PARAM [UNITS]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s ring|hold|fanout|waits|loop|async PARAM [UNITS]\n",
+                     argv[0]);
         std::exit(2);
     }
     return Args{argv[1], std::strtol(argv[2], nullptr, 10),

@@ -87,16 +87,24 @@ double Fan() {
     return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
-// B4: K fibers waiting zero time in turn (each pass of a fiber's loop is one such wait).
+// B4: K fibers waiting zero time in turn, timed per wait. "waits": each pass of a fiber's loop
+// is one such wait. "loop": the fibers' actions never return; each loops over zero-time waits,
+// and once the total is reached they go on waiting: the run ends at its next test of the stop flag.
 struct Waiter : EventHandler {
     void Pass() {
         if (++gCount == gLimit) GetSimulator().Stop();
     }
+    void Loop() {
+        for (;;) {
+            Wait(Tick * 0);
+            Pass();
+        }
+    }
 };
 
-double Waits(long k) {
+double Waits(long k, void (Waiter::*body)()) {
     Waiter w;
-    for (long i = 0; i < k; ++i) GetSimulator().MakeFiber(Act(&w, &Waiter::Pass), 64 * 1024);
+    for (long i = 0; i < k; ++i) GetSimulator().MakeFiber(Act(&w, body), 64 * 1024);
     const auto t0 = bench::ThreadCpuClock::now();
     GetSimulator().Run();
     return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
@@ -141,7 +149,8 @@ int main(int argc, char** argv) {
     if (args.model == "ring") ns = Ring(args.param);
     else if (args.model == "hold") ns = Hold(args.param);
     else if (args.model == "fanout") ns = Fan();
-    else if (args.model == "waits") ns = Waits(args.param);
+    else if (args.model == "waits") ns = Waits(args.param, &Waiter::Pass);
+    else if (args.model == "loop") ns = Waits(args.param, &Waiter::Loop);
     else if (args.model == "async") ns = Async(args.param);
     else return 2;
     bench::Report(ns);

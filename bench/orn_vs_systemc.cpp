@@ -12,7 +12,7 @@
 // over the machine's cores, which one CPU would forbid (their cpu column shows "-").
 //
 // ORN_BENCH_ROUNDS sets the number of rounds (5 by default); ORN_BENCH_ONLY, a model name (ring,
-// hold, fanout, waits, async), runs that model's rows only. The machine's load average is
+// hold, fanout, waits, loop, async), runs that model's rows only. The machine's load average is
 // printed before and after.
 #include <sched.h>
 #include <spawn.h>
@@ -45,6 +45,8 @@ const Row kRows[] = {
     {"B3 fan-out to 1000 handlers (per handler)", "fanout", "0"},
     {"B4 zero-time waits, 1 fiber (per wait)", "waits", "1"},
     {"B4 zero-time waits, 100 fibers (per wait)", "waits", "100"},
+    {"B4 loop, 1 fiber (per wait)", "loop", "1"},
+    {"B4 loop, 100 fibers (per wait)", "loop", "100"},
     {"B5 async handlers, 10 us of work (per job)", "async", "10", false},
     {"B5 async handlers, 100 us of work (per job)", "async", "100", false},
 };

@@ -115,7 +115,8 @@ double Fan() {
     return bench::NsPer(bench::ThreadCpuClock::now() - t0, static_cast<double>(gCount));
 }
 
-// B4: K threads waiting zero time in turn.
+// B4: K threads waiting zero time in turn, each in a loop that never ends: SystemC's threads have
+// no other form, so the same model stands beside both of the kernel's ("waits" and "loop").
 struct Waiters : sc_module {
     SC_HAS_PROCESS(Waiters);
     Waiters(sc_module_name n, long k) : sc_module(n) {
@@ -183,7 +184,7 @@ int sc_main(int argc, char** argv) {
     if (args.model == "ring") return bench::Report(Ring(args.param));
     if (args.model == "hold") return bench::Report(Hold(args.param));
     if (args.model == "fanout") return bench::Report(Fan());
-    if (args.model == "waits") return bench::Report(Waits(args.param));
+    if (args.model == "waits" || args.model == "loop") return bench::Report(Waits(args.param));
     if (args.model == "async") return bench::Report(Async(args.param));
     return 2;
 }

@@ -5,19 +5,19 @@
 #include "kernel/delta_queue.h"
 #include "kernel/drain_mark.h"
 #include "kernel/fiber_context.h"
+#include "kernel/fiber_control.h"
 #include "kernel/orn.h"
-#include "kernel/waiter.h"
+#include "kernel/loop_exit.h"
+#include "kernel/thread_control.h"
 
 namespace ORN {
 namespace {
 
 using imp::FiberContext;
 
-// Initial-exec: the library is linked, not loaded late, and these are on every switch.
-__attribute__((tls_model("initial-exec"))) thread_local Fiber* tCurrentFiber = nullptr;
-// True while the running fiber runs on behalf of a delta cycle: the cycle's own action (the
-// fiber's zero-delay wake-up) resumed it, so the cycle goes on only once the fiber suspends.
-__attribute__((tls_model("initial-exec"))) thread_local bool tRunsForCycle = false;
+using imp::tCurrentFiber;
+using imp::tRunsForCycle;
+
 // Plain flags only: thread-local objects with destructors die before the statics at exit, and
 // the simulator, a static, gives its thread's fiber back in its own destructor.
 __attribute__((tls_model("initial-exec"))) thread_local bool tThreadIsFiber = false;
@@ -27,6 +27,9 @@ FiberContext* Context(void* p) { return static_cast<FiberContext*>(p); }
 }  // namespace
 
 namespace imp {
+
+__thread Fiber* tCurrentFiber = nullptr;
+__thread bool tRunsForCycle = false;
 
 void* ConvertThreadToFiber() {
     if (tThreadIsFiber) return nullptr;
@@ -57,17 +60,6 @@ Fiber::~Fiber() {
     delete Context(fiber_);
 }
 
-// Inline here, like the switches they make: see AsmContext::SwitchTo.
-inline void Fiber::ResumeFromMain(bool forCycle) {
-    Fiber* previous = tCurrentFiber;
-    const bool previousForCycle = tRunsForCycle;
-    tCurrentFiber = this;
-    tRunsForCycle = forCycle;
-    Context(mainFiber_)->SwitchTo(*Context(fiber_));
-    tCurrentFiber = previous;
-    tRunsForCycle = previousForCycle;
-}
-
 void Fiber::Resume() { ResumeFromMain(false); }
 
 void Fiber::Waker::WakeInCycle() { fiber_->ResumeFromMain(true); }
@@ -77,8 +69,7 @@ void Fiber::Waker::Wake() { fiber_->Resume(); }
 // The next action of the running delta cycle, taken from it when it is a fiber's zero-delay
 // wake-up: that fiber; otherwise null.
 inline Fiber* Fiber::TakeNextInCycle() {
-    EventHandler* waker =
-        imp::gDeltaQueue->TakeNextIf(static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
+    EventHandler* waker = imp::gDeltaQueue->TakeNextIf(imp::FiberControl::CycleWakeMember());
     return waker ? static_cast<Waker*>(waker)->fiber_ : nullptr;
 }
 
@@ -95,6 +86,7 @@ inline Fiber* Fiber::TakeNextInCycle() {
 // one switch, so that fibers waiting in their loops all sit at one resume address, which the
 // processor then predicts when one hands over to the next.
 inline void Fiber::WaitFor(SimTime::Diff delay) {
+    if (ended_) throw imp::LoopExit{};
     if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
         imp::gDeltaQueue->ScheduleWhileDraining(
             &waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
@@ -146,10 +138,17 @@ void Fiber::Loop() {
             WaitFor(SimTime::Diff(0));
             action_();
         }
+    } catch (const imp::LoopExit&) {
+        // ended by a close: nothing to report
     } catch (...) {
         Log() << "\nFiber (" << static_cast<const void*>(GetCurrent()) << ") thrown exception: ";
         action_.OnException();
     }
+}
+
+void imp::FiberControl::End(Fiber& fiber) {
+    fiber.finished_ = true;
+    fiber.ended_ = true;
 }
 
 void Wait(const SimTime::Diff& delay) {
@@ -161,7 +160,7 @@ void Wait(const SimTime::Diff& delay) {
     Simulator& simulator = GetSimulator();
     Thread* thread = simulator.IsSimThread() ? nullptr : simulator.GetCurrentThread();
     if (!thread) throw std::runtime_error("Wait called outside a fiber or kernel thread");
-    imp::Waiter<Thread> waiter(simulator, delay, thread);
+    imp::ThreadControl::Wait(*thread, simulator, delay);
 }
 
 }  // namespace ORN

@@ -14,9 +14,6 @@
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
 #endif
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
 
 // libstdc++ keeps "the exceptions being handled" in a per-thread record whose layout is part of
 // the Itanium C++ ABI: a pointer to the innermost caught exception and a count of uncaught ones.
@@ -104,6 +101,8 @@ void ContextBase::AsanFinishSwitch() {
     __sanitizer_finish_switch_fiber(asanFakeStack_, &from->asanBottom_, &from->asanSize_);
 }
 #elif defined(__SANITIZE_THREAD__)
+// Switching with synchronisation: fibers take turns on one thread, so what one did happens
+// before what the next does, and ThreadSanitizer must see it so.
 void ContextBase::TsanSwitch(ContextBase& to) { __tsan_switch_to_fiber(to.tsanFiber_, 0); }
 #endif
 

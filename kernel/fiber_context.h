@@ -72,6 +72,8 @@ protected:
         exceptions_ = *ehGlobals_;
 #if ORN_ASAN_FIBERS
         AsanStartSwitch(to);
+#elif defined(__SANITIZE_THREAD__)
+        TsanSwitch(to);
 #else
         (void)to;
 #endif

@@ -10,6 +10,10 @@
 
 namespace ORN {
 
+namespace imp {
+struct FiberControl;
+}
+
 class ORN_API Fiber {
 public:
     // mainFiber is the simulator's main fiber (Simulator's conversion of its thread). Throws
@@ -32,6 +36,7 @@ public:
 
 private:
     friend void Wait(const SimTime::Diff& delay);
+    friend struct imp::FiberControl;  // the simulator's side: its close, its delta cycle
 
     // What a wait schedules to resume the fiber. One per fiber, since a fiber waits for one
     // thing at a time. The zero-delay wake-up has a member of its own: it only ever runs as an
@@ -44,6 +49,7 @@ private:
 
     private:
         friend class Fiber;
+        friend struct imp::FiberControl;
         Fiber* fiber_;  // not owned: the fiber this waker is part of
     };
 
@@ -55,6 +61,7 @@ private:
 
     ActionFunction action_;
     bool finished_ = false;
+    bool ended_ = false;         // by a close from inside: the next Wait unwinds the action
     void* fiber_ = nullptr;      // owns: this fiber's execution context
     void* mainFiber_ = nullptr;  // the context Suspend returns to; not owned
     Waker waker_{this};

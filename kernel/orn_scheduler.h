@@ -29,6 +29,20 @@ public:
     // One delta cycle: runs the current list, then takes in what was scheduled meanwhile.
     // Nothing is caught: after an exception the next call goes on behind the action that threw.
     void Process();
+    // Process in two parts, for the simulator's step, which runs some actions itself. RunUntil
+    // runs the cycle's actions in order up to the first whose member is `stopAt`: that one is
+    // taken from the cycle without being run, and its target is returned; at the cycle's end it
+    // returns null. The caller marks itself as the draining thread. EndCycle then takes in what
+    // was scheduled meanwhile. Nothing is caught, as in Process.
+    EventHandler* RunUntil(ActionFunction::Member stopAt) {
+        while (next_ != end_) {
+            const ActionFunction& action = *next_++;
+            if (action.GetMember() == stopAt) return action.GetTarget();
+            action();
+        }
+        return nullptr;
+    }
+    void EndCycle();
     // True when no action waits; takes no lock. Inline: the simulator asks several times a step.
     bool Empty() const {
         return next_ == end_ && own_.empty() && incomingCount_.load(std::memory_order_acquire) == 0;

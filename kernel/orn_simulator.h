@@ -28,8 +28,11 @@ public:
     using InitSignal = Signal<bool, Event, std::greater<bool>>;
     using PulseSignal = DirectSignal<bool, Event, std::greater<bool>>;
 
-    // Closes (which stops an asynchronous run first) and gives the thread's fiber back.
-    ~Simulator();
+    // Never destroyed: at exit the simulator is closed and gives its thread's fiber back, but it
+    // stays in place, so that a thread that outlived the close's bounded waits (an asynchronous
+    // run still in its step, a worker or kernel thread still in its action) finds a closed
+    // simulator, never a destroyed one, when it calls GetSimulator.
+    ~Simulator() = delete;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
@@ -62,6 +65,8 @@ public:
     void Schedule(const ActionFunction& action, RealTime time);
     void Enqueue(const ActionFunction& action);  // to the worker pool; dropped after Close
 
+    // One thread steps at a time: a Step or Run started while another thread steps or closes
+    // waits until that thread is done.
     void Step();
     void Run();
     void Run(SimTime::Diff limit);
@@ -78,22 +83,33 @@ public:
     void Stop(TimeT<double>::Diff delay);
     void Stop(RealTime time);
     void Reset();
-    // Any thread, at any time, any number of times. First asks an asynchronous run to stop and
-    // waits up to 2 s for its thread, which closes on its way out (one that still steps then
-    // is left to close when it ends). Then stops the worker pool (waiting up to 2 s for busy
-    // workers, all together; work posted meanwhile is dropped), deletes the fibers, stops the
-    // kernel threads (up to 2 s, all together; one still in its action ends quietly at its next
-    // Wait) and empties the queues. So Close returns within about 6 s. A Close that meets
-    // another one waits for it, or returns at once on a kernel thread or worker. Emptying the
-    // queues belongs to the stepping thread: no other thread may be inside Step meanwhile.
+    // Stops an asynchronous run (waiting up to 2 s for its thread, which closes on its way out;
+    // one still in its step then is left to close when that step ends), stops the worker pool
+    // (up to 2 s for busy workers, all together; work posted meanwhile is dropped), deletes the
+    // fibers, stops the kernel threads (up to 2 s, all together; one still in its action ends
+    // quietly at its next Wait) and empties the queues. A second Close finds nothing to do.
+    //
+    // Any thread, at any time, any number of times. The close itself is made by one thread at a
+    // time and never beside a running step, so it races with nothing:
+    //  - On the thread that steps (inside a step, in an action or event handler, or between
+    //    steps) it closes at once. Inside a fiber too, except that the calling fiber is only
+    //    ended: its action goes on until it returns or until its next Wait, which ends it
+    //    quietly, and the fiber is freed once the step is back on the simulator's own stack.
+    //  - From another thread while a Step or Run is under way, it asks the stepping thread to
+    //    close at the end of its current step. A kernel thread or a pool worker returns at once
+    //    (the close waits for those threads in turn); any other thread waits until it is done.
+    //  - From any thread while nobody steps, it closes at once on the calling thread; a Step or
+    //    Run that starts meanwhile waits for it.
+    // The waits are bounded as above, so a Close returns within about 6 s (a caller waiting for
+    // the stepping thread waits for its current step as well).
     void Close();
 
 private:
     friend ORN_API Simulator& GetSimulator();
     Simulator();
+    static void AtExit();
 
-    // Shared with an asynchronous run's thread, which may outlive the bounded wait for it.
-    std::shared_ptr<SimulatorImp> imp_;
+    SimulatorImp* const imp_;  // owns, for good: see the destructor
 };
 
 // The process's simulator, created and started on first use.

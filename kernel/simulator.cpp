@@ -1,6 +1,6 @@
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/delta_queue.h"
+#include "kernel/fiber_control.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
 #include "kernel/os_thread.h"
@@ -42,9 +43,10 @@ public:
     void Run(SimTime::Diff limit);
     void Run(TimeT<double>::Diff limit);
     void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
-    unsigned RunAsync(unsigned stackSize, const std::shared_ptr<SimulatorImp>& self);
+    unsigned RunAsync(unsigned stackSize);
     void Reset();
     void Close();
+    void CloseAtExit();
 
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
     void MakeThread(const ActionFunction& action, unsigned stackSize);
@@ -63,14 +65,21 @@ public:
     void* mainFiber_;
 
 private:
+    class Stepping;
+
     void OnInit();
     void OnStop();
     void OnIdle();
     bool PoolWait() { return imp::WaitForPool(zero_, pool_); }
+    __attribute__((always_inline)) void StepOnce();
+    void AfterStep();
     void RunLoop();
     bool StopAsyncRun();
-    void CloseOnce();
+    bool TryClaim(unsigned self);
+    void Claim(unsigned self);
+    void Release();
     void CloseNow();
+    void CloseFibers();
     void CloseThreads();
     static void Pulse(Simulator::PulseSignal& signal) {
         signal = true;
@@ -82,6 +91,9 @@ private:
     }
 
     std::vector<std::unique_ptr<Fiber>> fibers_;
+    // A fiber that closed the simulator from inside: ended, and freed once the stepping thread is
+    // back on its own stack.
+    std::unique_ptr<Fiber> endedFiber_;
     std::mutex threadsMutex_;  // kernel threads look themselves up
     std::map<unsigned, std::unique_ptr<Thread>> threads_;
     // Closed threads, kept until the simulator goes: one that outlived its bounded join may
@@ -92,9 +104,34 @@ private:
     std::unique_ptr<imp::OsThread> runThread_;
     std::atomic<bool> runLoopActive_{false};  // the run thread still steps
 
-    std::mutex closeMutex_;  // with closeDone_: one close at a time
-    std::condition_variable closeDone_;
-    bool closing_ = false;
+    // Who steps or closes: the OS thread id of the one thread that may, 0 when none does. Steps
+    // and closes take it, so that a close never empties the queues under a running step.
+    std::atomic<unsigned> owner_{0};
+    // Work for the end of the current step: a close asked for by another thread, or an ended
+    // fiber to free. Tested after every step, so a plain flag that says "look".
+    std::atomic<bool> afterStep_{false};
+    std::atomic<bool> closeAsked_{false};
+    std::atomic<unsigned long> closes_{0};  // closes made, for the threads that wait for one
+};
+
+// Holds the right to step for its scope; nested on the same thread it holds nothing more.
+class SimulatorImp::Stepping {
+public:
+    explicit Stepping(SimulatorImp& simulator)
+        : simulator_(simulator), self_(imp::CurrentOsThreadId()) {
+        outer_ = simulator_.owner_.load(std::memory_order_relaxed) != self_;
+        if (outer_) simulator_.Claim(self_);
+    }
+    ~Stepping() {
+        if (outer_) simulator_.Release();
+    }
+    Stepping(const Stepping&) = delete;
+    Stepping& operator=(const Stepping&) = delete;
+
+private:
+    SimulatorImp& simulator_;
+    unsigned self_;
+    bool outer_;
 };
 
 SimulatorImp::SimulatorImp()
@@ -139,7 +176,15 @@ void SimulatorImp::Start() {
 //
 // Nothing is caught here: an exception from a queued action or event leaves Step and the Run
 // that called it (the queues keep their consistent state, see the schedulers).
-void SimulatorImp::Step() {
+//
+// The delta cycle's fiber wake-ups are not called as actions: the step resumes those fibers
+// itself, and the step is inlined into the loops that run it. So the simulator's side of every
+// switch into a fiber is made in the frame of that loop, from which it never returns between
+// two switches: the returns of a fiber that waits inside its own loop (out of Wait, back into
+// the model's code) and the returns of the step then pair with their own calls in the
+// processor's return prediction, instead of each taking the other's, which costs two
+// mispredicted returns a wait.
+__attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
     bool ranRealTime = false;
     if (rt_.IsDue()) {
         Pulse(eRtTick_);
@@ -147,7 +192,12 @@ void SimulatorImp::Step() {
         ranRealTime = true;
     }
     if (!zero_.Empty()) Pulse(eDelta_);
-    zero_.Process();
+    {
+        imp::DrainGuard draining;
+        while (EventHandler* waker = zero_.RunUntil(imp::FiberControl::CycleWakeMember()))
+            imp::FiberControl::ResumeForCycle(waker);
+    }
+    zero_.EndCycle();
     bool zeroEmpty = PoolWait();
     bool advanced = false;
     if (zeroEmpty && sim_.Advance()) {
@@ -157,53 +207,75 @@ void SimulatorImp::Step() {
         zeroEmpty = PoolWait();
     }
     if (!ranRealTime && !advanced && zeroEmpty) Pulse(eIdle_);
+    if (afterStep_.load(std::memory_order_relaxed)) AfterStep();
+}
+
+// What other threads and closes left for the end of a step, on the stepping thread. An ended
+// fiber is freed only on the simulator's own stack: a Step called inside a fiber leaves it.
+void SimulatorImp::AfterStep() {
+    afterStep_.store(false);
+    if (closeAsked_.exchange(false)) CloseNow();
+    if (endedFiber_ && !Fiber::GetCurrent()) endedFiber_.reset();
+    if (endedFiber_) afterStep_.store(true);
+}
+
+void SimulatorImp::Step() {
+    Stepping stepping(*this);
+    StepOnce();
 }
 
 void SimulatorImp::Run() {
-    while (!stopped_.load() && !QueuesEmpty()) Step();
+    Stepping stepping(*this);
+    while (!stopped_.load() && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(SimTime::Diff limit) {
+    Stepping stepping(*this);
     const SimTime end = sim_.Now() + limit;
-    while (!stopped_.load() && sim_.Now() < end && !QueuesEmpty()) Step();
+    while (!stopped_.load() && sim_.Now() < end && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(TimeT<double>::Diff limit) {
+    Stepping stepping(*this);
     const RealTime end = RealTime::Now() + limit;
-    while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) Step();
+    while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) StepOnce();
 }
 
 void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
+    Stepping stepping(*this);
     const SimTime simEnd = sim_.Now() + simLimit;
     const RealTime realEnd = RealTime::Now() + realLimit;
-    while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) Step();
+    while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) StepOnce();
 }
 
-// The run thread holds the simulator too: should it outlive the bounded join of a close, what
-// it still touches stays alive until it ends.
-unsigned SimulatorImp::RunAsync(unsigned stackSize, const std::shared_ptr<SimulatorImp>& self) {
+// The simulator is never freed, so a run thread that outlives the bounded join of a close still
+// finds everything it touches.
+unsigned SimulatorImp::RunAsync(unsigned stackSize) {
     std::lock_guard guard(runMutex_);
     if (runThread_) return runThread_->Id();
     runLoopActive_.store(true);
-    runThread_ = std::make_unique<imp::OsThread>(stackSize, [self] { self->RunLoop(); });
+    runThread_ = std::make_unique<imp::OsThread>(stackSize, [this] { RunLoop(); });
     if (!runThread_->Valid()) runLoopActive_.store(false);
     runThread_->Open();
     return runThread_->Id();
 }
 
 void SimulatorImp::RunLoop() {
-    while (!stopped_.load()) Step();
+    Stepping stepping(*this);
+    while (!stopped_.load()) StepOnce();
     runLoopActive_.store(false);
-    CloseOnce();
+    CloseNow();
 }
 
 // Asks an asynchronous run to stop and waits for its thread, which closes the simulator on its
 // way out. False when that thread still steps after the bounded wait: the close is then left
-// to it, since emptying the queues under a running step would corrupt them.
+// to it. A kernel thread or worker does not wait: the run thread's step or close may be waiting
+// for it in turn.
 bool SimulatorImp::StopAsyncRun() {
     std::lock_guard guard(runMutex_);
     if (!runThread_ || imp::CurrentOsThreadId() == runThread_->Id()) return true;
     stopped_.store(true);
+    if (imp::OnOsThread()) return !runLoopActive_.load();
     if (!runThread_->JoinFor(imp::OsThread::kDestructorJoin)) runThread_->Detach();
     return !runLoopActive_.load();
 }
@@ -216,36 +288,87 @@ void SimulatorImp::Reset() {
     eReset_ = true;
 }
 
+// See the contract in the header. The owner_ handshake with another thread's Release is
+// sequentially consistent on both sides: the closer writes closeAsked_ and then reads owner_,
+// the stepping thread clears owner_ and then reads closeAsked_, so at least one of them sees the
+// other and the close is made.
 void SimulatorImp::Close() {
-    if (StopAsyncRun()) CloseOnce();
-}
-
-// One close at a time. A second one waits for the first, except on the kernel's own threads
-// (kernel threads, workers, the run thread), which the first may be waiting for in turn.
-void SimulatorImp::CloseOnce() {
-    {
-        std::unique_lock lock(closeMutex_);
-        if (closing_) {
-            if (!imp::OnOsThread()) closeDone_.wait(lock, [&] { return !closing_; });
+    const unsigned long before = closes_.load();
+    if (!StopAsyncRun()) return;
+    const unsigned self = imp::CurrentOsThreadId();
+    if (owner_.load() == self) {
+        CloseNow();
+        return;
+    }
+    for (;;) {
+        if (closes_.load() != before) return;
+        if (TryClaim(self)) {
+            CloseNow();
+            Release();
             return;
         }
-        closing_ = true;
+        closeAsked_.store(true);
+        afterStep_.store(true);
+        if (owner_.load() == 0) continue;  // the stepping thread let go meanwhile
+        // Kernel threads and workers: the close waits for them, so they must not wait for it.
+        if (imp::OnOsThread()) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    CloseNow();
-    {
-        std::lock_guard lock(closeMutex_);
-        closing_ = false;
+}
+
+bool SimulatorImp::TryClaim(unsigned self) {
+    unsigned none = 0;
+    return owner_.compare_exchange_strong(none, self);
+}
+
+// Rare (another thread steps or closes, or a model steps from two threads), so a short sleep.
+void SimulatorImp::Claim(unsigned self) {
+    while (!TryClaim(self)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void SimulatorImp::Release() {
+    for (;;) {
+        if (closeAsked_.load(std::memory_order_relaxed) && closeAsked_.exchange(false)) CloseNow();
+        owner_.store(0);
+        if (!closeAsked_.load()) return;
+        // Asked just after the test above: close before leaving, unless another thread has
+        // taken over, which then closes at the end of its step (or is the closer itself).
+        if (!TryClaim(imp::CurrentOsThreadId())) return;
     }
-    closeDone_.notify_all();
+}
+
+// At exit, on whichever thread runs the exit: the close, and the simulator thread's fiber given
+// back when this is that thread on its own stack.
+void SimulatorImp::CloseAtExit() {
+    Close();
+    if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
+        imp::ConvertFiberToThread(mainFiber_);
+        mainFiber_ = nullptr;
+    }
 }
 
 void SimulatorImp::CloseNow() {
+    closeAsked_.store(false);
     pool_.Close();
-    fibers_.clear();
+    CloseFibers();
     CloseThreads();
     zero_.Clear();
     sim_.Clear();
     rt_.Clear();
+    closes_.fetch_add(1);
+}
+
+// Every fiber but the running one is suspended and is freed with its stack. The running one
+// (the close was called inside it) is still on its stack: it is ended, and freed after the step.
+void SimulatorImp::CloseFibers() {
+    Fiber* running = Fiber::GetCurrent();
+    for (auto& fiber : fibers_) {
+        if (fiber.get() != running) continue;
+        imp::FiberControl::End(*fiber);
+        endedFiber_ = std::move(fiber);
+        afterStep_.store(true);
+    }
+    fibers_.clear();
 }
 
 // The threads stay registered until they have stopped: one still in its action that calls
@@ -287,8 +410,11 @@ Thread* SimulatorImp::GetCurrentThread() {
     return it == threads_.end() ? nullptr : it->second.get();
 }
 
+// By index, and only the fibers made before: a fiber may close the simulator (which empties the
+// list) or make fibers (which the simulator does not start) in its first pass.
 void SimulatorImp::OnInit() {
-    for (auto& fiber : fibers_) fiber->Resume();
+    const std::size_t count = fibers_.size();
+    for (std::size_t i = 0; i < count && i < fibers_.size(); ++i) fibers_[i]->Resume();
     std::vector<Thread*> threads;
     {
         std::lock_guard guard(threadsMutex_);
@@ -303,26 +429,32 @@ void SimulatorImp::OnIdle() { std::this_thread::sleep_for(std::chrono::milliseco
 
 // ---- Simulator: the exported face; every member forwards.
 
-Simulator::Simulator() {
-    // The log and the trace file are function-local statics too: using them before the
-    // simulator exists makes them outlive it, so that Close may still log at unload.
+namespace {
+// The log and the trace file are function-local statics too: using them before the simulator
+// exists makes them outlive its close at exit, so that the close may still log.
+SimulatorImp* MakeSimulatorImp() {
     Log();
     GetTraceFile();
-    imp_ = std::make_shared<SimulatorImp>();
+    return new SimulatorImp();
 }
+}  // namespace
 
-Simulator::~Simulator() {
-    imp_->Close();
-    imp::ConvertFiberToThread(imp_->mainFiber_);
-    imp_.reset();  // an asynchronous run that outlived its join holds the rest until it ends
-}
+Simulator::Simulator() : imp_(MakeSimulatorImp()) {}
+
+void Simulator::AtExit() { GetSimulator().imp_->CloseAtExit(); }
 
 Simulator& GetSimulator() {
-    static Simulator instance;
+    // A pointer, not an object: nothing destroys it at exit (see ~Simulator). The close at exit
+    // is registered after the log and the trace file were made, so it runs before they go.
+    static Simulator* const instance = [] {
+        auto* simulator = new Simulator();
+        std::atexit(&Simulator::AtExit);
+        return simulator;
+    }();
     static std::atomic<bool> startPending{true};
     if (startPending.load(std::memory_order_acquire) && startPending.exchange(false))
-        instance.imp_->Start();
-    return instance;
+        instance->imp_->Start();
+    return *instance;
 }
 
 Simulator::InitSignal& Simulator::eInit() { return imp_->eInit_; }
@@ -372,7 +504,7 @@ void Simulator::Run(TimeT<double>::Diff limit) { imp_->Run(limit); }
 void Simulator::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     imp_->Run(simLimit, realLimit);
 }
-unsigned Simulator::RunAsync(unsigned stackSize) { return imp_->RunAsync(stackSize, imp_); }
+unsigned Simulator::RunAsync(unsigned stackSize) { return imp_->RunAsync(stackSize); }
 
 void Simulator::Stop() { imp_->eStop_ = true; }
 void Simulator::Stop(SimTime::Diff delay) { imp_->eStop_.Set(true, delay); }

@@ -8,13 +8,22 @@
 #include "kernel/orn.h"
 #include "kernel/os_thread.h"
 #include "kernel/thread_control.h"
-#include "kernel/waiter.h"
+#include "kernel/loop_exit.h"
 
 namespace ORN {
 
 class ThreadImp {
 public:
     explicit ThreadImp(const ActionFunction& action) : action_(action) {}
+
+    // A wait: schedule the wake-up, then sleep until it has run. The wake-up is the thread's own
+    // waker, never something on the waiting stack: a thread ended while it waits leaves its
+    // wake-up queued, and when a step runs it later it finds a live object (which wakes nobody).
+    void WaitFor(Simulator& simulator, const SimTime::Diff& delay) {
+        simulator.Schedule(
+            ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake)), delay);
+        Sleep();
+    }
 
     void Start(std::size_t stackSize, const std::shared_ptr<ThreadImp>& self) {
         thread_ = std::make_unique<imp::OsThread>(stackSize, [self] { self->Loop(); });
@@ -59,7 +68,17 @@ public:
     unsigned Id() const { return thread_ ? thread_->Id() : 0; }
 
 private:
+    class Waker : public EventHandler {
+    public:
+        explicit Waker(ThreadImp* thread) : thread_(thread) {}
+        void Wake() { thread_->Wakeup(); }
+
+    private:
+        ThreadImp* thread_;  // not owned: the thread this waker is part of
+    };
+
     ActionFunction action_;
+    Waker waker_{this};
     std::atomic<bool> finished_{false};
     std::mutex mutex_;
     std::condition_variable cv_;
@@ -73,7 +92,7 @@ void ThreadImp::Sleep() {
     std::unique_lock guard(mutex_);
     ++waitCount_;
     cv_.wait(guard, [&] { return stopping_ || (waitCount_ <= 0 && !suspended_); });
-    if (stopping_) throw imp::ThreadExit{};
+    if (stopping_) throw imp::LoopExit{};
 }
 
 namespace {
@@ -82,7 +101,7 @@ thread_local ThreadImp* tRunning = nullptr;
 }  // namespace
 
 void imp::ExitIfStopping() {
-    if (tRunning && tRunning->Stopping()) throw imp::ThreadExit{};
+    if (tRunning && tRunning->Stopping()) throw imp::LoopExit{};
 }
 
 void ThreadImp::Loop() {
@@ -92,7 +111,7 @@ void ThreadImp::Loop() {
             Wait(SimTime::Diff(0));
             action_();
         }
-    } catch (const imp::ThreadExit&) {
+    } catch (const imp::LoopExit&) {
         // asked to stop: nothing to report
     } catch (...) {
         Log() << "\nThread (" << Id() << ") thrown exception: ";
@@ -124,6 +143,10 @@ void Thread::Terminate() {
     imp_->Collect();
 }
 unsigned Thread::GetThreadId() const { return imp_->Id(); }
+
+void imp::ThreadControl::Wait(Thread& thread, Simulator& simulator, const SimTime::Diff& delay) {
+    thread.imp_->WaitFor(simulator, delay);
+}
 
 void imp::ThreadControl::RequestStop(Thread& thread) { thread.imp_->Stop(); }
 

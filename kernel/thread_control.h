@@ -1,13 +1,18 @@
-// What the simulator needs to close many kernel threads at once. Internal to the kernel.
+// What the simulator needs of its kernel threads: their waits, and closing many of them at once.
+// Internal to the kernel.
 #pragma once
 
 #include <chrono>
 
+#include "kernel/orn_simulator.h"
 #include "kernel/orn_thread.h"
 
 namespace ORN::imp {
 
 struct ThreadControl {
+    // On the thread itself: schedules its wake-up after delay, then sleeps until a step has run
+    // it. Throws the loop's exit signal once the thread is asked to stop.
+    static void Wait(Thread& thread, Simulator& simulator, const SimTime::Diff& delay);
     // Finished flag and stop request: the thread's next Sleep or Wait ends its loop quietly.
     static void RequestStop(Thread& thread);
     // Waits for a stopped thread until the deadline; one still running then is detached (it

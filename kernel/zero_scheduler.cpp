@@ -49,6 +49,10 @@ void ZeroScheduler::Process() {
             action();
         }
     }
+    EndCycle();
+}
+
+void ZeroScheduler::EndCycle() {
     // Usually nothing came from other threads: the drained list and own_ then trade places.
     if (incomingCount_.load(std::memory_order_acquire) == 0) {
         current_.swap(own_);

@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
+
 namespace ORN::imp {
 namespace {
 
@@ -142,6 +146,49 @@ TYPED_TEST(FiberContextTest, ExceptionBeingHandledBelongsToItsContext) {
         } catch (int v) {
             EXPECT_EQ(v, 7);
         }
+    }
+}
+
+// ThreadSanitizer must be told of every switch, or it takes each fiber for the thread it runs on:
+// it then checks nothing between fibers, and its record of which calls are under way goes wrong
+// on every switch. Only the ThreadSanitizer build can see it.
+template <class Context>
+struct SanitizerView {
+    Context main;
+    Context* fiber = nullptr;
+    std::vector<void*> seen;  // ThreadSanitizer's current fiber, at each stop of the fiber
+    static void* Current() {
+#if defined(__SANITIZE_THREAD__)
+        return __tsan_get_current_fiber();
+#else
+        return nullptr;
+#endif
+    }
+    static void Entry(void* arg) {
+        auto* self = static_cast<SanitizerView*>(arg);
+        for (;;) {
+            self->seen.push_back(Current());
+            self->fiber->SwitchTo(self->main);
+        }
+    }
+};
+
+TYPED_TEST(FiberContextTest, ThreadSanitizerFollowsEverySwitch) {
+#if !defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "only the ThreadSanitizer build follows the switches";
+#endif
+    SanitizerView<TypeParam> v;
+    TypeParam fiber(0, &SanitizerView<TypeParam>::Entry, &v);
+    v.fiber = &fiber;
+    void* const thread = SanitizerView<TypeParam>::Current();
+    for (int i = 0; i < 3; ++i) {
+        v.main.SwitchTo(fiber);
+        EXPECT_EQ(SanitizerView<TypeParam>::Current(), thread);
+    }
+    ASSERT_EQ(v.seen.size(), 3u);
+    for (void* inFiber : v.seen) {
+        EXPECT_NE(inFiber, thread);
+        EXPECT_EQ(inFiber, v.seen.front());
     }
 }
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "kernel_test_support.h"
@@ -304,6 +305,64 @@ TEST(KernelThreadWaitTest, WaitOnAWorkerThrows) {
     StepUntil([&] { return w.outcome.load() != 0; });
     EXPECT_EQ(w.outcome.load(), 2);
 }
+
+// A kernel thread ended while it waits leaves its wake-up queued (after the delay, or in the
+// zero-delay queue); the step that runs that wake-up later must touch nothing of the ended wait.
+// Ended by its own Terminate, from the simulator thread or from another thread.
+struct EndedWhileWaiting {
+    unsigned delay;
+    bool fromOtherThread;
+};
+
+class KernelThreadEndTest : public testing::TestWithParam<EndedWhileWaiting> {};
+
+// The thread waits only once the simulator thread has stopped stepping, so that no step runs
+// its wake-up before it is ended; it spins meanwhile, so that "blocked" means "in its wait".
+struct WaitingThread : EventHandler {
+    std::atomic<Thread*> self{nullptr};
+    std::atomic<bool> go{false};
+    std::atomic<bool> woke{false};
+    unsigned delay = 0;
+    void Body() {
+        self = GetSimulator().GetCurrentThread();
+        while (!go.load()) std::this_thread::yield();
+        Wait(SimDiff(delay));
+        woke = true;
+    }
+};
+
+TEST_P(KernelThreadEndTest, AWakeUpLeftQueuedByAnEndedThreadRunsHarmlessly) {
+    test::CapturedLog log;
+    Simulator& sim = GetSimulator();
+    WaitingThread m;
+    m.delay = GetParam().delay;
+    sim.MakeThread(test::Act(&m, &WaitingThread::Body), 0);
+    StepUntil([&] { return m.self.load() != nullptr; });
+    Thread* thread = m.self.load();
+    ASSERT_NE(thread, nullptr);
+    m.go = true;
+    ASSERT_TRUE(test::WaitUntilBlocked(thread->GetThreadId()));  // its wake-up is queued
+    if (GetParam().fromOtherThread) std::thread([thread] { thread->Terminate(); }).join();
+    else thread->Terminate();
+    for (int i = 0; i < 5; ++i) sim.Step();  // runs the wake-up
+    EXPECT_FALSE(m.woke.load());
+    EXPECT_EQ(sim.CurrentSimTime().Get(), m.delay);  // the wake-up was queued, and ran
+    EXPECT_EQ(log.Text(), "");
+}
+
+std::string EndedWhileWaitingName(const testing::TestParamInfo<EndedWhileWaiting>& row) {
+    return std::string(row.param.delay ? "Delay5" : "ZeroDelay") +
+           (row.param.fromOtherThread ? "FromOtherThread" : "");
+}
+
+void PrintTo(const EndedWhileWaiting& row, std::ostream* out) {
+    *out << "delay " << row.delay << (row.fromOtherThread ? ", from another thread" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KernelThreadEndTest,
+                         testing::Values(EndedWhileWaiting{5, false}, EndedWhileWaiting{5, true},
+                                         EndedWhileWaiting{0, false}, EndedWhileWaiting{0, true}),
+                         EndedWhileWaitingName);
 
 }  // namespace
 }  // namespace ORN

@@ -1,10 +1,13 @@
 #pragma once
-// Small fixtures for kernel tests: a handler that records which of its actions ran, and a log
-// captured into a string for the duration of a test.
+// Small fixtures for kernel tests: a handler that records which of its actions ran, a log
+// captured into a string for the duration of a test, and a look at whether a thread is blocked.
 
+#include <chrono>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "kernel/orn.h"
 
@@ -49,6 +52,23 @@ private:
 inline void Settle(unsigned maxSteps = 100) {
     Simulator& simulator = GetSimulator();
     for (unsigned i = 0; i < maxSteps; ++i) simulator.Step();
+}
+
+// Waits (up to 10 s) until the thread with OS id `tid` of this process is blocked, as the
+// kernel's /proc shows it; true when it is. A kernel thread that has scheduled its wake-up and
+// sleeps until a step runs it is blocked in that sense.
+inline bool WaitUntilBlocked(unsigned tid) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+        std::ifstream in(path);
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t close = stat.rfind(')');
+        if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
 }
 
 }  // namespace ORN::test

@@ -141,23 +141,39 @@ TEST(SimulatorCloseTest, KernelThreadsStillInTheirActionsEndQuietly) {
 }
 
 // An asynchronous run whose thread is still inside a long event when the process exits: the
-// destructor's bounded wait gives it up, and the thread, which goes on afterwards, must still
-// find the simulator's state alive. An object destroyed after the simulator keeps the process
-// alive long enough for that.
+// close at exit gives it up after its bounded wait, and the event, which goes on afterwards, must
+// still find a live simulator through GetSimulator, and so must the run thread's own close when
+// the step ends. An object destroyed after the simulator's close keeps the process alive long
+// enough for that, and fails the exit when the event did not get through.
+std::atomic<bool> gLateEventDone{false};
+
 struct Lingers {
-    ~Lingers() { std::this_thread::sleep_for(800ms); }
+    ~Lingers() {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (!gLateEventDone.load() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(200ms);  // the run thread's close after the step
+        if (!gLateEventDone.load()) std::_Exit(3);
+    }
 };
 
 struct LongEvent : EventHandler {
     std::atomic<bool> entered{false};
+    void Nothing() {}
     void Run() {
         entered = true;
         std::this_thread::sleep_for(2300ms);
+        Simulator& sim = GetSimulator();
+        sim.Schedule(Act(this, &LongEvent::Nothing), SimDiff(0));
+        sim.Schedule(Act(this, &LongEvent::Nothing), SimDiff(5));
+        sim.Enqueue(Act(this, &LongEvent::Nothing));
+        if (sim.CurrentSimTime().Get() == 1 && sim.GetCurrentThread() == nullptr)
+            gLateEventDone = true;
     }
 };
 
 void ExitDuringALongAsynchronousEvent() {
-    static Lingers lingers;  // built before the simulator, so destroyed after it
+    static Lingers lingers;  // built before the simulator, so destroyed after its close
     Simulator& sim = GetSimulator();
     static LongEvent* event = new LongEvent;  // never freed: the abandoned thread is inside it
     sim.Schedule(Act(event, &LongEvent::Run), SimTime(1));

@@ -29,12 +29,13 @@ enum Kind { kPool, kSimTime, kZeroDelay, kRealTime, kAsyncHandler, kKinds };
 const char* const kKindNames[kKinds] = {"worker pool", "simulated time", "zero delay", "real time",
                                         "asynchronous handler"};
 
-std::atomic<long> gRuns{0};  // every run of every job
+std::atomic<long> gRuns{0};         // every run of every job
+std::atomic<long> gOutstanding{0};  // jobs posted and not run yet: counted as they complete
 
 struct Job : ORN::EventHandler {
     std::atomic<int> runs{0};
     void Run() {
-        runs.fetch_add(1);
+        if (runs.fetch_add(1) == 0) gOutstanding.fetch_sub(1);
         gRuns.fetch_add(1);
     }
     ORN::ActionFunction Action() {
@@ -54,6 +55,7 @@ public:
     void Post() {
         jobs_.emplace_back();
         Job& job = jobs_.back();
+        gOutstanding.fetch_add(1);
         ORN::Simulator& sim = ORN::GetSimulator();
         const Kind kind = static_cast<Kind>(Next() % kKinds);
         ++posted_[kind];
@@ -72,8 +74,9 @@ public:
         }
     }
 
-    // Only while this poster's thread does not post: jobs that ran more than once (a firing
-    // with no job waiting counts as one), and jobs that have not run.
+    // Only while this poster's thread does not post (a pass over every job, so once at the end):
+    // jobs that ran more than once (a firing with no job waiting counts as one), and jobs that
+    // have not run.
     void Count(long& twice, long& missing) const {
         twice += strayFirings_.load();
         for (const Job& job : jobs_) {
@@ -165,7 +168,9 @@ int main(int argc, char** argv) {
     stop = true;
     Join(threads);
 
-    // Everything posted runs: wait until each job has run (the run thread keeps stepping).
+    // Everything posted runs: wait until each job has run (the run thread keeps stepping). The
+    // jobs count themselves down as they run, so the wait looks at one number; the pass over
+    // every job comes once, at the end.
     long posted = 0;
     long byKind[kKinds] = {};
     for (auto& poster : posters) {
@@ -173,14 +178,12 @@ int main(int argc, char** argv) {
         for (int k = 0; k < kKinds; ++k) byKind[k] += poster->Posted()[k];
     }
     const auto drainEnd = Clock::now() + 60s;
-    long twice = 0, missing = 0;
-    for (;;) {
-        twice = missing = 0;
-        for (auto& poster : posters) poster->Count(twice, missing);
-        if (missing == 0 || Clock::now() > drainEnd) break;
+    while (gOutstanding.load() > 0 && Clock::now() < drainEnd) {
         if (async) std::this_thread::sleep_for(10ms);
         else sim.Step();
     }
+    long twice = 0, missing = 0;
+    for (auto& poster : posters) poster->Count(twice, missing);
     std::printf("%.1f s, %d posting threads%s: %ld jobs posted\n", seconds, kPosters,
                 async ? ", asynchronous run" : "", posted);
     for (int k = 0; k < kKinds; ++k) std::printf("  %-22s %ld\n", kKindNames[k], byKind[k]);

@@ -1,8 +1,8 @@
 #include "designer/ui/app/designer_application.h"
 
 #include "designer/model/orn_designer_common.h"
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
 #include "designer/ui/forms/info.h"
@@ -18,6 +18,7 @@
 #include "designer/ui/forms/triggers.h"
 #include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/widgets/painter_canvas.h"
+#include "designer/ui/widgets/qt_services.h"
 #include "platform/raster.h"
 #include "platform/ui_hooks.h"
 
@@ -26,6 +27,9 @@
 DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Only the name: a display name would be appended to every window title.
     setApplicationName(QN::ui::kApplicationTitle);
+    // The window asks, prints and starts programs through the Qt services unless a test has
+    // installed its fakes already.
+    if (!QN::ui::Services().dialogs) QN::ui::InstallServices(QN::ui::QtServices());
 }
 
 bool DesignerApplication::notify(QObject* receiver, QEvent* event) {

@@ -8,9 +8,9 @@
 
 #include <set>
 
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/forms/dialog_buttons.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 
 TConfigurationListsForm::TConfigurationListsForm(QWidget* owner, const char* name,
                                                  const char* caption, bool multiSelect)

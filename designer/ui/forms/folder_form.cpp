@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 
 TFolderForm* FolderForm = nullptr;
 

@@ -4,8 +4,8 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/inst_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"

@@ -2,7 +2,7 @@
 #include "designer/ui/forms/main_form.h"
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/tree_nodes.h"

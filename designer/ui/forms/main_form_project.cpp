@@ -3,8 +3,8 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "platform/exception.h"

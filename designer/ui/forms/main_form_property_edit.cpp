@@ -12,7 +12,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/selection_edit.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
 #include "designer/ui/forms/list_form.h"

@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/forms/main_form.h"

@@ -2,7 +2,7 @@
 
 #include "designer/model/canvas.h"
 #include "designer/model/orn_designer_common.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/logic/print_layout.h"
 #include "designer/ui/widgets/painter_canvas.h"

@@ -1,7 +1,7 @@
 #include "designer/ui/forms/packages.h"
 
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 
 #include <QFrame>
 #include <QListWidget>

@@ -3,7 +3,7 @@
 #include "designer/build/build_runs.h"
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
-#include "designer/ui/app/plumber.h"
+#include "designer/ui/seams/plumber.h"
 #include "util/paths.h"
 
 namespace QN::ui {

@@ -1,7 +1,7 @@
 #include "designer/ui/logic/test_run.h"
 
 #include "designer/build/build_runs.h"
-#include "designer/ui/app/plumber.h"
+#include "designer/ui/seams/plumber.h"
 
 #include <sys/stat.h>
 

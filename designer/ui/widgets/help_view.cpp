@@ -1,7 +1,7 @@
 #include "designer/ui/widgets/help_view.h"
 
-#include "designer/ui/app/guarded.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/logic/mht.h"
 #include "designer/model/bundled_tools.h"
 

@@ -1,6 +1,6 @@
 #include "designer/ui/widgets/module_page_control.h"
 
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/tab_sheet.h"
 
 #include <QLinearGradient>

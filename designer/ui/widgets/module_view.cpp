@@ -4,7 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/widgets/module_view_canvas.h"
 #include "designer/ui/widgets/painter_canvas.h"

@@ -4,7 +4,7 @@
 #include <QPainter>
 
 #include "designer/model/shapes.h"
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/painter_canvas.h"
 

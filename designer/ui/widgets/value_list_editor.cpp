@@ -1,6 +1,6 @@
 #include "designer/ui/widgets/value_list_editor.h"
 
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/logic/dialog_texts.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/help_view.h"

@@ -8,7 +8,7 @@
 #include <QTreeWidget>
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/widgets/value_list_editor.h"
 

@@ -2,7 +2,7 @@
 // a program that does not exist, input, time-outs and stops that end a whole process group, and
 // no zombie left behind.
 
-#include "designer/ui/app/plumber.h"
+#include "designer/ui/seams/plumber.h"
 
 #include "platform/ui_hooks.h"
 

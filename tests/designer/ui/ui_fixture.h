@@ -1,6 +1,6 @@
 #pragma once
 
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

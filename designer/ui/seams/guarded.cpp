@@ -1,6 +1,6 @@
-#include "designer/ui/app/guarded.h"
+#include "designer/ui/seams/guarded.h"
 
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 #include "platform/exception.h"
 
 namespace QN::ui {

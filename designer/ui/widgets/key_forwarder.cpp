@@ -1,4 +1,4 @@
-#include "designer/ui/app/key_forwarder.h"
+#include "designer/ui/widgets/key_forwarder.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "designer/ui/app/plumber.h"
+#include "designer/ui/seams/plumber.h"
 
 #include "platform/ui_hooks.h"
 

@@ -8,8 +8,9 @@ class QDialog;
 class QPrinter;
 
 // What the window must not do for real in a test: ask the user, start other programs, print.
-// Every form goes through Services(); the program installs the Qt implementations at start-up
-// and tests install fakes. Every call runs on the user-interface thread.
+// Every form goes through Services(); the application object installs the Qt implementations
+// (widgets/qt_services.h) when it is made, and tests install fakes. Every call runs on the
+// user-interface thread.
 namespace QN::ui {
 
 enum class Answer { Yes, No, Cancel, Ok };
@@ -68,14 +69,12 @@ struct UiServices {
     std::unique_ptr<IPrinters> printers;
 };
 
-// The installed services; the Qt ones until others are installed.
+// The installed services; none before the application object or a test installed some.
 UiServices& Services();
 IDialogs& Dialogs();
 IShell& Shell();
 IPrinters& Printers();
 // Replaces the installed services and returns the ones before.
 UiServices InstallServices(UiServices services);
-// The Qt implementations.
-UiServices QtServices();
 
 }  // namespace QN::ui

@@ -1,11 +1,11 @@
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/seams/ui_services.h"
 
 #include <utility>
 
 namespace QN::ui {
 
 UiServices& Services() {
-    static UiServices services = QtServices();
+    static UiServices services;
     return services;
 }
 

@@ -1,4 +1,4 @@
-#include "designer/ui/app/ui_services.h"
+#include "designer/ui/widgets/qt_services.h"
 #include "designer/ui/logic/dialog_texts.h"
 
 #include <QApplication>
