@@ -5,8 +5,9 @@ ASAN   := build/asan
 TSAN   := build/tsan
 BENCH  := build/release
 CMAKE_FLAGS ?=
+PREFIX ?= /usr/local
 
-.PHONY: all setup build test test-plain test-asan test-tsan run bench clean
+.PHONY: all setup build test test-plain test-asan test-tsan run bench install package clean
 
 all: build
 
@@ -52,6 +53,15 @@ run: build
 bench: setup $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS) --target bench/all
 	@scripts/bench $(BENCH)
+
+# The release build installed below PREFIX (DESTDIR is honoured), and as a Debian package.
+install: setup $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS) --target installables
+	cmake --install $(BENCH) --prefix $(PREFIX)
+
+package: setup $(BENCH)/build.ninja
+	cmake --build $(BENCH) -j $(JOBS) --target installables
+	cd $(BENCH) && cpack -G DEB
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "designer/build/build_runs.h"
 
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "util/paths.h"
 #include "util/registry.h"
@@ -29,17 +30,14 @@ std::string WithoutFinalSeparator(std::string path) {
 
 void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
                        bool overwrite) {
-    for (const char* version : {"2.0", "3.5", "4.0"}) {
-        Seed(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
-                 version + "\\MSBuildToolsPath",
-             msbuildFolder, overwrite);
-    }
+    for (const char* version : kMSBuildVersions)
+        Seed(MSBuildPathKey(version), msbuildFolder, overwrite);
     Seed(GetSettingsKey() + "ORN_include", ornInclude, overwrite);
     // The libraries lie below the include folder in effect: a user's own kernel that was kept
     // brings its own library folder.
     std::string include = ornInclude;
     util::ReadRegistryValue(GetSettingsKey() + "ORN_include", include);
-    Seed(GetSettingsKey() + "ORN_lib", include + "\\" + GetCompilerTag(), overwrite);
+    Seed(GetSettingsKey() + "ORN_lib", KernelLibraryFolder(include), overwrite);
 }
 
 std::string FindProgram(const std::string& program, const std::string& searchPath) {
@@ -60,7 +58,7 @@ ChildCommand MsbuildCommand(const Project& project, int kind,
     command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "PATH",
-                            {WithoutFinalSeparator(util::HostPath(GetMSBuildPath()))});
+                            {WithoutFinalSeparator(util::HostPath(MSBuildFolderInEffect()))});
     if (kind >= CodeGear2009) {
         std::string root;
         util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\") +

@@ -34,10 +34,10 @@ struct ChildCommand {
 // folder.
 std::string FindProgram(const std::string& program, const std::string& searchPath);
 
-// msbuild with the arguments in the project folder, for the tool chain `kind`: the settings'
-// build-tool folder in front of PATH (an empty one adds nothing), BDS set to the C++Builder root
-// from the settings for the C++Builder kinds when it is known, and msbuild looked up on that
-// PATH. arguments[0] is "" when there is no msbuild to run.
+// msbuild with the arguments in the project folder, for the tool chain `kind`: the build-tool
+// folder in effect (the settings', else the one that came with the designer) in front of PATH
+// (an empty one adds nothing), BDS set to the C++Builder root from the settings for the
+// C++Builder kinds when it is known, and msbuild looked up on that PATH. arguments[0] is "" when there is no msbuild to run.
 ChildCommand MsbuildCommand(const Project& project, int kind,
                             const std::vector<std::string>& arguments);
 

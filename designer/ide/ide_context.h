@@ -32,8 +32,8 @@ struct IdeContext {
     ConfigurationLists dependencies;
     ConfigurationLists defines;
 
-    std::string ornInclude;  // setting "ORN_include"
-    std::string ornLib;      // setting "ORN_lib"
+    std::string ornInclude;  // setting "ORN_include" in effect
+    std::string ornLib;      // setting "ORN_lib" in effect
     std::string computerName;
     std::string userName;
 

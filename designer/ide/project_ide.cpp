@@ -4,11 +4,11 @@
 #include "designer/ide/dllmacro_writer.h"
 #include "designer/ide/ide_files.h"
 #include "designer/ide/ide_text.h"
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/packages.h"
 #include "util/identity.h"
 #include "util/paths.h"
-#include "util/registry.h"
 
 #include <algorithm>
 #include <ostream>
@@ -16,12 +16,6 @@
 namespace QN::Designer {
 
 namespace {
-
-std::string Setting(const std::string& name) {
-    std::string value;
-    util::ReadRegistryValue(GetSettingsKey() + name, value);
-    return value;
-}
 
 IdeModule IdeModuleOf(const Module& module) { return {module.name, module.uuid}; }
 
@@ -54,8 +48,8 @@ IdeContext GatherIdeContext(const Project& project) {
               c.linkDirectories.begin());
     std::copy(project.dependencies.begin(), project.dependencies.end(), c.dependencies.begin());
     std::copy(project.defines.begin(), project.defines.end(), c.defines.begin());
-    c.ornInclude = Setting("ORN_include");
-    c.ornLib = Setting("ORN_lib");
+    c.ornInclude = OrnIncludeInEffect();
+    c.ornLib = OrnLibInEffect();
     c.computerName = util::LocalComputerName(util::ComputerNameNetBIOS);
     c.userName = util::CurrentUserName();
     c.newUuid = [] { return util::NewUuid(); };

@@ -72,6 +72,11 @@ std::string CompilerTagOf(int kind) {
     return "";
 }
 
+std::string MSBuildPathKey(const char* version) {
+    return std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+           version + "\\MSBuildToolsPath";
+}
+
 std::string GetMSBuildPath() {
     const char* version;
     switch (GetCompilerKind()) {
@@ -81,11 +86,14 @@ std::string GetMSBuildPath() {
         default: version = "4.0"; break;
     }
     std::string folder;
-    util::ReadRegistryValue(
-        std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") + version +
-            "\\MSBuildToolsPath",
-        folder);
+    util::ReadRegistryValue(MSBuildPathKey(version), folder);
     return folder;
+}
+
+bool SetMSBuildPath(const std::string& folder) {
+    for (const char* version : kMSBuildVersions)
+        if (!util::WriteRegistryValue(MSBuildPathKey(version), folder, true)) return false;
+    return true;
 }
 
 std::string BrowseForFolder(const std::string& caption, const std::string& initialFolder) {

@@ -48,6 +48,13 @@ std::string CompilerTagOf(int kind);
 // The folder of the build tool for the chosen tool chain, as the settings store names it (on
 // Linux it names our own msbuild); "" when it names none.
 std::string GetMSBuildPath();
+// The tool-chain versions whose build-tool folder the settings hold, and the path of that
+// setting for one of them (HKEY_LOCAL_MACHINE ... MSBuild\ToolsVersions\<v>\MSBuildToolsPath).
+inline constexpr const char* kMSBuildVersions[] = {"2.0", "3.5", "4.0"};
+std::string MSBuildPathKey(const char* version);
+// Names folder as the build tool's for every tool-chain version (one msbuild of ours serves
+// them all); false when a write failed.
+bool SetMSBuildPath(const std::string& folder);
 
 // Asks the user for a folder; "" when the user cancels or no window has set a browser.
 std::string BrowseForFolder(const std::string& caption, const std::string& initialFolder);

@@ -1,5 +1,6 @@
 #include "designer/ui/forms/main_form.h"
 
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/guarded.h"
@@ -570,7 +571,7 @@ void TMainForm::ShowHelpPage() {
     std::string setting;
     QN::util::ReadRegistryValue(SettingPath("HelpFile"), setting);
     CppWebBrowser1->Navigate(QN::ui::ChooseHelpTarget(
-        setting, QN::util::ExeDirectory(true),
+        setting, QN::Designer::DesignerDataFolder(),
         [](const std::string& file) { return std::filesystem::is_regular_file(file); }));
 }
 

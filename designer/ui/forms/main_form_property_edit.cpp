@@ -26,6 +26,7 @@
 #include "designer/ui/logic/property_edit_numbers.h"
 #include "designer/ui/logic/property_edit_picks.h"
 #include "designer/ui/logic/property_edit_project.h"
+#include "designer/ui/logic/property_edit_settings.h"
 #include "designer/ui/logic/property_edit_triggers.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/widgets/designer_icons.h"
@@ -189,6 +190,19 @@ void EditDefaultWorkingDirectory(TMainForm& form, const std::string& key,
         ui::Dialogs().ShowMessage(std::string(), kSettingsFailed);
 }
 
+// The page shows each folder as it takes effect, and the kernel's libraries follow its headers:
+// all folder rows are shown anew.
+void EditSettingFolder(TMainForm& form, const std::string& key, const std::string& value) {
+    const std::string folder = ui::Dialogs().BrowseFolder("Select Folder", value);
+    if (folder.empty()) return;
+    if (!ui::WriteSettingFolder(key, folder))
+        ui::Dialogs().ShowMessage(std::string(), kSettingsFailed);
+    for (const ui::PropertyRow& row : ui::BuildDesignerPage(ui::ReadDesignerSettings()).rows)
+        if (ui::ChooseEllipsisEditor("Designer Properties", row.key) ==
+            ui::EllipsisEditor::SettingFolder)
+            WriteRow(*form.PropertyList, row.key, row.value);
+}
+
 void EditRunFile(TMainForm& form, PropertyEdit& edit, bool trace, const std::string& key,
                  const std::string& value) {
     ui::FileDialogOptions options;
@@ -317,6 +331,7 @@ void TMainForm::PropertyListEditButtonClick(QObject*) {
         case E::AdditionalDependencies:
         case E::AdditionalDefines: return EditProjectLists(*this, editor, key);
         case E::DefaultWorkingDirectory: return EditDefaultWorkingDirectory(*this, key, value);
+        case E::SettingFolder: return EditSettingFolder(*this, key, value);
         case E::TraceFile: return EditRunFile(*this, edit, true, key, value);
         case E::LogFile: return EditRunFile(*this, edit, false, key, value);
         case E::Position: return EditPosition(*this, edit, title, key, value);

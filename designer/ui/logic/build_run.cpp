@@ -1,11 +1,23 @@
 #include "designer/ui/logic/build_run.h"
 
 #include "designer/build/build_runs.h"
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/ui/seams/plumber.h"
 #include "util/paths.h"
 
 namespace QN::ui {
+
+std::string CannotFindMsbuild(const std::string& folder) {
+    const std::string remedy =
+        "; choose its folder in the row \"MSBuild Path\" of the Designer Properties page ***";
+    if (folder.empty())
+        return "*** Cannot run msbuild: the setting \"MSBuild Path\" is not set, no msbuild came "
+               "with the designer, and none is on PATH" +
+               remedy;
+    return "*** Cannot run msbuild: it is neither in \"" + util::HostPath(folder) +
+           "\" (the setting \"MSBuild Path\") nor on PATH" + remedy;
+}
 
 void RunBuildCommand(const Designer::Project& project, int kind,
                      const std::vector<std::string>& arguments,
@@ -17,11 +29,15 @@ void RunBuildCommand(const Designer::Project& project, int kind,
         return;
     }
     out.AppendLine("");
+    if (Designer::OrnIncludeInEffect().empty())
+        out.AppendLine(
+            "*** Warning: the setting \"ORN_include\" is not set and no kernel came with the "
+            "designer, so orn.h cannot be found; choose the kernel's folder in the row "
+            "\"ORN_include\" of the Designer Properties page ***");
 
     Designer::ChildCommand command = Designer::MsbuildCommand(project, kind, arguments);
     if (command.arguments.front().empty()) {
-        out.AppendLine("*** Cannot run msbuild: it is neither in \"" +
-                       util::HostPath(Designer::GetMSBuildPath()) + "\" nor on PATH ***");
+        out.AppendLine(CannotFindMsbuild(Designer::MSBuildFolderInEffect()));
         return;
     }
     std::string output;

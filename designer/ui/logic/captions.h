@@ -43,7 +43,8 @@ WindowBounds InnerBounds(const WindowBounds& outer, const FrameMargins& margins)
 WindowBounds OuterBounds(const WindowBounds& inner, const FrameMargins& margins);
 
 // Where the Home page's help comes from: with "HelpFile" exactly "local", the first existing of
-// Help/help.html and Help/help.mht in the program's folder; otherwise the online page.
+// Help/help.html and Help/help.mht in the designer's data folder (the program's own folder, or
+// where the install keeps the help); otherwise the online page.
 inline constexpr const char* kOnlineHelpAddress = "https://orn-designer.org/help/";
 std::string ChooseHelpTarget(const std::string& helpFileSetting, const std::string& exeDirectory,
                              const std::function<bool(const std::string&)>& fileExists);

@@ -51,6 +51,8 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
     out.Clear();
     if (setting.packageDirectory.empty()) {
         out.AppendLine("*** Error: package directory is not set ***");
+        out.AppendLine(
+            "*** Choose it in the row \"PackageDir\" of the Designer Properties page ***");
         return;
     }
     const std::string& name = project.name;

@@ -1,5 +1,6 @@
 #include "designer/ui/logic/property_edit_picks.h"
 
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/logic/property_edit_rows.h"
@@ -32,7 +33,7 @@ EditEffects Compiler(const std::string& value) {
     effects.settingsFailed =
         !WriteSetting("Compiler", value) ||
         !util::ReadRegistryValue(Designer::GetSettingsKey() + "ORN_include", include) ||
-        include.empty() || !WriteSetting("ORN_lib", include + "\\" + Designer::GetCompilerTag());
+        include.empty() || !WriteSetting("ORN_lib", Designer::KernelLibraryFolder(include));
     return effects;
 }
 

@@ -35,6 +35,9 @@ EllipsisEditor ChooseEllipsisEditor(const std::string& title, const std::string&
         return Lookup(projectRows, key, E::None);
     }
     if (key == "Default Working Directory") return E::DefaultWorkingDirectory;
+    if (title == "Designer Properties" &&
+        (key == "MSBuild Path" || key == "ORN_include" || key == "ORN_lib" || key == "PackageDir"))
+        return E::SettingFolder;
     if (key == "Trace File") return E::TraceFile;
     if (key == "Log File") return E::LogFile;
     if (key == "Position") return E::Position;

@@ -22,6 +22,7 @@ enum class EllipsisEditor {
     AdditionalDependencies,
     AdditionalDefines,
     DefaultWorkingDirectory,
+    SettingFolder,  // "MSBuild Path", "ORN_include", "ORN_lib", "PackageDir"
     TraceFile,
     LogFile,
     Position,

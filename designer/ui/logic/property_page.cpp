@@ -2,6 +2,7 @@
 
 #include "designer/ui/logic/property_edit_numbers.h"
 
+#include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "util/identity.h"
@@ -69,6 +70,10 @@ DesignerSettings ReadDesignerSettings() {
     s.compiler = ReadSetting("Compiler");
     s.helpFile = ReadSetting("HelpFile");
     if (const char* home = std::getenv("HOME")) s.userProfile = home;
+    s.msbuildPath = MSBuildFolderInEffect();
+    s.ornInclude = OrnIncludeInEffect();
+    s.ornLib = OrnLibInEffect();
+    s.packageDir = ReadSetting("PackageDir");
     return s;
 }
 
@@ -106,6 +111,13 @@ PropertyPage BuildDesignerPage(const DesignerSettings& s) {
     page.rows.push_back(Row("Compiler", compiler, EditStyle::PickList, true, kCompilers));
     page.rows.push_back(Row("Help File", s.helpFile == "local" ? "local" : "web",
                             EditStyle::PickList, true, {"local", "web"}));
+    // The folders a user would otherwise write into settings files by hand; each is chosen
+    // through a folder dialog.
+    for (const auto& [key, value] : {std::pair{"MSBuild Path", s.msbuildPath},
+                                     {"ORN_include", s.ornInclude},
+                                     {"ORN_lib", s.ornLib},
+                                     {"PackageDir", s.packageDir.value_or("")}})
+        page.rows.push_back(Row(key, value, EditStyle::Ellipsis, true));
     return page;
 }
 

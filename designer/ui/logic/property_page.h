@@ -48,6 +48,12 @@ struct DesignerSettings {
     std::optional<std::string> compiler;
     std::optional<std::string> helpFile;
     std::optional<std::string> userProfile;  // the home folder
+    // The folders that Build and Export Package read, as they take effect: the settings', else
+    // what came with the designer ("" for none).
+    std::string msbuildPath;
+    std::string ornInclude;
+    std::string ornLib;
+    std::optional<std::string> packageDir;
 };
 // The settings and environment read now.
 DesignerSettings ReadDesignerSettings();

@@ -3,7 +3,7 @@
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/logic/mht.h"
-#include "util/identity.h"
+#include "designer/model/bundled_tools.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +28,7 @@ HelpView::HelpView(QWidget* parent) : QTextBrowser(parent) {
 // that comes with the designer below the link when it is installed beside the program.
 QString HelpView::OnlinePage(const QString& address) const {
     QString guide;
-    QFile local(QString::fromStdString(QN::util::ExeDirectory(true)) + "Help/help.html");
+    QFile local(QString::fromStdString(QN::Designer::DesignerDataFolder()) + "Help/help.html");
     if (local.open(QIODevice::ReadOnly)) {
         const QString html = QString::fromUtf8(local.readAll());
         const qsizetype start = html.indexOf("<body");

@@ -46,7 +46,8 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
     s.userProfile = "/home/u";
     PropertyPage page = BuildDesignerPage(s);
     EXPECT_EQ(Keys(page), (std::vector<std::string>{"Version", "Build", "Default Working Directory",
-                                                    "Compiler", "Help File"}));
+                                                    "Compiler", "Help File", "MSBuild Path",
+                                                    "ORN_include", "ORN_lib", "PackageDir"}));
     EXPECT_EQ(Value(page, "Default Working Directory"), "/home/u/Documents/ORN Projects");
     EXPECT_EQ(Value(page, "Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Value(page, "Help File"), "web");
@@ -67,6 +68,29 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
     s.userProfile.reset();
     s.defaultDir.reset();
     EXPECT_EQ(Value(BuildDesignerPage(s), "Default Working Directory"), "/Documents/ORN Projects");
+}
+
+// The folders Build and Export Package read are shown as they take effect and chosen through a
+// folder dialog.
+TEST_F(PropertyPageTest, DesignerPageShowsTheFoldersInEffect) {
+    DesignerSettings s;
+    const char* const keys[] = {"MSBuild Path", "ORN_include", "ORN_lib", "PackageDir"};
+    const PropertyPage empty = BuildDesignerPage(s);
+    for (const char* key : keys) {
+        const PropertyRow* row = empty.Find(key);
+        ASSERT_NE(row, nullptr) << key;
+        EXPECT_EQ(row->value, "") << key;
+        EXPECT_EQ(row->style, EditStyle::Ellipsis) << key;
+        EXPECT_TRUE(row->readOnly) << key;
+    }
+    s.msbuildPath = "/usr/libexec/orn-designer";
+    s.ornInclude = "/usr/lib/orn-designer/sdk";
+    s.ornLib = "/usr/lib/orn-designer/sdk\\VC8";
+    s.packageDir = "/home/u/packages";
+    const PropertyPage page = BuildDesignerPage(s);
+    const char* const values[] = {"/usr/libexec/orn-designer", "/usr/lib/orn-designer/sdk",
+                                  "/usr/lib/orn-designer/sdk\\VC8", "/home/u/packages"};
+    for (std::size_t i = 0; i < std::size(keys); ++i) EXPECT_EQ(Value(page, keys[i]), values[i]);
 }
 
 TEST_F(PropertyPageTest, ProjectPageNamesPackagesAndMarksLists) {

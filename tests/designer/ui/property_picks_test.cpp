@@ -6,6 +6,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/ui/logic/property_edit_picks.h"
 #include "designer/ui/logic/property_edit_project.h"
+#include "designer/ui/logic/property_edit_settings.h"
 #include "platform/exception.h"
 #include "property_fixture.h"
 #include "util/registry.h"
@@ -102,6 +103,31 @@ TEST_F(PropertyPicks, SettingsRows) {
     EXPECT_FALSE(e.settingsFailed);
     ASSERT_TRUE(util::ReadRegistryValue(key + "ORN_lib", value));
     EXPECT_EQ(value, "/opt/orn\\VC9");
+}
+
+// The folder rows of the designer page write their settings; the kernel's libraries follow its
+// headers by the compiler's tag, as after a Compiler pick.
+TEST_F(PropertyPicks, SettingFolderRowsWriteTheirSettings) {
+    QN::testing::TempSettings settings;
+    const std::string key = Designer::GetSettingsKey();
+    const auto read = [](const std::string& path) {
+        std::string value = "<missing>";
+        util::ReadRegistryValue(path, value);
+        return value;
+    };
+    ASSERT_TRUE(util::WriteRegistryValue(key + "Compiler", "CodeGear C++ 2009", true));
+    ASSERT_TRUE(WriteSettingFolder("MSBuild Path", "/opt/tools"));
+    for (const char* version : Designer::kMSBuildVersions)
+        EXPECT_EQ(read(Designer::MSBuildPathKey(version)), "/opt/tools") << version;
+    ASSERT_TRUE(WriteSettingFolder("ORN_lib", "/own/lib"));
+    EXPECT_EQ(read(key + "ORN_lib"), "/own/lib");
+    ASSERT_TRUE(WriteSettingFolder("ORN_include", "/opt/orn"));
+    EXPECT_EQ(read(key + "ORN_include"), "/opt/orn");
+    EXPECT_EQ(read(key + "ORN_lib"), "/opt/orn\\CB9");
+    ASSERT_TRUE(WriteSettingFolder("PackageDir", "/packages"));
+    EXPECT_EQ(read(key + "PackageDir"), "/packages");
+    EXPECT_FALSE(WriteSettingFolder("Default Working Directory", "/x"));
+    EXPECT_EQ(read(key + "DefaultDir"), "");  // the key exists, the value not
 }
 
 TEST_F(PropertyPicks, MovingElementsByTheirNodePosition) {

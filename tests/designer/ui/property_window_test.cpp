@@ -271,6 +271,28 @@ TEST_F(PropertyWindow, FolderRows) {
     EXPECT_FALSE(form->Modified);
 }
 
+// The folders Build and Export Package read are chosen on the designer page: the kernel's
+// libraries follow its headers at once, a cancelled dialog changes nothing.
+TEST_F(PropertyWindow, DesignerPageFolderRowsWriteTheirSettings) {
+    StartOnProject();
+    form->DesignTree->setCurrentItem(form->DesignTree->topLevelItem(0));
+    EnterRow("ORN_include");
+    scripted->folders = {"/opt/orn/sdk"};
+    ClickEllipsis();
+    EXPECT_EQ(Setting("ORN_include"), "/opt/orn/sdk");
+    EXPECT_EQ(Row("ORN_include"), "/opt/orn/sdk");
+    EXPECT_EQ(Setting("ORN_lib"), "/opt/orn/sdk\\VC8");
+    EXPECT_EQ(Row("ORN_lib"), "/opt/orn/sdk\\VC8");
+    EnterRow("PackageDir");
+    scripted->folders = {"/home/me/packages"};
+    ClickEllipsis();
+    EXPECT_EQ(Setting("PackageDir"), "/home/me/packages");
+    EXPECT_EQ(Row("PackageDir"), "/home/me/packages");
+    ClickEllipsis();  // cancelled
+    EXPECT_EQ(Row("PackageDir"), "/home/me/packages");
+    EXPECT_FALSE(form->Modified);
+}
+
 TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
     StartOnProject();
     Select({"top", "Wires", "net1"});

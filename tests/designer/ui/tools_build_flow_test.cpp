@@ -281,19 +281,45 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
         "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll");
     EXPECT_EQ(out_.lines.back(), "*** Exit code 1 ***") << testing::PrintToString(out_.lines);
 
-    out_.lines.clear();
-    QN::util::WriteRegistryValue(
-        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
-        root_ / "no-tools", true);
+    // The lines name the setting and the page that sets it, whether the setting names a folder
+    // without msbuild or is not set at all (and no msbuild or kernel came with this test
+    // program); a missing kernel is said before msbuild runs.
+    const std::string remedy =
+        "; choose its folder in the row \"MSBuild Path\" of the Designer Properties page ***";
+    const std::string noKernel =
+        "*** Warning: the setting \"ORN_include\" is not set and no kernel came with the designer, "
+        "so orn.h cannot be found; choose the kernel's folder in the row \"ORN_include\" of the "
+        "Designer Properties page ***";
+    const struct {
+        std::string msbuild;
+        std::string include;
+        std::vector<std::string> lines;
+    } rows[] = {
+        {root_ / "no-tools",
+         ORN_SDK_DIR,
+         {"*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" +
+          "\" (the setting \"MSBuild Path\") nor on PATH" + remedy}},
+        {"",
+         "",
+         {noKernel,
+          "*** Cannot run msbuild: the setting \"MSBuild Path\" is not set, no msbuild "
+          "came with the designer, and none is on PATH" +
+              remedy}},
+    };
     environment_.Set("PATH", root_ / "empty");
-    RunBuildCommand(project_, 8,
-                    QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
-                    out_);
-    EXPECT_EQ(
-        out_.lines,
-        (std::vector<std::string>{
+    for (const auto& row : rows) {
+        out_.lines.clear();
+        QN::util::WriteRegistryValue(QN::Designer::MSBuildPathKey("2.0"), row.msbuild, true);
+        QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_include", row.include,
+                                     true);
+        RunBuildCommand(project_, 8,
+                        QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
+                        out_);
+        std::vector<std::string> expected{
             kDashes,
-            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll", "",
-            "*** Cannot run msbuild: it is neither in \"" + root_ / "no-tools" +
-                "\" nor on PATH ***"}));
+            "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
+            ""};
+        expected.insert(expected.end(), row.lines.begin(), row.lines.end());
+        EXPECT_EQ(out_.lines, expected) << row.msbuild;
+    }
 }

@@ -63,13 +63,15 @@ protected:
 
 }  // namespace
 
-TEST_F(Export, WithoutPackageFolderSettingSaysSoAlone) {
+TEST_F(Export, WithoutPackageFolderSettingSaysSoAndWhereToSetIt) {
     out_.lines = {"prompt"};
     auto setting = Setting();
     setting.packageDirectory = "";
     ExportPackage(project_, setting, out_);
     EXPECT_EQ(out_.lines,
-              (std::vector<std::string>{"*** Error: package directory is not set ***"}));
+              (std::vector<std::string>{
+                  "*** Error: package directory is not set ***",
+                  "*** Choose it in the row \"PackageDir\" of the Designer Properties page ***"}));
 }
 
 TEST_F(Export, CopiesProjectBuildHeadersAndOwnLibraryModules) {

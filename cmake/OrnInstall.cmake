@@ -1,0 +1,78 @@
+# cmake --install in the GNU layout: the designer (and the trace viewer, by its own rule) in bin/,
+# our msbuild in a private libexec folder (another program of that name may be on PATH), the
+# kernel as a versioned shared library with its headers, CMake package and pkg-config file, the
+# kernel laid out per tool chain for the project files the designer writes, the help, and the
+# desktop's entry, icons and file types. Every path inside the tree is relative, so it can move
+# to another prefix. make package turns the same install into a Debian package.
+
+include(CMakePackageConfigHelpers)
+set(install_files ${CMAKE_CURRENT_LIST_DIR}/install)
+
+# What an install needs built (make install, make package): the installed programs and kernel.
+add_custom_target(installables)
+foreach(target ORNDesigner tracer msbuild orn)
+  if(TARGET ${target})
+    add_dependencies(installables ${target})
+  endif()
+endforeach()
+
+if(TARGET ORNDesigner)
+  install(TARGETS ORNDesigner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/designer/ui/resources/help/
+          DESTINATION ${ORN_INSTALL_DATA_DIR}/Help)
+  install(FILES ${install_files}/orn-designer.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${install_files}/orn-designer.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+  install(FILES ${install_files}/icons/orn-designer.svg
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  foreach(size 16 32 48 64 128 256)
+    install(FILES ${install_files}/icons/orn-designer-${size}.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+            RENAME orn-designer.png)
+  endforeach()
+endif()
+
+install(TARGETS msbuild RUNTIME DESTINATION ${ORN_INSTALL_TOOLS_DIR})
+
+# The kernel: liborn.so.<version> with its soname link and the link for linking.
+file(GLOB orn_installed_headers CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/kernel/orn.h
+                                                   ${PROJECT_SOURCE_DIR}/kernel/orn_*.h)
+install(FILES ${orn_installed_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/orn)
+# Both <orn/orn.h> and the generated modules' "orn.h" are found.
+target_include_directories(orn INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
+                                         $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/orn>)
+target_compile_features(orn INTERFACE cxx_std_20)
+install(TARGETS orn EXPORT ornTargets LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+
+set(orn_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/orn)
+install(EXPORT ornTargets NAMESPACE orn:: DESTINATION ${orn_cmake_dir})
+configure_package_config_file(${install_files}/ornConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/install/ornConfig.cmake
+                              INSTALL_DESTINATION ${orn_cmake_dir})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/install/ornConfigVersion.cmake
+                                 VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/install/ornConfig.cmake
+              ${PROJECT_BINARY_DIR}/install/ornConfigVersion.cmake
+        DESTINATION ${orn_cmake_dir})
+
+# pkg-config's file finds the prefix from its own folder.
+file(RELATIVE_PATH ORN_PC_PREFIX ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig
+     ${CMAKE_INSTALL_PREFIX})
+string(REGEX REPLACE "/$" "" ORN_PC_PREFIX "${ORN_PC_PREFIX}")
+configure_file(${install_files}/orn.pc.in ${PROJECT_BINARY_DIR}/install/orn.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/install/orn.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The layout the written project files refer to ("ORN_include", "ORN_lib" below it), made of
+# relative links into the installed headers and library.
+install(CODE "
+  set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  message(STATUS \"Laying out the kernel in \${root}/${ORN_INSTALL_SDK_DIR}\")
+  execute_process(COMMAND \${CMAKE_COMMAND} -DSDK=\${root}/${ORN_INSTALL_SDK_DIR}
+                          -DHEADERS=\${root}/${CMAKE_INSTALL_INCLUDEDIR}/orn
+                          -DLIBRARY=\${root}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:orn>
+                          -DSONAME=$<TARGET_SONAME_FILE_NAME:orn> -DLINKS=ON
+                          -P ${PROJECT_SOURCE_DIR}/tools/msbuild/sdk_layout.cmake
+                  COMMAND_ERROR_IS_FATAL ANY)")
+
+include(${CMAKE_CURRENT_LIST_DIR}/OrnPackage.cmake)
