@@ -36,13 +36,14 @@ bool HasValue(const QN::util::TraceSamples& samples, double value) {
 
 class EndToEnd : public testing::Test {
 protected:
+    QN::testing::ScopedEnvironment environment_;
     fs::path root_;
 
     void SetUp() override {
         root_ = fs::path(ORN_TEST_BINARY_DIR) / "end_to_end";
         fs::remove_all(root_);
         fs::create_directories(root_ / "settings");
-        setenv("ORN_SETTINGS_DIR", (root_ / "settings").c_str(), 1);
+        environment_.Set("ORN_SETTINGS_DIR", (root_ / "settings").string());
         fs::copy(ORN_EXAMPLE_SOURCE, root_ / "demo", fs::copy_options::recursive);
         SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, true);
     }
@@ -79,15 +80,13 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         }
         ASSERT_TRUE(fs::exists(folder / tag / "DebugDll" / "demo.dll"));
 
-#ifdef ORN_SANITIZER_PRELOAD
-        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
-        const ChildRun run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll,
-                                            std::chrono::seconds(20));
-#ifdef ORN_SANITIZER_PRELOAD
-        unsetenv("LD_PRELOAD");
-#endif
+        ChildRun run;
+        {
+            QN::testing::ScopedEnvironment preload;
+            QN::testing::PreloadSanitizers(preload);
+            run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll,
+                                 std::chrono::seconds(20));
+        }
         ASSERT_FALSE(run.timedOut) << run.output;
         ASSERT_EQ(run.exitCode, 0) << run.output;
 

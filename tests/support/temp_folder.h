@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/scoped_environment.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,14 +51,15 @@ private:
     std::string path_;
 };
 
-// Points the settings store at a fresh empty folder for the life of the object.
+// Points the settings store at a fresh empty folder for the life of the object, then back.
 class TempSettings {
 public:
-    TempSettings() { setenv("ORN_SETTINGS_DIR", folder_.Path().c_str(), 1); }
+    TempSettings() { environment_.Set("ORN_SETTINGS_DIR", folder_.Path()); }
     const TempFolder& Folder() const { return folder_; }
 
 private:
     TempFolder folder_;
+    ScopedEnvironment environment_;
 };
 
 }  // namespace QN::testing

@@ -89,12 +89,13 @@ bool AwaitFile(const std::string& path) {
     return true;
 }
 
-// A child process saves the two states in turn, without pause, and is killed: in every other
-// trial at a random moment of a save (which mostly falls before the journal), in the rest as
-// soon as the journal is in place (in the middle of the renames). Then the project is opened.
-// It must be one state or the other, whole, and the open must leave no temporary or journal file
-// behind. Both interruptions must have happened: a save rolled back (temporary files but no
-// journal, the old state opens) and one rolled forward (a journal, the new state opens).
+// A child process saves the other state again and again, without pause, and is killed: in every
+// other trial at a random moment (which mostly falls in its first save, before the journal), in
+// the rest as soon as a journal is in place (in the middle of the renames). Then the project is
+// opened. It must be the old state or the new one, whole; a journal left behind means the save
+// had decided, so the new one; and the open must leave no temporary or journal file behind. Both interruptions must have
+// happened: a save rolled back (temporary files but no journal, the old state opens) and one
+// rolled forward (a journal, the new state opens).
 TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
     Project& p = P();
     p.SetPath(Dir() + "demo.orn");
@@ -123,11 +124,12 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The same new state over and over: every save after the first writes what is on
+            // disk already, so whichever save the kill interrupts, the old state or the new one
+            // is the only sound outcome, and a journal can only promise the new one.
             try {
-                for (int state = 1 - onDisk;; state ^= 1) {
-                    SetState(GetProject(), state);
-                    GetProject().Save();
-                }
+                SetState(GetProject(), 1 - onDisk);
+                for (;;) GetProject().Save();
             } catch (...) {
             }
             ::_exit(1);
@@ -146,7 +148,7 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
         GetProject() = Project();
         P().Open(Dir() + "demo.orn");
         const int state = StateOf(P());
-        EXPECT_NE(state, -1);
+        EXPECT_TRUE(state == onDisk || state == 1 - onDisk) << state;
         // A journal in place means the save had decided: the opening finishes it.
         if (journalLeft) {
             EXPECT_EQ(state, 1 - onDisk);

@@ -44,7 +44,7 @@ RoadTest::RoadTest() {
     SetSetting("DefaultDir", folder.Path());
 }
 
-RoadTest::~RoadTest() { unsetenv("LD_PRELOAD"); }
+RoadTest::~RoadTest() = default;
 
 TMainForm& RoadTest::StartDesigner(const QStringList& arguments) {
     form = &Start(arguments);

@@ -19,6 +19,8 @@
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/title_bar.h"
+#include "util/identity.h"
+#include "util/process.h"
 #include "util/trace_reader.h"
 #include "support/temp_folder.h"
 
@@ -131,15 +133,6 @@ protected:
         EXPECT_EQ(showings, 2);
         EXPECT_TRUE(MemoForm->isHidden());
         return seen;
-    }
-
-    // The sanitizer builds' kernel needs the sanitizers' run-time in the model programs, which
-    // are built without them; only the test programs get it, never msbuild.
-    static void PreloadSanitizers() {
-#ifdef ORN_SANITIZER_PRELOAD
-        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
     }
 
     void DrawTheLibraryModule();
@@ -406,18 +399,22 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     if (HasFailure()) return;
 
     Step("Run Test Modules with a time-out of 30 s");
-    PreloadSanitizers();
-    const Strings ran = ThroughOutputDialog(
-        form->RunBtn,
-        [] {
-            EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
-            EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
-            QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
-            MemoForm->TimeoutEdit->selectAll();
-            QTest::keyClicks(MemoForm->TimeoutEdit, "30");
-        },
-        "road_4_test_run");
-    unsetenv("LD_PRELOAD");
+    Strings ran;
+    {
+        // Only the test programs get the sanitizers' run-time, never msbuild.
+        QN::testing::ScopedEnvironment preload;
+        QN::testing::PreloadSanitizers(preload);
+        ran = ThroughOutputDialog(
+            form->RunBtn,
+            [] {
+                EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
+                EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
+                QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+                MemoForm->TimeoutEdit->selectAll();
+                QTest::keyClicks(MemoForm->TimeoutEdit, "30");
+            },
+            "road_4_test_run");
+    }
     EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
     EXPECT_TRUE(Holds(ran, "Starting process: DebugDll\\module2.exe"))
         << ::testing::PrintToString(ran);
@@ -435,6 +432,30 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_TRUE(HasValue(traces.at("module2.ticks"), 2));
     EXPECT_TRUE(HasValue(traces.at("module2.counts"), 2));
     EXPECT_TRUE(HasValue(traces.at("module2.counts"), 4));
+
+#ifdef ORN_TRACER_PROGRAM
+    Step("Start Tracer on module2's trace file");
+    // Laid beside the program as the build lays it beside the designer, for this step only.
+    const std::string tracer = util::ExeDirectory(true) + "tracer";
+    fs::remove(tracer);
+    fs::create_symlink(ORN_TRACER_PROGRAM, tracer);
+    form->ActivateModulePage("module2");
+    form->MainTimerTimer(nullptr);
+    shell->calls.clear();
+    Click(form->TracerBtn);
+    fs::remove(tracer);
+    ASSERT_EQ(shell->calls, Strings{"start: " + tracer + " " + RoadFile("module2.trace")});
+    // What the tracer lists of the file it was given: both nets with their sample counts.
+    const util::ChildRun listed =
+        util::RunToEnd({ORN_TRACER_PROGRAM, "--dump", RoadFile("module2.trace")}, "", nullptr,
+                       std::chrono::seconds(60));
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    for (const char* net : {"module2.counts", "module2.ticks"}) {
+        const std::string line = net + (" " + std::to_string(traces.at(net).size())) + "\n";
+        EXPECT_NE(listed.output.find(line), std::string::npos)
+            << line << listed.output.substr(0, 300);
+    }
+#endif
 
     Step("close the designer and start it again on road.orn");
     const ProjectImage before = ImageOf(GetProject());

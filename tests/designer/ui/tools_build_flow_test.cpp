@@ -10,6 +10,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "util/registry.h"
 
@@ -52,13 +53,14 @@ bool Running(pid_t pid) {
 
 class BuildFlow : public testing::Test {
 protected:
+    QN::testing::ScopedEnvironment environment_;
     QN::testing::TempFolder root_;
     QN::Designer::Project& project_ = QN::Designer::GetProject();
     OutputLineList out_;
 
     void SetUp() override {
         fs::create_directories(root_ / "settings");
-        setenv("ORN_SETTINGS_DIR", (root_ / "settings").c_str(), 1);
+        environment_.Set("ORN_SETTINGS_DIR", root_ / "settings");
         for (const char* version : {"2.0", "3.5", "4.0"})
             QN::util::WriteRegistryValue(
                 std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
@@ -112,16 +114,8 @@ protected:
         return out_.lines;
     }
 
-    void TearDown() override { unsetenv("LD_PRELOAD"); }
-
-    // The model programs are built without the sanitizers that the kernel here carries: they get
-    // the sanitizers' libraries preloaded (set after the builds, which must not get them).
-    static void PreloadSanitizers() {
-#ifdef ORN_SANITIZER_PRELOAD
-        setenv("LD_PRELOAD", ORN_SANITIZER_PRELOAD, 1);
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-#endif
-    }
+    // Set after the builds, which must not get the sanitizers' libraries.
+    void PreloadSanitizers() { QN::testing::PreloadSanitizers(environment_); }
 
     std::vector<bool> runButton_;
 };
@@ -291,7 +285,7 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
     QN::util::WriteRegistryValue(
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
         root_ / "no-tools", true);
-    setenv("PATH", (root_ / "empty").c_str(), 1);
+    environment_.Set("PATH", root_ / "empty");
     RunBuildCommand(project_, 8,
                     QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
                     out_);

@@ -15,11 +15,13 @@
 #include "designer/project/orn_project.h"
 #include "ui_fixture.h"
 #include "util/identity.h"
+#include "util/process.h"
 #include "util/registry.h"
 #include "support/temp_folder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -90,11 +92,42 @@ protected:
     }
 };
 
-int PdfPages(const std::string& pdf) {
-    int pages = 0;
-    for (std::size_t at = 0; (at = pdf.find("/Type /Page", at)) != std::string::npos; at += 11)
-        if (pdf.compare(at, 12, "/Type /Pages") != 0) ++pages;
+// The text of each page of a PDF file, as a reader extracts it.
+std::vector<std::string> PdfPageTexts(const std::string& pdf) {
+    const QN::util::ChildRun run =
+        QN::util::RunToEnd({"pdftotext", "-layout", pdf, "-"}, ".", nullptr, std::nullopt);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> pages;
+    std::size_t start = 0;
+    for (std::size_t end; (end = run.output.find('\f', start)) != std::string::npos;
+         start = end + 1)
+        pages.push_back(run.output.substr(start, end - start));
     return pages;
+}
+
+// One page of a PDF file as a reader shows it (from 1), at a low resolution.
+QImage PdfPagePicture(const std::string& pdf, int page) {
+    const std::string prefix = pdf + ".page" + std::to_string(page);
+    const QN::util::ChildRun run =
+        QN::util::RunToEnd({"pdftoppm", "-r", "50", "-f", std::to_string(page), "-l",
+                            std::to_string(page), "-png", "-singlefile", pdf, prefix},
+                           ".", nullptr, std::nullopt);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    return QImage(QString::fromStdString(prefix + ".png"));
+}
+
+// The share of dark pixels in a band of the picture (from top to bottom, in parts of its height).
+double DarkShare(const QImage& picture, double top, double bottom) {
+    int dark = 0, all = 0;
+    for (int y = static_cast<int>(top * picture.height());
+         y < static_cast<int>(bottom * picture.height()); ++y)
+        for (int x = 0; x < picture.width(); ++x, ++all)
+            if (qGray(picture.pixel(x, y)) < 128) ++dark;
+    return all == 0 ? 0.0 : static_cast<double>(dark) / all;
+}
+
+bool Holds(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
 }
 
 }  // namespace
@@ -231,6 +264,13 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
     EXPECT_EQ(dialogs->Of("message"),
               (std::vector<std::string>{"No Modules selected for printing"}));
 
+    // Something to see in the diagram: ports across the page and a handler.
+    QN::Designer::Module& module = *GetProject().FindModule("module1");
+    module.AddInPort(QN::Designer::InPort("in1", "int", QN::Designer::IPoint(32, 32)));
+    module.AddOutPort(QN::Designer::OutPort("out1", "int", QN::Designer::IPoint(640, 400)));
+    module.AddHandler(QN::Designer::EHandler("Double", QN::Designer::IPoint(320, 200), {"in1"},
+                                             QN::Designer::ActionType::Handler));
+
     const std::string pdf = folder / "out.pdf";
     dialogs->saveFiles.push_back(pdf);
     dialogs->modalResults.push_back(QDialog::Accepted);
@@ -242,9 +282,23 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
         PrintForm->CppBox->setChecked(true);
     };
     form.PrintBtnClick(nullptr);
-    const std::string bytes = ReadFileBytes(pdf);
-    ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
-    EXPECT_EQ(PdfPages(bytes), 3);
+    ASSERT_EQ(ReadFileBytes(pdf).rfind("%PDF", 0), 0u);
+    const std::vector<std::string> pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3u);
+    // The diagram page: the module's name as its title, the footer, and the picture between
+    // them (the ports' and the handler's names are drawn into the picture, not written as text).
+    EXPECT_TRUE(Holds(pages[0], "module1")) << pages[0];
+    // (The reader's text keeps the footer's words but not its run of blanks.)
+    EXPECT_TRUE(Holds(pages[0], QN::Designer::GetCopyright())) << pages[0];
+    EXPECT_TRUE(Holds(pages[0], "Design Printed ")) << pages[0];
+    EXPECT_FALSE(Holds(pages[0], "Double")) << pages[0];
+    const QImage diagram = PdfPagePicture(pdf, 1);
+    ASSERT_FALSE(diagram.isNull());
+    EXPECT_GT(DarkShare(diagram, 0.06, 0.96), 0.001);
+    // The header and the source, as the code pages show them.
+    EXPECT_TRUE(Holds(pages[1], "module1 : public ORN::Module")) << pages[1];
+    EXPECT_TRUE(Holds(pages[1], "#pragma region ORN User Code")) << pages[1];
+    EXPECT_TRUE(Holds(pages[2], "#include \"module1.h\"")) << pages[2];
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
 }
 
@@ -258,9 +312,12 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
     struct Case {
         TModuleForm::Page page;
         int minPages;  // 0: nothing printed, no file asked for
+        const char* firstPageHolds;
     };
-    for (const Case& c : {Case{TModuleForm::ModulePage, 1}, Case{TModuleForm::InstancePage, 0},
-                          Case{TModuleForm::HeaderPage, 3}, Case{TModuleForm::SourcePage, 1}}) {
+    for (const Case& c :
+         {Case{TModuleForm::ModulePage, 1, "module1"}, Case{TModuleForm::InstancePage, 0, ""},
+          Case{TModuleForm::HeaderPage, 3, "// edited, not yet saved"},
+          Case{TModuleForm::SourcePage, 1, "#include \"module1.h\""}}) {
         SCOPED_TRACE(c.page);
         editor->ModulePages->setCurrentIndex(c.page);
         // Typed but not saved: the print-out shows the editor's text (several pages' worth, where the generated header fills one).
@@ -275,9 +332,13 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
             EXPECT_FALSE(fs::exists(pdf));
             continue;
         }
-        const std::string bytes = ReadFileBytes(pdf);
-        ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
-        EXPECT_GE(PdfPages(bytes), c.minPages);
+        ASSERT_EQ(ReadFileBytes(pdf).rfind("%PDF", 0), 0u);
+        const std::vector<std::string> pages = PdfPageTexts(pdf);
+        ASSERT_GE(pages.size(), static_cast<std::size_t>(c.minPages));
+        EXPECT_TRUE(Holds(pages.front(), c.firstPageHolds)) << pages.front();
+        if (c.page == TModuleForm::HeaderPage) {
+            EXPECT_TRUE(Holds(pages.back(), "// edited, not yet saved")) << pages.back();
+        }
     }
     EXPECT_TRUE(dialogs->Of("message").empty());
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());

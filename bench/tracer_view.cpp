@@ -1,0 +1,209 @@
+// The trace viewer on a large file: 20 traces of 500,000 samples (10 million). It measures what a
+// user waits for: opening the file until the window has shown it (in a child process of its own,
+// so that its peak memory is the viewer's alone), and a redraw after each zoom or pan step at
+// 1920 pixels wide with all 20 traces plotted, at every zoom level from the whole run down to a
+// few hundred ticks. The same reduced points are also drawn by Qt Charts, the other packaged
+// plotting library, for comparison.
+
+#include "tools/tracer/core/step_reduction.h"
+#include "tools/tracer/window/trace_plot.h"
+#include "tools/tracer/window/tracer_window.h"
+#include "util/bin_stream.h"
+#include "util/process.h"
+
+#include <qcustomplot.h>
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kTraces = 20;
+constexpr int kSamples = 500000;
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+// Signals of a model run: counters, slow waves and noisy levels, each sampled at its own rate.
+void WriteFile(const std::string& path) {
+    QN::util::BinWriter out(path, 200);
+    out << std::string("QNTRACE") << std::uint32_t{4} << std::uint32_t{8};
+    out.WriteCount(kTraces);
+    std::uint32_t seed = 1;
+    for (int k = 0; k < kTraces; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "module%d.net%02d", k / 4, k);
+        out << std::string(name);
+        out.WriteCount(kSamples);
+        std::uint32_t t = 0;
+        for (int i = 0; i < kSamples; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            t += 1 + (seed >> 28) + static_cast<std::uint32_t>(k);
+            const double value = k % 3 == 0   ? i % 1000
+                                 : k % 3 == 1 ? std::sin(i / 5000.0) * 100
+                                              : static_cast<double>(seed >> 16) / 65536.0;
+            out << t << value;
+        }
+    }
+}
+
+// The child: opens the file in the window and lets it show; prints the time and peak memory.
+int OpenAndShow(int argc, char** argv, const std::string& file) {
+    QApplication app(argc, argv);
+    QN::tracer::TracerWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    QApplication::processEvents();
+    const double before = PeakMb();
+    const auto start = Clock::now();
+    const bool opened = window.OpenFile(file);  // all 20 traces checked and plotted
+    window.grab();                              // the first picture on the screen
+    const double ms = Ms(Clock::now() - start);
+    if (!opened || window.CheckedTraces().size() != static_cast<std::size_t>(kTraces)) return 1;
+    std::printf("%.1f %.1f %.1f\n", ms, PeakMb(), before);
+    return 0;
+}
+
+struct Figures {
+    double median;
+    double worst;
+};
+
+Figures Summary(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times.back()};
+}
+
+void Redraws(const QN::tracer::TraceSet& set) {
+    std::vector<const QN::tracer::Trace*> all;
+    for (const auto& trace : set.traces) all.push_back(&trace);
+    QN::tracer::TracePlot plot;
+    plot.resize(1920, 1080);
+    plot.show();
+    plot.SetTraces(all);
+    plot.FitAll();
+    QApplication::processEvents();
+    const auto [first, last] = set.TimeSpan();
+    std::printf("\nRedraw after a zoom or pan step, 1920 x 1080, %d traces plotted (ms):\n",
+                kTraces);
+    std::printf("%-14s %12s %10s %10s %12s %12s\n", "span (ticks)", "reduce med", "QCP med",
+                "QCP worst", "Charts med", "Charts worst");
+
+    QChartView chartView;
+    chartView.resize(1920, 1080);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    std::vector<QLineSeries*> series;
+    for (int k = 0; k < kTraces; ++k) {
+        auto* s = new QLineSeries;
+        chart->addSeries(s);
+        series.push_back(s);
+    }
+    chart->createDefaultAxes();
+    chartView.setChart(chart);
+    chartView.show();
+    QPixmap canvas(1920, 1080);
+
+    for (double span = last - first; span >= 200; span /= 8) {
+        std::vector<double> reduce, ours, charts;
+        for (int step = 0; step < 12; ++step) {
+            // Zoom steps in, then pan steps across.
+            const double from = first + (last - first - span) * step / 12.0;
+            const auto reduceStart = Clock::now();
+            std::size_t reduced = 0;
+            for (const auto* trace : all)
+                reduced += QN::tracer::ReduceSteps(*trace, {from, from + span, 1800}).size();
+            reduce.push_back(Ms(Clock::now() - reduceStart));
+            if (reduced == 0) std::printf("nothing to draw\n");
+            const auto start = Clock::now();
+            plot.SetRange(from, from + span);  // reduces and replots
+            ours.push_back(Ms(Clock::now() - start));
+
+            const auto chartStart = Clock::now();
+            for (int k = 0; k < kTraces; ++k) {
+                const auto points =
+                    QN::tracer::ReduceSteps(set.traces[k], {from, from + span, 1800});
+                QList<QPointF> list;
+                list.reserve(static_cast<qsizetype>(points.size()));
+                for (const auto& p : points) list.append(QPointF(p.time, p.value));
+                series[k]->replace(list);
+            }
+            chart->axes(Qt::Horizontal).front()->setRange(from, from + span);
+            chart->axes(Qt::Vertical).front()->setRange(-100, 1000);
+            static_cast<QWidget&>(chartView).render(&canvas);
+            charts.push_back(Ms(Clock::now() - chartStart));
+        }
+        const Figures r = Summary(reduce), a = Summary(ours), b = Summary(charts);
+        std::printf("%-14.0f %12.2f %10.2f %10.2f %12.2f %12.2f\n", span, r.median, a.median,
+                    a.worst, b.median, b.worst);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc == 3 && std::string(argv[1]) == "--open") return OpenAndShow(argc, argv, argv[2]);
+
+    char folder[] = "/tmp/tracer-bench-XXXXXX";
+    if (!mkdtemp(folder)) return 1;
+    const std::string file = std::string(folder) + "/big.trace";
+    WriteFile(file);
+    const double samplesMb = 12.0 * kTraces * kSamples / (1024 * 1024);
+    std::printf("Trace viewer: %d traces of %d samples (%.0f MB of samples, 12 bytes each)\n",
+                kTraces, kSamples, samplesMb);
+
+    std::printf("Open and show in the window, in a process of its own (3 runs):\n");
+    for (int run = 0; run < 3; ++run) {
+        const auto child =
+            QN::util::RunToEnd({argv[0], "--open", file}, "", nullptr, std::chrono::minutes(2));
+        double ms = 0, peak = 0, before = 0;
+        // Qt may say things first; the figures are the last line.
+        std::string last = child.output;
+        while (!last.empty() && last.back() == '\n') last.pop_back();
+        last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+        if (!child.exitCode || *child.exitCode != 0 ||
+            std::sscanf(last.c_str(), "%lf %lf %lf", &ms, &peak, &before) != 3) {
+            std::printf("  the child failed: %s\n", child.output.c_str());
+            continue;
+        }
+        std::printf(
+            "  %.0f ms; peak memory %.0f MB (%.2f x the samples), of which %.0f MB the "
+            "window before the file\n",
+            ms, peak, peak / samplesMb, before);
+    }
+
+    {
+        QApplication app(argc, argv);
+        const auto start = Clock::now();
+        const QN::tracer::TraceSet set = QN::tracer::LoadTraceSet(file);
+        std::printf("\nReading the file alone (the trace reader and the levels): %.0f ms\n",
+                    Ms(Clock::now() - start));
+        Redraws(set);
+    }
+    std::remove(file.c_str());
+    rmdir(folder);
+    return 0;
+}

@@ -1,0 +1,155 @@
+// The headless command line: what each form writes and returns, and what bad input gives. The
+// program itself runs the bad files, so a crash or a hang shows as one.
+
+#include "tools/tracer/core/command_line.h"
+
+#include "platform/atomic_file.h"
+#include "support/temp_folder.h"
+#include "trace_file_fixture.h"
+#include "util/process.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <sstream>
+
+namespace QN::tracer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+
+struct Outcome {
+    CommandResult result;
+    std::string out;
+    std::string err;
+};
+
+Outcome RunIn(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    Outcome run{RunCommandLine(arguments, out, err), "", ""};
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+std::string Golden(const std::string& name) {
+    return ReadFileBytes(std::string(ORN_TEST_DATA_DIR) + "/tracer/" + name);
+}
+
+TEST(CommandLine, HeadlessFormsWriteTheirFiles) {
+    testing::TempFolder folder;
+    const std::string file =
+        folder.Write("small.trace", testing::TraceFileBytes(testing::SmallTraces()));
+
+    Outcome dump = RunIn({"--dump", file});
+    EXPECT_EQ(dump.result.exitCode, 0) << dump.err;
+    EXPECT_FALSE(dump.result.window);
+    EXPECT_EQ(dump.out, Golden("small.dump"));
+
+    EXPECT_EQ(RunIn({"--csv", folder / "out.csv", file}).result.exitCode, 0);
+    EXPECT_EQ(folder.Read("out.csv"), Golden("small.csv"));
+    EXPECT_EQ(RunIn({"--vcd", folder / "out.vcd", file}).result.exitCode, 0);
+    EXPECT_EQ(folder.Read("out.vcd"), Golden("small.vcd"));
+    // The unit may come before or after the files.
+    EXPECT_EQ(RunIn({"--timescale", "10us", "--vcd", folder / "a.vcd", file}).result.exitCode, 0);
+    EXPECT_EQ(RunIn({"--vcd", folder / "b.vcd", file, "--timescale", "10us"}).result.exitCode, 0);
+    EXPECT_NE(folder.Read("a.vcd").find("$timescale 10 us $end"), std::string::npos);
+    EXPECT_EQ(folder.Read("a.vcd"), folder.Read("b.vcd"));
+}
+
+TEST(CommandLine, WindowFormsAndWrongCommandLines) {
+    EXPECT_EQ(RunIn({}).result.window->file, "");
+    EXPECT_EQ(RunIn({"run.trace"}).result.window->file, "run.trace");
+    EXPECT_EQ(RunIn({"--help"}).result.exitCode, 0);
+
+    const std::vector<std::vector<std::string>> wrong = {
+        {"--dump"},
+        {"--dump", "a", "b"},
+        {"--csv", "out.csv"},
+        {"--vcd", "out.vcd", "a", "b"},
+        {"--vcd", "out.vcd", "a", "--timescale"},
+        {"--vcd", "out.vcd", "a", "--timescale", "3 weeks"},
+        {"--csv", "out.csv", "a", "--timescale", "1ns"},
+        {"--frobnicate", "a"},
+        {"a", "b"},
+    };
+    for (const auto& arguments : wrong) {
+        const Outcome run = RunIn(arguments);
+        EXPECT_EQ(run.result.exitCode, 2) << arguments[0];
+        EXPECT_FALSE(run.result.window) << arguments[0];
+        EXPECT_EQ(run.err.rfind("tracer: ", 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+#ifdef ORN_TRACER_PROGRAM
+// Each bad file through the real program: exit code 1, one line on the error stream, nothing on
+// the output, no crash and no hang, and no export file left behind.
+TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
+    testing::TempFolder folder;
+    const std::string good = testing::TraceFileBytes(testing::SmallTraces());
+    std::string hostile = good.substr(0, 27) + std::string("\xff\xff\xff\x7f", 4);
+    std::string huge = testing::TraceFileBytes({{"a", {{1, 1}}}});
+    huge.replace(huge.size() - 16, 4, std::string("\xff\xff\xff\xff", 4));
+    std::string wrongWidth = good;
+    wrongWidth[19] = 8;
+    folder.Write("empty.trace", "");
+    folder.Write("garbage.trace", std::string(500, 'x'));
+    folder.Write("cut.trace", good.substr(0, good.size() - 5));
+    folder.Write("header.trace", good.substr(0, 10));
+    folder.Write("hostile.trace", hostile);
+    folder.Write("huge.trace", huge);
+    folder.Write("width.trace", wrongWidth);
+    fs::create_directories(folder / "folder.trace");
+    ASSERT_EQ(mkfifo((folder / "pipe.trace").c_str(), 0600), 0);
+    folder.Write("line\nbreak.trace", "");
+
+    for (const char* name : {"missing.trace", "empty.trace", "garbage.trace", "cut.trace",
+                             "header.trace", "hostile.trace", "huge.trace", "width.trace",
+                             "folder.trace", "pipe.trace", "line\nbreak.trace"}) {
+        for (const std::vector<std::string>& form : {std::vector<std::string>{"--dump"},
+                                                     {"--csv", folder / "out.csv"},
+                                                     {"--vcd", folder / "out.vcd"}}) {
+            std::vector<std::string> arguments{ORN_TRACER_PROGRAM};
+            arguments.insert(arguments.end(), form.begin(), form.end());
+            arguments.push_back(folder / name);
+            const util::ChildRun run =
+                util::RunToEnd(arguments, "", nullptr, std::chrono::seconds(30));
+            EXPECT_EQ(run.exitCode, 1) << name << " " << form[0] << ": " << run.output;
+            EXPECT_EQ(run.output.rfind("tracer: ", 0), 0u) << name << ": " << run.output;
+            EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
+                << name << ": " << run.output;
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder / "out.csv"));
+    EXPECT_FALSE(fs::exists(folder / "out.vcd"));
+}
+
+#endif
+
+// An export that cannot be written says so, and what was there stays, with no partial file.
+TEST(CommandLine, AnExportThatCannotBeWrittenLeavesNothing) {
+    testing::TempFolder folder;
+    const std::string file =
+        folder.Write("small.trace", testing::TraceFileBytes(testing::SmallTraces()));
+    const Outcome missing = RunIn({"--csv", folder / "no/such/folder/out.csv", file});
+    EXPECT_EQ(missing.result.exitCode, 1);
+    EXPECT_EQ(missing.err, "tracer: cannot write " + folder / "no/such/folder/out.csv" + "\n");
+
+    folder.Write("locked/out.vcd", "old");
+    chmod((folder / "locked").c_str(), 0500);
+    const Outcome locked = RunIn({"--vcd", folder / "locked/out.vcd", file});
+    chmod((folder / "locked").c_str(), 0700);
+    if (geteuid() != 0) {  // root writes anywhere
+        EXPECT_EQ(locked.result.exitCode, 1);
+        EXPECT_EQ(folder.Read("locked/out.vcd"), "old");
+        for (const auto& entry : fs::directory_iterator(folder / "locked"))
+            EXPECT_FALSE(platform::IsTemporaryFileName(entry.path().filename().string()));
+    }
+}
+
+}  // namespace
+}  // namespace QN::tracer

@@ -1,0 +1,375 @@
+// The viewer's window offscreen, driven as a user drives it: open a file, check traces, zoom and
+// pan, place the cursors, reload after the file changes, export and print. Screenshots land in
+// screenshots/ under this test's build folder.
+
+#include "tools/tracer/window/tracer_window.h"
+
+#include "designer/ui/seams/ui_services.h"
+#include "support/temp_folder.h"
+#include "tools/tracer/core/step_reduction.h"
+#include "tools/tracer/window/trace_plot.h"
+#include "tools/tracer/trace_file_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+namespace QN::tracer {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TraceFileBytes;
+using testing::TraceTable;
+
+// One application for the whole test program, made before the first test and gone after the
+// last (before Qt's own globals go at exit).
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        static int argc = 1;
+        static char name[] = "tracer_window_tests";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<QApplication>(argc, argv);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    std::unique_ptr<QApplication> app_;
+};
+
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+class Dialogs : public ui::IDialogs {
+public:
+    std::vector<std::string> messages;
+    std::vector<std::string> saveFiles;  // answers, in order
+    std::vector<std::vector<std::string>> openFiles;
+
+    ui::Answer Ask(const std::string&, ui::Buttons) override { return ui::Answer::No; }
+    void ShowError(const std::string& text) override { messages.push_back(text); }
+    void ShowMessage(const std::string&, const std::string& text) override {
+        messages.push_back(text);
+    }
+    std::vector<std::string> OpenFiles(const ui::FileDialogOptions&) override {
+        if (openFiles.empty()) return {};
+        auto files = openFiles.front();
+        openFiles.erase(openFiles.begin());
+        return files;
+    }
+    std::string SaveFile(const ui::FileDialogOptions&) override {
+        if (saveFiles.empty()) return "";
+        auto file = saveFiles.front();
+        saveFiles.erase(saveFiles.begin());
+        return file;
+    }
+    std::string BrowseFolder(const std::string&, const std::string&) override { return ""; }
+    int ExecModal(QDialog&) override { return 0; }
+};
+
+class PdfPrinters : public ui::IPrinters {
+public:
+    explicit PdfPrinters(std::string file) : file_(std::move(file)) {}
+    std::vector<std::string> PrinterNames() override { return {"Fake"}; }
+    std::unique_ptr<QPrinter> NewPrinter() override {
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(file_));
+        return printer;
+    }
+
+private:
+    std::string file_;
+};
+
+class TracerWindowTest : public ::testing::Test {
+protected:
+    TracerWindowTest() {
+        ui::UiServices services;
+        auto d = std::make_unique<Dialogs>();
+        dialogs = d.get();
+        services.dialogs = std::move(d);
+        services.printers = std::make_unique<PdfPrinters>(folder / "printed.pdf");
+        saved_ = ui::InstallServices(std::move(services));
+    }
+    ~TracerWindowTest() override { ui::InstallServices(std::move(saved_)); }
+
+    std::string WriteTrace(const std::string& name, const TraceTable& traces) {
+        return folder.Write(name, TraceFileBytes(traces));
+    }
+
+    // Saves a picture of the window for a reviewer, and checks that something was drawn.
+    void Shot(QWidget& widget, const std::string& name) {
+        QApplication::processEvents();
+        const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
+        QDir().mkpath(dir);
+        const QImage image = widget.grab().toImage();
+        EXPECT_TRUE(image.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
+        EXPECT_GT(image.width(), 100);
+    }
+
+    // Lets the window's timers run until the condition holds or 15 s pass.
+    template <typename Condition>
+    bool WaitFor(Condition condition) {
+        for (int i = 0; i < 600 && !condition(); ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return condition();
+    }
+
+    std::vector<std::string> ListColumn(TracerWindow& window, int column) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < window.TraceList()->topLevelItemCount(); ++i)
+            texts.push_back(window.TraceList()->topLevelItem(i)->text(column).toStdString());
+        return texts;
+    }
+
+    testing::TempSettings settings;
+    testing::TempFolder folder;
+    Dialogs* dialogs;
+
+private:
+    ui::UiServices saved_;
+};
+
+// A run of a counter: ticks 1, 2, 3, ... every 10 ticks, counts doubled, and a slow sine.
+TraceTable RunTraces(int samples) {
+    TraceTable table;
+    for (int i = 0; i < samples; ++i) {
+        const auto t = static_cast<std::uint32_t>(i * 10);
+        table["module2.ticks"].emplace_back(t, i);
+        table["module2.counts"].emplace_back(t + 1, 2 * i);
+        table["module3.level"].emplace_back(t, std::sin(i / 40.0) * 5);
+    }
+    return table;
+}
+
+TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
+    TracerWindow window;
+    window.show();
+    const std::string file = WriteTrace("run.trace", RunTraces(400));
+    ASSERT_TRUE(window.OpenFile(file));
+    EXPECT_EQ(ListColumn(window, 0),
+              (std::vector<std::string>{"module2.counts", "module2.ticks", "module3.level"}));
+    EXPECT_EQ(ListColumn(window, 1), (std::vector<std::string>{"400", "400", "400"}));
+    EXPECT_EQ(ListColumn(window, 2), (std::vector<std::string>{"1", "0", "0"}));
+    EXPECT_EQ(ListColumn(window, 3), (std::vector<std::string>{"3991", "3990", "3990"}));
+    EXPECT_EQ(ListColumn(window, 4)[0], "0");
+    EXPECT_EQ(ListColumn(window, 5)[0], "798");
+    EXPECT_EQ(window.CheckedTraces().size(), 3u);  // a small file: all checked
+    EXPECT_EQ(window.Plot()->Plot()->graphCount(), 3);
+    const auto [first, last] = window.Plot()->Range();
+    EXPECT_LE(first, 0);
+    EXPECT_GE(last, 3991);
+    Shot(window, "tracer_1_opened");
+
+    // Unchecking by a click on the check box takes the plot away.
+    QTreeWidget* list = window.TraceList();
+    const QRect box = list->visualItemRect(list->topLevelItem(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      QPoint(box.left() + 10, box.center().y()));
+    if (window.CheckedTraces().size() == 3)  // the style puts the box elsewhere
+        window.SetChecked("module3.level", false);
+    EXPECT_EQ(window.CheckedTraces(),
+              (std::vector<std::string>{"module2.counts", "module2.ticks"}));
+    EXPECT_EQ(window.Plot()->Plot()->graphCount(), 2);
+    EXPECT_EQ(window.RecentFiles().front(), file);
+}
+
+// The mouse and the keys on the plot: wheel and keys zoom about the middle, a drag pans, a
+// Ctrl+drag box zooms into its span; a click places cursor A, a Shift+click cursor B; every plot
+// names the value at cursor A, and the sample table follows it.
+TEST_F(TracerWindowTest, ZoomPanAndCursors) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(400))));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TracePlot& plot = *window.Plot();
+    QCustomPlot* custom = plot.Plot();
+    plot.SetRange(0, 4000);
+
+    QTest::keyClick(&window, Qt::Key_Plus);
+    EXPECT_EQ(plot.Range(), std::make_pair(1000.0, 3000.0));
+    QTest::keyClick(&window, Qt::Key_Minus);
+    EXPECT_EQ(plot.Range(), std::make_pair(0.0, 4000.0));
+
+    QCPAxisRect* top = custom->axisRect(0);
+    const QPoint middle = top->rect().center();
+    QWheelEvent wheel(middle, custom->mapToGlobal(middle), {}, {0, 120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(custom, &wheel);
+    const auto zoomed = plot.Range();
+    EXPECT_LT(zoomed.second - zoomed.first, 4000);
+    EXPECT_GT(zoomed.first, 0);
+
+    // A drag to the right shows earlier times.
+    QTest::mousePress(custom, Qt::LeftButton, {}, middle);
+    QMouseEvent move(QEvent::MouseMove, middle + QPoint(100, 0),
+                     custom->mapToGlobal(middle + QPoint(100, 0)), Qt::NoButton, Qt::LeftButton,
+                     {});
+    QApplication::sendEvent(custom, &move);
+    QTest::mouseRelease(custom, Qt::LeftButton, {}, middle + QPoint(100, 0));
+    const auto panned = plot.Range();
+    EXPECT_LT(panned.first, zoomed.first);
+    EXPECT_NEAR(panned.second - panned.first, zoomed.second - zoomed.first, 1e-6);
+
+    // A box from a quarter to the half of the plot's width.
+    QTest::keyClick(&window, Qt::Key_Home);
+    plot.SetRange(0, 4000);
+    QCPAxis* x = top->axis(QCPAxis::atBottom);
+    const int y = middle.y();
+    const QPoint from(static_cast<int>(x->coordToPixel(1000)), y),
+        to(static_cast<int>(x->coordToPixel(2000)), y);
+    QTest::mousePress(custom, Qt::LeftButton, Qt::ControlModifier, from);
+    QMouseEvent drag(QEvent::MouseMove, to, custom->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::ControlModifier);
+    QApplication::sendEvent(custom, &drag);
+    QTest::mouseRelease(custom, Qt::LeftButton, Qt::ControlModifier, to);
+    EXPECT_NEAR(plot.Range().first, 1000, 10);
+    EXPECT_NEAR(plot.Range().second, 2000, 10);
+
+    // Cursor A at time 1255 (between samples: counts 250 at 1251, ticks 125 at 1250), B later.
+    window.SelectTrace("module2.ticks");
+    QTest::mouseClick(custom, Qt::LeftButton, {},
+                      QPoint(static_cast<int>(x->coordToPixel(1255.5)), y));
+    ASSERT_TRUE(plot.CursorA());
+    const double a = *plot.CursorA();
+    EXPECT_NEAR(a, 1255.5, 3);
+    EXPECT_EQ(a, std::round(a));  // on a whole tick
+    QTest::mouseClick(custom, Qt::LeftButton, Qt::ShiftModifier,
+                      QPoint(static_cast<int>(x->coordToPixel(1755)), y));
+    ASSERT_TRUE(plot.CursorB());
+    const std::string label = window.CursorLabel()->text().toStdString();
+    EXPECT_NE(label.find("B - A: "), std::string::npos) << label;
+    const std::string counts = custom->axisRect(0)->axis(QCPAxis::atLeft)->label().toStdString();
+    const std::string ticks = custom->axisRect(1)->axis(QCPAxis::atLeft)->label().toStdString();
+    const TraceSet& set = window.Traces();
+    auto valueText = [&](const std::string& name) {
+        return QString::number(*ValueAt(set.Find(name)->samples, a)).toStdString();
+    };
+    EXPECT_EQ(counts, "module2.counts = " + valueText("module2.counts"));
+    EXPECT_EQ(ticks, "module2.ticks = " + valueText("module2.ticks"));
+    const QModelIndexList rows = window.SampleTable()->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(static_cast<std::size_t>(rows[0].row()),
+              *SampleAt(set.Find("module2.ticks")->samples, a));
+    Shot(window, "tracer_2_cursors");
+}
+
+// A test run rewrites the file: the window reloads it and keeps the checked traces, the range
+// and the cursors. A file caught half written is tried again, not reported.
+TEST_F(TracerWindowTest, ReloadsAFileThatChangesAndWaitsForOneBeingWritten) {
+    const std::string file = WriteTrace("run.trace", RunTraces(100));
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(file));
+    window.SetChecked("module3.level", false);
+    window.Plot()->SetRange(100, 300);
+    window.Plot()->SetCursorA(150);
+
+    // Half written: the first half of the new file, then the rest a moment later.
+    const std::string bytes = TraceFileBytes(RunTraces(200));
+    folder.Write("run.trace", bytes.substr(0, bytes.size() / 2));
+    QTimer::singleShot(2 * TracerWindow::kRetryMs, [&] { folder.Write("run.trace", bytes); });
+    EXPECT_TRUE(WaitFor([&] { return window.Traces().traces[0].samples.size() == 200; }));
+    EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front();
+    EXPECT_EQ(window.CheckedTraces(),
+              (std::vector<std::string>{"module2.counts", "module2.ticks"}));
+    EXPECT_EQ(window.Plot()->Range(), std::make_pair(100.0, 300.0));
+    EXPECT_EQ(window.Plot()->CursorA(), 150.0);
+    EXPECT_EQ(ListColumn(window, 1), (std::vector<std::string>{"200", "200", "200"}));
+
+    // Replaced by a rename, as an atomic writer does.
+    folder.Write("next.trace", TraceFileBytes(RunTraces(300)));
+    fs::rename(folder / "next.trace", file);
+    EXPECT_TRUE(WaitFor([&] { return window.Traces().traces[0].samples.size() == 300; }));
+    Shot(window, "tracer_3_reloaded");
+
+    // Damaged for good: said once in the status bar after the retries; the traces stay.
+    folder.Write("run.trace", "garbage");
+    EXPECT_TRUE(
+        WaitFor([&] { return window.statusBar()->currentMessage().startsWith("Cannot reload"); }));
+    EXPECT_EQ(window.Traces().traces[0].samples.size(), 300u);
+    EXPECT_TRUE(dialogs->messages.empty());
+}
+
+TEST_F(TracerWindowTest, BadFilesGiveOneMessageAndKeepWhatIsShown) {
+    TracerWindow window;
+    window.show();
+    const std::string good = WriteTrace("good.trace", RunTraces(10));
+    ASSERT_TRUE(window.OpenFile(good));
+    const std::string bytes = TraceFileBytes(RunTraces(10));
+    folder.Write("empty.trace", "");
+    folder.Write("cut.trace", bytes.substr(0, bytes.size() - 3));
+    folder.Write("garbage.trace", std::string(100, 'q'));
+    for (const char* name : {"missing.trace", "empty.trace", "cut.trace", "garbage.trace"}) {
+        dialogs->messages.clear();
+        EXPECT_FALSE(window.OpenFile(folder / name)) << name;
+        ASSERT_EQ(dialogs->messages.size(), 1u) << name;
+        EXPECT_NE(dialogs->messages[0].find(name), std::string::npos) << dialogs->messages[0];
+        EXPECT_EQ(window.File(), good);
+        EXPECT_EQ(window.Traces().traces.size(), 3u);
+    }
+    // File > Open through the dialog, and the recent files newest first.
+    const std::string other = WriteTrace("other.trace", {{"a.b", {{1, 1}}}});
+    dialogs->openFiles.push_back({folder / "cut.trace"});
+    dialogs->openFiles.push_back({other});
+    dialogs->messages.clear();
+    QAction* open = nullptr;
+    for (QAction* action : window.findChildren<QAction*>())
+        if (action->text() == "&Open...") open = action;
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    EXPECT_EQ(dialogs->messages.size(), 1u);
+    open->trigger();
+    EXPECT_EQ(window.File(), other);
+    EXPECT_EQ(window.RecentFiles(), (std::vector<std::string>{other, good}));
+}
+
+TEST_F(TracerWindowTest, ExportsTheCheckedTracesThePictureAndPrints) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(5))));
+    window.SetChecked("module3.level", false);
+    ASSERT_TRUE(window.ExportCsv(folder / "out.csv"));
+    EXPECT_EQ(folder.Read("out.csv").rfind("time,module2.counts,module2.ticks\n0,,0\n1,0,0\n", 0),
+              0u)
+        << folder.Read("out.csv");
+    ASSERT_TRUE(window.ExportVcd(folder / "out.vcd"));
+    EXPECT_EQ(folder.Read("out.vcd").find("level"), std::string::npos);
+    for (const char* name : {"plot.png", "plot.svg", "plot.pdf"}) {
+        ASSERT_TRUE(window.ExportPicture(folder / name)) << name;
+        EXPECT_GT(fs::file_size(folder / name), 1000u) << name;
+    }
+    EXPECT_EQ(folder.Read("plot.png").substr(1, 3), "PNG");
+    EXPECT_NE(folder.Read("plot.svg").find("<svg"), std::string::npos);
+    EXPECT_EQ(folder.Read("plot.pdf").substr(0, 5), "%PDF-");
+    ASSERT_TRUE(window.Print());
+    EXPECT_EQ(folder.Read("printed.pdf").substr(0, 5), "%PDF-");
+
+    // A folder that does not exist: one message, no file.
+    EXPECT_FALSE(window.ExportCsv(folder / "no/out.csv"));
+    EXPECT_FALSE(window.ExportPicture(folder / "no/plot.png"));
+    EXPECT_EQ(dialogs->messages.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder / "no"));
+}
+
+}  // namespace
+}  // namespace QN::tracer

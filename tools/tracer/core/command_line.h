@@ -1,0 +1,35 @@
+#pragma once
+
+// The viewer's command line. With no argument or one file it opens its window; the other forms
+// work without a display, for scripts and CI:
+//   tracer --dump FILE                         each trace's name, count and samples
+//   tracer --csv OUT FILE                      every trace as CSV
+//   tracer --vcd OUT FILE [--timescale UNIT]   every trace as VCD, one tick = UNIT (1 ns)
+// Exit codes: 0 done, 1 the file could not be read or the output not written, 2 a wrong command
+// line. Every failure is one line on the error stream.
+
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace QN::tracer {
+
+struct WindowRequest {
+    std::string file;  // empty: no file
+};
+
+// What the arguments (after the program's name) ask for: the window, or the headless command's
+// exit code once it has run.
+struct CommandResult {
+    std::optional<WindowRequest> window;
+    int exitCode = 0;
+};
+
+CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ostream& out,
+                             std::ostream& err);
+
+// A message as one line: line breaks and other control characters become blanks.
+std::string OneLine(const std::string& text);
+
+}  // namespace QN::tracer

@@ -1,0 +1,63 @@
+#include "tools/tracer/core/min_max_levels.h"
+
+#include <cmath>
+#include <limits>
+
+namespace QN::tracer {
+
+namespace {
+
+constexpr ValueRange kEmpty{std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+
+void Widen(ValueRange& range, double value) {
+    if (!std::isfinite(value)) return;
+    if (value < range.low) range.low = value;
+    if (value > range.high) range.high = value;
+}
+
+void Widen(ValueRange& range, const ValueRange& part) {
+    if (part.low < range.low) range.low = part.low;
+    if (part.high > range.high) range.high = part.high;
+}
+
+}  // namespace
+
+MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
+    if (samples.size() <= kBlock) return;
+    std::vector<ValueRange> level((samples.size() + kBlock - 1) / kBlock, kEmpty);
+    for (std::size_t i = 0; i < samples.size(); ++i) Widen(level[i / kBlock], samples[i].second);
+    levels_.push_back(std::move(level));
+    while (levels_.back().size() > kBlock) {
+        const std::vector<ValueRange>& below = levels_.back();
+        std::vector<ValueRange> above((below.size() + kBlock - 1) / kBlock, kEmpty);
+        for (std::size_t i = 0; i < below.size(); ++i) Widen(above[i / kBlock], below[i]);
+        levels_.push_back(std::move(above));
+    }
+}
+
+ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t first,
+                               std::size_t last) const {
+    ValueRange range = kEmpty;
+    // The ragged ends of the run at each level are taken one by one; what lies between them is
+    // whole blocks, which the level above holds as single entries.
+    std::size_t level = 0;
+    auto take = [&](std::size_t i) {
+        if (level == 0) Widen(range, samples[i].second);
+        else Widen(range, levels_[level - 1][i]);
+    };
+    while (first < last) {
+        if (level == levels_.size()) {
+            for (std::size_t i = first; i < last; ++i) take(i);
+            break;
+        }
+        while (first < last && first % kBlock != 0) take(first++);
+        while (first < last && last % kBlock != 0) take(--last);
+        first /= kBlock;
+        last /= kBlock;
+        ++level;
+    }
+    return range;
+}
+
+}  // namespace QN::tracer

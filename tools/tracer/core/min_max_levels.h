@@ -1,0 +1,39 @@
+#pragma once
+
+// The smallest and largest finite value of any run of a trace's samples in a handful of steps,
+// whatever the run's length: a plot at any zoom asks this once per pixel column, so its cost
+// follows the pixels, not the samples.
+
+#include "util/trace_reader.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace QN::tracer {
+
+struct ValueRange {
+    double low;
+    double high;
+    // false when the run held no finite value (then low > high).
+    bool Valid() const { return low <= high; }
+};
+
+// Blocks of kBlock samples summarised, then blocks of kBlock such blocks, and so on up to one.
+// The levels take about a seventh of the samples' own memory. They refer to the samples by
+// position: the samples must stay as they were when the levels were built.
+class MinMaxLevels {
+public:
+    static constexpr std::size_t kBlock = 8;
+
+    MinMaxLevels() = default;
+    explicit MinMaxLevels(const util::TraceSamples& samples);
+
+    // The range of the samples [first, last) of the vector the levels were built from. Values
+    // that are not finite (NaN, infinities) are left out.
+    ValueRange Range(const util::TraceSamples& samples, std::size_t first, std::size_t last) const;
+
+private:
+    std::vector<std::vector<ValueRange>> levels_;
+};
+
+}  // namespace QN::tracer

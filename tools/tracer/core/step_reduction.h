@@ -1,0 +1,46 @@
+#pragma once
+
+// A trace drawn as a step line (a value holds until the next sample) over a span of time shown
+// in a number of pixel columns, reduced to at most a few points per column: whatever the number
+// of samples, the line looks the same as the line through all of them at that width.
+
+#include "tools/tracer/core/trace_set.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace QN::tracer {
+
+struct PlotPoint {
+    double time;
+    double value;
+    friend bool operator==(const PlotPoint&, const PlotPoint&) = default;
+};
+
+// The view: times from `first` to `last` (last > first), in `columns` pixel columns. Column c
+// holds the times from ColumnStart(c) up to ColumnStart(c + 1), the last one `last` as well.
+struct TimeWindow {
+    double first;
+    double last;
+    int columns;
+
+    double ColumnStart(int c) const { return first + (last - first) * c / columns; }
+};
+
+// The points of the step line through the trace's samples within the window, in order, to be
+// joined by straight lines. Each column with samples gets them at the time of its first sample:
+// the value held before it, the column's lowest and highest finite value, and its last value
+// (repeats left out). The line starts at the window's first time with the value held there, and
+// runs on to its last time with the value held there. Empty when no sample lies at or before the
+// window's last time.
+std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window);
+
+// The position of the sample whose value holds at time t: the last one at or before t. None
+// before the first sample.
+std::optional<std::size_t> SampleAt(const util::TraceSamples& samples, double t);
+
+// The value that holds at time t; none before the first sample.
+std::optional<double> ValueAt(const util::TraceSamples& samples, double t);
+
+}  // namespace QN::tracer

@@ -1,0 +1,50 @@
+#pragma once
+
+// A trace file as the viewer holds it: the traces in the file's order (by name), each with its
+// samples in time order and the levels that let a plot reduce any span of them quickly.
+
+#include "tools/tracer/core/min_max_levels.h"
+#include "util/trace_reader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace QN::tracer {
+
+struct Trace {
+    std::string name;
+    util::TraceSamples samples;  // by time; samples of equal time in the order of the file
+    MinMaxLevels levels;
+};
+
+// What the trace list shows of a trace. An empty trace has no times and no values; a trace
+// without a finite value has no values (low > high).
+struct TraceSummary {
+    std::size_t count = 0;
+    std::uint32_t firstTime = 0;
+    std::uint32_t lastTime = 0;
+    ValueRange values{0, -1};
+};
+
+struct TraceSet {
+    std::vector<Trace> traces;
+
+    // The trace of that name; null when there is none.
+    const Trace* Find(const std::string& name) const;
+    // The earliest and latest time of any sample; {0, 0} when there is none.
+    std::pair<std::uint32_t, std::uint32_t> TimeSpan() const;
+};
+
+// Reads a trace file. Throws std::runtime_error with a one-line message when the file is missing,
+// not a regular file (a pipe would block, a device never end), empty, damaged or cut short.
+TraceSet LoadTraceSet(const std::string& path);
+
+// Builds the set from traces already read (the reader's result, moved in).
+TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces);
+
+TraceSummary Summarize(const Trace& trace);
+
+}  // namespace QN::tracer

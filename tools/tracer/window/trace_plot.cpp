@@ -1,0 +1,245 @@
+#include "tools/tracer/window/trace_plot.h"
+
+#include "tools/tracer/core/step_reduction.h"
+
+#include <qcustomplot.h>
+
+#include <QMouseEvent>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace QN::tracer {
+
+namespace {
+
+const QColor kColors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44, 160, 44),
+                          QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
+                          QColor(140, 86, 75),   QColor(227, 119, 194)};
+
+// The value axis of a line: its finite values with a little room above and below. The reduced
+// points hold every value the line reaches within the view, so the axis follows the view.
+QCPRange ValueAxisRange(const std::vector<PlotPoint>& points) {
+    double low = std::numeric_limits<double>::infinity(), high = -low;
+    for (const PlotPoint& p : points) {
+        if (!std::isfinite(p.value)) continue;
+        low = std::min(low, p.value);
+        high = std::max(high, p.value);
+    }
+    if (!(low <= high)) return {-1, 1};
+    const double room = high > low ? (high - low) * 0.08 : std::max(std::abs(low) * 0.1, 1.0);
+    return {low - room, high + room};
+}
+
+}  // namespace
+
+TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
+    plot_->setObjectName("plot");
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(plot_);
+    plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    plot_->setNoAntialiasingOnDrag(true);
+    plot_->installEventFilter(this);
+    connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect& box, QMouseEvent*) {
+                if (rects_.empty() || box.width() < 3) return;
+                QCPAxis* x = rects_.front()->axis(QCPAxis::atBottom);
+                SetRange(x->pixelToCoord(box.left()), x->pixelToCoord(box.right()));
+            });
+    Rebuild();
+}
+
+void TracePlot::SetTraces(const std::vector<const Trace*>& traces) {
+    traces_ = traces;
+    Rebuild();
+}
+
+std::pair<double, double> TracePlot::Range() const { return range_; }
+
+void TracePlot::SetRange(double first, double last) {
+    if (!(last > first) || !std::isfinite(first) || !std::isfinite(last)) return;
+    OnRangeChanged(first, last);
+}
+
+void TracePlot::FitAll() {
+    bool any = false;
+    double first = 0, last = 0;
+    for (const Trace* trace : traces_) {
+        if (trace->samples.empty()) continue;
+        const double a = trace->samples.front().first, b = trace->samples.back().first;
+        first = any ? std::min(first, a) : a;
+        last = any ? std::max(last, b) : b;
+        any = true;
+    }
+    if (!any) return;
+    const double room = last > first ? (last - first) * 0.02 : 1;
+    SetRange(first - room, last + room);
+}
+
+void TracePlot::Zoom(double factor) {
+    const double middle = (range_.first + range_.second) / 2;
+    const double half = (range_.second - range_.first) / 2 * factor;
+    if (half < 1e-3) return;  // a tick is the finest time; well beyond it nothing is left to see
+    SetRange(middle - half, middle + half);
+}
+
+void TracePlot::SetCursorA(std::optional<double> time) {
+    cursorA_ = time;
+    UpdateCursors();
+    plot_->replot();
+    emit CursorsChanged();
+}
+
+void TracePlot::SetCursorB(std::optional<double> time) {
+    cursorB_ = time;
+    UpdateCursors();
+    plot_->replot();
+    emit CursorsChanged();
+}
+
+bool TracePlot::Render(QPaintDevice& device, int width, int height, double scale) {
+    QCPPainter painter;
+    if (!painter.begin(&device)) return false;
+    painter.setMode(QCPPainter::pmVectorized);
+    painter.setMode(QCPPainter::pmNoCaching);
+    painter.scale(scale, scale);
+    plot_->toPainter(&painter, width, height);
+    return painter.end();
+}
+
+QPixmap TracePlot::Picture(int width, int height) { return plot_->toPixmap(width, height); }
+
+std::optional<double> TracePlot::TimeAt(const QPoint& position) const {
+    for (QCPAxisRect* rect : rects_)
+        if (rect->rect().contains(position))
+            return rect->axis(QCPAxis::atBottom)->pixelToCoord(position.x());
+    return std::nullopt;
+}
+
+bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != plot_) return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        pressedAt_ = mouse->pos();
+        // Ctrl+drag draws a box to zoom into; a plain drag pans.
+        plot_->setSelectionRectMode(mouse->modifiers() & Qt::ControlModifier ? QCP::srmCustom
+                                                                             : QCP::srmNone);
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            (mouse->pos() - pressedAt_).manhattanLength() <= 3) {
+            // Samples lie on whole ticks, so the cursors do too.
+            if (const auto time = TimeAt(mouse->pos())) {
+                if (mouse->modifiers() & Qt::ShiftModifier) SetCursorB(std::round(*time));
+                else SetCursorA(std::round(*time));
+            }
+        }
+    } else if (event->type() == QEvent::Resize) {
+        // The plots have their new widths only once the plot has laid itself out again.
+        QTimer::singleShot(0, this, [this] {
+            Reduce();
+            plot_->replot();
+        });
+    }
+    return false;
+}
+
+void TracePlot::Rebuild() {
+    plot_->clearItems();
+    plot_->clearGraphs();
+    plot_->plotLayout()->clear();
+    rects_.clear();
+    graphs_.clear();
+    linesA_.clear();
+    linesB_.clear();
+    if (traces_.empty()) {
+        plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, "No trace checked"));
+        plot_->replot();
+        return;
+    }
+    auto* group = new QCPMarginGroup(plot_);
+    for (std::size_t i = 0; i < traces_.size(); ++i) {
+        auto* rect = new QCPAxisRect(plot_);
+        plot_->plotLayout()->addElement(static_cast<int>(i), 0, rect);
+        rect->setRangeDrag(Qt::Horizontal);
+        rect->setRangeZoom(Qt::Horizontal);
+        rect->setMarginGroup(QCP::msLeft | QCP::msRight, group);
+        QCPAxis* x = rect->axis(QCPAxis::atBottom);
+        QCPAxis* y = rect->axis(QCPAxis::atLeft);
+        x->setTickLabels(i + 1 == traces_.size());
+        if (i + 1 == traces_.size()) x->setLabel("time (ticks)");
+        x->setRange(range_.first, range_.second);
+        auto* graph = plot_->addGraph(x, y);
+        graph->setAdaptiveSampling(false);
+        // A step line is all level and upright strokes: without smoothing it looks the same and
+        // draws many times faster.
+        graph->setPen(QPen(kColors[i % std::size(kColors)], 1));
+        graph->setAntialiased(false);
+        connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
+                [this](const QCPRange& r) { OnRangeChanged(r.lower, r.upper); });
+        for (auto* lines : {&linesA_, &linesB_}) {
+            auto* line = new QCPItemStraightLine(plot_);
+            line->setClipAxisRect(rect);
+            line->point1->setAxes(x, y);
+            line->point2->setAxes(x, y);
+            line->setPen(QPen(lines == &linesA_ ? QColor(200, 0, 0) : QColor(0, 0, 200), 1,
+                              lines == &linesA_ ? Qt::SolidLine : Qt::DashLine));
+            lines->push_back(line);
+        }
+        rects_.push_back(rect);
+        graphs_.push_back(graph);
+    }
+    plot_->plotLayout()->setRowSpacing(2);
+    Reduce();
+    UpdateCursors();
+    plot_->replot();
+}
+
+void TracePlot::Reduce() {
+    for (std::size_t i = 0; i < graphs_.size(); ++i) {
+        int columns = rects_[i]->width();
+        if (columns <= 1) columns = std::max(plot_->width(), 1);
+        const std::vector<PlotPoint> points =
+            ReduceSteps(*traces_[i], {range_.first, range_.second, columns});
+        QVector<QCPGraphData> line;
+        line.reserve(static_cast<qsizetype>(points.size()));
+        for (const PlotPoint& p : points) line.append(QCPGraphData(p.time, p.value));
+        graphs_[i]->data()->set(line, true);
+        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(points));
+    }
+}
+
+void TracePlot::UpdateCursors() {
+    for (std::size_t i = 0; i < rects_.size(); ++i) {
+        for (auto [lines, time] : {std::pair{&linesA_, cursorA_}, std::pair{&linesB_, cursorB_}}) {
+            QCPItemStraightLine* line = (*lines)[i];
+            line->setVisible(time.has_value());
+            if (!time) continue;
+            line->point1->setCoords(*time, 0);
+            line->point2->setCoords(*time, 1);
+        }
+        QString label = QString::fromStdString(traces_[i]->name);
+        if (cursorA_) {
+            const auto value = ValueAt(traces_[i]->samples, *cursorA_);
+            label += " = " + (value ? QString::number(*value, 'g', 6) : QString("-"));
+        }
+        rects_[i]->axis(QCPAxis::atLeft)->setLabel(label);
+    }
+}
+
+void TracePlot::OnRangeChanged(double first, double last) {
+    if (settingRange_) return;
+    settingRange_ = true;
+    range_ = {first, last};
+    for (QCPAxisRect* rect : rects_) rect->axis(QCPAxis::atBottom)->setRange(first, last);
+    Reduce();
+    plot_->replot();
+    settingRange_ = false;
+    emit RangeChanged(first, last);
+}
+
+}  // namespace QN::tracer

@@ -1,0 +1,80 @@
+#pragma once
+
+// The checked traces as step lines stacked on one shared time axis, drawn by QCustomPlot from
+// each trace's points reduced to the plot's pixel columns: a replot costs what the pixels cost,
+// whatever the number of samples. Two time cursors: A (a click) and B (Shift+click); each plot
+// names its trace and the value at cursor A.
+
+#include "tools/tracer/core/trace_set.h"
+
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QCustomPlot;
+class QCPAxisRect;
+class QCPGraph;
+class QCPItemStraightLine;
+class QPaintDevice;
+class QPixmap;
+
+namespace QN::tracer {
+
+class TracePlot : public QWidget {
+    Q_OBJECT
+public:
+    explicit TracePlot(QWidget* parent = nullptr);
+
+    // The traces to show, top to bottom; each must outlive the plot's use of it (until the next
+    // SetTraces). The time range stays.
+    void SetTraces(const std::vector<const Trace*>& traces);
+
+    // The shown span of time.
+    std::pair<double, double> Range() const;
+    void SetRange(double first, double last);
+    // The whole time of the shown traces.
+    void FitAll();
+    // Halves (factor 0.5) or doubles (2) the shown span about its middle.
+    void Zoom(double factor);
+
+    std::optional<double> CursorA() const { return cursorA_; }
+    std::optional<double> CursorB() const { return cursorB_; }
+    void SetCursorA(std::optional<double> time);
+    void SetCursorB(std::optional<double> time);
+
+    // Draws the plot laid out at width x height onto a device (a picture, a printer), scaled by
+    // scale; false when the device cannot be painted on.
+    bool Render(QPaintDevice& device, int width, int height, double scale = 1);
+    QPixmap Picture(int width, int height);
+
+    QCustomPlot* Plot() const { return plot_; }
+    // The time at a point of the plot widget; none outside the plots.
+    std::optional<double> TimeAt(const QPoint& position) const;
+
+signals:
+    void RangeChanged(double first, double last);
+    void CursorsChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Rebuild();
+    void Reduce();
+    void UpdateCursors();
+    void OnRangeChanged(double first, double last);
+
+    QCustomPlot* plot_;
+    std::vector<const Trace*> traces_;
+    std::vector<QCPAxisRect*> rects_;
+    std::vector<QCPGraph*> graphs_;
+    std::vector<QCPItemStraightLine*> linesA_, linesB_;
+    std::optional<double> cursorA_, cursorB_;
+    std::pair<double, double> range_{0, 1};
+    bool settingRange_ = false;
+    QPoint pressedAt_;
+};
+
+}  // namespace QN::tracer

@@ -1,0 +1,93 @@
+#pragma once
+
+// The viewer's main window: the file's traces in a list (name, sample count, first and last time,
+// lowest and highest value; checked ones are plotted), the stacked plots with their cursors, and
+// the samples of the selected trace in step with cursor A. The file is watched: when it is
+// rewritten the window reloads it, keeping the checked traces, the time range and the cursors; a
+// file caught while it is being written is tried again before it is called damaged.
+
+#include "tools/tracer/core/trace_set.h"
+
+#include <QFileSystemWatcher>
+#include <QMainWindow>
+#include <QTimer>
+
+#include <string>
+
+class QLabel;
+class QMenu;
+class QTableView;
+class QTreeWidget;
+
+namespace QN::tracer {
+
+class SampleTableModel;
+class TracePlot;
+
+class TracerWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TracerWindow(QWidget* parent = nullptr);
+    ~TracerWindow() override;
+
+    // Opens a trace file; a file that cannot be read is said in a message, and the one shown
+    // stays. Checks every trace of a file with up to twenty traces, else none.
+    bool OpenFile(const std::string& path);
+    // Reads the file again now (the watcher does this by itself).
+    void Reload();
+
+    const std::string& File() const { return file_; }
+    const TraceSet& Traces() const { return set_; }
+    std::vector<std::string> CheckedTraces() const;
+    void SetChecked(const std::string& name, bool checked);
+    // Makes the trace the one whose samples the table lists.
+    void SelectTrace(const std::string& name);
+
+    // The checked traces as CSV or VCD, the plot as a picture by the file's suffix (.png, .svg,
+    // .pdf), the plot printed through the printer seam. false (and a message) when it failed.
+    bool ExportCsv(const std::string& path);
+    bool ExportVcd(const std::string& path);
+    bool ExportPicture(const std::string& path);
+    bool Print();
+
+    TracePlot* Plot() const { return plot_; }
+    QTreeWidget* TraceList() const { return list_; }
+    QTableView* SampleTable() const { return table_; }
+    QLabel* CursorLabel() const { return cursorLabel_; }
+    // The recent files, newest first.
+    std::vector<std::string> RecentFiles() const;
+
+    // How often and how long apart a file that cannot be read is tried again after it changed.
+    static constexpr int kRetries = 10;
+    static constexpr int kRetryMs = 300;
+
+private:
+    void BuildMenus();
+    void FillList();
+    void ShowChecked();
+    void UpdateCursorTexts();
+    void FileChanged();
+    void Watch();
+    void RememberRecent(const std::string& path);
+    void FillRecentMenu();
+    void Message(const std::string& text);
+    std::vector<const Trace*> CheckedTracePointers() const;
+    std::string AskSaveFile(const std::string& title, const std::string& filter,
+                            const std::string& suffix);
+
+    TraceSet set_;
+    std::string file_;
+    std::string loadedStamp_;  // what the file's status said when it was read
+    QTreeWidget* list_;
+    TracePlot* plot_;
+    QTableView* table_;
+    SampleTableModel* model_;
+    QLabel* cursorLabel_;
+    QMenu* recentMenu_ = nullptr;
+    QFileSystemWatcher watcher_;
+    QTimer reloadTimer_;
+    int retriesLeft_ = 0;
+    bool filling_ = false;
+};
+
+}  // namespace QN::tracer
