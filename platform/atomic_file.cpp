@@ -23,6 +23,12 @@ namespace QN::platform {
 namespace {
 
 constexpr std::string_view kJournalSuffix = ".~journal";
+
+// The system's error of the last write of this thread that failed, for its message.
+thread_local int lastWriteError = 0;
+
+// Keeps errno as the failing call left it, before a cleanup call can change it.
+void NoteWriteError() { lastWriteError = errno; }
 constexpr std::string_view kJournalMagic = "orn-file-set-1";
 constexpr std::string_view kJournalEnd = "end";
 
@@ -50,6 +56,7 @@ bool WriteAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            NoteWriteError();
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -59,9 +66,17 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool SyncPath(const std::string& path, int flags = O_RDONLY) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        NoteWriteError();
+        return false;
+    }
     const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+    if (!synced) NoteWriteError();
+    if (::close(fd) != 0) {
+        NoteWriteError();
+        return false;
+    }
+    return synced;
 }
 
 // A rename or removal is durable only once the folder that holds the name is flushed.
@@ -143,8 +158,10 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
 bool RollForward(const std::vector<StagedFile>& files) {
     bool ok = true;
     for (const StagedFile& file : files) {
-        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT)
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) {
+            NoteWriteError();
             ok = false;
+        }
     }
     return ok;
 }
@@ -171,15 +188,22 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 // StageFile; the temporary file gets mode when given, else the permissions of an existing target.
 std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
                                         std::optional<mode_t> mode) {
+    lastWriteError = 0;
     std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(path, attempt);
         // 0666 so that the umask decides the mode, as for any file the user's programs create.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return std::nullopt;
+        if (fd < 0 && errno != EEXIST) {
+            NoteWriteError();
+            return std::nullopt;
+        }
     }
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) {
+        NoteWriteError();
+        return std::nullopt;
+    }
 
     // A rewritten file keeps the permissions the user gave it.
     struct stat existing {};
@@ -187,7 +211,9 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
     else if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
 
     const bool written = WriteAll(fd, bytes);
-    if (::close(fd) != 0 || !written) {
+    const bool closed = ::close(fd) == 0;
+    if (!closed) NoteWriteError();
+    if (!closed || !written) {
         ::unlink(temporary.c_str());
         return std::nullopt;
     }
@@ -196,9 +222,10 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
 
 // Flushes a staged file and renames it over its target; the temporary file is gone either way.
 bool PutInPlace(const StagedFile& staged) {
-    if (SyncPath(staged.temporary) &&
-        ::rename(staged.temporary.c_str(), staged.target.c_str()) == 0)
-        return true;
+    if (SyncPath(staged.temporary)) {
+        if (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
+        NoteWriteError();
+    }
     ::unlink(staged.temporary.c_str());
     return false;
 }
@@ -251,6 +278,12 @@ void ReleaseInBackground(std::vector<int> held) {
 }
 
 }  // namespace
+
+std::string WriteFailureText(const std::string& path) {
+    std::string text = "Failed to write " + path;
+    if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
+    return text;
+}
 
 void FinishReleases() {
     for (long held; (held = releasing.load()) > 0;) releasing.wait(held);
@@ -305,12 +338,14 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
 }
 
 bool FileSet::Commit() {
+    lastWriteError = 0;
     const std::string folder = FolderOf(journal_);
     // A folder in a target's place is the one thing that makes a rename fail where creating the
     // temporary file did not: found now, it costs nothing.
     for (const StagedFile& file : staged_) {
         struct stat target {};
         if (::stat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
+            lastWriteError = EISDIR;
             failed_ = file.target;
             Discard();
             return false;

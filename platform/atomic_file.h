@@ -71,6 +71,10 @@ private:
     std::string failed_;
 };
 
+// "Failed to write " + path, followed by the system's reason for the last failed write of this
+// thread ("No such file or directory", "Read-only file system", "Permission denied").
+std::string WriteFailureText(const std::string& path);
+
 // A commit lets the old versions of the files it replaced go in the background (freeing their
 // space can cost more than the commit). Waits until every commit so far has let them go.
 void FinishReleases();

@@ -8,6 +8,7 @@
 #include "designer/codegen/user_code.h"
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
+#include "platform/atomic_file.h"
 #include "platform/text_file.h"
 #include "util/paths.h"
 
@@ -31,12 +32,12 @@ bool SaveGenerated(const std::string& path, const std::string& text, bool force,
     }
     if (files == nullptr) {
         if (!platform::WriteTextFileAtomically(path, text))
-            throw QN::Exception("Failed to write " + path);
+            throw QN::Exception(QN::platform::WriteFailureText(path));
         storedTime = util::GetLastWriteTime(path);
         return true;
     }
     const platform::StagedFile* staged = files->Stage(path, platform::ToCrlf(text));
-    if (staged == nullptr) throw QN::Exception("Failed to write " + path);
+    if (staged == nullptr) throw QN::Exception(QN::platform::WriteFailureText(path));
     storedTime = util::GetLastWriteTime(staged->temporary);
     return true;
 }

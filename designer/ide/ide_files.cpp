@@ -9,6 +9,7 @@
 #include "designer/ide/vcxproj_test_writer.h"
 #include "designer/model/orn_designer_common.h"
 #include "platform/exception.h"
+#include "platform/atomic_file.h"
 #include "platform/text_file.h"
 
 namespace QN::Designer {
@@ -20,7 +21,7 @@ void Save(const IdeContext& context, const std::string& fileName, const std::str
     if (context.directory.empty()) return;
     const std::string path = context.directory + fileName;
     if (!QN::platform::WriteTextFileAtomically(path, text))
-        throw QN::Exception("Failed to write " + path);
+        throw QN::Exception(QN::platform::WriteFailureText(path));
 }
 
 }  // namespace

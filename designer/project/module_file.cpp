@@ -95,7 +95,7 @@ std::string ModuleFileBytes(const Module& module) {
 
 void WriteModuleFile(const std::string& file, const Module& module) {
     if (!platform::WriteFileAtomically(file, ModuleFileBytes(module)))
-        throw Exception("Failed to write " + file);
+        throw Exception(platform::WriteFailureText(file));
 }
 
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {

@@ -2,6 +2,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "platform/exception.h"
+#include "platform/atomic_file.h"
 #include "platform/text_file.h"
 #include "util/identity.h"
 
@@ -59,7 +60,7 @@ std::string ProjectHeaderText(const Project& project, long dayNumber) {
 void Project::WriteHeader() const {
     const std::string file = directory + name + ".h";
     if (!platform::WriteTextFileAtomically(file, ProjectHeaderText(*this, TodayDayNumber())))
-        throw Exception("Failed to write " + file);
+        throw Exception(platform::WriteFailureText(file));
 }
 
 }  // namespace QN::Designer

@@ -34,7 +34,7 @@ void CheckModuleNames(const Project& project) {
 }
 
 void Stage(platform::FileSet& files, const std::string& path, std::string_view bytes) {
-    if (files.Stage(path, bytes) == nullptr) throw Exception("Failed to write " + path);
+    if (files.Stage(path, bytes) == nullptr) throw Exception(platform::WriteFailureText(path));
 }
 
 std::string ProjectFileBytes(const Project& project, const std::vector<std::string>& names) {
@@ -71,9 +71,8 @@ void Project::Save() {
               platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
         Stage(files, GetFileName(), ProjectFileBytes(*this, names));
         if (!files.Commit())
-            throw Exception("Failed to write " + (files.FailedPath() == GetJournalFileName()
-                                                      ? GetFileName()
-                                                      : files.FailedPath()));
+            throw Exception(platform::WriteFailureText(
+                files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
     } catch (...) {
         for (std::size_t i = 0; i < modules.size(); ++i)
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];

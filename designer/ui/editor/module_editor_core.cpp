@@ -69,9 +69,12 @@ void ModuleEditorCore::SnapMouse(int x, int y) {
 
 std::string ModuleEditorCore::MouseStateText() const { return Editor::MouseStateText(MouseState); }
 
+bool ModuleEditorCore::RightButtonEndsWire() const {
+    return MouseState == MouseState::InsertWire && !WirePoints.empty();
+}
+
 void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
-    if (button == MouseButton::Right && MouseState == MouseState::InsertWire && !WirePoints.empty())
-        CommitWire();
+    if (button == MouseButton::Right && RightButtonEndsWire()) CommitWire();
     if (button != MouseButton::Left) return;
     SnapMouse(x, y);
     switch (MouseState) {
@@ -148,10 +151,14 @@ void ModuleEditorCore::CommitWire() {
 void ModuleEditorCore::MouseMove(int x, int y) {
     const IPoint old = ModelPoint;
     SnapMouse(x, y);
-    Module* m = PrunedModule();
+    PrunedModule();  // a drag moves only what the module still holds
     if (MouseState == MouseState::Drag) MoveSelection(ModelPoint - old);
     if (MouseState != MouseState::Arrow) host_.InvalidateView();
-    if (m != nullptr && ModelPoint != old) host_.SetStatus(2, HitText(*m, ModelPoint));
+    ShowStatus();
+}
+
+void ModuleEditorCore::ShowStatus() {
+    if (Module* m = PrunedModule()) host_.SetStatus(2, HitText(*m, ModelPoint));
     host_.SetStatus(3, SelectionText());
 }
 
@@ -190,6 +197,7 @@ void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
         host_.DesignTreeChange();
         host_.InvalidateView();
     }
+    ShowStatus();
 }
 
 void ModuleEditorCore::SelectInRectangle(bool ctrl) {

@@ -53,6 +53,8 @@ public:
 
     void MouseDown(MouseButton button, bool ctrl, int x, int y);
     void MouseMove(int x, int y);
+    // A right button pressed now commits the collected wire (and does nothing else).
+    bool RightButtonEndsWire() const;
     void MouseUp(MouseButton button, bool ctrl, int x, int y);
     // Key presses and releases (virtual-key codes); true when the editor used the key.
     bool HandleKey(int key);
@@ -75,6 +77,10 @@ public:
     // the tool preview.
     void DrawOverlay(Canvas* canvas);
     void DrawSelection(Canvas* canvas);
+    // Status-bar panels 2 (what lies under the mouse) and 3 (the selection) as the diagram and
+    // the selection are now: after a rubber band, a delete or an edit elsewhere as well as after
+    // a mouse move.
+    void ShowStatus();
     // Status-bar panel 2 text for a model point: what lies there, "" for nothing.
     static std::string HitText(Designer::Module& m, const Designer::IPoint& p);
     std::string SelectionText() const;

@@ -423,6 +423,13 @@ void TMainForm::ConnectHandlers() {
                 if (QTreeWidgetItem* node = DesignTree->itemAt(at)) SelectNode(node);
             }));
 
+    // The application becoming active, not the window: the window is activated again each
+    // time one of the program's own dialogs closes, and nothing outside changed meanwhile.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this,
+            Guarded([this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive && !IsBusy()) ApplicationEvents1Activate(this);
+            }));
+
     connect(PropertyList, &ValueListEditor::EditButtonClick, this,
             Guarded([this] { PropertyListEditButtonClick(PropertyList); }));
     connect(PropertyList, &ValueListEditor::StringsChange, this,
@@ -461,43 +468,67 @@ std::string TMainForm::PanelText(int panel) const {
 
 // --- Life cycle ---------------------------------------------------------------------------
 
-// The stored bounds are the outer frame; a value that no longer fits the screens (another
-// monitor, a smaller resolution) is brought back onto the available area.
+namespace {
+
+QN::ui::WindowBounds BoundsOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// The frame the window manager draws around the window: none before it has framed it.
+QN::ui::FrameMargins MarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+// The stored bounds are the outer frame. The window's own area is what the program sets, and
+// the window manager adds its frame only after the window is shown: so the window first takes
+// the outer bounds as its own, and once the frame is there, the area inside it.
 void TMainForm::RestorePosition() {
     std::string text;
     QN::util::ReadRegistryValue(SettingPath("position"), text);
-    const QRect frame = frameGeometry();
-    const QN::ui::WindowBounds current{frame.x(), frame.y(), frame.width(), frame.height()};
-    const auto bounds = QN::ui::ParsePosition(text, current);
-    if (!bounds) return;
-    QN::ui::WindowBounds b = *bounds;
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->availableVirtualGeometry();
-        b = QN::ui::ClampToArea(b, {area.x(), area.y(), area.width(), area.height()});
-    }
-    // The frame's size is known once the window is shown; showEvent finishes the sizing.
-    move(b.left, b.top);
-    resize(b.width, b.height);
-    restoredOuterSize_ = QSize(b.width, b.height);
+    QN::ui::WindowBounds area{0, 0, 1 << 20, 1 << 20};
+    if (const QScreen* screen = QApplication::primaryScreen())
+        area = BoundsOf(screen->availableVirtualGeometry());
+    const QN::ui::WindowBounds outer = QN::ui::StartBounds(text, BoundsOf(frameGeometry()), area);
+    setGeometry(outer.left, outer.top, outer.width, outer.height);
+    restoredOuter_ = outer;
+}
+
+void TMainForm::FitRestoredBounds() {
+    if (!restoredOuter_) return;
+    const QN::ui::FrameMargins margins = MarginsOf(*this);
+    if (margins.None()) return;
+    const QN::ui::WindowBounds inner = QN::ui::InnerBounds(*restoredOuter_, margins);
+    restoredOuter_.reset();
+    setGeometry(inner.left, inner.top, inner.width, inner.height);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (restoredOuterSize_.isEmpty()) return;
-    const QSize extra = frameGeometry().size() - size();
-    resize(restoredOuterSize_ - extra);
-    restoredOuterSize_ = QSize();
+    if (!restoredOuter_) return;
+    QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
+    // A window manager that draws no frame sends nothing to wait for.
+    QTimer::singleShot(3000, this, [this] { restoredOuter_.reset(); });
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    // The frame arrives with a move or a resize of the window.
+    if (restoredOuter_ && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !MarginsOf(*this).None())
+        QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
+    return result;
 }
 
 void TMainForm::WritePosition() {
-    QRect frame = frameGeometry();
-    if (isMaximized() || isMinimized() || isFullScreen()) {
-        const QSize extra = frameGeometry().size() - geometry().size();
-        frame = QRect(normalGeometry().topLeft(), normalGeometry().size() + extra);
-    }
+    const QRect inner =
+        isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
     QN::util::WriteRegistryValue(
         SettingPath("position"),
-        QN::ui::FormatPosition({frame.x(), frame.y(), frame.width(), frame.height()}), true);
+        QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))), true);
 }
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {

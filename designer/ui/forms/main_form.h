@@ -6,10 +6,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "designer/model/module_class.h"
+#include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/command_states.h"
 #include "designer/ui/logic/property_page.h"
 
@@ -180,6 +182,8 @@ public:
     void ProjectSaveAsBtnClick(QObject* Sender);
     // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
     bool SaveProject();
+    // Saves and returns "" or, when the save failed, the text of its failure box.
+    std::string TrySaveProject();
 
     // --- Module commands
     void NewModuleBtnClick(QObject* Sender);
@@ -277,8 +281,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateComponents();
@@ -292,6 +296,9 @@ private:
     void ConnectHandlers();
     void RestorePosition();
     void WritePosition();
+    // Sets the window's own area so that, with the frame it has now, the outer bounds are the
+    // restored ones; done once a frame is there.
+    void FitRestoredBounds();
     // Asks whether to save a modified project before it is replaced; false when the caller must
     // stop (Cancel, or a save that did not happen).
     bool SaveBeforeReplacing();
@@ -311,7 +318,8 @@ private:
 
     bool modified_ = false;
     int busy_ = 0;
-    QSize restoredOuterSize_;  // the outer size "position" asked for, until the frame is known
+    // The outer bounds the start asked for, until the window manager's frame is known.
+    std::optional<QN::ui::WindowBounds> restoredOuter_;
 };
 
 extern TMainForm* MainForm;

@@ -154,6 +154,9 @@ void TMainForm::MainTimerTimer(QObject*) {
     if (TModuleForm* editor = ActiveModuleForm()) {
         SetPanelText(0, QN::ui::MousePositionText(editor->SnapPoint.x, editor->SnapPoint.y));
         SetPanelText(1, editor->MouseStateText());
+        // A selection or a diagram changed without a mouse move (a delete key, a command of
+        // this window) shows at the next tick too.
+        editor->ShowStatus();
         editor->UpdateToolbar();
     }
     ApplyCommandStates(QN::ui::EnabledCommands(ReadWindowState()));
@@ -202,16 +205,6 @@ void TMainForm::ApplicationEvents1Activate(QObject*) {
         editor->ShowSourceCode();
     }
     QN::ui::Dialogs().ShowMessage("", "Modules were updated");
-}
-
-bool TMainForm::event(QEvent* event) {
-    const bool result = QMainWindow::event(event);
-    // The window becoming active stands for the application becoming active: the designer has
-    // one main window, and its dialogs are modal over it.
-    if (event->type() == QEvent::WindowActivate && !IsBusy()) {
-        QN::ui::Guard([this] { ApplicationEvents1Activate(this); });
-    }
-    return result;
 }
 
 void TMainForm::ModulePopupMenuPopup(QObject*) {

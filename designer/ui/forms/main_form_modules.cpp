@@ -46,7 +46,10 @@ bool CopyBeside(const std::string& from, const std::string& projectDir,
     std::error_code ec;
     if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
     copied.push_back(to);
-    return true;
+    // The copy keeps the file's time, as the system's copy does: the module file records that
+    // time, and a copy stamped now would look like an edit made outside the designer.
+    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
+    return !ec;
 }
 
 }  // namespace
@@ -106,6 +109,9 @@ void TMainForm::OpenModuleBtnClick(QObject*) {
             QN::ui::Dialogs().ShowError("Failed to copy: " + failed);
             continue;
         }
+        // Its user code is in the header and source beside the project; the next save writes
+        // them from the module, so the module must hold it now.
+        if (Module* module = GetProject().FindModule(name)) module->TakeUserCode(dir, warnings);
         ShowWarnings(warnings);
         if (Module* module = GetProject().FindModule(name)) {
             AddTreeModuleNode(*module, true);

@@ -154,25 +154,42 @@ bool TMainForm::SaveAs() {
     options.initialDirectory = GetProject().directory;
     const std::string file = QN::ui::Dialogs().SaveFile(options);
     if (file.empty()) return false;
-    GetProject().SetPath(file);
+    Project& project = GetProject();
+    const std::string oldName = project.name;
+    const std::string oldDirectory = project.directory;
+    project.SetPath(file);
+    const std::string failure = TrySaveProject();
+    if (!failure.empty()) {
+        // Nothing was written there: the project stays where it was, and unsaved, so that the
+        // next save asks again instead of finding nothing to do. Put back before the box, which
+        // lets the window's timer draw the caption.
+        project.name = oldName;
+        project.directory = oldDirectory;
+        SetModified(true);
+    }
     // The node shows the name the project now has, by the same rule that named it.
     if (QTreeWidgetItem* node = ProjectNode())
-        node->setText(0, QString::fromStdString(GetProject().name));
-    const bool saved = SaveProject();
+        node->setText(0, QString::fromStdString(project.name));
+    if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
     DesignTreeChange(DesignTree, SelectedNode());
-    return saved;
+    return failure.empty();
 }
 
 bool TMainForm::SaveProject() {
+    const std::string failure = TrySaveProject();
+    if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
+    return failure.empty();
+}
+
+std::string TMainForm::TrySaveProject() {
     try {
         GetProject().Save();
         QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
         SetModified(false);
-        return true;
+        return std::string();
     } catch (const QN::Exception& e) {
-        QN::ui::Dialogs().ShowError("File Save - Failed: " + e.Message());
+        return "File Save - Failed: " + e.Message();
     } catch (...) {
-        QN::ui::Dialogs().ShowError("File Save - Failed: 1468");
+        return "File Save - Failed: 1468";
     }
-    return false;
 }

@@ -114,6 +114,13 @@ public:
             if (QTreeWidgetItem* button = form_.FindPaletteItem(ui::kCurrentProjectCategory, from))
                 button->setText(0, Q(to));
         }
+        if (effects.paletteButton) {
+            const auto& [module, shown] = *effects.paletteButton;
+            const char* category = ui::kCurrentProjectCategory;
+            if (!shown) form_.DeletePaletteButton(category, module);
+            else if (form_.FindPaletteItem(category, module) == nullptr)
+                form_.AddPaletteButton(category, module);
+        }
         if (effects.modified) form_.SetModified(true);
         if (effects.showSourceInOpenEditors)
             for (TModuleForm* editor : form_.ModuleForms()) editor->ShowSourceCode();

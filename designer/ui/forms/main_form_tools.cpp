@@ -14,6 +14,7 @@
 #include "designer/ui/forms/print_dialog.h"
 #include "designer/build/build_commands.h"
 #include "designer/ui/logic/build_run.h"
+#include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/logic/export_package.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/show_log_file.h"
@@ -113,7 +114,7 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
         return;
     }
     if (!QN::ui::Shell().OpenDocument(QN::util::CombinePath(file, project.directory)))
-        QN::ui::Dialogs().ShowMessage("", "Windows cannot start " + file);
+        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(file));
 }
 
 void TMainForm::BuildBtnClick(QObject*) {
@@ -132,6 +133,9 @@ void TMainForm::BuildBtnClick(QObject*) {
     if (!Started()) return;
     MemoForm->LockOptions();
     WorkScope work;
+    // The cause first: the compiler's errors about such a port do not name it.
+    for (const std::string& line : QN::ui::PortsWithoutDataType(project))
+        MemoForm->AppendLine(line);
     QN::platform::ProcessMessages();
     const int kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();
@@ -211,7 +215,8 @@ void TMainForm::LogBtnClick(QObject*) {
     const QN::ui::ShowLogFileStep step =
         QN::ui::ShowLogFileFor(CurrentModule(), GetProject().directory);
     if (!step.message.empty()) QN::ui::Dialogs().ShowMessage("", step.message);
-    if (!step.openPath.empty()) QN::ui::Shell().OpenDocument(step.openPath);
+    if (!step.openPath.empty() && !QN::ui::Shell().OpenDocument(step.openPath))
+        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(step.openPath));
 }
 
 void TMainForm::Packages1Click(QObject*) {

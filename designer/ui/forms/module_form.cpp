@@ -487,6 +487,7 @@ void TModuleForm::UpdateToolbar() {
 void TModuleForm::SelectArrowTool() { core_->SelectArrowTool(); }
 void TModuleForm::ClearSelection() { core_->ClearSelection(); }
 std::string TModuleForm::MouseStateText() const { return core_->MouseStateText(); }
+void TModuleForm::ShowStatus() { core_->ShowStatus(); }
 
 void TModuleForm::ArrowBtnClick() { core_->ArrowBtnClick(); }
 void TModuleForm::ButtonNewInPort() { core_->SelectTool(QN::Editor::MouseState::InsertInPort); }

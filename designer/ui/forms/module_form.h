@@ -70,6 +70,8 @@ public:
     void SelectArrowTool();
     void ClearSelection();
     std::string MouseStateText() const;
+    // Status-bar panels 2 and 3 from the diagram and selection as they are now.
+    void ShowStatus();
 
     // The cached diagram picture: rebuilt on the draw timer's tick when dirty, freed when the
     // user leaves the page.

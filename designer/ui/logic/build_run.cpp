@@ -42,4 +42,23 @@ void RunBuildCommand(const Designer::Project& project, int kind,
         out.AppendLine(failure);
 }
 
+std::vector<std::string> PortsWithoutDataType(const Designer::Project& project) {
+    std::vector<std::string> lines;
+    const auto blank = [](const std::string& type) {
+        return type.find_first_not_of(" \t") == std::string::npos;
+    };
+    for (const Designer::Module& m : project.modules) {
+        if (Designer::IsPackageModule(m.name)) continue;
+        const auto check = [&](const auto& ports) {
+            for (const auto& port : ports)
+                if (blank(port.dataType))
+                    lines.push_back(m.name + ": port " + port.name + " has no data type");
+        };
+        check(m.inPorts);
+        check(m.outPorts);
+        check(m.gPorts);
+    }
+    return lines;
+}
+
 }  // namespace QN::ui

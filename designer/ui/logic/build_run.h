@@ -13,6 +13,11 @@ namespace QN::ui {
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or
 // else an empty line and what msbuild wrote, followed by a line when msbuild could not be found,
 // failed, or was ended by a Cancel (which ends its whole process group).
+// One line per port of the project's own modules whose data type is empty or blank, in module
+// and port order ("module1: port in1 has no data type"): such a port becomes a template without
+// an argument, and the compiler's errors about it do not name the port.
+std::vector<std::string> PortsWithoutDataType(const Designer::Project& project);
+
 void RunBuildCommand(const Designer::Project& project, int kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out);

@@ -35,6 +35,21 @@ WindowBounds ClampToArea(const WindowBounds& b, const WindowBounds& area) {
     return r;
 }
 
+WindowBounds StartBounds(const std::string& stored, const WindowBounds& defaults,
+                         const WindowBounds& area) {
+    return ClampToArea(ParsePosition(stored, defaults).value_or(defaults), area);
+}
+
+WindowBounds InnerBounds(const WindowBounds& outer, const FrameMargins& m) {
+    return {outer.left + m.left, outer.top + m.top, std::max(1, outer.width - m.left - m.right),
+            std::max(1, outer.height - m.top - m.bottom)};
+}
+
+WindowBounds OuterBounds(const WindowBounds& inner, const FrameMargins& m) {
+    return {inner.left - m.left, inner.top - m.top, inner.width + m.left + m.right,
+            inner.height + m.top + m.bottom};
+}
+
 std::string ChooseHelpTarget(const std::string& helpFileSetting, const std::string& exeDirectory,
                              const std::function<bool(const std::string&)>& fileExists) {
     if (helpFileSetting == "local") {

@@ -24,6 +24,24 @@ std::optional<WindowBounds> ParsePosition(const std::string& text, const WindowB
 // The bounds moved and shrunk so that they lie inside the available area.
 WindowBounds ClampToArea(const WindowBounds& bounds, const WindowBounds& area);
 
+// What the window manager adds around the window's own area, on each side.
+struct FrameMargins {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool None() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
+};
+// The outer bounds the window starts with: the stored "position" read over the default
+// bounds, brought inside the available area (a default made for one screen can be taller
+// than another, or than the same screen at a larger scale factor).
+WindowBounds StartBounds(const std::string& stored, const WindowBounds& defaults,
+                         const WindowBounds& area);
+// The window's own area that the frame turns into outer, and back: what is set at the start
+// is what was stored at the end, whatever frame the window manager draws.
+WindowBounds InnerBounds(const WindowBounds& outer, const FrameMargins& margins);
+WindowBounds OuterBounds(const WindowBounds& inner, const FrameMargins& margins);
+
 // Where the Home page's help comes from: with "HelpFile" exactly "local", the first existing of
 // Help/help.html and Help/help.mht in the program's folder; otherwise the online page.
 inline constexpr const char* kOnlineHelpAddress = "https://orn-designer.org/help/";

@@ -8,6 +8,11 @@ namespace QN::ui {
 // The title of every box the designer shows, as the application's title reads.
 inline constexpr const char* kApplicationTitle = "ORN Designer 2.0";
 
+// The desktop could not open file: no program is set up for its type.
+inline std::string NoProgramToOpen(const std::string& file) {
+    return "No program is set up to open " + file;
+}
+
 // "Project Files (*.orn)|*.orn|All Files (*)|*" becomes "Project Files (*.orn);;All Files (*)": a
 // description that does not already name its patterns in parentheses gets them appended, and
 // several patterns separated by ";" are separated by blanks.

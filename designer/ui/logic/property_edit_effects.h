@@ -32,6 +32,9 @@ struct EditEffects {
     std::optional<std::string> pageCaption;  // new caption of the active module page
     // old -> new caption of the button under "Current Project".
     std::optional<std::pair<std::string, std::string>> paletteRename;
+    // A module's button under "Current Project": the module's name, and whether it has one (a
+    // test module is offered for no instance).
+    std::optional<std::pair<std::string, bool>> paletteButton;
     // old -> new text of every node in the selected node's folder that reads old.
     std::optional<std::pair<std::string, std::string>> folderNodesRename;
     std::vector<std::string> refreshFolders;  // tree folders of the current module to rebuild

@@ -54,6 +54,7 @@ EditEffects Test(Designer::Module& module, bool test) {
     module.test = test;
     EditEffects effects = Changed();
     effects.nodeImage = test ? kTestModuleImage : kModuleImage;
+    effects.paletteButton = std::make_pair(module.name, !test);
     if (!test) {
         // A module that is no longer a test module runs nothing to trace or log into.
         module.traceFile.clear();

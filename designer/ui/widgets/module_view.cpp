@@ -121,7 +121,19 @@ void ModuleDiagramView::paintEvent(QPaintEvent* event) {
 
 void ModuleDiagramView::mousePressEvent(QMouseEvent* e) {
     const QPoint p = e->position().toPoint();
+    // The right button that ends a wire does only that: the popup menu the same press asks
+    // for is not shown.
+    endsWire_ = e->button() == Qt::RightButton && core_.RightButtonEndsWire();
     QN::ui::Guard([&] { core_.MouseDown(ButtonOf(e->button()), CtrlHeld(e), p.x(), p.y()); });
+}
+
+bool ModuleDiagramView::event(QEvent* e) {
+    if (e->type() == QEvent::ContextMenu && endsWire_) {
+        endsWire_ = false;
+        e->accept();
+        return true;
+    }
+    return QWidget::event(e);
 }
 
 void ModuleDiagramView::mouseMoveEvent(QMouseEvent* e) {

@@ -46,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -59,6 +60,7 @@ private:
     ModuleLookup module_;
     QImage cache_;
     QRect cacheRect_;
+    bool endsWire_ = false;  // the last press was a right button that ended a wire
 };
 
 // The picture the view caches: grid and module (when not null) over the part r of the view, drawn

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -76,9 +78,30 @@ public:
     int ExecModal(QDialog& dialog) override { return dialog.exec(); }
 };
 
+bool HasProgramFor(const QString& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
+    for (const QString& name : QStringList{type.name()} + type.allAncestors()) {
+        QProcess query;
+        query.start("xdg-mime", {"query", "default", name});
+        if (!query.waitForFinished(3000)) {
+            query.kill();
+            query.waitForFinished();
+            return false;
+        }
+        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+            !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 class QtShell : public IShell {
 public:
+    // The desktop's opener starts and returns at once, and reports no program for the file's
+    // type only to its own error output; so the desktop's choice for the type (or for a type it
+    // derives from, as text/plain for a log) is asked first.
     bool OpenDocument(const std::string& path) override {
+        if (!HasProgramFor(Q(path))) return false;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
     }
     bool OpenUrl(const std::string& url) override {

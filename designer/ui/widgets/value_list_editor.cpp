@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -17,6 +18,12 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
+// The keys that end an edit: the item view commits and closes the editor for them.
+bool EndsEdit(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab ||
+           key == Qt::Key_Backtab || key == Qt::Key_Escape;
+}
+
 // Offers every typed character to the grid's KeyPress before the editor sees it.
 class KeyPressFilter : public QObject {
 public:
@@ -25,12 +32,11 @@ public:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // Enter is reported once its own key event is over (see ValueListDelegate).
+        if (EndsEdit(keyEvent->key())) return false;
         char key = 0;
-        if (keyEvent->key() == Qt::Key_Return || keyEvent->key() == Qt::Key_Enter) {
-            key = 13;
-        } else if (keyEvent->text().size() == 1 && keyEvent->text()[0].unicode() < 128) {
+        if (keyEvent->text().size() == 1 && keyEvent->text()[0].unicode() < 128)
             key = static_cast<char>(keyEvent->text()[0].unicode());
-        }
         if (key == 0) return false;
         QN::ui::Guard([&] { emit grid_->KeyPress(&key); });
         return key == 0;
@@ -117,6 +123,25 @@ public:
     // Values go into the grid as they are typed; nothing is left to write at the end.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 
+    // A key that ends the edit is handled after its own key event is over. Handled inside it,
+    // the validation's box (a refusal, a question) takes the focus, the item view closes and
+    // deletes the editor in the box's event loop, and the key event then goes on to the deleted
+    // editor.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            auto* editor = qobject_cast<QWidget*>(object);
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (editor != nullptr && EndsEdit(key)) {
+                QTimer::singleShot(0, grid_,
+                                   [grid = grid_, editor = QPointer<QWidget>(editor), key] {
+                                       grid->EditorEndKey(editor, key);
+                                   });
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
 private:
     ValueListEditor* grid_;
 };
@@ -141,6 +166,16 @@ ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
                 if (row != previousRow) ValidateIfChanged();
                 OpenCurrentEditor();
             });
+}
+
+void ValueListEditor::focusInEvent(QFocusEvent* event) {
+    QTableWidget::focusInEvent(event);
+    // A box that took the focus closed the editor; the current row's value is open again as
+    // soon as the grid has the focus back.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus() && state() != QAbstractItemView::EditingState && currentRow() >= 0)
+            OpenCurrentEditor();
+    });
 }
 
 void ValueListEditor::ClearRows() {
@@ -288,6 +323,35 @@ void ValueListEditor::ValidateIfChanged() {
     editModified_ = false;
     const int row = editRow_;
     QN::ui::Guard([&] { emit Validate(1, row, Key(row), Value(row)); });
+}
+
+void ValueListEditor::EditorEndKey(const QPointer<QWidget>& editor, int key) {
+    // Each step may show a box, whose taking the focus closes the editor.
+    const auto open = [this, &editor] {
+        return editor && currentRow() >= 0 &&
+               indexWidget(model()->index(currentRow(), 1)) == editor.data();
+    };
+    using Hint = QAbstractItemDelegate::EndEditHint;
+    // The current row's value stays open for editing.
+    const auto reopen = [this] {
+        if (hasFocus() && state() != QAbstractItemView::EditingState) OpenCurrentEditor();
+    };
+    if (key == Qt::Key_Escape) {
+        if (open()) closeEditor(editor, Hint::RevertModelCache);
+        reopen();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        char enter = 13;
+        QN::ui::Guard([&] { emit KeyPress(&enter); });
+        if (enter == 0) return;
+    }
+    if (open()) commitData(editor);
+    const Hint hint = key == Qt::Key_Tab       ? Hint::EditNextItem
+                      : key == Qt::Key_Backtab ? Hint::EditPreviousItem
+                                               : Hint::SubmitModelCache;
+    if (open()) closeEditor(editor, hint);
+    if (hint == Hint::SubmitModelCache) reopen();
 }
 
 void ValueListEditor::commitData(QWidget* editor) {

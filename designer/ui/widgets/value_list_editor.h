@@ -2,6 +2,7 @@
 
 #include "designer/ui/logic/property_page.h"
 
+#include <QPointer>
 #include <QTableWidget>
 
 #include <map>
@@ -18,8 +19,10 @@
 // - Validate(col, row, key, value): when the editor of a row whose text the user changed closes
 //   (the user leaves the row, the grid loses the focus, or Enter). RestoreCurrentRow from a
 //   handler puts back the text the row had when its editor opened.
-// - KeyPress(key): every character typed into the value editor, 13 for Enter, before the editor
-//   sees it; a handler that sets *key to 0 swallows it.
+// - KeyPress(key): every character typed into the value editor, before the editor sees it; a
+//   handler that sets *key to 0 swallows it. Enter comes as 13 once its key event is over, so
+//   that a box the handler shows cannot pull the editor away under the key; swallowed, the
+//   editor stays open.
 // - EditButtonClick: the ellipsis button of the current row.
 class ValueListEditor : public QTableWidget {
     Q_OBJECT
@@ -71,6 +74,7 @@ signals:
     void EditButtonClick();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
@@ -80,6 +84,9 @@ private:
     void EditorOpened(int row);
     void EditorTextChanged(int row, const QString& text);
     void OpenCurrentEditor();
+    // Return, Enter, Tab, Backtab or Escape in an editor, after its key event: commits and
+    // closes as the item view would, skipping what a box meanwhile closed.
+    void EditorEndKey(const QPointer<QWidget>& editor, int key);
     void ValidateIfChanged();
 
     std::map<std::string, ItemProp> props_;

@@ -112,7 +112,8 @@ TEST_F(ModuleFilesTest, AFailedWriteThrowsAndKeepsTheStoredTimes) {
     try {
         m.SaveHeader(missing + "Counter.h");
     } catch (const QN::Exception& e) {
-        EXPECT_EQ(e.Message(), "Failed to write " + missing + "Counter.h");
+        EXPECT_EQ(e.Message(),
+                  "Failed to write " + missing + "Counter.h: No such file or directory");
     }
 }
 

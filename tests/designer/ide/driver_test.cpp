@@ -88,14 +88,14 @@ TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
         IdeContext c = QN::testing::SimContext();
         c.directory = folder.Path() + "/";
         EXPECT_EQ(FailureOf([&] { WriteAllIdeFiles(c, row.kind); }),
-                  "Failed to write " + (folder / row.blocked));
+                  "Failed to write " + (folder / row.blocked) + ": Is a directory");
     }
     TempFolder folder;
     std::filesystem::create_directory(folder / "dllmacro.cpp");
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/";
     EXPECT_EQ(FailureOf([&] { WriteDllMacroFiles(c); }),
-              "Failed to write " + (folder / "dllmacro.cpp"));
+              "Failed to write " + (folder / "dllmacro.cpp") + ": Is a directory");
 }
 
 // The solution emptied at the start but not written at the end is not a solution.

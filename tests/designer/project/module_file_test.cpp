@@ -193,7 +193,7 @@ TEST_F(ModuleFileTest, AFailedWriteThrowsAndKeepsTheOldFile) {
     folder.Write("A.ornmod", "old");
     Module m("A");
     EXPECT_EQ(FailureOf([&] { WriteModuleFile(Dir() + "no-such-folder/A.ornmod", m); }),
-              "Failed to write " + Dir() + "no-such-folder/A.ornmod");
+              "Failed to write " + Dir() + "no-such-folder/A.ornmod: No such file or directory");
     EXPECT_EQ(folder.Read("A.ornmod"), "old");
 }
 

@@ -80,7 +80,8 @@ TEST_F(ProjectHeaderTest, WritesTheFileWithCrlfAndReportsAFailure) {
     EXPECT_EQ(written.find("\n\n"), std::string::npos);  // every line feed has its return
 
     P().directory = Dir() + "missing/";
-    EXPECT_EQ(FailureOf([&] { P().WriteHeader(); }), "Failed to write " + Dir() + "missing/demo.h");
+    EXPECT_EQ(FailureOf([&] { P().WriteHeader(); }),
+              "Failed to write " + Dir() + "missing/demo.h: No such file or directory");
 }
 
 }  // namespace

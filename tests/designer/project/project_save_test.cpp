@@ -119,13 +119,15 @@ TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
 
     P().modules.emplace_back("B");
     std::filesystem::create_directory(Dir() + "B.ornmod");  // nothing can be renamed over it
-    EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "B.ornmod");
+    EXPECT_EQ(FailureOf([&] { P().Save(); }),
+              "Failed to write " + Dir() + "B.ornmod: Is a directory");
     EXPECT_EQ(folder.Read("demo.orn"), orn);
     for (const std::string& name : FilesInFolder())
         EXPECT_EQ(name.find(".~"), std::string::npos) << name;
 
     P().directory = Dir() + "missing/";
-    EXPECT_EQ(FailureOf([&] { P().Save(); }), "Failed to write " + Dir() + "missing/A.h");
+    EXPECT_EQ(FailureOf([&] { P().Save(); }),
+              "Failed to write " + Dir() + "missing/A.h: No such file or directory");
 }
 
 TEST_F(ProjectSaveTest, NamesThatCannotBeFileNamesStopTheSaveBeforeAnyWrite) {

@@ -44,6 +44,38 @@ TEST(CaptionsTest, BoundsAreBroughtOntoTheScreen) {
     EXPECT_EQ(FormatPosition(ClampToArea({100, 100, 800, 600}, screen)), "100 100 800 600");
 }
 
+// Each start reads "position", sets the window's own area for the frame the window manager
+// draws, and the close writes the outer bounds again: start after start the value stays.
+TEST(CaptionsTest, StoredBoundsStayTheSameFromStartToStart) {
+    struct Case {
+        const char* stored;
+        FrameMargins frame;
+        WindowBounds area;    // the screen's available area, in the window system's units
+        const char* settled;  // what every close writes
+    };
+    const WindowBounds wide{0, 0, 1920, 1050};
+    // A 1000-pixel-high screen at a scale factor of 1.5, less a panel.
+    const WindowBounds scaled{0, 0, 1280, 640};
+    const Case cases[] = {
+        {"100 50 1018 737", {}, wide, "100 50 1018 737"},
+        {"100 50 1018 737", {1, 24, 1, 1}, wide, "100 50 1018 737"},
+        {"100 50 1018 737", {4, 30, 4, 4}, wide, "100 50 1018 737"},
+        {"100 50 1018 737", {1, 24, 1, 1}, scaled, "100 0 1018 640"},
+        {"", {1, 24, 1, 1}, scaled, "0 0 1016 640"},
+        {"", {}, wide, "0 0 1016 712"},
+        {"3000 2000 900 700", {2, 20, 2, 2}, wide, "1020 350 900 700"},
+    };
+    const WindowBounds defaults{0, 0, 1016, 712};
+    for (const Case& c : cases) {
+        std::string stored = c.stored;
+        for (int start = 0; start < 4; ++start) {
+            const WindowBounds inner = InnerBounds(StartBounds(stored, defaults, c.area), c.frame);
+            stored = FormatPosition(OuterBounds(inner, c.frame));
+            EXPECT_EQ(stored, c.settled) << c.stored << ", start " << start;
+        }
+    }
+}
+
 TEST(CaptionsTest, HelpTargetFollowsTheSettingAndTheFiles) {
     struct Case {
         const char* setting;

@@ -33,12 +33,14 @@ TEST_F(PropertyPicks, ModuleSwitchesWriteOnlyChanges) {
 
     e = Pick("Module Properties", "Test", "yes", ModuleNode("top"));
     EXPECT_EQ(e.nodeImage, kTestModuleImage);
+    EXPECT_EQ(e.paletteButton, std::make_pair(std::string("top"), false));
     EXPECT_EQ(e.rows, (std::vector<RowUpdate>{{"Trace File", std::nullopt, true, false},
                                               {"Log File", std::nullopt, true, false}}));
     Top().traceFile = "t.trace";
     Top().logFile = "t.log";
     e = Pick("Module Properties", "Test", "no", ModuleNode("top"));
     EXPECT_EQ(e.nodeImage, kModuleImage);
+    EXPECT_EQ(e.paletteButton, std::make_pair(std::string("top"), true));
     EXPECT_EQ(e.rows, (std::vector<RowUpdate>{{"Trace File", "", false, true},
                                               {"Log File", "", false, true}}));
     EXPECT_EQ(Top().traceFile, "");

@@ -94,6 +94,8 @@ void PropertyWindowTest::TypeAndEnter(const std::string& text) {
     line->selectAll();
     QTest::keyClicks(line, QString::fromStdString(text));
     QTest::keyClick(line, Qt::Key_Return);
+    // The grid handles Enter once its key event is over.
+    QApplication::processEvents();
 }
 
 void PropertyWindowTest::Pick(const std::string& entry) {

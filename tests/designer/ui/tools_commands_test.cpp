@@ -517,5 +517,5 @@ TEST_F(ToolsTest, OpenInIdeSavesFirstAndOpensTheSolution) {
     SetSetting("Compiler", "CodeGear C++ 2009");
     form.ProjectOpenIDEClick(nullptr);
     EXPECT_EQ(shell->calls.back(), "open: " + folder / "p/demo.groupproj");
-    EXPECT_EQ(dialogs->Of("message").back(), "Windows cannot start demo.groupproj");
+    EXPECT_EQ(dialogs->Of("message").back(), "No program is set up to open demo.groupproj");
 }

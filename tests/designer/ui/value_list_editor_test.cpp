@@ -108,6 +108,9 @@ TEST_F(ValueListEditorTest, KeyPressSeesEveryCharacterAndCanSwallowIt) {
     line->selectAll();
     QTest::keyClicks(line, "axb");
     QTest::keyClick(line, Qt::Key_Return);
+    // Enter comes once its key event is over.
+    EXPECT_EQ(seen, "axb");
+    QApplication::processEvents();
     EXPECT_EQ(seen, "axb|");
     EXPECT_EQ(grid.Values("Name"), "ab");
 }

@@ -1,0 +1,103 @@
+// The module diagram under the mouse and the keyboard, as a user works it: the status panels
+// follow every change, and the right button that ends a wire does nothing more.
+#include "ui_fixture.h"
+#include "user_input.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/widgets/module_view.h"
+
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+namespace QN::testing {
+namespace {
+
+using Designer::IPoint;
+
+class DiagramInput : public UiTest {
+protected:
+    void SetUp() override {
+        SetSetting("DefaultDir", folder.Path());
+        main = &Start();
+        main->NewModuleBtnClick(nullptr);
+        editor = main->ActiveModuleForm();
+        ASSERT_NE(editor, nullptr);
+        Designer::Module& m = *editor->CurrentModule();
+        m.AddInPort(Designer::InPort("a", "int", {48, 48}));
+        m.AddInPort(Designer::InPort("b", "int", {48, 112}));
+        m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
+        main->RefreshFolder("Ports");
+        editor->ModuleView->update();
+        Settle();
+    }
+
+    // A click as the window system delivers it: to whatever lies at that point of the window,
+    // with the context-menu request a right button brings.
+    void ClickInWindow(QWidget* widget, QPoint at, Qt::MouseButton button) {
+        QWindow* window = main->windowHandle();
+        ASSERT_NE(window, nullptr);
+        QTest::mouseClick(window, button, Qt::NoModifier, widget->mapTo(main, at));
+        Settle();
+    }
+
+    TMainForm* main = nullptr;
+    TModuleForm* editor = nullptr;
+};
+
+TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {
+    QWidget* view = editor->ModuleView;
+    // Over the port a.
+    QTest::mouseMove(view, QPoint(48, 48));
+    Settle();
+    EXPECT_EQ(main->PanelText(2), "Port: a");
+    EXPECT_EQ(main->PanelText(3), "No selections");
+
+    // A rubber band around all three, with no mouse move after it.
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(16, 16));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(208, 144));
+    Settle();
+    ASSERT_EQ(editor->Selection.size(), 3u);
+    EXPECT_EQ(main->PanelText(3), "Selection: 3 objects");
+
+    // Deleted with the editor's button: what lay under the mouse and the selection are gone
+    // from the panels by the window's next tick, without a mouse move over the diagram.
+    RealDialogs real;
+    ModalAnswers answers;
+    answers.Click("Yes");
+    Settle(250);  // the window's tick enables the editor's Delete button
+    ASSERT_TRUE(editor->DeleteBtn->isEnabled());
+    ClickAt(editor->DeleteBtn);
+    ASSERT_TRUE(answers.WaitAllGiven());
+    Settle(450);
+    EXPECT_TRUE(editor->CurrentModule()->inPorts.empty());
+    EXPECT_EQ(main->PanelText(2), "");
+    EXPECT_EQ(main->PanelText(3), "No selections");
+}
+
+TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {
+    QWidget* view = editor->ModuleView;
+    // With the arrow tool the right button opens the module popup.
+    ClickInWindow(view, QPoint(300, 300), Qt::RightButton);
+    EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+    main->ModulePopupMenu->hide();
+    Settle();
+
+    ClickAt(editor->NewWireBtn);
+    ClickInWindow(view, QPoint(48, 48), Qt::LeftButton);
+    ClickInWindow(view, QPoint(176, 48), Qt::LeftButton);
+    ClickInWindow(view, QPoint(176, 80), Qt::RightButton);
+    ASSERT_EQ(editor->CurrentModule()->wires.size(), 1u);
+    EXPECT_FALSE(main->ModulePopupMenu->isVisible());
+
+    // With no points collected the right button is a popup request again.
+    ClickInWindow(view, QPoint(300, 300), Qt::RightButton);
+    EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+    main->ModulePopupMenu->hide();
+}
+
+}  // namespace
+}  // namespace QN::testing

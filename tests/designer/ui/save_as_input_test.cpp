@@ -1,0 +1,70 @@
+// Save As as a user goes through it: the file dialog answered by typing a name, a failure box
+// answered with Return, and Ctrl+S afterwards.
+#include "ui_fixture.h"
+#include "user_input.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/main_form.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+
+class SaveAsInput : public UiTest {
+protected:
+    std::string Caption() const { return MainForm->windowTitle().toStdString(); }
+};
+
+TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
+    SetSetting("DefaultDir", folder.Path());
+    TMainForm& form = Start();
+    form.AddModulePage("road1");
+    folder.Write("in-the-way", "a file where a folder should be");
+    struct Row {
+        std::string path;
+        std::string reason;
+    } rows[] = {
+        {folder / "missing/road.orn", "No such file or directory"},
+        {folder / "in-the-way/road.orn", "Not a directory"},
+    };
+    RealDialogs real;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        ModalAnswers answers;
+        answers.TypeFileName(row.path).Return();
+        ClickAt(form.ProjectSaveAsBtn);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        ASSERT_EQ(answers.seen.size(), 2u);
+        const std::string folderOfIt = row.path.substr(0, row.path.rfind('/'));
+        EXPECT_EQ(answers.seen[1], "ORN Designer 2.0: File Save - Failed: Failed to write " +
+                                       folderOfIt + "/road1.h: " + row.reason);
+        Settle(250);  // the caption follows at the window's tick
+        EXPECT_EQ(GetProject().name, "project1");
+        EXPECT_EQ(GetProject().directory, folder.Path() + "/");
+        EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/project1.orn*");
+        EXPECT_TRUE(form.IsModified());
+    }
+
+    // Ctrl+S asks again, and saves where the user now says.
+    ModalAnswers answers;
+    answers.TypeFileName(folder / "road.orn");
+    form.activateWindow();
+    form.setFocus();
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(answers.WaitAllGiven());
+    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_TRUE(std::filesystem::exists(folder / "road.orn"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "road1.h"));
+    Settle(250);
+    EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/road.orn");
+}
+
+}  // namespace
+}  // namespace QN::testing

@@ -1,0 +1,128 @@
+// A value the property grid refuses, typed and confirmed as a user does: keys into the cell
+// editor that has the focus, and the box answered from inside its own event loop.
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/widgets/value_list_editor.h"
+#include "property_window_fixture.h"
+#include "user_input.h"
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+
+class TypedRefusal : public PropertyWindowTest {
+protected:
+    // The line editor of the current row, clicked into as a user would before typing.
+    QLineEdit* FocusCurrentCell() {
+        ValueListEditor& grid = *form->PropertyList;
+        const QModelIndex cell = grid.model()->index(grid.Row(), 1);
+        // A box closes the cell's editor as it takes the focus; a click opens it again.
+        if (grid.indexWidget(cell) == nullptr)
+            ClickAt(grid.viewport(), grid.visualRect(cell).center());
+        QWidget* editor = grid.indexWidget(cell);
+        if (editor == nullptr) return nullptr;
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (line == nullptr) line = editor->findChild<QLineEdit*>();
+        if (line == nullptr) return nullptr;
+        ClickAt(line);
+        return line;
+    }
+
+    void Retype(const std::string& text) {
+        ASSERT_NE(FocusCurrentCell(), nullptr);
+        PressKey(Qt::Key_A, Qt::ControlModifier);
+        TypeText(QString::fromStdString(text));
+    }
+};
+
+struct RefusedRow {
+    std::vector<std::string> node;
+    std::string key;
+    std::string typed;
+    std::string box;       // what the box says
+    std::string answer;    // "" presses Return in the box, else the button clicked
+    std::string accepted;  // a good value typed afterwards, which the grid takes
+};
+
+TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
+    const std::vector<RefusedRow> rows{
+        {{"top"}, "Name", "a-b", "Not a valid name:\n\na-b", "OK", "top2"},
+        {{"top"}, "Name", "my module", "Not a valid name:\n\nmy module", "", "top3"},
+        {{"top"}, "Name", "sub", "Module with this name already exists:\n\nsub", "", "top4"},
+        {{"top", "Ports", "out1"}, "Name", "in1", "Port in1 already exists", "OK", "out7"},
+        {{"top", "Ports", "in1"}, "Data Type", "int;", "Not a valid name:\n\nint;", "", "long"},
+        {{"top", "Functions", "worker"},
+         "Stack Size (Bytes)",
+         "0",
+         "Invalid Stack Size",
+         "OK",
+         "4096"},
+    };
+    StartOnProject();
+    RealDialogs real;
+    std::string top = "top";
+    for (const RefusedRow& row : rows) {
+        SCOPED_TRACE(row.typed);
+        // The module's name as the rows before left it.
+        std::vector<std::string> node = row.node;
+        node[0] = top;
+        Select(node);
+        EnterRow(row.key);
+        const std::string before = Row(row.key);
+
+        ModalAnswers answers;
+        if (row.answer.empty()) {
+            answers.Return();
+        } else {
+            answers.Click(row.answer);
+        }
+        Retype(row.typed);
+        PressKey(Qt::Key_Return);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        ASSERT_EQ(answers.seen.size(), 1u);
+        EXPECT_EQ(answers.seen[0], std::string("ORN Designer 2.0: ") + row.box);
+        EXPECT_EQ(Row(row.key), before);
+
+        // The window goes on: the same cell takes a good value.
+        if (node.size() == 1) node[0] = top = row.accepted;
+        if (row.key == "Name" && node.size() == 3) node[2] = row.accepted;
+        EnterRow(row.key);
+        Retype(row.accepted);
+        PressKey(Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(Row(row.key), row.accepted);
+        EXPECT_TRUE(answers.AllGiven());
+        EXPECT_EQ(answers.seen.size(), 1u);
+        ASSERT_NE(Node(node), nullptr);
+    }
+    EXPECT_NE(GetProject().FindModule("top4"), nullptr);
+    EXPECT_EQ(GetProject().FindModule("top4")->functions[0].stackSize, 4096);
+}
+
+TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
+    StartOnProject();
+    RealDialogs real;
+    Select({"top"});
+    EnterRow("Name");
+    ModalAnswers answers;
+    answers.Click("OK");
+    Retype("a-b");
+    // Another row of the grid, clicked.
+    const int other = form->PropertyList->FindRow("Template Parameters");
+    ASSERT_GE(other, 0);
+    ClickAt(form->PropertyList->viewport(),
+            form->PropertyList->visualRect(form->PropertyList->model()->index(other, 1)).center());
+    ASSERT_TRUE(answers.WaitAllGiven());
+    EXPECT_EQ(answers.seen,
+              (std::vector<std::string>{"ORN Designer 2.0: Not a valid name:\n\na-b"}));
+    EXPECT_EQ(Row("Name"), "top");
+    EXPECT_NE(GetProject().FindModule("top"), nullptr);
+}
+
+}  // namespace
+}  // namespace QN::testing
