@@ -8,6 +8,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/settings.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/help_view.h"
@@ -46,27 +47,29 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 std::string SettingPath(const std::string& name) { return QN::Designer::GetSettingsKey() + name; }
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, const QString& hint, const QIcon& icon,
-                         const QString& caption = {}) {
+// A tool button that shows a command: its icon, tool tip and enabled state are the action's. A
+// button with a caption shows only the caption.
+QToolButton* CommandButton(QWidget* parent, const char* name, QAction* command,
+                           const QString& caption = {}) {
     auto* button = new QToolButton(parent);
+    button->setDefaultAction(command);
     button->setObjectName(name);
-    button->setToolTip(hint);
     button->setAutoRaise(true);
-    button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
     if (!caption.isEmpty()) {
-        button->setText(caption);
-        button->setToolButtonStyle(icon.isNull() ? Qt::ToolButtonTextOnly
-                                                 : Qt::ToolButtonTextBesideIcon);
+        command->setIconText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     }
     return button;
 }
 
-QAction* MenuItem(QMenu* menu, const char* name, const QString& caption,
-                  const QKeySequence& keys = {}) {
-    QAction* action = menu->addAction(caption);
+// A command of the window. The tool tip shows on its tool button, if it has one.
+QAction* Command(QObject* owner, const char* name, const QString& text, const QIcon& icon = {},
+                 const QKeySequence& keys = {}, const QString& hint = {}) {
+    auto* action = new QAction(icon, text, owner);
     action->setObjectName(name);
     if (!keys.isEmpty()) action->setShortcut(keys);
+    if (!hint.isEmpty()) action->setToolTip(hint);
     return action;
 }
 
@@ -77,7 +80,7 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
     CreateComponents();
-    Modified = false;
+    SetModified(false);
     KeyboardHook = nullptr;
     RestorePosition();
     ShowProjectProperties();
@@ -93,8 +96,6 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
         return handled;
     });
     qApp->installEventFilter(KeyboardHook);
-    BuildBtn->setEnabled(true);
-    BuildProject1->setEnabled(BuildBtn->isEnabled());
     About1Click(nullptr);
     SetPanelText(4, QN::Designer::GetProductName());
 }
@@ -120,6 +121,7 @@ void TMainForm::CreateComponents() {
     tahoma.setPointSize(9);
     setFont(tahoma);
     resize(1016, 712);
+    CreateCommands();
     CreateMenus();
     CreateToolBar();
     CreateCentre();
@@ -138,56 +140,77 @@ void TMainForm::CreateComponents() {
     ConnectHandlers();
 }
 
+// Each command is one action, shared by its menu item and its tool button.
+void TMainForm::CreateCommands() {
+    QStyle* style = this->style();
+    StartNewProject1 =
+        Command(this, "StartNewProject1", "Start &New Project",
+                style->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), "new project");
+    OpenProject1 = Command(this, "OpenProject1", "&Open Project",
+                           style->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"),
+                           "open project ...");
+    SaveProject1 = Command(this, "SaveProject1", "&Save Project",
+                           style->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"),
+                           "save project");
+    SaveAs1 = Command(this, "SaveAs1", "Save &As ...", style->standardIcon(QStyle::SP_DriveFDIcon),
+                      {}, "save as ...");
+    SaveAs1->setIconVisibleInMenu(false);
+    Print1 = Command(this, "Print1", "&Print", ToolIcon(ToolImage::Print), QKeySequence("Ctrl+P"),
+                     "print ...");
+    Exit1 = Command(this, "Exit1", "E&xit");
+    AddNewModule1 = Command(this, "AddNewModule1", "Add New Module", ToolIcon(ToolImage::NewModule),
+                            {}, "new module");
+    OpenModule1 = Command(this, "OpenModule1", "Open Module", {}, {}, "open module");
+    Packages1 = Command(this, "Packages1", "Manage Packages");
+    OpenInIDE1 = Command(this, "OpenInIDE1", "Open in IDE", ToolIcon(ToolImage::Ide), {},
+                         "open project in IDE");
+    BuildProject1 = Command(this, "BuildProject1", "Build Project", ToolIcon(ToolImage::Build), {},
+                            "build all");
+    ExportPackage1 = Command(this, "ExportPackage1", "Export Package", ToolIcon(ToolImage::Export),
+                             {}, "export package");
+    RunTestModules1 = Command(this, "RunTestModules1", "Run Test Modules", ToolIcon(ToolImage::Run),
+                              QKeySequence("F9"), "run tests");
+    StartTracer1 = Command(this, "StartTracer1", "Start &Tracer", ToolIcon(ToolImage::Tracer),
+                           QKeySequence("Ctrl+T"), "open Tracer");
+    ShowLogFile1 = Command(this, "ShowLogFile1", "Show &Log File", {}, QKeySequence("Ctrl+L"),
+                           "show log file");
+    About1 = Command(this, "About1", "About");
+    Help2 = Command(this, "Help2", "Help", style->standardIcon(QStyle::SP_DialogHelpButton),
+                    QKeySequence("F1"));
+    DeleteCommand = Command(this, "DeleteCommand", "Delete", {}, {}, "delete");
+    UpCommand = Command(this, "UpCommand", "Move Up", style->standardIcon(QStyle::SP_ArrowUp), {},
+                        "move up");
+    DownCommand = Command(this, "DownCommand", "Move Down",
+                          style->standardIcon(QStyle::SP_ArrowDown), {}, "move down");
+
+    Print3 = Command(this, "Print3", "Print ...", ToolIcon(ToolImage::Print));
+    QuickPrint1 = Command(this, "QuickPrint1", "Quick Print");
+    OpeninVisualStudio1 =
+        Command(this, "OpeninVisualStudio1", "Open in Visual Studio", ToolIcon(ToolImage::Ide));
+    Refresh2 = Command(this, "Refresh2", "Refresh", style->standardIcon(QStyle::SP_BrowserReload));
+}
+
 void TMainForm::CreateMenus() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
-    QStyle* style = this->style();
     QMenu* file = MainMenu1->addMenu("File");
-    StartNewProject1 =
-        MenuItem(file, "StartNewProject1", "Start &New Project", QKeySequence("Ctrl+N"));
-    StartNewProject1->setIcon(style->standardIcon(QStyle::SP_FileIcon));
-    OpenProject1 = MenuItem(file, "OpenProject1", "&Open Project", QKeySequence("Ctrl+O"));
-    OpenProject1->setIcon(style->standardIcon(QStyle::SP_DialogOpenButton));
-    SaveProject1 = MenuItem(file, "SaveProject1", "&Save Project", QKeySequence("Ctrl+S"));
-    SaveProject1->setIcon(style->standardIcon(QStyle::SP_DialogSaveButton));
-    SaveAs1 = MenuItem(file, "SaveAs1", "Save &As ...");
+    file->addActions({StartNewProject1, OpenProject1, SaveProject1, SaveAs1});
     file->addSeparator();
-    Print1 = MenuItem(file, "Print1", "&Print", QKeySequence("Ctrl+P"));
-    Print1->setIcon(ToolIcon(ToolImage::Print));
+    file->addAction(Print1);
     file->addSeparator();
-    Exit1 = MenuItem(file, "Exit1", "E&xit");
+    file->addAction(Exit1);
     QMenu* project = MainMenu1->addMenu("Project");
-    AddNewModule1 = MenuItem(project, "AddNewModule1", "Add New Module");
-    AddNewModule1->setIcon(ToolIcon(ToolImage::NewModule));
-    OpenModule1 = MenuItem(project, "OpenModule1", "Open Module");
-    Packages1 = MenuItem(project, "Packages1", "Manage Packages");
+    project->addActions({AddNewModule1, OpenModule1, Packages1});
     project->addSeparator();
-    OpenInIDE1 = MenuItem(project, "OpenInIDE1", "Open in IDE");
-    OpenInIDE1->setIcon(ToolIcon(ToolImage::Ide));
-    BuildProject1 = MenuItem(project, "BuildProject1", "Build Project");
-    BuildProject1->setIcon(ToolIcon(ToolImage::Build));
-    ExportPackage1 = MenuItem(project, "ExportPackage1", "Export Package");
-    ExportPackage1->setIcon(ToolIcon(ToolImage::Export));
-    RunTestModules1 = MenuItem(project, "RunTestModules1", "Run Test Modules", QKeySequence("F9"));
-    RunTestModules1->setIcon(ToolIcon(ToolImage::Run));
+    project->addActions({OpenInIDE1, BuildProject1, ExportPackage1, RunTestModules1});
     QMenu* tools = MainMenu1->addMenu("Tools");
-    StartTracer1 = MenuItem(tools, "StartTracer1", "Start &Tracer", QKeySequence("Ctrl+T"));
-    StartTracer1->setIcon(ToolIcon(ToolImage::Tracer));
-    ShowLogFile1 = MenuItem(tools, "ShowLogFile1", "Show &Log File", QKeySequence("Ctrl+L"));
+    tools->addActions({StartTracer1, ShowLogFile1});
     QMenu* help = MainMenu1->addMenu("Help");
-    About1 = MenuItem(help, "About1", "About");
-    Help2 = MenuItem(help, "Help2", "Help", QKeySequence("F1"));
-    Help2->setIcon(style->standardIcon(QStyle::SP_DialogHelpButton));
+    help->addActions({About1, Help2});
 
     ModulePopupMenu = new QMenu(this);
     ModulePopupMenu->setObjectName("ModulePopupMenu");
-    Print3 = MenuItem(ModulePopupMenu, "Print3", "Print ...");
-    Print3->setIcon(ToolIcon(ToolImage::Print));
-    QuickPrint1 = MenuItem(ModulePopupMenu, "QuickPrint1", "Quick Print");
-    OpeninVisualStudio1 = MenuItem(ModulePopupMenu, "OpeninVisualStudio1", "Open in Visual Studio");
-    OpeninVisualStudio1->setIcon(ToolIcon(ToolImage::Ide));
-    Refresh2 = MenuItem(ModulePopupMenu, "Refresh2", "Refresh");
-    Refresh2->setIcon(style->standardIcon(QStyle::SP_BrowserReload));
+    ModulePopupMenu->addActions({Print3, QuickPrint1, OpeninVisualStudio1, Refresh2});
 }
 
 void TMainForm::CreateToolBar() {
@@ -198,23 +221,17 @@ void TMainForm::CreateToolBar() {
     Panel1->setIconSize(QSize(16, 16));
     Panel1->setFixedHeight(33);
     addToolBar(Qt::TopToolBarArea, Panel1);
-    QStyle* style = this->style();
-    NewProjectBtn = SpeedButton(Panel1, "NewProjectBtn", "new project",
-                                style->standardIcon(QStyle::SP_FileIcon));
-    OpenProjectBtn = SpeedButton(Panel1, "OpenProjectBtn", "open project ...",
-                                 style->standardIcon(QStyle::SP_DialogOpenButton));
-    SaveProjectBtn = SpeedButton(Panel1, "SaveProjectBtn", "save project",
-                                 style->standardIcon(QStyle::SP_DialogSaveButton));
-    ProjectSaveAsBtn = SpeedButton(Panel1, "ProjectSaveAsBtn", "save as ...",
-                                   style->standardIcon(QStyle::SP_DriveFDIcon));
-    PrintBtn = SpeedButton(Panel1, "PrintBtn", "print ...", ToolIcon(ToolImage::Print));
-    ProjectBuildBtn =
-        SpeedButton(Panel1, "ProjectBuildBtn", "open project in IDE", ToolIcon(ToolImage::Ide));
-    BuildBtn = SpeedButton(Panel1, "BuildBtn", "build all", ToolIcon(ToolImage::Build));
-    ExportBtn = SpeedButton(Panel1, "ExportBtn", "export package", ToolIcon(ToolImage::Export));
-    RunBtn = SpeedButton(Panel1, "RunBtn", "run tests", ToolIcon(ToolImage::Run));
-    TracerBtn = SpeedButton(Panel1, "TracerBtn", "open Tracer", ToolIcon(ToolImage::Tracer));
-    LogBtn = SpeedButton(Panel1, "LogBtn", "show log file", QIcon(), "Log");
+    NewProjectBtn = CommandButton(Panel1, "NewProjectBtn", StartNewProject1);
+    OpenProjectBtn = CommandButton(Panel1, "OpenProjectBtn", OpenProject1);
+    SaveProjectBtn = CommandButton(Panel1, "SaveProjectBtn", SaveProject1);
+    ProjectSaveAsBtn = CommandButton(Panel1, "ProjectSaveAsBtn", SaveAs1);
+    PrintBtn = CommandButton(Panel1, "PrintBtn", Print1);
+    ProjectBuildBtn = CommandButton(Panel1, "ProjectBuildBtn", OpenInIDE1);
+    BuildBtn = CommandButton(Panel1, "BuildBtn", BuildProject1);
+    ExportBtn = CommandButton(Panel1, "ExportBtn", ExportPackage1);
+    RunBtn = CommandButton(Panel1, "RunBtn", RunTestModules1);
+    TracerBtn = CommandButton(Panel1, "TracerBtn", StartTracer1);
+    LogBtn = CommandButton(Panel1, "LogBtn", ShowLogFile1, "Log");
     for (QToolButton* b : {NewProjectBtn, OpenProjectBtn, SaveProjectBtn, ProjectSaveAsBtn})
         Panel1->addWidget(b);
     Panel1->addSeparator();
@@ -277,13 +294,11 @@ void TMainForm::CreateProjectManager() {
     managerLayout->setSpacing(0);
     Panel7 = new TitleBar("Project Manager", manager);
     Panel7->setObjectName("Panel7");
-    QStyle* style = this->style();
-    NewModuleBtn = SpeedButton(Panel7, "NewModuleBtn", "new module", QIcon(), "New");
-    OpenModuleBtn = SpeedButton(Panel7, "OpenModuleBtn", "open module", QIcon(), "Open");
-    DeleteBtn = SpeedButton(Panel7, "DeleteBtn", "delete", QIcon(), "Delete");
-    UpBtn = SpeedButton(Panel7, "UpBtn", "move up", style->standardIcon(QStyle::SP_ArrowUp));
-    DownBtn =
-        SpeedButton(Panel7, "DownBtn", "move down", style->standardIcon(QStyle::SP_ArrowDown));
+    NewModuleBtn = CommandButton(Panel7, "NewModuleBtn", AddNewModule1, "New");
+    OpenModuleBtn = CommandButton(Panel7, "OpenModuleBtn", OpenModule1, "Open");
+    DeleteBtn = CommandButton(Panel7, "DeleteBtn", DeleteCommand, "Delete");
+    UpBtn = CommandButton(Panel7, "UpBtn", UpCommand);
+    DownBtn = CommandButton(Panel7, "DownBtn", DownCommand);
     for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn})
         Panel7->AddWidget(b);
     managerLayout->addWidget(Panel7);
@@ -350,52 +365,34 @@ void TMainForm::CreateTimers() {
 }
 
 void TMainForm::ConnectHandlers() {
-    auto click = [this](QToolButton* button, void (TMainForm::*handler)(QObject*)) {
-        connect(button, &QToolButton::clicked, this,
-                Guarded([this, handler, button] { (this->*handler)(button); }));
-    };
-    auto item = [this](QAction* action, void (TMainForm::*handler)(QObject*)) {
+    auto command = [this](QAction* action, void (TMainForm::*handler)(QObject*)) {
         connect(action, &QAction::triggered, this,
                 Guarded([this, handler, action] { (this->*handler)(action); }));
     };
-    click(NewProjectBtn, &TMainForm::NewProjectBtnClick);
-    click(OpenProjectBtn, &TMainForm::OpenProjectBtnClick);
-    click(SaveProjectBtn, &TMainForm::SaveProjectBtnClick);
-    click(ProjectSaveAsBtn, &TMainForm::ProjectSaveAsBtnClick);
-    click(PrintBtn, &TMainForm::PrintBtnClick);
-    click(ProjectBuildBtn, &TMainForm::ProjectOpenIDEClick);
-    click(BuildBtn, &TMainForm::BuildBtnClick);
-    click(ExportBtn, &TMainForm::ExportBtnClick);
-    click(RunBtn, &TMainForm::RunBtnClick);
-    click(TracerBtn, &TMainForm::TracerBtnClick);
-    click(LogBtn, &TMainForm::LogBtnClick);
-    click(NewModuleBtn, &TMainForm::NewModuleBtnClick);
-    click(OpenModuleBtn, &TMainForm::OpenModuleBtnClick);
-    click(DeleteBtn, &TMainForm::DeleteBtnClick);
-    click(UpBtn, &TMainForm::UpBtnClick);
-    click(DownBtn, &TMainForm::DownBtnClick);
-
-    item(StartNewProject1, &TMainForm::NewProjectBtnClick);
-    item(OpenProject1, &TMainForm::OpenProjectBtnClick);
-    item(SaveProject1, &TMainForm::SaveProjectBtnClick);
-    item(SaveAs1, &TMainForm::ProjectSaveAsBtnClick);
-    item(Print1, &TMainForm::PrintBtnClick);
-    item(Exit1, &TMainForm::Exit1Click);
-    item(AddNewModule1, &TMainForm::NewModuleBtnClick);
-    item(OpenModule1, &TMainForm::OpenModuleBtnClick);
-    item(Packages1, &TMainForm::Packages1Click);
-    item(OpenInIDE1, &TMainForm::ProjectOpenIDEClick);
-    item(BuildProject1, &TMainForm::BuildBtnClick);
-    item(ExportPackage1, &TMainForm::ExportBtnClick);
-    item(RunTestModules1, &TMainForm::RunBtnClick);
-    item(StartTracer1, &TMainForm::TracerBtnClick);
-    item(ShowLogFile1, &TMainForm::LogBtnClick);
-    item(About1, &TMainForm::About1Click);
-    item(Help2, &TMainForm::Help2Click);
-    item(Print3, &TMainForm::Print3Click);
-    item(QuickPrint1, &TMainForm::QuickPrint1Click);
-    item(OpeninVisualStudio1, &TMainForm::OpeninVisualStudio1Click);
-    item(Refresh2, &TMainForm::Refresh2Click);
+    command(StartNewProject1, &TMainForm::NewProjectBtnClick);
+    command(OpenProject1, &TMainForm::OpenProjectBtnClick);
+    command(SaveProject1, &TMainForm::SaveProjectBtnClick);
+    command(SaveAs1, &TMainForm::ProjectSaveAsBtnClick);
+    command(Print1, &TMainForm::PrintBtnClick);
+    command(Exit1, &TMainForm::Exit1Click);
+    command(AddNewModule1, &TMainForm::NewModuleBtnClick);
+    command(OpenModule1, &TMainForm::OpenModuleBtnClick);
+    command(Packages1, &TMainForm::Packages1Click);
+    command(OpenInIDE1, &TMainForm::ProjectOpenIDEClick);
+    command(BuildProject1, &TMainForm::BuildBtnClick);
+    command(ExportPackage1, &TMainForm::ExportBtnClick);
+    command(RunTestModules1, &TMainForm::RunBtnClick);
+    command(StartTracer1, &TMainForm::TracerBtnClick);
+    command(ShowLogFile1, &TMainForm::LogBtnClick);
+    command(About1, &TMainForm::About1Click);
+    command(Help2, &TMainForm::Help2Click);
+    command(DeleteCommand, &TMainForm::DeleteBtnClick);
+    command(UpCommand, &TMainForm::UpBtnClick);
+    command(DownCommand, &TMainForm::DownBtnClick);
+    command(Print3, &TMainForm::Print3Click);
+    command(QuickPrint1, &TMainForm::QuickPrint1Click);
+    command(OpeninVisualStudio1, &TMainForm::OpeninVisualStudio1Click);
+    command(Refresh2, &TMainForm::Refresh2Click);
 
     connect(MainTimer, &QTimer::timeout, this, Guarded([this] { MainTimerTimer(MainTimer); }));
     connect(DrawTimer, &QTimer::timeout, this, Guarded([this] { DrawTimerTimer(DrawTimer); }));
@@ -536,7 +533,7 @@ void TMainForm::WritePosition() {
 }
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {
-    if (Modified) {
+    if (IsModified()) {
         if (!ConfirmReplace()) {
             Action = caNone;
             return;
@@ -568,10 +565,8 @@ bool TMainForm::ForwardKey(std::uint16_t key) {
 }
 
 void TMainForm::ShowHelpPage() {
-    std::string setting;
-    QN::util::ReadRegistryValue(SettingPath("HelpFile"), setting);
     CppWebBrowser1->Navigate(QN::ui::ChooseHelpTarget(
-        setting, QN::Designer::DesignerDataFolder(),
+        QN::ui::ReadSetting("HelpFile").value_or(""), QN::Designer::DesignerDataFolder(),
         [](const std::string& file) { return std::filesystem::is_regular_file(file); }));
 }
 

@@ -12,6 +12,7 @@
 
 #include "designer/model/module_class.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/command_states.h"
 #include "designer/ui/logic/property_page.h"
 
 class QAction;
@@ -55,7 +56,9 @@ public:
     ~TMainForm() override;
 
     // --- Data members
-    bool Modified = false;
+    // Whether the project has unsaved changes. Setting it also refreshes the caption's "*".
+    bool IsModified() const { return modified_; }
+    void SetModified(bool modified);
     KeyForwarder* KeyboardHook = nullptr;  // owned by the window (a child object)
     int PaletteMouseY = 0;
 
@@ -99,7 +102,7 @@ public:
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 5> StatusPanels{};
 
-    // Menu items (the names the handlers refer to).
+    // The commands, each shared by its menu item and its tool button; named as the menu items.
     QAction* StartNewProject1 = nullptr;
     QAction* OpenProject1 = nullptr;
     QAction* SaveProject1 = nullptr;
@@ -117,6 +120,10 @@ public:
     QAction* ShowLogFile1 = nullptr;
     QAction* About1 = nullptr;
     QAction* Help2 = nullptr;
+    // The project manager's commands, which have no menu item.
+    QAction* DeleteCommand = nullptr;
+    QAction* UpCommand = nullptr;
+    QAction* DownCommand = nullptr;
 
     QTimer* MainTimer = nullptr;
     QTimer* DrawTimer = nullptr;
@@ -173,7 +180,7 @@ public:
     void OpenProject(const std::string& file);
     void SaveProjectBtnClick(QObject* Sender);
     void ProjectSaveAsBtnClick(QObject* Sender);
-    // Saves, records the file as recent and clears Modified; false (Modified kept) on failure.
+    // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
     bool SaveProject();
     // Saves and returns "" or, when the save failed, the text of its failure box.
     std::string TrySaveProject();
@@ -279,6 +286,7 @@ protected:
 
 private:
     void CreateComponents();
+    void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
     void CreateProjectManager();
@@ -304,7 +312,11 @@ private:
     void ImportPackagesFromFolder(std::vector<std::string>& warnings);
     void MoveModuleNode(int direction);
     void ShowPage(const QN::ui::PropertyPage& page);
+    // What the commands' states depend on, and those states applied to actions and buttons.
+    QN::ui::WindowState ReadWindowState() const;
+    void ApplyCommandStates(const QN::ui::CommandStates& states);
 
+    bool modified_ = false;
     int busy_ = 0;
     // The outer bounds the start asked for, until the window manager's frame is known.
     std::optional<QN::ui::WindowBounds> restoredOuter_;

@@ -9,12 +9,12 @@
 #include "designer/ui/forms/inst_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/tab_sheet.h"
-#include "util/registry.h"
 
 #include <QAction>
 #include <QEvent>
@@ -82,7 +82,7 @@ void TMainForm::AddModulePage(const std::string& moduleName) {
         SelectNode(node);
     }
     AddPaletteButton(QN::ui::kCurrentProjectCategory, moduleName);
-    Modified = true;
+    SetModified(true);
 }
 
 void TMainForm::OpenModulePage(Module* module) {
@@ -111,9 +111,14 @@ void TMainForm::HidePalette() {
     if (InstForm) InstForm->hide();
 }
 
+void TMainForm::SetModified(bool modified) {
+    modified_ = modified;
+    UpdateCaption();
+}
+
 void TMainForm::UpdateCaption() {
     const QString caption =
-        QString::fromStdString(QN::ui::CaptionText(GetProject().GetFileName(), Modified));
+        QString::fromStdString(QN::ui::CaptionText(GetProject().GetFileName(), IsModified()));
     if (windowTitle() != caption) setWindowTitle(caption);
 }
 
@@ -146,7 +151,6 @@ void TMainForm::ModulePagesChange(QObject*) {
 }
 
 void TMainForm::MainTimerTimer(QObject*) {
-    const bool modulePage = ModulePages->currentIndex() > 0;
     if (TModuleForm* editor = ActiveModuleForm()) {
         SetPanelText(0, QN::ui::MousePositionText(editor->SnapPoint.x, editor->SnapPoint.y));
         SetPanelText(1, editor->MouseStateText());
@@ -155,21 +159,32 @@ void TMainForm::MainTimerTimer(QObject*) {
         editor->ShowStatus();
         editor->UpdateToolbar();
     }
-    DeleteBtn->setVisible(modulePage);
-    const QTreeWidgetItem* selected = SelectedNode();
-    const bool moduleNode = selected && QN::ui::IsModuleImage(NodeImageIndex(selected));
-    UpBtn->setVisible(moduleNode);
-    DownBtn->setVisible(UpBtn->isVisible());
-    SaveProjectBtn->setEnabled(Modified);
-    ProjectBuildBtn->setEnabled(ModulePages->PageCount() > 1);
-    const Module* m = CurrentModule();
-    const bool log = m && m->test && !m->logFile.empty();
-    LogBtn->setEnabled(log);
-    ShowLogFile1->setEnabled(log);
-    TracerBtn->setEnabled(m && m->test && !m->traceFile.empty());
-    // Qt prints to a PDF file where no printer is installed, so there is always a printer.
-    PrintBtn->setEnabled(true);
+    ApplyCommandStates(QN::ui::EnabledCommands(ReadWindowState()));
     UpdateCaption();
+}
+
+QN::ui::WindowState TMainForm::ReadWindowState() const {
+    QN::ui::WindowState window;
+    window.modulePageActive = ModulePages->currentIndex() > 0;
+    window.modulePageCount = ModulePages->PageCount() - 1;
+    if (const QTreeWidgetItem* selected = SelectedNode())
+        window.selectedNodeImage = NodeImageIndex(selected);
+    window.modified = IsModified();
+    if (const Module* m = CurrentModule())
+        window.currentModule = {m->test, !m->logFile.empty(), !m->traceFile.empty()};
+    return window;
+}
+
+void TMainForm::ApplyCommandStates(const QN::ui::CommandStates& states) {
+    DeleteBtn->setVisible(states.deleteVisible);
+    UpBtn->setVisible(states.moveVisible);
+    DownBtn->setVisible(states.moveVisible);
+    ShowLogFile1->setEnabled(states.showLog);
+    Print1->setEnabled(states.print);
+    // Only the buttons: their actions stay enabled and so never reset them.
+    SaveProjectBtn->setEnabled(states.saveButton);
+    ProjectBuildBtn->setEnabled(states.ideButton);
+    TracerBtn->setEnabled(states.tracerButton);
 }
 
 void TMainForm::DrawTimerTimer(QObject*) {
@@ -184,7 +199,7 @@ void TMainForm::ApplicationEvents1Activate(QObject*) {
     const bool changed = GetProject().ReloadUserCode(&warnings);
     ShowWarnings(warnings);
     if (!changed) return;
-    Modified = true;
+    SetModified(true);
     if (TModuleForm* editor = ActiveModuleForm()) {
         editor->ShowHeaderCode();
         editor->ShowSourceCode();
@@ -194,10 +209,8 @@ void TMainForm::ApplicationEvents1Activate(QObject*) {
 
 void TMainForm::ModulePopupMenuPopup(QObject*) {
     // The settings store reads a missing value as "", so an empty value counts as missing.
-    std::string compiler;
-    QN::util::ReadRegistryValue(QN::Designer::GetSettingsKey() + "Compiler", compiler);
-    const std::optional<std::string> setting =
-        compiler.empty() ? std::nullopt : std::optional<std::string>(compiler);
+    std::optional<std::string> setting = QN::ui::ReadSetting("Compiler");
+    if (setting && setting->empty()) setting.reset();
     const QN::ui::PopupIdeItem item = QN::ui::PopupIdeCaption(setting);
     OpeninVisualStudio1->setText(QString::fromStdString(item.caption));
     OpeninVisualStudio1->setIcon(ElectricalImage(item.image));

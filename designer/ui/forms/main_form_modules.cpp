@@ -5,6 +5,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/tree_delete.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/tab_sheet.h"
@@ -117,7 +118,7 @@ void TMainForm::OpenModuleBtnClick(QObject*) {
         }
         OpenModulePage(GetProject().FindModule(name));
         ModulePages->ActivatePage(ModulePages->PageCount() - 1);
-        Modified = true;
+        SetModified(true);
     }
 }
 
@@ -125,69 +126,33 @@ void TMainForm::DeleteBtnClick(QObject*) {
     QTreeWidgetItem* node = SelectedNode();
     if (!node || IsBusy()) return;
     const int image = NodeImageIndex(node);
-    if (image == QN::ui::NodeImage::Root || image == QN::ui::NodeImage::Project) return;
+    if (!QN::ui::IsDeletableImage(image)) return;
     const std::string text = NodeText(node);
     const QN::ui::Answer answer =
         QN::ui::Dialogs().Ask("Do you want to delete " + text + "?", QN::ui::Buttons::YesNo);
     if (answer == QN::ui::Answer::Yes) {
-        QTreeWidgetItem* select = nullptr;
-        bool removed = false;
+        QN::ui::TreeNodeToDelete target{image, text, NodeText(node->parent()), std::nullopt, 0};
+        if (QTreeWidgetItem* parent = node->parent()) {
+            target.position = parent->indexOfChild(node);
+            if (parent->parent()) target.grandparentText = NodeText(parent->parent());
+        }
         ClearEditorSelections();
-        if (QN::ui::IsModuleImage(image)) {
+        const QN::ui::TreeDeletion deleted = QN::ui::DeleteTreeNode(GetProject(), target);
+        QTreeWidgetItem* select = node->parent();
+        if (deleted == QN::ui::TreeDeletion::Module) {
             // The module the question named: the selected node's, whichever page is in front.
-            GetProject().RemoveModule(text);
             if (const int page = FindModulePage(text); page > 0) ModulePages->FreePage(page);
             DeletePaletteButton(QN::ui::kCurrentProjectCategory, text);
             select = ProjectNode();
-            removed = true;
-        } else if (QN::ui::IsFolderImage(image)) {
-            if (Module* m = GetProject().FindModule(NodeText(node->parent()))) {
-                if (text == "Ports") m->ClearPorts();
-                if (text == "Wires") m->ClearWires();
-                if (text == "Instances") m->ClearInstances();
-                if (text == "Functions") {
-                    m->ClearHandlers();
-                    m->ClearFunctions();
-                }
-                if (text == "Texts") m->ClearTexts();
-                select = node->parent();
-                removed = true;
-            }
-        } else if (QN::ui::IsElementImage(image) && node->parent() && node->parent()->parent()) {
-            if (Module* m = GetProject().FindModule(NodeText(node->parent()->parent()))) {
-                const int position = node->parent()->indexOfChild(node);
-                QN::Designer::Shape* shape = nullptr;
-                switch (image) {
-                    case QN::ui::NodeImage::InPort:
-                    case QN::ui::NodeImage::OutPort:
-                    case QN::ui::NodeImage::GPort: shape = m->FindPort(text); break;
-                    case QN::ui::NodeImage::Wire:
-                        if (position < static_cast<int>(m->wires.size()))
-                            shape = &m->wires[position];
-                        break;
-                    case QN::ui::NodeImage::Handler: shape = m->FindHandler(text); break;
-                    case QN::ui::NodeImage::Fiber:
-                    case QN::ui::NodeImage::Thread: shape = m->FindFunction(text); break;
-                    case QN::ui::NodeImage::Text:
-                        if (position < static_cast<int>(m->texts.size()))
-                            shape = &m->texts[position];
-                        break;
-                    case QN::ui::NodeImage::Instance: shape = m->FindInstance(text); break;
-                    default: break;
-                }
-                if (shape) m->Remove(shape);
-                select = node->parent();
-                removed = true;
-            }
         }
-        if (removed) {
+        if (deleted != QN::ui::TreeDeletion::Nothing) {
             {
                 const QSignalBlocker blocker(DesignTree);
                 delete node;
                 DesignTree->setCurrentItem(nullptr);
             }
             SelectNode(select);
-            Modified = true;
+            SetModified(true);
         }
     }
     if (TModuleForm* editor = ActiveModuleForm()) {
@@ -220,5 +185,5 @@ void TMainForm::MoveModuleNode(int direction) {
         DesignTree->setCurrentItem(node);
         DesignTree->setUpdatesEnabled(true);
     }
-    Modified = true;
+    SetModified(true);
 }

@@ -6,6 +6,7 @@
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/settings.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "platform/exception.h"
 #include "util/paths.h"
@@ -18,12 +19,6 @@ using QN::Designer::GetProject;
 using QN::Designer::Project;
 
 namespace {
-
-std::string ReadSetting(const std::string& name) {
-    std::string value;
-    QN::util::ReadRegistryValue(QN::Designer::GetSettingsKey() + name, value);
-    return value;
-}
 
 const char* const kSaveQuestion = "Project file was modified. Do you want to save changes?";
 
@@ -44,7 +39,7 @@ bool TMainForm::SaveBeforeReplacing() {
 }
 
 bool TMainForm::ConfirmReplace() {
-    if (!Modified) return true;
+    if (!IsModified()) return true;
     switch (QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel)) {
         case QN::ui::Answer::Cancel: return false;
         case QN::ui::Answer::Yes: return SaveBeforeReplacing();
@@ -60,7 +55,7 @@ void TMainForm::NewProjectBtnClick(QObject*) {
     try {
         FreeModulePages();
         Project fresh;
-        std::string folder = ReadSetting("DefaultDir");
+        std::string folder = QN::ui::ReadSetting("DefaultDir").value_or("");
         if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
         fresh.directory = folder;
         GetProject() = fresh;
@@ -68,7 +63,7 @@ void TMainForm::NewProjectBtnClick(QObject*) {
         CategoryButtons1->clear();
         AddPaletteCategory(QN::ui::kCurrentProjectCategory);
         ImportPackagesFromFolder(warnings);
-        Modified = false;
+        SetModified(false);
     } catch (const QN::Exception& e) {
         QN::ui::Dialogs().ShowError("New Project - Failed: " + e.Message());
     } catch (const std::string& text) {
@@ -84,7 +79,7 @@ void TMainForm::NewProjectBtnClick(QObject*) {
 // One package that cannot be loaded costs only its own modules: its failure becomes a warning
 // and the other packages are still imported.
 void TMainForm::ImportPackagesFromFolder(std::vector<std::string>& warnings) {
-    const std::string folder = ReadSetting("PackageDir");
+    const std::string folder = QN::ui::ReadSetting("PackageDir").value_or("");
     if (folder.empty()) return;
     for (const std::string& path : QN::util::ListFiles(folder, "*.orn", true)) {
         if (!QN::ui::IsPackageProjectFile(path)) continue;
@@ -129,7 +124,7 @@ void TMainForm::OpenProject(const std::string& file) {
         CategoryButtons1->clear();
         std::vector<QN::Designer::Module>& modules = GetProject().GetModules();
         for (std::size_t i = 0; i < modules.size(); ++i) OpenModulePage(&modules[i]);
-        Modified = false;
+        SetModified(false);
     } catch (const QN::Exception& e) {
         QN::ui::Dialogs().ShowError("File Open - Failed: " + e.Message());
     } catch (...) {
@@ -142,7 +137,7 @@ void TMainForm::OpenProject(const std::string& file) {
 }
 
 void TMainForm::SaveProjectBtnClick(QObject* Sender) {
-    if (!Modified) return;
+    if (!IsModified()) return;
     if (GetProject().name == "project1") {
         ProjectSaveAsBtnClick(Sender);
     } else {
@@ -170,7 +165,7 @@ bool TMainForm::SaveAs() {
         // lets the window's timer draw the caption.
         project.name = oldName;
         project.directory = oldDirectory;
-        Modified = true;
+        SetModified(true);
     }
     // The node shows the name the project now has, by the same rule that named it.
     if (QTreeWidgetItem* node = ProjectNode())
@@ -190,7 +185,7 @@ std::string TMainForm::TrySaveProject() {
     try {
         GetProject().Save();
         QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
-        Modified = false;
+        SetModified(false);
         return std::string();
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();

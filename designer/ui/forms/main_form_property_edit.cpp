@@ -121,7 +121,7 @@ public:
             else if (form_.FindPaletteItem(category, module) == nullptr)
                 form_.AddPaletteButton(category, module);
         }
-        if (effects.modified) form_.Modified = true;
+        if (effects.modified) form_.SetModified(true);
         if (effects.showSourceInOpenEditors)
             for (TModuleForm* editor : form_.ModuleForms()) editor->ShowSourceCode();
         if (effects.resizeView)
@@ -165,7 +165,7 @@ void EditProjectDirectory(TMainForm& form, const std::string& key, const std::st
     if (!directory) return;
     WriteRow(*form.PropertyList, key, *directory);
     GetProject().directory = *directory;
-    form.Modified = true;
+    form.SetModified(true);
 }
 
 void EditProjectLists(TMainForm& form, ui::EllipsisEditor row, const std::string& key) {
@@ -177,7 +177,7 @@ void EditProjectLists(TMainForm& form, ui::EllipsisEditor row, const std::string
     ui::ListTexts texts = ui::ReadProjectLists(GetProject(), row);
     if (!dialog->Execute(texts[0], texts[1], texts[2], texts[3], texts[4])) return;
     if (!ui::StoreProjectLists(GetProject(), row, texts)) return;
-    form.Modified = true;
+    form.SetModified(true);
     WriteRow(*form.PropertyList, key, ui::ListRowText(texts));
 }
 
@@ -219,7 +219,7 @@ void EditRunFile(TMainForm& form, PropertyEdit& edit, bool trace, const std::str
     const std::string path = QN::util::RelativePath(GetProject().directory, chosen);
     WriteRow(*form.PropertyList, key, path);
     (trace ? module->traceFile : module->logFile) = path;
-    form.Modified = true;
+    form.SetModified(true);
     edit.Regenerate();
 }
 
@@ -238,7 +238,7 @@ void EditPosition(TMainForm& form, PropertyEdit& edit, const std::string& title,
         // A move by Position reconnects like a drag does, or a port moved off its wire would
         // stay connected until the next click in the editor.
         QN::Editor::RefreshNets(*module);
-        form.Modified = true;
+        form.SetModified(true);
     }
     edit.Regenerate();
 }
@@ -261,7 +261,7 @@ void EditTriggers(TMainForm& form, PropertyEdit& edit, const std::string& key) {
     if (changed == nullptr) return;
     changed->triggers = TriggersForm->GetChecked();
     WriteRow(*form.PropertyList, key, ui::TriggersRowText(changed->triggers));
-    form.Modified = true;
+    form.SetModified(true);
     if (TModuleForm* editor = form.ActiveModuleForm()) editor->ShowSourceCode();
 }
 
@@ -282,7 +282,7 @@ void EditStrings(TMainForm& form, PropertyEdit& edit) {
     changed->lines = StringsForm->GetStrings();
     form.RefreshFolder("Texts");
     edit.Regenerate();
-    form.Modified = true;
+    form.SetModified(true);
 }
 
 void ShowPortConnections(TMainForm& form, PropertyEdit& edit) {
@@ -309,7 +309,7 @@ void EditAdditionalIncludes(TMainForm& form, PropertyEdit& edit, const std::stri
     module->additionalIncludes = text;
     WriteRow(*form.PropertyList, key, text);
     edit.Regenerate();
-    form.Modified = true;
+    form.SetModified(true);
 }
 
 }  // namespace
@@ -362,7 +362,7 @@ void TMainForm::PropertyListStringsChange(QObject*) {
 void TMainForm::PropertyListValidate(QObject*, int, int, const std::string& KeyName,
                                      const std::string& KeyValue) {
     PropertyEdit edit(*this);
-    const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(), Modified};
+    const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(), IsModified()};
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, AskYesNo());

@@ -16,6 +16,8 @@
 #include "designer/ui/logic/build_run.h"
 #include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/logic/export_package.h"
+#include "designer/ui/logic/settings.h"
+#include "designer/ui/logic/show_log_file.h"
 #include "designer/ui/logic/test_run.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -24,7 +26,6 @@
 #include "platform/ui_hooks.h"
 #include "util/identity.h"
 #include "util/paths.h"
-#include "util/registry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -32,7 +33,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -43,11 +43,7 @@ namespace {
 
 constexpr int kProductPicture = 201;
 
-std::string PackageDirSetting() {
-    std::string value;
-    QN::util::ReadRegistryValue(QN::Designer::GetSettingsKey() + "PackageDir", value);
-    return value;
-}
+std::string PackageDirSetting() { return QN::ui::ReadSetting("PackageDir").value_or(""); }
 
 // The output dialog's last modal showing, whatever happened during the work: a work that throws
 // must not leave the dialog shown without a way to close it.
@@ -68,17 +64,6 @@ public:
 };
 
 bool Started() { return QN::ui::Dialogs().ExecModal(*MemoForm) == QDialog::Accepted; }
-
-// A file the desktop may open as a log: a regular file, not executable and not a desktop entry,
-// so that a log setting can never make "Show Log File" run a program.
-bool IsPlainLogFile(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    if (info.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) return false;
-    const std::string suffix = ".desktop";
-    return !(path.size() >= suffix.size() &&
-             path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0);
-}
 
 }  // namespace
 
@@ -113,11 +98,11 @@ void TMainForm::PrintBtnClick(QObject*) {
 }
 
 void TMainForm::ProjectOpenIDEClick(QObject*) {
-    Modified = true;
+    SetModified(true);
     SaveProjectBtnClick(nullptr);
     // A save that failed or was cancelled leaves the mark: the IDE would open stale files, or
     // files written into no folder at all.
-    if (Modified) return;
+    if (IsModified()) return;
     auto& project = GetProject();
     project.WriteDllMacro();
     const int kind = QN::Designer::GetCompilerKind();
@@ -135,9 +120,9 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
 void TMainForm::BuildBtnClick(QObject*) {
     if (IsBusy()) return;
     BusyScope busy(*this);
-    Modified = true;
+    SetModified(true);
     SaveProjectBtnClick(nullptr);
-    if (Modified) return;  // nothing saved: building would build stale or misplaced files
+    if (IsModified()) return;  // nothing saved: building would build stale or misplaced files
     auto& project = GetProject();
     project.WriteDllMacro();
     project.WriteIdeFiles(QN::Designer::GetCompilerKind());
@@ -227,20 +212,11 @@ void TMainForm::TracerBtnClick(QObject*) {
 }
 
 void TMainForm::LogBtnClick(QObject*) {
-    const QN::Designer::Module* module = CurrentModule();
-    if (!module || !module->test || module->logFile.empty()) return;
-    const std::string path = QN::util::CombinePath(module->logFile, GetProject().directory);
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        QN::ui::Dialogs().ShowMessage("", "File doesn't exist:\n" + path);
-        return;
-    }
-    if (!IsPlainLogFile(path)) {
-        QN::ui::Dialogs().ShowMessage("", "Not a plain log file:\n" + path);
-        return;
-    }
-    if (!QN::ui::Shell().OpenDocument(path))
-        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(path));
+    const QN::ui::ShowLogFileStep step =
+        QN::ui::ShowLogFileFor(CurrentModule(), GetProject().directory);
+    if (!step.message.empty()) QN::ui::Dialogs().ShowMessage("", step.message);
+    if (!step.openPath.empty() && !QN::ui::Shell().OpenDocument(step.openPath))
+        QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(step.openPath));
 }
 
 void TMainForm::Packages1Click(QObject*) {
@@ -300,7 +276,7 @@ void TMainForm::Packages1Click(QObject*) {
     ShowWarnings(warnings);
     if (Panel9->Caption() == "Project Properties")
         PropertyList->SetValues("Imported Packages", summary);
-    Modified = true;
+    SetModified(true);
 }
 
 void TMainForm::Help2Click(QObject*) { ModulePages->ActivatePage(0); }

@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -24,6 +23,7 @@
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_icons.h"
@@ -36,9 +36,6 @@ using QN::Designer::Module;
 using QN::Designer::UserCodeRegion;
 
 namespace {
-
-constexpr int kPageUnitWidth = 1500;
-constexpr int kPageUnitHeight = 1125;
 
 std::vector<std::string> EditorLines(const QPlainTextEdit* edit) {
     return QN::platform::SplitLines(edit->toPlainText().toStdString());
@@ -127,7 +124,7 @@ public:
         if (MainForm) MainForm->DesignTreeChange(nullptr, nullptr);
     }
     void SetModified() override {
-        if (MainForm) MainForm->Modified = true;
+        if (MainForm) MainForm->SetModified(true);
     }
     std::string SelectedPaletteModule() override {
         return MainForm ? MainForm->SelectedPaletteModule() : std::string();
@@ -341,19 +338,16 @@ Module* TModuleForm::CurrentModule() const {
     return QN::Designer::GetProject().FindModule(sheet_->Caption);
 }
 
-// Page sizes outside 1 to 9 units (from an old or damaged file) are held to that range here, so
-// the view never gets a zero or overflowing size.
 void TModuleForm::ResizeViewFrom(const Module& m) {
-    const int width = std::clamp<int>(m.pageWidth, 1, 9) * kPageUnitWidth;
-    const int height = std::clamp<int>(m.pageHeight, 1, 9) * kPageUnitHeight;
-    ModuleView->resize(width, height);
+    const QN::ui::DiagramSize size = QN::ui::DiagramSizeOf(m.pageWidth, m.pageHeight);
+    ModuleView->resize(size.width, size.height);
 }
 
 void TModuleForm::ResizeView() {
     Module* m = CurrentModule();
     if (m == nullptr) return;
     ResizeViewFrom(*m);
-    if (MainForm) MainForm->Modified = true;
+    if (MainForm) MainForm->SetModified(true);
 }
 
 // --- Code pages ------------------------------------------------------------------------------
@@ -426,13 +420,13 @@ void TModuleForm::RegenerateCode() {
 void TModuleForm::HeaderEditChange() {
     if (HeaderLocked) return;
     StoreHeaderUserCode(EditorLines(HeaderEdit));
-    if (MainForm) MainForm->Modified = true;
+    if (MainForm) MainForm->SetModified(true);
 }
 
 void TModuleForm::SourceEditChange() {
     if (SourceLocked) return;
     StoreSourceUserCode(EditorLines(SourceEdit));
-    if (MainForm) MainForm->Modified = true;
+    if (MainForm) MainForm->SetModified(true);
 }
 
 // --- Inner pages -----------------------------------------------------------------------------

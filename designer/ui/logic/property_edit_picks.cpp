@@ -4,18 +4,14 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/logic/property_edit_rows.h"
+#include "designer/ui/logic/settings.h"
 #include "platform/exception.h"
-#include "util/registry.h"
 
 namespace QN::ui {
 
 namespace {
 
 using P = PickListEdit;
-
-bool WriteSetting(const std::string& name, const std::string& value) {
-    return util::WriteRegistryValue(Designer::GetSettingsKey() + name, value, true);
-}
 
 EditEffects HelpFile(const std::string& value) {
     EditEffects effects;
@@ -29,10 +25,12 @@ EditEffects HelpFile(const std::string& value) {
 // counts as missing here: a library folder of "\" + tag alone is of no use.
 EditEffects Compiler(const std::string& value) {
     EditEffects effects;
-    std::string include;
+    if (!WriteSetting("Compiler", value)) {
+        effects.settingsFailed = true;
+        return effects;
+    }
+    const std::string include = ReadSetting("ORN_include").value_or("");
     effects.settingsFailed =
-        !WriteSetting("Compiler", value) ||
-        !util::ReadRegistryValue(Designer::GetSettingsKey() + "ORN_include", include) ||
         include.empty() || !WriteSetting("ORN_lib", Designer::KernelLibraryFolder(include));
     return effects;
 }

@@ -1,13 +1,13 @@
 #include "designer/ui/logic/property_page.h"
 
 #include "designer/ui/logic/property_edit_numbers.h"
+#include "designer/ui/logic/settings.h"
 
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "util/identity.h"
 #include "util/paths.h"
-#include "util/registry.h"
 
 #include <cstdlib>
 
@@ -38,12 +38,6 @@ PropertyRow CountRow(std::string key, std::size_t count) {
 
 PropertyRow PositionRow(const IPoint& p) {
     return Row("Position", PositionText(p.x, p.y), EditStyle::Ellipsis, true);
-}
-
-std::optional<std::string> ReadSetting(const std::string& name) {
-    std::string value;
-    if (!util::ReadRegistryValue(GetSettingsKey() + name, value)) return std::nullopt;
-    return value;
 }
 
 std::string ListMarker(const ConfigurationLists& lists) {

@@ -50,7 +50,7 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     GetProject().name = "road";
     GetProject().directory = folder / "road/";
     form.RebuildTree();
-    form.Modified = false;
+    form.SetModified(false);
 
     RealDialogs real;
     {
@@ -68,7 +68,7 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     EXPECT_NE(counter->headerUserCode.find("// kept by the user"), std::string::npos);
     EXPECT_EQ(fs::last_write_time(folder / "road/counter.h"),
               fs::last_write_time(folder / "lib/counter.h"));
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
 
     // An editor outside changes the copy; coming back takes its user code.
     std::string header = folder.Read("road/counter.h");
@@ -77,7 +77,7 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     folder.Write("road/counter.h", header);
     fs::last_write_time(folder / "road/counter.h",
                         fs::last_write_time(folder / "lib/counter.h") + std::chrono::seconds(5));
-    form.Modified = false;
+    form.SetModified(false);
     ModalAnswers answers;
     answers.Return();
     SwitchAwayAndBack();
@@ -85,7 +85,7 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     EXPECT_EQ(answers.seen, (std::vector<std::string>{"ORN Designer 2.0: Modules were updated"}));
     EXPECT_NE(GetProject().FindModule("counter")->headerUserCode.find("// changed outside"),
               std::string::npos);
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ TEST_F(LifeCycleTest, AClosingWindowWaitsForALongCommand) {
         form.NewProjectBtnClick(nullptr);
         EXPECT_NE(GetProject().FindModule("m1"), nullptr);
     }
-    form.Modified = false;
+    form.SetModified(false);
     EXPECT_TRUE(form.close());
 }
 
@@ -201,7 +201,7 @@ TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
     dialogs->log.clear();
     form.ApplicationEvents1Activate(nullptr);
     EXPECT_TRUE(dialogs->log.empty());
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
 
     std::string header = folder.Read("m1.h");
     const std::size_t at = header.find("#pragma region ORN User Code");
@@ -213,7 +213,7 @@ TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
         folder / "m1.h", std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5));
     form.ApplicationEvents1Activate(nullptr);
     EXPECT_EQ(dialogs->Of("message"), std::vector<std::string>{"Modules were updated"});
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
     form.MainTimerTimer(nullptr);
     EXPECT_TRUE(form.windowTitle().endsWith("*"));
     EXPECT_NE(GetProject().FindModule("m1")->headerUserCode.find("added_outside"),

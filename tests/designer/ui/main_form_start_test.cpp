@@ -17,7 +17,7 @@ using StartTest = UiTest;
 TEST_F(StartTest, WithoutArgumentsANewProjectIsMadeInTheDefaultFolder) {
     SetSetting("DefaultDir", folder.Path());
     TMainForm& form = Start();
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     EXPECT_EQ(Designer::GetProject().directory, folder.Path() + "/");
     form.MainTimerTimer(nullptr);
     EXPECT_EQ(form.windowTitle().toStdString(),

@@ -59,7 +59,7 @@ TEST_F(ModuleCommandsTest, NewModuleTakesTheFirstFreeName) {
     EXPECT_EQ(form.ModulePages->ActivePage()->Caption, "module3");
     EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "module3");
     EXPECT_NE(form.FindPaletteItem("Current Project", "module3"), nullptr);
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
 }
 
 TEST_F(ModuleCommandsTest, DeletingFoldersAndElements) {
@@ -134,7 +134,7 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
                               folder / (std::string("lib/m1") + ext));
     }
     GetProject().RenameModule("m1", "old");
-    form.Modified = false;
+    form.SetModified(false);
 
     struct Case {
         const char* what;
@@ -176,7 +176,7 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     EXPECT_EQ(form.ModulePages->ActivePage()->Caption, "m1");
     EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "m1");
     EXPECT_NE(form.FindFolderNode("Wires"), nullptr);
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
 
     // From the project's own folder nothing is copied; a second open of the same module fails.
     dialogs->log.clear();

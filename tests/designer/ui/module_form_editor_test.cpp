@@ -33,7 +33,7 @@ protected:
         main->NewModuleBtnClick(nullptr);
         editor = main->ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
-        main->Modified = false;
+        main->SetModified(false);
     }
     Designer::Module& M() { return *editor->CurrentModule(); }
 
@@ -75,7 +75,7 @@ TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArro
     ASSERT_EQ(editor->Selection.size(), 1u);
     EXPECT_EQ(editor->Selection[0], &M().inPorts[0]);
     EXPECT_EQ(main->Panel9->Caption(), "Port Properties");
-    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(editor->MouseState, 0);
     EXPECT_TRUE(editor->ArrowBtn->isChecked());
     editor->UpdateToolbar();
@@ -116,7 +116,7 @@ TEST_F(ModuleFormTest, DeleteAsksAndRemovesTheSelection) {
     EXPECT_EQ(dialogs->Of("ask"),
               std::vector<std::string>{"Do you want to delete selected objects?"});
     EXPECT_TRUE(M().inPorts.empty());
-    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(main->IsModified());
 }
 
 TEST_F(ModuleFormTest, CodePagesShowGeneratedTextAndKeepUserCodeThroughASave) {
@@ -124,7 +124,7 @@ TEST_F(ModuleFormTest, CodePagesShowGeneratedTextAndKeepUserCodeThroughASave) {
     EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(QString::fromStdString(M().name) +
                                                            " : public ORN::Module"));
     TypeUserLine(editor->HeaderEdit, "int counter;");
-    EXPECT_TRUE(main->Modified);
+    EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(M().headerUserCode.rfind("\nint counter;\n", 0), 0u);
 
     ShowPage("Source");

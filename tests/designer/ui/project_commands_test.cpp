@@ -30,7 +30,7 @@ protected:
         dialogs->saveFiles.push_back(folder / "demo/demo.orn");
         std::filesystem::create_directories(folder / "demo");
         form.ProjectSaveAsBtnClick(nullptr);
-        EXPECT_FALSE(form.Modified);
+        EXPECT_FALSE(form.IsModified());
         return form;
     }
 };
@@ -55,7 +55,7 @@ TEST_F(ProjectCommandsTest, NewProjectAnswersAndFailures) {
         std::filesystem::create_directories(work / "new");
         TMainForm& form = Start();
         form.AddModulePage("m1");
-        ASSERT_TRUE(form.Modified);
+        ASSERT_TRUE(form.IsModified());
         dialogs->log.clear();
         for (Answer a : c.answers) dialogs->answers.push_back(a);
         for (const std::string& f : c.saveAs)
@@ -67,7 +67,7 @@ TEST_F(ProjectCommandsTest, NewProjectAnswersAndFailures) {
             std::vector<std::string>{"Project file was modified. Do you want to save changes?"});
         EXPECT_EQ(GetProject().FindModule("m1") == nullptr, c.replaced);
         EXPECT_EQ(form.ModulePages->PageCount(), c.replaced ? 1 : 2);
-        EXPECT_EQ(form.Modified, !c.replaced);
+        EXPECT_EQ(form.IsModified(), !c.replaced);
         EXPECT_EQ(Starred(), !c.replaced);
         EXPECT_EQ(std::filesystem::exists(work / "new/p.orn"), c.saved);
         EXPECT_TRUE(dialogs->Of("error").empty());
@@ -83,13 +83,13 @@ TEST_F(ProjectCommandsTest, SavingAProjectNeverSavedAsksForItsName) {
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs->fileDialogs.size(), 1u);
     EXPECT_EQ(dialogs->fileDialogs[0].defaultSuffix, "orn");
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
     form.MainTimerTimer(nullptr);
     EXPECT_TRUE(Starred());
 
     dialogs->saveFiles.push_back(folder / "named.orn");
     form.SaveProjectBtn->click();
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     EXPECT_TRUE(std::filesystem::exists(folder / "named.orn"));
     EXPECT_TRUE(std::filesystem::exists(folder / "m1.h"));
     EXPECT_EQ(GetProject().name, "named");
@@ -105,7 +105,7 @@ TEST_F(ProjectCommandsTest, SavingAProjectNeverSavedAsksForItsName) {
 
 TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheModifiedMark) {
     TMainForm& form = StartWithSavedProject();
-    form.Modified = true;
+    form.SetModified(true);
     // The project's folder becomes a file: nothing can be written into it.
     std::filesystem::remove_all(folder / "demo");
     folder.Write("demo", "in the way");
@@ -113,7 +113,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheModifiedMark) {
     ASSERT_EQ(dialogs->Of("error").size(), 1u);
     EXPECT_EQ(dialogs->Of("error")[0].rfind("File Save - Failed: Failed to write ", 0), 0u)
         << dialogs->Of("error")[0];
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
     form.MainTimerTimer(nullptr);
     EXPECT_TRUE(Starred());
 }
@@ -133,7 +133,7 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
         {"huge count", huge},
         {"text", "no project at all"},
     };
-    form.Modified = true;
+    form.SetModified(true);
     for (const auto& [what, content] : hostile) {
         SCOPED_TRACE(what);
         dialogs->log.clear();
@@ -148,7 +148,7 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
         EXPECT_NE(GetProject().FindModule("m2"), nullptr);
         EXPECT_EQ(form.ModulePages->PageCount(), 3);
         EXPECT_EQ(form.ProjectNode()->childCount(), 2);
-        EXPECT_TRUE(form.Modified);
+        EXPECT_TRUE(form.IsModified());
     }
     dialogs->log.clear();
     form.OpenProject(folder / "missing.orn");
@@ -164,7 +164,7 @@ TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) 
     std::filesystem::remove(folder / "demo/m2.ornmod");
     TMainForm& form = Start({QString::fromStdString(folder / "demo/demo.orn")});
     EXPECT_EQ(GetProject().name, "demo");
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     EXPECT_EQ(form.ModulePages->PageCount(), 2);
     EXPECT_EQ(form.ModulePages->currentIndex(), 0);
     EXPECT_EQ(form.ProjectNode()->childCount(), 1);
@@ -186,7 +186,7 @@ TEST_F(ProjectCommandsTest, OpenAsksFirstAndTakesTheChosenFile) {
     EXPECT_EQ(dialogs->fileDialogs[1].filter, "Project Files (*.orn)|*.orn|All Files (*)|*");
     EXPECT_EQ(GetProject().FindModule("m3"), nullptr);
     EXPECT_EQ(form.ModulePages->PageCount(), 3);
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
 }
 
 TEST_F(ProjectCommandsTest, NewProjectImportsPackagesAndWarnsAboutABadOne) {
@@ -218,18 +218,18 @@ TEST_F(ProjectCommandsTest, NewProjectImportsPackagesAndWarnsAboutABadOne) {
 TEST_F(ProjectCommandsTest, UpAndDownMoveModulesButNotPastTheEnds) {
     TMainForm& form = Start();
     for (const char* name : {"a", "b", "c"}) form.AddModulePage(name);
-    form.Modified = false;
+    form.SetModified(false);
     QTreeWidgetItem* project = form.ProjectNode();
     form.SelectNode(project->child(0));
     form.UpBtnClick(nullptr);
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     form.SelectNode(project->child(2));
     form.DownBtnClick(nullptr);
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     form.DownBtn->setVisible(true);
     form.SelectNode(project->child(0));
     form.DownBtnClick(nullptr);
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
     EXPECT_EQ(TMainForm::NodeText(project->child(1)), "a");
     EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "a");
     EXPECT_EQ(GetProject().modules[0].name, "b");

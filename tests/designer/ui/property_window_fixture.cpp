@@ -49,7 +49,7 @@ TMainForm& PropertyWindowTest::StartOnProject() {
     top.AddText(Text("hello", IPoint(600, 160), TextType::Comment));
     form->RebuildTree();
     for (const char* name : {"sub", "top"}) form->OpenModulePage(project.FindModule(name));
-    form->Modified = false;
+    form->SetModified(false);
     return *form;
 }
 

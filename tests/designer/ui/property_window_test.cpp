@@ -60,7 +60,7 @@ TEST_F(PropertyWindow, PositionDialogMovesTheElement) {
     };
     ClickEllipsis();
     EXPECT_EQ(Top().gPorts[0].position, Designer::IPoint(320, 96));
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     // X that is no number keeps the old X; a changed Y moves the generic port.
     scripted->onModal = [](QDialog& dialog) {
@@ -74,7 +74,7 @@ TEST_F(PropertyWindow, PositionDialogMovesTheElement) {
     ClickEllipsis();
     EXPECT_EQ(Top().gPorts[0].position, Designer::IPoint(320, 64));
     EXPECT_EQ(Row("Position"), "(320, 64)");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
     // (The About box goes first: the window shows it at every start.)
     EXPECT_EQ(scripted->modalDialogs,
               (std::vector<std::string>{"AboutDialog", "PositionForm", "PositionForm"}));
@@ -92,7 +92,7 @@ TEST_F(PropertyWindow, StringsDialogEditsATextBlock) {
     };
     ClickEllipsis();
     EXPECT_EQ(Top().texts[0].lines, std::vector<std::string>{"hello"});
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     scripted->onModal = [](QDialog& dialog) {
         static_cast<TStringsForm&>(dialog).TextMemo->setPlainText("first\nsecond\n");
@@ -100,7 +100,7 @@ TEST_F(PropertyWindow, StringsDialogEditsATextBlock) {
     };
     ClickEllipsis();
     EXPECT_EQ(Top().texts[0].lines, (std::vector<std::string>{"first", "second"}));
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
     // The "Texts" folder is rebuilt with the text's new first line.
     EXPECT_NE(Node({"top", "Texts", "first"}), nullptr);
 }
@@ -125,7 +125,7 @@ TEST_F(PropertyWindow, TriggersDialogReplacesTheTriggerSet) {
     // The stored trigger the list did not show is gone.
     EXPECT_EQ(Top().handlers[0].triggers, (std::set<std::string>{"ORN::eTick()", "in1"}));
     EXPECT_EQ(Row("Triggers"), "ORN::eTick(),in1");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 }
 
 TEST_F(PropertyWindow, PortConnectionsAreAViewOnly) {
@@ -145,7 +145,7 @@ TEST_F(PropertyWindow, PortConnectionsAreAViewOnly) {
     };
     ClickEllipsis();
     EXPECT_EQ(Top().instances[0].portMap.at("q"), "net1");
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 }
 
 }  // namespace
@@ -170,12 +170,12 @@ TEST_F(PropertyWindow, ListDialogsEditTheProjectsLists) {
     };
     ClickEllipsis();
     EXPECT_EQ(GetProject().includeDirectories[0], "/a");
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     // OK without a change leaves the project and the row alone.
     scripted->onModal = [](QDialog&) { return int(QDialog::Accepted); };
     ClickEllipsis();
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     scripted->folders = {"/opt/b c"};
     scripted->onModal = [](QDialog& dialog) {
@@ -188,7 +188,7 @@ TEST_F(PropertyWindow, ListDialogsEditTheProjectsLists) {
     EXPECT_EQ(GetProject().includeDirectories,
               (std::array<std::string, 5>{"/a,\"/opt/b c\"", "/x", "", "", ""}));
     EXPECT_EQ(Row("Include Directories"), "(Strings)");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 
     // Dependencies keep the library's file name only; emptying every list empties the row.
     EnterRow("Additional Dependencies");
@@ -227,7 +227,7 @@ TEST_F(PropertyWindow, ModuleRowsWithDialogs) {
     ClickEllipsis();
     EXPECT_EQ(Top().additionalIncludes, "a.h,\"my file.h\"");
     EXPECT_EQ(Row("Additional Includes"), "a.h,\"my file.h\"");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 
     EnterRow("Trace File");
     scripted->saveFiles = {folder.Path() + "/out/run.trace"};
@@ -248,7 +248,7 @@ TEST_F(PropertyWindow, FolderRows) {
     // The folder the project is in already asks nothing and changes nothing.
     scripted->folders = {folder.Path(), elsewhere.Path()};
     ClickEllipsis();
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
     ClickEllipsis();  // answered No
     EXPECT_EQ(GetProject().directory, folder.Path() + "/");
     EXPECT_EQ(scripted->Of("ask"),
@@ -259,16 +259,16 @@ TEST_F(PropertyWindow, FolderRows) {
     ClickEllipsis();
     EXPECT_EQ(GetProject().directory, elsewhere.Path() + "/");
     EXPECT_EQ(Row("Project Directory"), elsewhere.Path() + "/");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 
-    form->Modified = false;
+    form->SetModified(false);
     form->DesignTree->setCurrentItem(form->DesignTree->topLevelItem(0));
     EnterRow("Default Working Directory");
     scripted->folders = {"/home/me/models"};
     ClickEllipsis();
     EXPECT_EQ(Setting("DefaultDir"), "/home/me/models");
     EXPECT_EQ(Row("Default Working Directory"), "/home/me/models");
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 }
 
 // The folders Build and Export Package read are chosen on the designer page: the kernel's
@@ -297,14 +297,14 @@ TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
     StartOnProject();
     Select({"top", "Wires", "net1"});
     EXPECT_EQ(Top().wires[0].type, Designer::WireType::Wire);
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
     EnterRow("Type");
     EXPECT_EQ(Top().wires[0].type, Designer::WireType::Wire);
     Pick("event");
     EXPECT_EQ(Top().wires[0].type, Designer::WireType::Event);
     EXPECT_EQ(Row("Data Type"), "");
     EXPECT_TRUE(form->PropertyList->ItemProps("Data Type")->readOnly);
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 
     Select({"top"});
     Top().traceFile = "t.trace";
@@ -329,7 +329,7 @@ TEST_F(PropertyWindow, TypedNamesRenameOrAreRefused) {
                                        "names of its files."});
     EXPECT_EQ(Row("Name"), "sub");
     EXPECT_NE(GetProject().FindModule("sub"), nullptr);
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     TypeAndEnter("leaf");
     EXPECT_NE(GetProject().FindModule("leaf"), nullptr);
@@ -339,7 +339,7 @@ TEST_F(PropertyWindow, TypedNamesRenameOrAreRefused) {
     EXPECT_EQ(form->ModulePages->tabText(form->ModulePages->currentIndex()), "leaf");
     EXPECT_NE(form->FindPaletteItem("Current Project", "leaf"), nullptr);
     EXPECT_EQ(form->FindPaletteItem("Current Project", "sub"), nullptr);
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
     EXPECT_EQ(scripted->Of("error").size(), 1u);
 
     Select({"top", "Functions", "worker"});
@@ -400,7 +400,7 @@ TEST_F(PropertyWindow, RenamesReachTreeFoldersAndEveryModulesCode) {
     EXPECT_EQ(GetProject().name, "plant");
     EXPECT_EQ(TMainForm::NodeText(form->ProjectNode()), "plant");
     EXPECT_EQ(GetProject().FindModule("sub")->sourceUserCode, "// see plant.h\n");
-    EXPECT_TRUE(form->Modified);
+    EXPECT_TRUE(form->IsModified());
 }
 
 }  // namespace

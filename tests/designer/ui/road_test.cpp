@@ -368,7 +368,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 
     Step("save");
     Click(form->SaveProjectBtn);
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
     form->MainTimerTimer(nullptr);
     EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
     for (const char* file : {"road.orn", "road.h", "module1.h", "module1.cpp", "module1.ornmod",
@@ -476,7 +476,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     form->ActivateModulePage("module1");
     ShowEditorPage("Header");
     EXPECT_TRUE(Editor().HeaderEdit->toPlainText().contains("\t\tout1 = in1.Read() * 2;"));
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 
     Step("export the project as a package");
     fs::create_directories(folder / "packages");
@@ -514,7 +514,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     ASSERT_EQ(user.instances.size(), 1u);
     EXPECT_EQ(user.instances[0].moduleName, "road::module1");
     Click(form->SaveProjectBtn);
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
     EXPECT_NE(ReadFileBytes(folder / "second/module1.h").find("road::module1"), std::string::npos);
 }
 
@@ -530,7 +530,7 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
     fs::create_directories(RoadFolder());
     scripted->saveFiles.push_back(RoadFile("road.orn"));
     Click(form->ProjectSaveAsBtn);
-    ASSERT_FALSE(form->Modified);
+    ASSERT_FALSE(form->IsModified());
 
     fs::copy(RoadFolder(), folder / "cut", fs::copy_options::recursive);
     const std::string module = ReadFileBytes(folder / "cut/module1.ornmod");
@@ -570,7 +570,7 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
         form->DesignTree->expandAll();
         EXPECT_EQ(TreeTexts(), tree);
         EXPECT_EQ(PageCaptions(), pages);
-        EXPECT_FALSE(form->Modified);
+        EXPECT_FALSE(form->IsModified());
         form->MainTimerTimer(nullptr);
         EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
         EXPECT_EQ(Stamps(folder.Path()), files);

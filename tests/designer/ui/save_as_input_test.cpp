@@ -48,7 +48,7 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
         EXPECT_EQ(GetProject().name, "project1");
         EXPECT_EQ(GetProject().directory, folder.Path() + "/");
         EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/project1.orn*");
-        EXPECT_TRUE(form.Modified);
+        EXPECT_TRUE(form.IsModified());
     }
 
     // Ctrl+S asks again, and saves where the user now says.
@@ -59,7 +59,7 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     PressKey(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(answers.WaitAllGiven());
     EXPECT_EQ(answers.seen.size(), 1u);
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
     EXPECT_TRUE(std::filesystem::exists(folder / "road.orn"));
     EXPECT_TRUE(std::filesystem::exists(folder / "road1.h"));
     Settle(250);

@@ -406,10 +406,10 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     EXPECT_EQ(project.packages, (std::set<std::string>{util}));
     EXPECT_NE(project.FindModule("util::Clock"), nullptr);
     EXPECT_NE(form.FindPaletteItem("util", "Clock"), nullptr);
-    EXPECT_TRUE(form.Modified);
+    EXPECT_TRUE(form.IsModified());
 
     // Adding bad fails part-way: util and its module stay, the box names bad.
-    form.Modified = false;
+    form.SetModified(false);
     Accept(1);
     scripted->onModal = [&](QDialog& dialog) {
         if (&dialog == PackageForm) PackageForm->AddPath(bad);
@@ -423,7 +423,7 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     ASSERT_FALSE(dialogs->Of("error").empty());
     EXPECT_EQ(dialogs->Of("error").back().rfind("Cannot import the package " + bad + ":\n", 0), 0u)
         << dialogs->Of("error").back();
-    EXPECT_FALSE(form.Modified);
+    EXPECT_FALSE(form.IsModified());
 
     // Cancel changes nothing.
     scripted->onModal = [](QDialog& dialog) {

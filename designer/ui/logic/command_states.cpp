@@ -1,0 +1,22 @@
+#include "designer/ui/logic/command_states.h"
+
+#include "designer/ui/logic/tree_nodes.h"
+
+namespace QN::ui {
+
+CommandStates EnabledCommands(const WindowState& window) {
+    CommandStates states;
+    states.deleteVisible = window.modulePageActive;
+    states.moveVisible =
+        window.selectedNodeImage.has_value() && IsModuleImage(*window.selectedNodeImage);
+    states.saveButton = window.modified;
+    states.ideButton = window.modulePageCount > 0;
+    const auto& module = window.currentModule;
+    states.showLog = module && module->test && module->hasLogFile;
+    states.tracerButton = module && module->test && module->hasTraceFile;
+    // Qt prints to a PDF file where no printer is installed, so there is always a printer.
+    states.print = true;
+    return states;
+}
+
+}  // namespace QN::ui
