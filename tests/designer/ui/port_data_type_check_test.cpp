@@ -18,7 +18,7 @@ TEST(PortDataTypeCheck, NamesEachPortWithoutADataTypeInModuleAndPortOrder) {
     second.AddOutPort(Designer::OutPort("q", "", {160, 16}));
     second.AddOutPort(Designer::OutPort("r", "ORN::Signal< int >", {160, 48}));
     // A package's modules are built with their package, not here.
-    Designer::Module& package = project.AddModule("pkg::lib");
+    Designer::Module& package = project.modules.emplace_back("pkg::lib");
     package.AddInPort(Designer::InPort("x", "", {16, 16}));
 
     EXPECT_EQ(PortsWithoutDataType(project), (std::vector<std::string>{

@@ -163,6 +163,9 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
     EXPECT_EQ(MemoForm->Lines(),
               Join(Prompt("Click Start to build targets. Click Cancel to cancel operation."),
                    {std::string(82, '-'), command, "",
+                    "*** Warning: the setting \"ORN_include\" is not set and no kernel came with "
+                    "the designer, so orn.h cannot be found; choose the kernel's folder in the row "
+                    "\"ORN_include\" of the Designer Properties page ***",
                     "msbuild demo.vcproj /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
                     folder / "p", tools}));
     EXPECT_EQ(MemoForm->windowTitle(), "Build Targets");

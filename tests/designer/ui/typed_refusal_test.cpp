@@ -85,7 +85,9 @@ TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
         PressKey(Qt::Key_Return);
         ASSERT_TRUE(answers.WaitAllGiven());
         ASSERT_EQ(answers.seen.size(), 1u);
-        EXPECT_EQ(answers.seen[0], std::string("ORN Designer 2.0: ") + row.box);
+        // The store's refusal goes on with the rule the name breaks.
+        EXPECT_EQ(answers.seen[0].rfind(std::string("ORN Designer 2.0: ") + row.box, 0), 0u)
+            << answers.seen[0];
         EXPECT_EQ(Row(row.key), before);
 
         // The window goes on: the same cell takes a good value.
