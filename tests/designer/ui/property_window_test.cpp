@@ -290,7 +290,7 @@ TEST_F(PropertyWindow, DesignerPageFolderRowsWriteTheirSettings) {
     EXPECT_EQ(Row("PackageDir"), "/home/me/packages");
     ClickEllipsis();  // cancelled
     EXPECT_EQ(Row("PackageDir"), "/home/me/packages");
-    EXPECT_FALSE(form->Modified);
+    EXPECT_FALSE(form->IsModified());
 }
 
 TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
