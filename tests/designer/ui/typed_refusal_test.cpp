@@ -120,8 +120,9 @@ TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
     ClickAt(form->PropertyList->viewport(),
             form->PropertyList->visualRect(form->PropertyList->model()->index(other, 1)).center());
     ASSERT_TRUE(answers.WaitAllGiven());
-    EXPECT_EQ(answers.seen,
-              (std::vector<std::string>{"ORN Designer 2.0: Not a valid name:\n\na-b"}));
+    ASSERT_EQ(answers.seen.size(), 1u);
+    EXPECT_EQ(answers.seen[0].rfind("ORN Designer 2.0: Not a valid name:\n\na-b\n\n", 0), 0u)
+        << answers.seen[0];
     EXPECT_EQ(Row("Name"), "top");
     EXPECT_NE(GetProject().FindModule("top"), nullptr);
 }
