@@ -126,8 +126,8 @@ TEST(MinMaxLevels, RangesOfEveryLengthAndPlace) {
     std::mt19937 random(3);
     Samples samples;
     for (std::uint32_t i = 0; i < 5000; ++i)
-        samples.emplace_back(i, std::uniform_real_distribution<double>(-1, 1)(random));
-    samples[777].second = std::numeric_limits<double>::quiet_NaN();
+        samples.emplace_back(i, i == 777 ? std::numeric_limits<double>::quiet_NaN()
+                                         : std::uniform_real_distribution<double>(-1, 1)(random));
     const MinMaxLevels levels(samples);
     for (int n = 0; n < 3000; ++n) {
         std::size_t a = random() % (samples.size() + 1), b = random() % (samples.size() + 1);

@@ -24,9 +24,10 @@ void Widen(ValueRange& range, const ValueRange& part) {
 }  // namespace
 
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
-    if (samples.size() <= kBlock) return;
-    std::vector<ValueRange> level((samples.size() + kBlock - 1) / kBlock, kEmpty);
-    for (std::size_t i = 0; i < samples.size(); ++i) Widen(level[i / kBlock], samples[i].second);
+    const std::vector<double>& values = samples.values();
+    if (values.size() <= kBlock) return;
+    std::vector<ValueRange> level((values.size() + kBlock - 1) / kBlock, kEmpty);
+    for (std::size_t i = 0; i < values.size(); ++i) Widen(level[i / kBlock], values[i]);
     levels_.push_back(std::move(level));
     while (levels_.back().size() > kBlock) {
         const std::vector<ValueRange>& below = levels_.back();
@@ -38,12 +39,13 @@ MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
 
 ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t first,
                                std::size_t last) const {
+    const std::vector<double>& values = samples.values();
     ValueRange range = kEmpty;
     // The ragged ends of the run at each level are taken one by one; what lies between them is
     // whole blocks, which the level above holds as single entries.
     std::size_t level = 0;
     auto take = [&](std::size_t i) {
-        if (level == 0) Widen(range, samples[i].second);
+        if (level == 0) Widen(range, values[i]);
         else Widen(range, levels_[level - 1][i]);
     };
     while (first < last) {
