@@ -79,6 +79,7 @@ TEST_F(PrintingInput, PrinterSetupChoosesThePrinterAndThePaper) {
             name->setFocus();
             QTest::keyClick(name, Qt::Key_Down);
             ClickAt(setup.findChild<QRadioButton*>("LandscapeButton"));
+            SaveScreenshot(setup, "printer_setup");
             ClickButton(&setup, "OK");
         });
     ClickAt(printButton);
