@@ -8,6 +8,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include <sys/mman.h>
+
 namespace QN::util {
 
 namespace {
@@ -21,8 +23,8 @@ constexpr std::size_t kRecordWidth = kTimeWidth + kValueWidth;
 // left in the file, so the columns take no more memory than the file's own bytes; a file that ends
 // within the records leaves the stream failed.
 TraceSamples ReadRecords(BinReader& in, std::size_t count) {
-    std::vector<std::uint32_t> times(count);
-    std::vector<double> values(count);
+    Column<std::uint32_t> times(count);
+    Column<double> values(count);
     std::array<char, kTraceRecordsPerRead * kRecordWidth> block;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(count - done, kTraceRecordsPerRead);
@@ -38,14 +40,49 @@ TraceSamples ReadRecords(BinReader& in, std::size_t count) {
     return {std::move(times), std::move(values)};
 }
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+// Below this the heap serves, as it maps no huge pages for such blocks anyway.
+constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
+// Whole huge pages when that wastes at most an eighth of the block; otherwise whole pages, of
+// which the kernel still makes huge ones where the mapping covers them.
+std::size_t MappedLength(std::size_t bytes) {
+    const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (huge - bytes <= bytes / 8) return huge;
+    return (bytes + kPage - 1) / kPage * kPage;
+}
+
 }  // namespace
+
+void* AllocateColumn(std::size_t bytes) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    // Mapped with room to spare, then trimmed to start on a huge page's edge.
+    const std::size_t length = MappedLength(bytes);
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (start + kHugePage > aligned)
+        munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
+    auto* memory = reinterpret_cast<void*>(aligned);
+    madvise(memory, length, MADV_HUGEPAGE);  // a kernel without them maps small pages
+    return memory;
+}
+
+void FreeColumn(void* memory, std::size_t bytes) {
+    if (bytes < kMappedFrom) ::operator delete(memory);
+    else munmap(memory, MappedLength(bytes));
+}
 
 TraceSamples::TraceSamples(std::initializer_list<value_type> samples) {
     reserve(samples.size());
     for (const value_type& sample : samples) push_back(sample);
 }
 
-TraceSamples::TraceSamples(std::vector<std::uint32_t> times, std::vector<double> values)
+TraceSamples::TraceSamples(Column<std::uint32_t> times, Column<double> values)
     : times_(std::move(times)), values_(std::move(values)) {
     if (times_.size() != values_.size())
         throw std::invalid_argument("trace samples: as many times as values are needed");

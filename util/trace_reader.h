@@ -9,11 +9,36 @@
 #include <initializer_list>
 #include <iterator>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace QN::util {
+
+// Memory for long columns of numbers, such as a trace's samples. A block of megabytes is mapped
+// as huge pages where the kernel has them: filling it then costs a page fault per 2 MB rather than
+// one per 4 KB, and on a virtual machine those faults were most of the time a large file took to
+// open. Smaller blocks come from the usual heap.
+void* AllocateColumn(std::size_t bytes);
+void FreeColumn(void* memory, std::size_t bytes);
+
+template <typename T>
+struct ColumnAllocator {
+    using value_type = T;
+    ColumnAllocator() = default;
+    template <typename U>
+    ColumnAllocator(const ColumnAllocator<U>&) {}
+    T* allocate(std::size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateColumn(n * sizeof(T)));
+    }
+    void deallocate(T* memory, std::size_t n) { FreeColumn(memory, n * sizeof(T)); }
+    friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
+};
+
+template <typename T>
+using Column = std::vector<T, ColumnAllocator<T>>;
 
 // A trace's samples in the order of the file, held as two columns of equal length: a sample takes
 // its 12 bytes rather than the 16 of a padded pair, and a search by time reads the times alone.
@@ -72,7 +97,7 @@ public:
     TraceSamples() = default;
     TraceSamples(std::initializer_list<value_type> samples);
     // Sample i is (times[i], values[i]); std::invalid_argument when the lengths differ.
-    TraceSamples(std::vector<std::uint32_t> times, std::vector<double> values);
+    TraceSamples(Column<std::uint32_t> times, Column<double> values);
 
     std::size_t size() const { return times_.size(); }
     bool empty() const { return times_.empty(); }
@@ -86,14 +111,14 @@ public:
     void emplace_back(std::uint32_t time, double value);
     void push_back(const value_type& sample) { emplace_back(sample.first, sample.second); }
 
-    const std::vector<std::uint32_t>& times() const { return times_; }
-    const std::vector<double>& values() const { return values_; }
+    const Column<std::uint32_t>& times() const { return times_; }
+    const Column<double>& values() const { return values_; }
 
     friend bool operator==(const TraceSamples&, const TraceSamples&) = default;
 
 private:
-    std::vector<std::uint32_t> times_;
-    std::vector<double> values_;
+    Column<std::uint32_t> times_;
+    Column<double> values_;
 };
 
 // The samples of a trace are read from the file this many records at a time.

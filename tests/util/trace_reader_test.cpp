@@ -16,9 +16,13 @@ using QN::util::TraceSamples;
 
 namespace {
 
+void Put(std::string& bytes, std::uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
 std::string U32(std::uint32_t v) {
     std::string bytes;
-    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+    Put(bytes, v, 4);
     return bytes;
 }
 
@@ -28,11 +32,12 @@ std::string Head() { return U32(0xFACE2010u) + U32(200) + U32(7) + "QNTRACE" + U
 // A trace's name and sample count, then its records as the kernel lays them out.
 std::string TraceBytes(const std::string& name, const TraceSamples& samples, std::uint32_t count) {
     std::string bytes = U32(static_cast<std::uint32_t>(name.size())) + name + U32(count);
+    bytes.reserve(bytes.size() + samples.size() * 12);
     for (const auto& [time, value] : samples) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        bytes += U32(time) + U32(static_cast<std::uint32_t>(bits)) +
-                 U32(static_cast<std::uint32_t>(bits >> 32));
+        Put(bytes, time, 4);
+        Put(bytes, bits, 8);
     }
     return bytes;
 }
@@ -131,7 +136,7 @@ TEST_F(TraceReader, ARepeatedTraceNameIsADamagedFile) {
 }
 
 // The records of a trace are read in blocks: traces that fill blocks exactly, end one record
-// after or before an edge, or hold none come back whole, and a file cut anywhere near a block's
+// after or before an edge, hold none or megabytes of them come back whole, and a file cut anywhere near a block's
 // edge, or whose count promises more records than it holds, is refused.
 TEST_F(TraceReader, TracesOfManyBlocksAreReadWholeOrRefused) {
     const std::size_t block = QN::util::kTraceRecordsPerRead;
@@ -148,6 +153,8 @@ TEST_F(TraceReader, TracesOfManyBlocksAreReadWholeOrRefused) {
         {"a record short of two blocks", 2 * block - 1},
         {"three blocks", 3 * block},
         {"no record", 0},
+        {"300,000 records", 300000},
+        {"half a million records", 500000},
     };
     std::string bytes = Head() + U32(static_cast<std::uint32_t>(std::size(lengths)));
     for (const auto& [name, n] : lengths) bytes += TraceBytes(name, samples(n));

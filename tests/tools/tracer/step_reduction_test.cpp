@@ -122,6 +122,32 @@ TEST(StepReduction, LongTracesMatchAtEveryZoom) {
     }
 }
 
+// The traces of a plot reduced together give each trace its own line, whether the view holds
+// samples enough to share the traces among threads or few.
+TEST(StepReduction, TracesReducedTogetherGiveEachItsOwnLine) {
+    std::mt19937 random(11);
+    std::vector<Trace> traces;
+    for (int k = 0; k < 8; ++k) {
+        Samples samples;
+        std::uint32_t t = 0;
+        // Traces of different lengths and rates, and an empty one.
+        for (int i = 0; k < 7 && i < 5000 + 9000 * k; ++i) {
+            t += 1 + static_cast<std::uint32_t>(random() % (k + 2));
+            samples.emplace_back(t, static_cast<double>(random() % 1000) - k * 100);
+        }
+        traces.push_back(MakeTrace(samples));
+    }
+    std::vector<const Trace*> all;
+    for (const Trace& trace : traces) all.push_back(&trace);
+    for (const TimeWindow& window : {TimeWindow{0, 1e6, 1920}, TimeWindow{1000, 1400, 300}}) {
+        const auto together = ReduceStepsOfEach(all, window);
+        ASSERT_EQ(together.size(), traces.size());
+        for (std::size_t k = 0; k < traces.size(); ++k)
+            EXPECT_EQ(together[k], ReduceSteps(traces[k], window))
+                << "trace " << k << " from " << window.first;
+    }
+}
+
 TEST(MinMaxLevels, RangesOfEveryLengthAndPlace) {
     std::mt19937 random(3);
     Samples samples;

@@ -24,14 +24,14 @@ void Widen(ValueRange& range, const ValueRange& part) {
 }  // namespace
 
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
-    const std::vector<double>& values = samples.values();
+    const util::Column<double>& values = samples.values();
     if (values.size() <= kBlock) return;
-    std::vector<ValueRange> level((values.size() + kBlock - 1) / kBlock, kEmpty);
+    util::Column<ValueRange> level((values.size() + kBlock - 1) / kBlock, kEmpty);
     for (std::size_t i = 0; i < values.size(); ++i) Widen(level[i / kBlock], values[i]);
     levels_.push_back(std::move(level));
     while (levels_.back().size() > kBlock) {
-        const std::vector<ValueRange>& below = levels_.back();
-        std::vector<ValueRange> above((below.size() + kBlock - 1) / kBlock, kEmpty);
+        const util::Column<ValueRange>& below = levels_.back();
+        util::Column<ValueRange> above((below.size() + kBlock - 1) / kBlock, kEmpty);
         for (std::size_t i = 0; i < below.size(); ++i) Widen(above[i / kBlock], below[i]);
         levels_.push_back(std::move(above));
     }
@@ -39,7 +39,7 @@ MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
 
 ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t first,
                                std::size_t last) const {
-    const std::vector<double>& values = samples.values();
+    const util::Column<double>& values = samples.values();
     ValueRange range = kEmpty;
     // The ragged ends of the run at each level are taken one by one; what lies between them is
     // whole blocks, which the level above holds as single entries.

@@ -33,7 +33,7 @@ public:
     ValueRange Range(const util::TraceSamples& samples, std::size_t first, std::size_t last) const;
 
 private:
-    std::vector<std::vector<ValueRange>> levels_;
+    std::vector<util::Column<ValueRange>> levels_;
 };
 
 }  // namespace QN::tracer

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace QN::tracer {
 
 namespace {
 
-using Times = std::vector<std::uint32_t>;
+constexpr std::size_t kSamplesForThreads = 100000;
+
+using Times = util::Column<std::uint32_t>;
 
 std::size_t Position(const Times& times, Times::const_iterator it) {
     return static_cast<std::size_t>(it - times.begin());
@@ -63,7 +67,7 @@ void Append(std::vector<PlotPoint>& points, PlotPoint p) {
 
 std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window) {
     const Times& times = trace.samples.times();
-    const std::vector<double>& values = trace.samples.values();
+    const util::Column<double>& values = trace.samples.values();
     std::vector<PlotPoint> points;
     if (window.columns <= 0 || !(window.last > window.first)) return points;
     std::size_t i = FirstAtOrAfter(times, 0, window.first);
@@ -94,6 +98,34 @@ std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window)
         i = next;
     }
     if (!points.empty()) Append(points, {window.last, values[end - 1]});
+    return points;
+}
+
+std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Trace*>& traces,
+                                                      const TimeWindow& window) {
+    std::vector<std::vector<PlotPoint>> points(traces.size());
+    // A narrow view reduces in less time than a thread takes to start.
+    std::size_t inView = 0;
+    for (const Trace* trace : traces) {
+        const Times& times = trace->samples.times();
+        const std::size_t first = FirstAtOrAfter(times, 0, window.first);
+        inView += FirstAfter(times, first, window.last) - first;
+    }
+    const std::size_t threads =
+        inView < kSamplesForThreads
+            ? 1
+            : std::min<std::size_t>(
+                  {traces.size(), std::max(std::thread::hardware_concurrency(), 1u), 4});
+    // Each thread takes every threads-th trace, so that long and short traces mix.
+    const auto reduce = [&](std::size_t first) {
+        for (std::size_t k = first; k < traces.size(); k += threads)
+            points[k] = ReduceSteps(*traces[k], window);
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t first = 1; first < threads; ++first)
+        helpers.push_back(std::async(std::launch::async, reduce, first));
+    reduce(0);
+    for (auto& helper : helpers) helper.get();
     return points;
 }
 

@@ -11,13 +11,13 @@ namespace {
 
 // The samples in time order, those of equal time in the order of the file.
 util::TraceSamples SortedByTime(const util::TraceSamples& samples) {
-    const std::vector<std::uint32_t>& times = samples.times();
+    const util::Column<std::uint32_t>& times = samples.times();
     std::vector<std::size_t> order(samples.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
-    std::vector<std::uint32_t> sortedTimes;
-    std::vector<double> sortedValues;
+    util::Column<std::uint32_t> sortedTimes;
+    util::Column<double> sortedValues;
     sortedTimes.reserve(order.size());
     sortedValues.reserve(order.size());
     for (const std::size_t i : order) {
