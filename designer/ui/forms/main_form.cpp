@@ -77,6 +77,7 @@ QAction* Command(QObject* owner, const char* name, const QString& text, const QI
 
 TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow(owner) {
     MainForm = this;
+    SetModuleWindow(this);
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
     CreateComponents();
@@ -112,6 +113,7 @@ TMainForm::~TMainForm() {
         FreeModulePages();
     }
     if (MainForm == this) MainForm = nullptr;
+    if (TheModuleWindow() == this) SetModuleWindow(nullptr);
 }
 
 // --- Components ---------------------------------------------------------------------------

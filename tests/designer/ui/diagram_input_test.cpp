@@ -9,6 +9,9 @@
 #include "designer/ui/widgets/module_view.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -95,6 +98,23 @@ TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {
 
     // With no points collected the right button is a popup request again.
     ClickInWindow(view, QPoint(300, 300), Qt::RightButton);
+    EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+    main->ModulePopupMenu->hide();
+}
+
+// The editor's own page tabs and its header page offer the module popup as the diagram does.
+TEST_F(DiagramInput, TheEditorsPageTabsAndHeaderOfferTheModulePopup) {
+    QTabBar* tabs = editor->ModulePages->tabBar();
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        ClickInWindow(tabs, tabs->tabRect(page).center(), Qt::RightButton);
+        EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+        main->ModulePopupMenu->hide();
+        Settle();
+    }
+    editor->ModulePages->setCurrentIndex(2);
+    Settle();
+    ClickInWindow(editor->HeaderEdit, QPoint(40, 40), Qt::RightButton);
     EXPECT_TRUE(main->ModulePopupMenu->isVisible());
     main->ModulePopupMenu->hide();
 }

@@ -213,10 +213,8 @@ void Monkey::EditProperty() {
     line->setFocus();
     if (Chance(80)) QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     TypeText(line, QString::fromStdString(value));
-    // How the user leaves the cell. Return is left out until a refused value's box, closed with
-    // OK after Return, no longer crashes the window (a fix under way): the exploration would
-    // stop there every time.
-    const int leave = 5 + Below(5);
+    // How the user leaves the cell.
+    const int leave = Below(10);
     const char* how = leave < 5 ? "Return" : leave < 7 ? "Tab" : leave < 8 ? "Escape" : "a click";
     Note("type \"" + value + "\", then " + how);
     if (leave < 5) QTest::keyClick(line, Qt::Key_Return);
