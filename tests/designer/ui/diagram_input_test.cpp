@@ -5,6 +5,9 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_view.h"
 
@@ -26,14 +29,14 @@ protected:
     void SetUp() override {
         SetSetting("DefaultDir", folder.Path());
         main = &Start();
-        main->NewModuleBtnClick(nullptr);
-        editor = main->ActiveModuleForm();
+        main->Modules().NewModuleBtnClick(nullptr);
+        editor = main->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         Designer::Module& m = *editor->CurrentModule();
         m.AddInPort(Designer::InPort("a", "int", {48, 48}));
         m.AddInPort(Designer::InPort("b", "int", {48, 112}));
         m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
-        main->RefreshFolder("Ports");
+        main->Tree().RefreshFolder("Ports");
         editor->ModuleView->update();
         Settle();
     }

@@ -4,6 +4,7 @@
 #include "user_input.h"
 
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_printing.h"
 #include "designer/ui/forms/print_dialog.h"
 
@@ -28,7 +29,7 @@ protected:
     void SetUp() override {
         SetSetting("DefaultDir", folder.Path());
         main = &Start();
-        main->AddModulePage("module1");
+        main->Modules().AddModulePage("module1");
         printButton = main->findChild<QToolButton*>("PrintBtn");
         ASSERT_NE(printButton, nullptr);
         Settle(250);     // the window's tick enables the print command
