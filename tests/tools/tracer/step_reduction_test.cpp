@@ -157,7 +157,8 @@ TEST(MinMaxLevels, RangesOfEveryLengthAndPlace) {
     const MinMaxLevels levels(samples);
     for (int n = 0; n < 3000; ++n) {
         std::size_t a = random() % (samples.size() + 1), b = random() % (samples.size() + 1);
-        if (n % 5 == 0) a = (a / 64) * 64, b = (b / 8) * 8;  // ends on block edges
+        constexpr std::size_t block = MinMaxLevels::kBlock;
+        if (n % 5 == 0) a = a / (block * block) * block * block, b = b / block * block;  // edges
         if (a > b) std::swap(a, b);
         double low = 2, high = -2;
         for (std::size_t i = a; i < b; ++i)

@@ -1,5 +1,6 @@
 #include "tools/tracer/core/min_max_levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,8 +27,15 @@ void Widen(ValueRange& range, const ValueRange& part) {
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
     const util::Column<double>& values = samples.values();
     if (values.size() <= kBlock) return;
-    util::Column<ValueRange> level((values.size() + kBlock - 1) / kBlock, kEmpty);
-    for (std::size_t i = 0; i < values.size(); ++i) Widen(level[i / kBlock], values[i]);
+    // Each block's range is made where it can stay in registers, then stored once.
+    util::Column<ValueRange> level;
+    level.reserve((values.size() + kBlock - 1) / kBlock);
+    for (std::size_t first = 0; first < values.size(); first += kBlock) {
+        ValueRange range = kEmpty;
+        const std::size_t last = std::min(first + kBlock, values.size());
+        for (std::size_t i = first; i < last; ++i) Widen(range, values[i]);
+        level.push_back(range);
+    }
     levels_.push_back(std::move(level));
     while (levels_.back().size() > kBlock) {
         const util::Column<ValueRange>& below = levels_.back();
