@@ -3,6 +3,7 @@
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/key_forwarder.h"
 #include "designer/ui/seams/ui_services.h"
@@ -138,6 +139,7 @@ void TMainForm::CreateComponents() {
     CreateStatusBar();
     CreateTimers();
     ConnectHandlers();
+    Edits = new EditCommands(*this);
 }
 
 // Each command is one action, shared by its menu item and its tool button.

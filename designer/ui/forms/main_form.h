@@ -27,6 +27,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class CategoryButtons;
+class EditCommands;
 class HelpView;
 class KeyForwarder;
 class ModulePageControl;
@@ -135,6 +136,9 @@ public:
     QAction* QuickPrint1 = nullptr;
     QAction* OpeninVisualStudio1 = nullptr;
     QAction* Refresh2 = nullptr;
+
+    // The Edit menu's commands and their status panel (a child of the window).
+    EditCommands* Edits = nullptr;
 
     // --- Status bar
     void SetPanelText(int panel, const std::string& text);

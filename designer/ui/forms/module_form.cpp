@@ -340,7 +340,7 @@ Module* TModuleForm::CurrentModule() const {
 
 void TModuleForm::ResizeViewFrom(const Module& m) {
     const QN::ui::DiagramSize size = QN::ui::DiagramSizeOf(m.pageWidth, m.pageHeight);
-    ModuleView->resize(size.width, size.height);
+    ModuleView->SetDiagramSize(QSize(size.width, size.height));
 }
 
 void TModuleForm::ResizeView() {
