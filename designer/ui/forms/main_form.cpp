@@ -78,6 +78,7 @@ QAction* Command(QObject* owner, const char* name, const QString& text, const QI
 
 TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow(owner) {
     MainForm = this;
+    SetModuleWindow(this);
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
     CreateComponents();
@@ -113,6 +114,7 @@ TMainForm::~TMainForm() {
         FreeModulePages();
     }
     if (MainForm == this) MainForm = nullptr;
+    if (TheModuleWindow() == this) SetModuleWindow(nullptr);
 }
 
 // --- Components ---------------------------------------------------------------------------

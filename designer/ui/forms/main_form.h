@@ -14,6 +14,7 @@
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/command_states.h"
 #include "designer/ui/logic/property_page.h"
+#include "designer/ui/forms/module_window.h"
 
 class QAction;
 class QLabel;
@@ -48,7 +49,7 @@ enum TCloseAction { caNone, caHide, caFree, caMinimize };
 // (pages, timers, activation, popup), main_form_project.cpp, main_form_modules.cpp,
 // main_form_tree.cpp, main_form_pages.cpp, main_form_palette.cpp, main_form_property_edit.cpp
 // (property edits) and main_form_tools.cpp (outside tools, build, run, export, print, About).
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public ModuleWindow {
     Q_OBJECT
 
 public:
@@ -60,6 +61,7 @@ public:
     // Whether the project has unsaved changes. Setting it also refreshes the caption's "*".
     bool IsModified() const { return modified_; }
     void SetModified(bool modified);
+    void SetModified() override { SetModified(true); }
     KeyForwarder* KeyboardHook = nullptr;  // owned by the window (a child object)
     int PaletteMouseY = 0;
 
@@ -141,7 +143,7 @@ public:
     EditCommands* Edits = nullptr;
 
     // --- Status bar
-    void SetPanelText(int panel, const std::string& text);
+    void SetPanelText(int panel, const std::string& text) override;
     std::string PanelText(int panel) const;
 
     // --- Life cycle
@@ -155,7 +157,10 @@ public:
     void AddModulePage(const std::string& moduleName);
     void OpenModulePage(QN::Designer::Module* module);
     void ActivateModulePage(const std::string& moduleName);
-    void HidePalette();
+    void HidePalette() override;
+    bool PaletteShown() const override;
+    void ShowPalette() override;
+    void PopupModuleMenu(const QPoint& globalAt) override;
     void UpdateCaption();
     void ModulePagesChanging(QObject* Sender, int leavingIndex);
     void ModulePagesChange(QObject* Sender);
@@ -198,8 +203,9 @@ public:
 
     // --- Project tree
     void RebuildTree();
-    void RefreshFolder(const std::string& folder);
-    void ShowSelection();
+    void RefreshFolder(const std::string& folder) override;
+    void ShowSelection() override;
+    void ShowSelectedNode() override { DesignTreeChange(nullptr, nullptr); }
     QTreeWidgetItem* ActiveModuleNode() const;
     QTreeWidgetItem* FindFolderNode(const std::string& folder) const;
     QTreeWidgetItem* FindElementNode(const std::string& name, const std::string& folder) const;
@@ -242,8 +248,8 @@ public:
     QTreeWidgetItem* AddPaletteCategory(const std::string& caption);
     QTreeWidgetItem* AddPaletteButton(const std::string& category, const std::string& caption);
     void DeletePaletteButton(const std::string& category, const std::string& caption);
-    void ClearPaletteSelection();
-    std::string SelectedPaletteModule() const;
+    void ClearPaletteSelection() override;
+    std::string SelectedPaletteModule() const override;
     void ShowInstancePreview(const std::string& qualifiedName);
     void CategoryButtons1HotButton(QObject* Sender, QTreeWidgetItem* Button);
     void CategoryButtons1SelectedItemChange(QObject* Sender, QTreeWidgetItem* Button);

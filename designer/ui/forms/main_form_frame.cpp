@@ -111,6 +111,12 @@ void TMainForm::HidePalette() {
     if (InstForm) InstForm->hide();
 }
 
+bool TMainForm::PaletteShown() const { return !Panel2->isHidden(); }
+
+void TMainForm::ShowPalette() { Panel2->show(); }
+
+void TMainForm::PopupModuleMenu(const QPoint& globalAt) { ModulePopupMenu->popup(globalAt); }
+
 void TMainForm::SetModified(bool modified) {
     modified_ = modified;
     UpdateCaption();
