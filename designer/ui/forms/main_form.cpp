@@ -4,6 +4,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/forms/recent_projects_menu.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/key_forwarder.h"
 #include "designer/ui/seams/ui_services.h"
@@ -142,6 +143,7 @@ void TMainForm::CreateComponents() {
     CreateTimers();
     ConnectHandlers();
     Edits = new EditCommands(*this);
+    new RecentProjectsMenu(*this);
 }
 
 // Each command is one action, shared by its menu item and its tool button.

@@ -189,6 +189,8 @@ public:
     void OpenProject(const std::string& file);
     void SaveProjectBtnClick(QObject* Sender);
     void ProjectSaveAsBtnClick(QObject* Sender);
+    // With unsaved changes, asks whether to save them first; false when the caller must stop.
+    bool ConfirmReplace();
     // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
     bool SaveProject();
     // Saves and returns "" or, when the save failed, the text of its failure box.
@@ -312,8 +314,6 @@ private:
     // Asks whether to save a modified project before it is replaced; false when the caller must
     // stop (Cancel, or a save that did not happen).
     bool SaveBeforeReplacing();
-    // With unsaved changes, asks whether to save them first; false when the caller must stop.
-    bool ConfirmReplace();
     // The Save As steps; false when the user cancelled or the save failed.
     bool SaveAs();
     // Frees every module page from the last down to index 1.

@@ -6,6 +6,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/inst_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
@@ -130,6 +131,7 @@ void TMainForm::UpdateCaption() {
 
 void TMainForm::FreeModulePages() {
     for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
+    if (Edits) Edits->ProjectClosed();
 }
 
 void TMainForm::ModulePagesChanging(QObject*, int leavingIndex) {

@@ -3,6 +3,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/tree_delete.h"
@@ -137,7 +138,10 @@ void TMainForm::DeleteBtnClick(QObject*) {
             if (parent->parent()) target.grandparentText = NodeText(parent->parent());
         }
         ClearEditorSelections();
-        const QN::ui::TreeDeletion deleted = QN::ui::DeleteTreeNode(GetProject(), target);
+        const QN::ui::TreeDeletion deleted = [&] {
+            const ModulesChangeScope change("Delete " + text);
+            return QN::ui::DeleteTreeNode(GetProject(), target);
+        }();
         QTreeWidgetItem* select = node->parent();
         if (deleted == QN::ui::TreeDeletion::Module) {
             // The module the question named: the selected node's, whichever page is in front.

@@ -13,6 +13,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
 #include "designer/ui/forms/list_form.h"
@@ -321,6 +322,7 @@ void TMainForm::PropertyListEditButtonClick(QObject*) {
     const std::string title = edit.Title();
     const std::string key = PropertyList->Key(row);
     const std::string value = PropertyList->Value(row);
+    const ModulesChangeScope change("Edit " + key);
     using E = ui::EllipsisEditor;
     switch (const E editor = ui::ChooseEllipsisEditor(title, key)) {
         case E::None: return;
@@ -349,6 +351,7 @@ void TMainForm::PropertyListStringsChange(QObject*) {
     const ui::PickedValue pick{edit.Title(), PropertyList->Key(row), PropertyList->Value(row),
                                edit.Selection()};
     if (ui::ChoosePickListEdit(pick.title, pick.key) == ui::PickListEdit::None) return;
+    const ModulesChangeScope change("Edit " + pick.key);
     ui::EditEffects effects;
     try {
         effects = ui::ApplyPickedValue(GetProject(), pick);
@@ -363,6 +366,7 @@ void TMainForm::PropertyListValidate(QObject*, int, int, const std::string& KeyN
                                      const std::string& KeyValue) {
     PropertyEdit edit(*this);
     const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(), IsModified()};
+    const ModulesChangeScope change("Edit " + KeyName);
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, AskYesNo());

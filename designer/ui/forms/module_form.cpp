@@ -22,6 +22,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/designer_icons.h"
@@ -114,6 +115,7 @@ public:
     explicit Host(TModuleForm& form) : form_(form) {}
 
     Module* CurrentModule() override { return form_.CurrentModule(); }
+    QN::Editor::EditHistory* History() override { return TheEditHistory(); }
     void RefreshFolder(const std::string& folder) override {
         if (ModuleWindow* window = TheModuleWindow()) window->RefreshFolder(folder);
     }

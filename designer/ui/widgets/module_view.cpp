@@ -46,6 +46,9 @@ std::vector<int> GridPixels(int first, int last, int pitch, double zoom) {
 // The wheel's notch, as mice report it; touchpads send fractions of it.
 constexpr int kWheelNotch = 120;
 
+// Texts smaller than this on the screen cannot be read; they are drawn as lines.
+constexpr double kLegibleTextPixels = 5.0;
+
 // The room left around the drawing when it is fitted into the window.
 constexpr int kFitMargin = 16;
 
@@ -169,7 +172,8 @@ void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
                               static_cast<int>(std::floor(r.y() / zoom)),
                               static_cast<int>(std::ceil((r.x() + r.width()) / zoom)),
                               static_cast<int>(std::ceil((r.y() + r.height()) / zoom))};
-    ClippingCanvas canvas(painterCanvas, clip);
+    ClippingCanvas canvas(painterCanvas, clip,
+                          DiagramFont().pixelSize() * zoom < kLegibleTextPixels);
     m->Draw(&canvas, view);
 }
 

@@ -241,7 +241,8 @@ TEST_F(ViewZoom, ZoomedViewsPaintTheDiagramScaled) {
         return dark;
     };
     for (const auto& [zoom, name] :
-         {std::pair{0.5, "module_view_zoom_50"}, std::pair{2.0, "module_view_zoom_200"}}) {
+         {std::pair{0.25, "module_view_zoom_25"}, std::pair{0.5, "module_view_zoom_50"},
+          std::pair{2.0, "module_view_zoom_200"}}) {
         view->SetZoom(zoom);
         Area()->horizontalScrollBar()->setValue(0);
         Area()->verticalScrollBar()->setValue(0);
