@@ -13,8 +13,11 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_commit.h"
+#include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/logic/view_zoom.h"
@@ -30,7 +33,7 @@ namespace {
 QN::Editor::EditHistory* theHistory = nullptr;
 
 ModuleDiagramView* ViewInFront(const TMainForm& form) {
-    TModuleForm* editor = form.ActiveModuleForm();
+    TModuleForm* editor = form.Pages().ActiveModuleForm();
     return editor ? editor->ModuleView : nullptr;
 }
 
@@ -62,7 +65,7 @@ EditCommands::EditCommands(TMainForm& form) : QObject(&form), form_(form) {
     form.StatusBar1->addPermanentWidget(ZoomPanel);
 
     connect(form.MainTimer, &QTimer::timeout, this, QN::ui::Guarded([this] { UpdateStates(); }));
-    connect(form.ModulePages, &QTabWidget::currentChanged, this,
+    connect(form.Pages().ModulePages, &QTabWidget::currentChanged, this,
             QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }
@@ -72,11 +75,6 @@ EditCommands::~EditCommands() {
 }
 
 QN::Editor::EditHistory* TheEditHistory() { return theHistory; }
-
-void EditCommands::ProjectClosed() {
-    history_.Clear();
-    UpdateStates();
-}
 
 QAction* EditCommands::Command(const char* name, const QString& text,
                                const QList<QKeySequence>& keys, void (EditCommands::*handler)()) {
@@ -102,7 +100,7 @@ void EditCommands::CreateMenu() {
 }
 
 void EditCommands::UpdateStates() {
-    const Module* m = form_.CurrentModule();
+    const Module* m = form_.Pages().CurrentModule();
     const std::string name = m ? m->name : std::string();
     const QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
     const QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
@@ -130,7 +128,7 @@ void EditCommands::Reverse(bool undo) {
         undo ? line->undo() : line->redo();
         return;
     }
-    TModuleForm* editor = form_.ActiveModuleForm();
+    TModuleForm* editor = form_.Pages().ActiveModuleForm();
     Module* m = editor ? editor->CurrentModule() : nullptr;
     if (m == nullptr) return;
     // The restore replaces every element the editor points to, and the tree's element nodes
@@ -138,7 +136,8 @@ void EditCommands::Reverse(bool undo) {
     // property page lets go of its element (an open row is taken while it is still the same).
     editor->SelectArrowTool();
     editor->ClearSelection();
-    if (QTreeWidgetItem* node = form_.ActiveModuleNode()) form_.SelectNode(node);
+    ProjectTree& tree = form_.Tree();
+    if (QTreeWidgetItem* node = tree.ActiveModuleNode()) tree.SelectNode(node);
     m = editor->CurrentModule();
     if (m == nullptr) return;
     // The user code is the code pages' own, with their own undo, and no step changes it: what
@@ -161,19 +160,21 @@ void EditCommands::ShowRestored(TModuleForm& editor) {
     editor.RegenerateCode();
     const Module* m = editor.CurrentModule();
     if (m == nullptr) return;
+    ProjectTree& tree = form_.Tree();
     for (const std::string& folder : QN::ui::FolderNames())
-        if (form_.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
-            form_.RefreshFolder(folder);
-    if (QTreeWidgetItem* node = form_.ActiveModuleNode()) {
+        if (tree.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
+            tree.RefreshFolder(folder);
+    if (QTreeWidgetItem* node = tree.ActiveModuleNode()) {
         const int image = m->test ? QN::ui::NodeImage::TestModule : QN::ui::NodeImage::Module;
         node->setData(0, Qt::UserRole, image);
         node->setIcon(0, ElectricalImage(image));
     }
+    Palette& palette = form_.PalettePanel();
     const char* category = QN::ui::kCurrentProjectCategory;
-    if (m->test) form_.DeletePaletteButton(category, m->name);
-    else if (form_.FindPaletteItem(category, m->name) == nullptr)
-        form_.AddPaletteButton(category, m->name);
-    form_.ShowSelectedNode();
+    if (m->test) palette.DeletePaletteButton(category, m->name);
+    else if (palette.FindPaletteItem(category, m->name) == nullptr)
+        palette.AddPaletteButton(category, m->name);
+    tree.DesignTreeChange(nullptr, nullptr);
     editor.ShowStatus();
     UpdateStates();
 }

@@ -27,8 +27,6 @@ public:
     ~EditCommands() override;
 
     QN::Editor::EditHistory& History() { return history_; }
-    // The project closed: its history goes.
-    void ProjectClosed();
 
     // The menu texts, the enabled states and the zoom panel as the page in front has them.
     void UpdateStates();

@@ -191,6 +191,7 @@ TModuleForm::TModuleForm(TTabSheet* owner)
     ModulePages->setObjectName("ModulePages");
     ModulePages->setTabPosition(QTabWidget::South);
     ModulePages->setDocumentMode(true);
+    UseModulePopupMenu(ModulePages);
     own->addWidget(ModulePages);
     CreateModulePage();
     CreateCodePages();
@@ -307,7 +308,7 @@ QToolButton* TModuleForm::AddToolButton(const char* name, const char* hint, cons
     button->setToolTip(hint);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
-    button->setFixedSize(25, 24);
+    button->setFixedSize(23, 22);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     if (grouped) {

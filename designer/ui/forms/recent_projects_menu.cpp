@@ -5,6 +5,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/project_commands.h"
 #include "designer/ui/logic/recent_projects.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
@@ -22,12 +23,12 @@ QMenu* MenuOf(QAction* action) {
 
 RecentProjectsMenu::RecentProjectsMenu(TMainForm& form) : QObject(&form), form_(form) {
     setObjectName("RecentProjectsMenu");
-    QMenu* file = MenuOf(form.SaveAs1);
+    QMenu* file = MenuOf(form.Project().SaveAs1);
     Menu = new QMenu("Recent Projects", file);
     Menu->setObjectName("RecentProjects1");
     if (file != nullptr) {
         const QList<QAction*> entries = file->actions();
-        const qsizetype at = entries.indexOf(form.SaveAs1);
+        const qsizetype at = entries.indexOf(form.Project().SaveAs1);
         file->insertMenu(at + 1 < entries.size() ? entries[at + 1] : nullptr, Menu);
         connect(file, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { Fill(); }));
     }
@@ -54,6 +55,6 @@ void RecentProjectsMenu::Choose(const std::string& file) {
         Fill();
         return;
     }
-    if (!form_.ConfirmReplace()) return;
-    form_.OpenProject(file);
+    if (!form_.Project().ConfirmReplace()) return;
+    form_.Project().OpenProject(file);
 }

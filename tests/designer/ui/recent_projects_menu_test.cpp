@@ -6,6 +6,10 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/recent_projects_menu.h"
 #include "designer/ui/logic/recent_projects.h"
 #include "util/registry.h"
@@ -58,13 +62,13 @@ TEST_F(RecentProjectsMenuTest, OpensAStoredProjectAndDropsAGoneOne) {
     Designer::Project& project = Designer::GetProject();
     const std::string saved = folder.Path() + "/kept.orn";
     project.SetPath(saved);
-    main->NewModuleBtnClick(nullptr);
-    ASSERT_TRUE(main->SaveProject());
+    main->Modules().NewModuleBtnClick(nullptr);
+    ASSERT_TRUE(main->Project().SaveProject());
     const std::string gone = folder.Path() + "/gone.orn";
     util::AddRecentFile(gone, Designer::GetProductName());
 
-    main->NewProjectBtnClick(nullptr);
-    main->NewModuleBtnClick(nullptr);
+    main->Project().NewProjectBtnClick(nullptr);
+    main->Modules().NewModuleBtnClick(nullptr);
     ASSERT_TRUE(main->IsModified());
 
     QMenu* recent = OpenRecentMenu();

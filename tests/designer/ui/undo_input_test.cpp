@@ -7,6 +7,10 @@
 #include "designer/ui/editor/module_image.h"
 #include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_view.h"
 
@@ -44,7 +48,7 @@ protected:
     void SetUp() override {
         StartOnProject();
         Select({"top"});  // its page comes to the front
-        editor = form->ActiveModuleForm();
+        editor = form->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         view = editor->ModuleView;
         Settle(250);
@@ -57,7 +61,7 @@ protected:
 
     // Keys go to the window with the focus in the tree, where no text field takes them.
     void Keys(int key, Qt::KeyboardModifiers modifiers) {
-        form->DesignTree->setFocus();
+        form->Tree().DesignTree->setFocus();
         QTest::keyClick(form, static_cast<Qt::Key>(key), modifiers);
         Settle();
     }
@@ -73,8 +77,12 @@ protected:
         Settle(250);  // the window's tick enables the editor's buttons
     }
 
-    std::string UndoText() const { return form->Edits->Undo1->text().toStdString(); }
-    std::string RedoText() const { return form->Edits->Redo1->text().toStdString(); }
+    std::string UndoText() const {
+        return form->findChild<EditCommands*>()->Undo1->text().toStdString();
+    }
+    std::string RedoText() const {
+        return form->findChild<EditCommands*>()->Redo1->text().toStdString();
+    }
 
     TModuleForm* editor = nullptr;
     ModuleDiagramView* view = nullptr;
@@ -138,7 +146,7 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
          [&] {
              Select({"top", "Wires", "net1"});
              dialogs->answers.push_back(ui::Answer::Yes);
-             ClickAt(form->DeleteBtn);
+             ClickAt(form->Modules().DeleteBtn);
          }},
     };
     for (const Edit& edit : edits) {
@@ -185,7 +193,7 @@ TEST_F(UndoInput, UndoStopsAtTheLimitOfSteps) {
     EXPECT_EQ(Image(), first);
     Settle(250);
     EXPECT_EQ(UndoText(), "Undo");
-    EXPECT_FALSE(form->Edits->Undo1->isEnabled());
+    EXPECT_FALSE(form->findChild<EditCommands*>()->Undo1->isEnabled());
     Undo();
     EXPECT_EQ(Image(), first);
 }

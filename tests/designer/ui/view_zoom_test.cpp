@@ -7,6 +7,10 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/view_zoom.h"
@@ -70,15 +74,15 @@ protected:
     void SetUp() override {
         SetSetting("DefaultDir", folder.Path());
         main = &Start();
-        main->NewModuleBtnClick(nullptr);
-        editor = main->ActiveModuleForm();
+        main->Modules().NewModuleBtnClick(nullptr);
+        editor = main->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         view = editor->ModuleView;
         Designer::Module& m = *editor->CurrentModule();
         m.AddInPort(Designer::InPort("a", "int", {48, 48}));
         m.AddInPort(Designer::InPort("b", "int", {48, 112}));
         m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
-        main->RefreshFolder("Ports");
+        main->Tree().RefreshFolder("Ports");
         view->update();
         Settle(250);  // the window's tick shows the zoom
     }
@@ -88,7 +92,9 @@ protected:
         Settle();
     }
 
-    std::string ZoomPanel() const { return main->Edits->ZoomPanel->text().toStdString(); }
+    std::string ZoomPanel() const {
+        return main->findChild<EditCommands*>()->ZoomPanel->text().toStdString();
+    }
 
     QScrollArea* Area() const { return editor->ScrollBox1; }
 
@@ -157,11 +163,11 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
     EXPECT_EQ(ZoomPanel(), fit);
 
     // The Home page has no zoom.
-    main->ModulePages->setCurrentIndex(0);
+    main->Pages().ModulePages->setCurrentIndex(0);
     Settle();
     EXPECT_EQ(ZoomPanel(), "");
     Key(Qt::Key_Plus);
-    main->ModulePages->setCurrentIndex(1);
+    main->Pages().ModulePages->setCurrentIndex(1);
     Settle();
     EXPECT_EQ(ZoomPanel(), fit);
 }
@@ -181,7 +187,7 @@ TEST_F(ViewZoom, ClicksHoverAndRubberBandWorkInDiagramPointsAtEveryZoom) {
         ASSERT_FALSE(m.inPorts.empty());
         EXPECT_EQ(m.inPorts.back().position, IPoint(304, 208));
         m.inPorts.pop_back();
-        main->RefreshFolder("Ports");
+        main->Tree().RefreshFolder("Ports");
         editor->ClearSelection();
 
         MoveMouse(view->ViewPixel(QPoint(176, 112)));
@@ -229,7 +235,7 @@ TEST_F(ViewZoom, CtrlWheelZoomsAroundTheMouseAndTheWheelAloneScrolls) {
 TEST_F(ViewZoom, ZoomedViewsPaintTheDiagramScaled) {
     Designer::Module& m = *editor->CurrentModule();
     m.AddWire({{48, 48}, {112, 48}, {112, 112}, {176, 112}});
-    main->RefreshFolder("Wires");
+    main->Tree().RefreshFolder("Wires");
     // Whether anything is drawn within a square of half-width reach (diagram points) around
     // the diagram point p, in view pixels.
     auto drawnNear = [&](const QImage& picture, QPoint p, int reach) {
