@@ -1,6 +1,7 @@
 // The module view's zoom: its steps and fit as plain functions, and in the window through the
 // keys and Ctrl with the wheel, with the clicks, the hover texts and the rubber band still
 // landing on the diagram's own points at every zoom.
+#include "three_ports_fixture.h"
 #include "ui_fixture.h"
 #include "user_input.h"
 
@@ -69,21 +70,11 @@ TEST(ViewZoomSteps, FitHoldsTheDrawingInTheWindowWithinTheRange) {
     EXPECT_EQ(ui::ZoomText(4.0), "400%");
 }
 
-class ViewZoom : public UiTest {
+class ViewZoom : public ThreePortsTest {
 protected:
     void SetUp() override {
-        SetSetting("DefaultDir", folder.Path());
-        main = &Start();
-        main->Modules().NewModuleBtnClick(nullptr);
-        editor = main->Pages().ActiveModuleForm();
-        ASSERT_NE(editor, nullptr);
+        ThreePortsTest::SetUp();
         view = editor->ModuleView;
-        Designer::Module& m = *editor->CurrentModule();
-        m.AddInPort(Designer::InPort("a", "int", {48, 48}));
-        m.AddInPort(Designer::InPort("b", "int", {48, 112}));
-        m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
-        main->Tree().RefreshFolder("Ports");
-        view->update();
         Settle(250);  // the window's tick shows the zoom
     }
 
@@ -119,8 +110,6 @@ protected:
         Settle();
     }
 
-    TMainForm* main = nullptr;
-    TModuleForm* editor = nullptr;
     ModuleDiagramView* view = nullptr;
 };
 
