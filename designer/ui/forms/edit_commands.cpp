@@ -128,6 +128,8 @@ void EditCommands::Reverse(bool undo) {
         undo ? line->undo() : line->redo();
         return;
     }
+    // A long command may hold on to the module's elements while it pumps the event loop.
+    if (form_.IsBusy()) return;
     TModuleForm* editor = form_.Pages().ActiveModuleForm();
     Module* m = editor ? editor->CurrentModule() : nullptr;
     if (m == nullptr) return;
