@@ -198,13 +198,21 @@ struct LateStep : EventHandler {
         Work();
         Wait(SimDiff(0));  // back to the step
     }
+    // With the exit on another thread, the step then stays here until the process has gone.
+    // Otherwise the close that thread asked for would follow at once and join the workers while
+    // the exit ends the process, which ThreadSanitizer's check at exit reports as threads left
+    // unjoined.
+    void WorkThenHold() {
+        Work();
+        for (;;) std::this_thread::sleep_for(1s);
+    }
     void PostExit() {
         GetSimulator().Enqueue(Act(this, &LateStep::ExitOnceEntered));
-        Work();
+        WorkThenHold();
     }
     // On a kernel thread: the late step is scheduled from here, once the thread runs.
     void ScheduleWorkThenExit() {
-        GetSimulator().Schedule(Act(this, &LateStep::Work), SimDiff(1));
+        GetSimulator().Schedule(Act(this, &LateStep::WorkThenHold), SimDiff(1));
         ExitOnceEntered();
     }
     void ExitOnceEntered() {
@@ -245,6 +253,12 @@ void ExitWhileAStepRuns(ExitFrom from) {
 class ExitDuringAStepTest : public testing::TestWithParam<ExitFrom> {};
 
 TEST_P(ExitDuringAStepTest, TheStepGoesOnAfterTheStaticsAndFindsWhatItUses) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer ties the main fiber to the thread that made it, not to the run thread
+    // that switches to it (RunAsync is not meant for fibers).
+    if (GetParam() == ExitFrom::MainDuringAsyncFiber)
+        GTEST_SKIP() << "ThreadSanitizer cannot follow fibers under an asynchronous run";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitWhileAStepRuns(GetParam()), testing::ExitedWithCode(0), "");
 }
