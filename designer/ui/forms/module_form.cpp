@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <sstream>
 
 #include "designer/project/orn_project.h"
@@ -30,7 +29,6 @@
 #include "designer/ui/widgets/module_view_icons.h"
 #include "designer/ui/widgets/module_view_instance.h"
 #include "designer/ui/widgets/tab_sheet.h"
-#include "platform/exception.h"
 #include "platform/text_file.h"
 
 using QN::Designer::Module;
@@ -208,7 +206,6 @@ TModuleForm::TModuleForm(TTabSheet* owner)
 
     if (Module* m = CurrentModule()) {
         ResizeViewFrom(*m);
-        LoadUserCodeFromDisk(*m);
         QN::Editor::RefreshNets(*m);
         ShowHeaderCode();
         ShowSourceCode();
@@ -356,23 +353,6 @@ void TModuleForm::ResizeView() {
 }
 
 // --- Code pages ------------------------------------------------------------------------------
-
-void TModuleForm::LoadUserCodeFromDisk(const Module& m) {
-    const std::string base = QN::Designer::GetProject().directory + m.name;
-    const std::string header = base + ".h";
-    const std::string source = base + ".cpp";
-    std::error_code ignored;
-    if (std::filesystem::exists(header, ignored)) {
-        auto lines = QN::platform::ReadTextLines(header);
-        if (!lines) throw QN::Exception("Cannot open file \"" + header + "\"");
-        StoreHeaderUserCode(*lines);
-    }
-    if (std::filesystem::exists(source, ignored)) {
-        auto lines = QN::platform::ReadTextLines(source);
-        if (!lines) throw QN::Exception("Cannot open file \"" + source + "\"");
-        StoreSourceUserCode(*lines);
-    }
-}
 
 void TModuleForm::ShowHeaderCode() {
     HeaderLocked = true;
