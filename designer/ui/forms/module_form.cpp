@@ -14,7 +14,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
 #include <sstream>
 
 #include "designer/project/orn_project.h"
@@ -22,6 +21,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/designer_icons.h"
@@ -29,7 +29,6 @@
 #include "designer/ui/widgets/module_view_icons.h"
 #include "designer/ui/widgets/module_view_instance.h"
 #include "designer/ui/widgets/tab_sheet.h"
-#include "platform/exception.h"
 #include "platform/text_file.h"
 
 using QN::Designer::Module;
@@ -114,6 +113,7 @@ public:
     explicit Host(TModuleForm& form) : form_(form) {}
 
     Module* CurrentModule() override { return form_.CurrentModule(); }
+    QN::Editor::EditHistory* History() override { return TheEditHistory(); }
     void RefreshFolder(const std::string& folder) override {
         if (ModuleWindow* window = TheModuleWindow()) window->RefreshFolder(folder);
     }
@@ -206,7 +206,6 @@ TModuleForm::TModuleForm(TTabSheet* owner)
 
     if (Module* m = CurrentModule()) {
         ResizeViewFrom(*m);
-        LoadUserCodeFromDisk(*m);
         QN::Editor::RefreshNets(*m);
         ShowHeaderCode();
         ShowSourceCode();
@@ -343,7 +342,7 @@ Module* TModuleForm::CurrentModule() const {
 
 void TModuleForm::ResizeViewFrom(const Module& m) {
     const QN::ui::DiagramSize size = QN::ui::DiagramSizeOf(m.pageWidth, m.pageHeight);
-    ModuleView->resize(size.width, size.height);
+    ModuleView->SetDiagramSize(QSize(size.width, size.height));
 }
 
 void TModuleForm::ResizeView() {
@@ -354,23 +353,6 @@ void TModuleForm::ResizeView() {
 }
 
 // --- Code pages ------------------------------------------------------------------------------
-
-void TModuleForm::LoadUserCodeFromDisk(const Module& m) {
-    const std::string base = QN::Designer::GetProject().directory + m.name;
-    const std::string header = base + ".h";
-    const std::string source = base + ".cpp";
-    std::error_code ignored;
-    if (std::filesystem::exists(header, ignored)) {
-        auto lines = QN::platform::ReadTextLines(header);
-        if (!lines) throw QN::Exception("Cannot open file \"" + header + "\"");
-        StoreHeaderUserCode(*lines);
-    }
-    if (std::filesystem::exists(source, ignored)) {
-        auto lines = QN::platform::ReadTextLines(source);
-        if (!lines) throw QN::Exception("Cannot open file \"" + source + "\"");
-        StoreSourceUserCode(*lines);
-    }
-}
 
 void TModuleForm::ShowHeaderCode() {
     HeaderLocked = true;
