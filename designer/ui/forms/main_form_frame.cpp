@@ -26,9 +26,13 @@
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 
+// The active page is the one the user sees, so its editor is whole even before the window has
+// shown it.
 TModuleForm* TMainForm::ActiveModuleForm() const {
     const TTabSheet* page = ModulePages->ActivePage();
-    return page ? page->Tag : nullptr;
+    if (!page || !page->Tag) return nullptr;
+    page->Tag->BuildParts();
+    return page->Tag;
 }
 
 Module* TMainForm::CurrentModule() const {
@@ -123,6 +127,9 @@ void TMainForm::UpdateCaption() {
 }
 
 void TMainForm::FreeModulePages() {
+    const ModulePageControl::Batch batch(*ModulePages);
+    // Home first: freeing the active page would show, and so build, each page before it in turn.
+    ModulePages->ActivatePage(0);
     for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
 }
 

@@ -34,8 +34,9 @@ QTreeWidgetItem* TMainForm::FindPaletteCategory(const std::string& caption) cons
 QTreeWidgetItem* TMainForm::FindCategoryButton(QTreeWidgetItem* category,
                                                const std::string& caption) const {
     if (!category) return nullptr;
+    const QString text = Q(caption);
     for (int i = 0; i < category->childCount(); ++i) {
-        if (category->child(i)->text(0).toStdString() == caption) return category->child(i);
+        if (category->child(i)->text(0) == text) return category->child(i);
     }
     return nullptr;
 }

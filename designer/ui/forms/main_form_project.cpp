@@ -8,6 +8,7 @@
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/widgets/category_buttons.h"
+#include "designer/ui/widgets/module_page_control.h"
 #include "platform/exception.h"
 #include "util/paths.h"
 #include "util/registry.h"
@@ -120,6 +121,7 @@ void TMainForm::OpenProject(const std::string& file) {
         ClearEditorSelections();
         warnings = GetProject().Open(file);
         opened = true;
+        const ModulePageControl::Batch batch(*ModulePages);
         FreeModulePages();
         CategoryButtons1->clear();
         std::vector<QN::Designer::Module>& modules = GetProject().GetModules();

@@ -92,8 +92,8 @@ void TMainForm::PrintBtnClick(QObject*) {
         if (diagram)
             QN::ui::PrintDiagram(*session, *module,
                                  [this](const std::string& text) { SetPanelText(4, text); });
-        if (header) QN::ui::PrintCodeText(*session, form->HeaderEdit->toPlainText(), name + ".h");
-        if (source) QN::ui::PrintCodeText(*session, form->SourceEdit->toPlainText(), name + ".cpp");
+        if (header) QN::ui::PrintCodeText(*session, form->HeaderText(), name + ".h");
+        if (source) QN::ui::PrintCodeText(*session, form->SourceText(), name + ".cpp");
     }
 }
 
