@@ -28,7 +28,9 @@
 #include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
+#include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/project_commands.h"
 #include "designer/ui/seams/ui_services.h"
 #include "util/process.h"
 
@@ -102,7 +104,7 @@ public:
 // The user's switch to the module's page, as the page control delivers it, until idle.
 double SwitchTo(const std::string& module) {
     const auto start = Clock::now();
-    MainForm->ActivateModulePage(module);
+    MainForm->Pages().ActivateModulePage(module);
     MainForm->ModulePagesChanging(nullptr, 0);
     MainForm->ModulePagesChange(nullptr);
     WaitIdle();
@@ -135,7 +137,7 @@ int OpenInWindow(int argc, char** argv, Clock::time_point mainStarted) {
     if (!start) {
         before = StatusMb("VmRSS");
         from = Clock::now();
-        MainForm->OpenProject(file);
+        MainForm->Project().OpenProject(file);
         WaitIdle();
     }
     const double time = Ms(Clock::now() - from);

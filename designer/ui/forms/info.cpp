@@ -4,5 +4,5 @@ TInfoForm* InfoForm = nullptr;
 
 TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner) {
     setObjectName("InfoForm");
-    setWindowTitle("Info");
+    setWindowTitle("Build");
 }

@@ -3,17 +3,22 @@
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/seams/guarded.h"
-#include "designer/ui/widgets/key_forwarder.h"
-#include "designer/ui/seams/ui_services.h"
+#include "designer/ui/forms/command_widgets.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
-#include "designer/ui/widgets/category_buttons.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/designer_icons.h"
-#include "designer/ui/widgets/help_view.h"
+#include "designer/ui/widgets/key_forwarder.h"
 #include "designer/ui/widgets/module_page_control.h"
-#include "designer/ui/widgets/tab_sheet.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "designer/ui/widgets/value_list_editor.h"
 #include "util/identity.h"
@@ -21,7 +26,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -32,10 +36,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <filesystem>
 
 TMainForm* MainForm = nullptr;
 
@@ -45,50 +46,32 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-std::string SettingPath(const std::string& name) { return QN::Designer::GetSettingsKey() + name; }
-
-// A tool button that shows a command: its icon, tool tip and enabled state are the action's. A
-// button with a caption shows only the caption.
-QToolButton* CommandButton(QWidget* parent, const char* name, QAction* command,
-                           const QString& caption = {}) {
-    auto* button = new QToolButton(parent);
-    button->setDefaultAction(command);
-    button->setObjectName(name);
-    button->setAutoRaise(true);
-    button->setIconSize(QSize(16, 16));
-    if (!caption.isEmpty()) {
-        command->setIconText(caption);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    }
-    return button;
-}
-
-// A command of the window. The tool tip shows on its tool button, if it has one.
-QAction* Command(QObject* owner, const char* name, const QString& text, const QIcon& icon = {},
-                 const QKeySequence& keys = {}, const QString& hint = {}) {
-    auto* action = new QAction(icon, text, owner);
-    action->setObjectName(name);
-    if (!keys.isEmpty()) action->setShortcut(keys);
-    if (!hint.isEmpty()) action->setToolTip(hint);
-    return action;
-}
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow(owner) {
     MainForm = this;
+    SetModuleWindow(this);
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
-    CreateComponents();
+    QFont tahoma = font();
+    tahoma.setPointSize(9);
+    setFont(tahoma);
+    resize(1016, 712);
+    CreateCollaborators();
+    CreateCommands();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreateTimers();
+    ConnectHandlers();
     SetModified(false);
-    KeyboardHook = nullptr;
     RestorePosition();
-    ShowProjectProperties();
-    ShowHelpPage();
+    properties_->ShowProjectProperties();
+    pages_->ShowHelpPage();
     if (arguments.size() >= 2) {
-        OpenProject(arguments[1].toStdString());
+        project_->OpenProject(arguments[1].toStdString());
     } else {
-        NewProjectBtnClick(nullptr);
+        project_->NewProjectBtnClick(nullptr);
     }
     KeyboardHook = new KeyForwarder(this, [this](std::uint16_t key) {
         bool handled = false;
@@ -104,28 +87,30 @@ TMainForm::~TMainForm() {
     if (KeyboardHook) qApp->removeEventFilter(KeyboardHook);
     // The grid validates an open edit when its editor goes; nothing may call into a window that
     // is being destroyed.
-    if (PropertyList) PropertyList->blockSignals(true);
+    properties_->PropertyList->blockSignals(true);
     // The pages go first, while the window they call back into is still whole.
-    if (ModulePages) {
-        MainTimer->stop();
-        DrawTimer->stop();
-        FreeModulePages();
-    }
+    MainTimer->stop();
+    DrawTimer->stop();
+    pages_->FreeModulePages();
+    // The collaborators' widgets go before the collaborators their handlers call.
+    delete takeCentralWidget();
     if (MainForm == this) MainForm = nullptr;
+    if (TheModuleWindow() == this) SetModuleWindow(nullptr);
 }
 
 // --- Components ---------------------------------------------------------------------------
 
-void TMainForm::CreateComponents() {
-    QFont tahoma = font();
-    tahoma.setPointSize(9);
-    setFont(tahoma);
-    resize(1016, 712);
-    CreateCommands();
-    CreateMenus();
-    CreateToolBar();
+// The collaborators, each with its widgets, laid out: the page control with the palette in the
+// centre, the project manager and the property inspector on the right.
+void TMainForm::CreateCollaborators() {
     CreateCentre();
-    CreateProjectManager();
+    CreateSide();
+    modules_ =
+        std::make_unique<ModuleCommands>(*this, *this, *pages_, *tree_, *palette_, *properties_);
+    properties_->SetManagePackages([this] { modules_->Packages1Click(properties_->PropertyList); });
+    project_ =
+        std::make_unique<ProjectCommands>(*this, *this, *pages_, *tree_, *palette_, *modules_);
+    tools_ = std::make_unique<OutsideTools>(*this, *this, *pages_, *project_);
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
     Splitter1->addWidget(Panel10);
@@ -135,54 +120,53 @@ void TMainForm::CreateComponents() {
     Splitter1->setChildrenCollapsible(false);
     Splitter1->setSizes({1016 - 362, 362});
     setCentralWidget(Splitter1);
-    CreateStatusBar();
-    CreateTimers();
-    ConnectHandlers();
 }
 
-// Each command is one action, shared by its menu item and its tool button.
+void TMainForm::CreateCentre() {
+    Panel10 = new QWidget(this);
+    Panel10->setObjectName("Panel10");
+    Panel10->setMinimumWidth(300);
+    auto* layout = new QVBoxLayout(Panel10);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Panel11 = new TitleBar("Design", Panel10);
+    Panel11->setObjectName("Panel11");
+    layout->addWidget(Panel11);
+    auto* row = new QHBoxLayout();
+    row->setSpacing(2);
+    layout->addLayout(row, 1);
+    pages_ = std::make_unique<DesignPages>(Panel10);
+    row->addWidget(pages_->ModulePages, 1);
+    palette_ = std::make_unique<Palette>(Panel10, *this, *this, *pages_);
+    row->addWidget(palette_->Panel2);
+}
+
+void TMainForm::CreateSide() {
+    Panel5 = new QWidget(this);
+    Panel5->setObjectName("Panel5");
+    Panel5->setMinimumWidth(200);
+    auto* layout = new QVBoxLayout(Panel5);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Vertical, Panel5);
+    Splitter2->setObjectName("Splitter2");
+    Splitter2->setChildrenCollapsible(false);
+    layout->addWidget(Splitter2);
+    tree_ = std::make_unique<ProjectTree>(Splitter2, *pages_);
+    properties_ = std::make_unique<PropertyPanel>(Splitter2, *this, *pages_, *palette_, *tree_);
+    tree_->SetProperties(*properties_);
+    Splitter2->addWidget(tree_->Manager);
+    Splitter2->addWidget(properties_->Panel8);
+    Splitter2->setSizes({330, 330});
+    palette_->SetPreviewAnchor(Panel5);
+}
+
+// The frame's own commands; the collaborators bring theirs.
 void TMainForm::CreateCommands() {
     QStyle* style = this->style();
-    StartNewProject1 =
-        Command(this, "StartNewProject1", "Start &New Project",
-                style->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), "new project");
-    OpenProject1 = Command(this, "OpenProject1", "&Open Project",
-                           style->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"),
-                           "open project ...");
-    SaveProject1 = Command(this, "SaveProject1", "&Save Project",
-                           style->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"),
-                           "save project");
-    SaveAs1 = Command(this, "SaveAs1", "Save &As ...", style->standardIcon(QStyle::SP_DriveFDIcon),
-                      {}, "save as ...");
-    SaveAs1->setIconVisibleInMenu(false);
-    Print1 = Command(this, "Print1", "&Print", ToolIcon(ToolImage::Print), QKeySequence("Ctrl+P"),
-                     "print ...");
     Exit1 = Command(this, "Exit1", "E&xit");
-    AddNewModule1 = Command(this, "AddNewModule1", "Add New Module", ToolIcon(ToolImage::NewModule),
-                            {}, "new module");
-    OpenModule1 = Command(this, "OpenModule1", "Open Module", {}, {}, "open module");
-    Packages1 = Command(this, "Packages1", "Manage Packages");
-    OpenInIDE1 = Command(this, "OpenInIDE1", "Open in IDE", ToolIcon(ToolImage::Ide), {},
-                         "open project in IDE");
-    BuildProject1 = Command(this, "BuildProject1", "Build Project", ToolIcon(ToolImage::Build), {},
-                            "build all");
-    ExportPackage1 = Command(this, "ExportPackage1", "Export Package", ToolIcon(ToolImage::Export),
-                             {}, "export package");
-    RunTestModules1 = Command(this, "RunTestModules1", "Run Test Modules", ToolIcon(ToolImage::Run),
-                              QKeySequence("F9"), "run tests");
-    StartTracer1 = Command(this, "StartTracer1", "Start &Tracer", ToolIcon(ToolImage::Tracer),
-                           QKeySequence("Ctrl+T"), "open Tracer");
-    ShowLogFile1 = Command(this, "ShowLogFile1", "Show &Log File", {}, QKeySequence("Ctrl+L"),
-                           "show log file");
     About1 = Command(this, "About1", "About");
     Help2 = Command(this, "Help2", "Help", style->standardIcon(QStyle::SP_DialogHelpButton),
                     QKeySequence("F1"));
-    DeleteCommand = Command(this, "DeleteCommand", "Delete", {}, {}, "delete");
-    UpCommand = Command(this, "UpCommand", "Move Up", style->standardIcon(QStyle::SP_ArrowUp), {},
-                        "move up");
-    DownCommand = Command(this, "DownCommand", "Move Down",
-                          style->standardIcon(QStyle::SP_ArrowDown), {}, "move down");
-
     Print3 = Command(this, "Print3", "Print ...", ToolIcon(ToolImage::Print));
     QuickPrint1 = Command(this, "QuickPrint1", "Quick Print");
     OpeninVisualStudio1 =
@@ -194,17 +178,19 @@ void TMainForm::CreateMenus() {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName("MainMenu1");
     QMenu* file = MainMenu1->addMenu("File");
-    file->addActions({StartNewProject1, OpenProject1, SaveProject1, SaveAs1});
+    file->addActions({project_->StartNewProject1, project_->OpenProject1, project_->SaveProject1,
+                      project_->SaveAs1});
     file->addSeparator();
-    file->addAction(Print1);
+    file->addAction(tools_->Print1);
     file->addSeparator();
     file->addAction(Exit1);
     QMenu* project = MainMenu1->addMenu("Project");
-    project->addActions({AddNewModule1, OpenModule1, Packages1});
+    project->addActions({modules_->AddNewModule1, modules_->OpenModule1, modules_->Packages1});
     project->addSeparator();
-    project->addActions({OpenInIDE1, BuildProject1, ExportPackage1, RunTestModules1});
+    project->addActions({tools_->OpenInIDE1, tools_->BuildProject1, tools_->ExportPackage1,
+                         tools_->RunTestModules1});
     QMenu* tools = MainMenu1->addMenu("Tools");
-    tools->addActions({StartTracer1, ShowLogFile1});
+    tools->addActions({tools_->StartTracer1, tools_->ShowLogFile1});
     QMenu* help = MainMenu1->addMenu("Help");
     help->addActions({About1, Help2});
 
@@ -221,111 +207,9 @@ void TMainForm::CreateToolBar() {
     Panel1->setIconSize(QSize(16, 16));
     Panel1->setFixedHeight(33);
     addToolBar(Qt::TopToolBarArea, Panel1);
-    NewProjectBtn = CommandButton(Panel1, "NewProjectBtn", StartNewProject1);
-    OpenProjectBtn = CommandButton(Panel1, "OpenProjectBtn", OpenProject1);
-    SaveProjectBtn = CommandButton(Panel1, "SaveProjectBtn", SaveProject1);
-    ProjectSaveAsBtn = CommandButton(Panel1, "ProjectSaveAsBtn", SaveAs1);
-    PrintBtn = CommandButton(Panel1, "PrintBtn", Print1);
-    ProjectBuildBtn = CommandButton(Panel1, "ProjectBuildBtn", OpenInIDE1);
-    BuildBtn = CommandButton(Panel1, "BuildBtn", BuildProject1);
-    ExportBtn = CommandButton(Panel1, "ExportBtn", ExportPackage1);
-    RunBtn = CommandButton(Panel1, "RunBtn", RunTestModules1);
-    TracerBtn = CommandButton(Panel1, "TracerBtn", StartTracer1);
-    LogBtn = CommandButton(Panel1, "LogBtn", ShowLogFile1, "Log");
-    for (QToolButton* b : {NewProjectBtn, OpenProjectBtn, SaveProjectBtn, ProjectSaveAsBtn})
-        Panel1->addWidget(b);
+    project_->AddButtons(*Panel1);
     Panel1->addSeparator();
-    for (QToolButton* b : {PrintBtn, ProjectBuildBtn, BuildBtn, ExportBtn}) Panel1->addWidget(b);
-    Panel1->addSeparator();
-    for (QToolButton* b : {RunBtn, TracerBtn, LogBtn}) Panel1->addWidget(b);
-}
-
-void TMainForm::CreateCentre() {
-    Panel10 = new QWidget(this);
-    Panel10->setObjectName("Panel10");
-    Panel10->setMinimumWidth(300);
-    auto* layout = new QVBoxLayout(Panel10);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    Panel11 = new TitleBar("Design", Panel10);
-    Panel11->setObjectName("Panel11");
-    layout->addWidget(Panel11);
-    auto* row = new QHBoxLayout();
-    row->setSpacing(2);
-    layout->addLayout(row, 1);
-    ModulePages = new ModulePageControl(Panel10);
-    ModulePages->setObjectName("ModulePages");
-    HomeTabSheet = new TTabSheet("Home");
-    HomeTabSheet->setObjectName("HomeTabSheet");
-    auto* homeLayout = new QVBoxLayout(HomeTabSheet);
-    homeLayout->setContentsMargins(0, 0, 0, 0);
-    CppWebBrowser1 = new HelpView(HomeTabSheet);
-    CppWebBrowser1->setObjectName("CppWebBrowser1");
-    homeLayout->addWidget(CppWebBrowser1);
-    ModulePages->AddPage(HomeTabSheet);
-    row->addWidget(ModulePages, 1);
-    Panel2 = new QWidget(Panel10);
-    Panel2->setObjectName("Panel2");
-    Panel2->setFixedWidth(150);
-    auto* paletteLayout = new QVBoxLayout(Panel2);
-    paletteLayout->setContentsMargins(0, 0, 0, 0);
-    CategoryButtons1 = new CategoryButtons(Panel2);
-    CategoryButtons1->setObjectName("CategoryButtons1");
-    paletteLayout->addWidget(CategoryButtons1);
-    row->addWidget(Panel2);
-    Panel2->hide();
-}
-
-void TMainForm::CreateProjectManager() {
-    Panel5 = new QWidget(this);
-    Panel5->setObjectName("Panel5");
-    Panel5->setMinimumWidth(200);
-    auto* layout = new QVBoxLayout(Panel5);
-    layout->setContentsMargins(0, 0, 0, 0);
-    Splitter2 = new QSplitter(Qt::Vertical, Panel5);
-    Splitter2->setObjectName("Splitter2");
-    Splitter2->setChildrenCollapsible(false);
-    layout->addWidget(Splitter2);
-
-    auto* manager = new QWidget(Splitter2);
-    manager->setMinimumHeight(150);
-    auto* managerLayout = new QVBoxLayout(manager);
-    managerLayout->setContentsMargins(0, 0, 0, 0);
-    managerLayout->setSpacing(0);
-    Panel7 = new TitleBar("Project Manager", manager);
-    Panel7->setObjectName("Panel7");
-    NewModuleBtn = CommandButton(Panel7, "NewModuleBtn", AddNewModule1, "New");
-    OpenModuleBtn = CommandButton(Panel7, "OpenModuleBtn", OpenModule1, "Open");
-    DeleteBtn = CommandButton(Panel7, "DeleteBtn", DeleteCommand, "Delete");
-    UpBtn = CommandButton(Panel7, "UpBtn", UpCommand);
-    DownBtn = CommandButton(Panel7, "DownBtn", DownCommand);
-    for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn})
-        Panel7->AddWidget(b);
-    managerLayout->addWidget(Panel7);
-    DesignTree = new QTreeWidget(manager);
-    DesignTree->setObjectName("DesignTree");
-    DesignTree->setHeaderHidden(true);
-    DesignTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DesignTree->setIconSize(QSize(16, 16));
-    DesignTree->setMouseTracking(true);
-    DesignTree->setContextMenuPolicy(Qt::CustomContextMenu);
-    managerLayout->addWidget(DesignTree);
-
-    Panel8 = new QWidget(Splitter2);
-    Panel8->setObjectName("Panel8");
-    Panel8->setMinimumHeight(150);
-    auto* inspector = new QVBoxLayout(Panel8);
-    inspector->setContentsMargins(0, 0, 0, 0);
-    inspector->setSpacing(0);
-    Panel9 = new TitleBar("Properties", Panel8);
-    Panel9->setObjectName("Panel9");
-    inspector->addWidget(Panel9);
-    PropertyList = new ValueListEditor(Panel8);
-    PropertyList->setObjectName("PropertyList");
-    inspector->addWidget(PropertyList);
-    Splitter2->addWidget(manager);
-    Splitter2->addWidget(Panel8);
-    Splitter2->setSizes({330, 330});
+    tools_->AddButtons(*Panel1);
 }
 
 void TMainForm::CreateStatusBar() {
@@ -366,29 +250,11 @@ void TMainForm::CreateTimers() {
 
 void TMainForm::ConnectHandlers() {
     auto command = [this](QAction* action, void (TMainForm::*handler)(QObject*)) {
-        connect(action, &QAction::triggered, this,
-                Guarded([this, handler, action] { (this->*handler)(action); }));
+        OnTriggered(action, [this, handler, action] { (this->*handler)(action); });
     };
-    command(StartNewProject1, &TMainForm::NewProjectBtnClick);
-    command(OpenProject1, &TMainForm::OpenProjectBtnClick);
-    command(SaveProject1, &TMainForm::SaveProjectBtnClick);
-    command(SaveAs1, &TMainForm::ProjectSaveAsBtnClick);
-    command(Print1, &TMainForm::PrintBtnClick);
     command(Exit1, &TMainForm::Exit1Click);
-    command(AddNewModule1, &TMainForm::NewModuleBtnClick);
-    command(OpenModule1, &TMainForm::OpenModuleBtnClick);
-    command(Packages1, &TMainForm::Packages1Click);
-    command(OpenInIDE1, &TMainForm::ProjectOpenIDEClick);
-    command(BuildProject1, &TMainForm::BuildBtnClick);
-    command(ExportPackage1, &TMainForm::ExportBtnClick);
-    command(RunTestModules1, &TMainForm::RunBtnClick);
-    command(StartTracer1, &TMainForm::TracerBtnClick);
-    command(ShowLogFile1, &TMainForm::LogBtnClick);
     command(About1, &TMainForm::About1Click);
     command(Help2, &TMainForm::Help2Click);
-    command(DeleteCommand, &TMainForm::DeleteBtnClick);
-    command(UpCommand, &TMainForm::UpBtnClick);
-    command(DownCommand, &TMainForm::DownBtnClick);
     command(Print3, &TMainForm::Print3Click);
     command(QuickPrint1, &TMainForm::QuickPrint1Click);
     command(OpeninVisualStudio1, &TMainForm::OpeninVisualStudio1Click);
@@ -401,28 +267,11 @@ void TMainForm::ConnectHandlers() {
     connect(ModulePopupMenu, &QMenu::aboutToShow, this,
             Guarded([this] { ModulePopupMenuPopup(ModulePopupMenu); }));
 
-    connect(ModulePages, &ModulePageControl::Changing, this,
-            Guarded([this](int leaving) { ModulePagesChanging(ModulePages, leaving); }));
-    connect(ModulePages, &ModulePageControl::Change, this,
-            Guarded([this](int) { ModulePagesChange(ModulePages); }));
-
-    connect(DesignTree, &QTreeWidget::currentItemChanged, this,
-            Guarded([this](QTreeWidgetItem* node, QTreeWidgetItem*) {
-                DesignTreeChange(DesignTree, node);
-            }));
-    connect(DesignTree, &QTreeWidget::itemExpanded, this, Guarded([this](QTreeWidgetItem* node) {
-                DesignTreeGetImageIndex(DesignTree, node);
-                DesignTreeGetSelectedIndex(DesignTree, node);
-            }));
-    connect(DesignTree, &QTreeWidget::itemCollapsed, this, Guarded([this](QTreeWidgetItem* node) {
-                DesignTreeGetImageIndex(DesignTree, node);
-                DesignTreeGetSelectedIndex(DesignTree, node);
-            }));
-    // A right click selects the node under the mouse, as the tree of the class library does.
-    connect(DesignTree, &QTreeWidget::customContextMenuRequested, this,
-            Guarded([this](const QPoint& at) {
-                if (QTreeWidgetItem* node = DesignTree->itemAt(at)) SelectNode(node);
-            }));
+    ModulePageControl* pages = pages_->ModulePages;
+    connect(pages, &ModulePageControl::Changing, this,
+            Guarded([this, pages](int leaving) { ModulePagesChanging(pages, leaving); }));
+    connect(pages, &ModulePageControl::Change, this,
+            Guarded([this, pages](int) { ModulePagesChange(pages); }));
 
     // The application becoming active, not the window: the window is activated again each
     // time one of the program's own dialogs closes, and nothing outside changed meanwhile.
@@ -430,28 +279,6 @@ void TMainForm::ConnectHandlers() {
             Guarded([this](Qt::ApplicationState state) {
                 if (state == Qt::ApplicationActive && !IsBusy()) ApplicationEvents1Activate(this);
             }));
-
-    connect(PropertyList, &ValueListEditor::EditButtonClick, this,
-            Guarded([this] { PropertyListEditButtonClick(PropertyList); }));
-    connect(PropertyList, &ValueListEditor::StringsChange, this,
-            Guarded([this] { PropertyListStringsChange(PropertyList); }));
-    connect(PropertyList, &ValueListEditor::Validate, this,
-            Guarded([this](int col, int row, const std::string& key, const std::string& value) {
-                PropertyListValidate(PropertyList, col, row, key, value);
-            }));
-    connect(PropertyList, &ValueListEditor::KeyPress, this,
-            Guarded([this](char* key) { PropertyListKeyPress(PropertyList, *key); }));
-
-    connect(CategoryButtons1, &CategoryButtons::HotButton, this,
-            Guarded([this](QTreeWidgetItem* button) {
-                CategoryButtons1HotButton(CategoryButtons1, button);
-            }));
-    connect(CategoryButtons1, &CategoryButtons::SelectedItemChange, this,
-            Guarded([this](QTreeWidgetItem* button) {
-                CategoryButtons1SelectedItemChange(CategoryButtons1, button);
-            }));
-    connect(CategoryButtons1, &CategoryButtons::PaletteMouseMove, this,
-            Guarded([this](int y) { CategoryButtons1MouseMove(CategoryButtons1, y); }));
 }
 
 // --- Status bar ---------------------------------------------------------------------------
@@ -465,117 +292,4 @@ void TMainForm::SetPanelText(int panel, const std::string& text) {
 std::string TMainForm::PanelText(int panel) const {
     if (panel < 0 || panel >= 5) return "";
     return StatusPanels[panel]->text().toStdString();
-}
-
-// --- Life cycle ---------------------------------------------------------------------------
-
-namespace {
-
-QN::ui::WindowBounds BoundsOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-
-// The frame the window manager draws around the window: none before it has framed it.
-QN::ui::FrameMargins MarginsOf(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
-}  // namespace
-
-// The stored bounds are the outer frame. The window's own area is what the program sets, and
-// the window manager adds its frame only after the window is shown: so the window first takes
-// the outer bounds as its own, and once the frame is there, the area inside it.
-void TMainForm::RestorePosition() {
-    std::string text;
-    QN::util::ReadRegistryValue(SettingPath("position"), text);
-    QN::ui::WindowBounds area{0, 0, 1 << 20, 1 << 20};
-    if (const QScreen* screen = QApplication::primaryScreen())
-        area = BoundsOf(screen->availableVirtualGeometry());
-    const QN::ui::WindowBounds outer = QN::ui::StartBounds(text, BoundsOf(frameGeometry()), area);
-    setGeometry(outer.left, outer.top, outer.width, outer.height);
-    restoredOuter_ = outer;
-}
-
-void TMainForm::FitRestoredBounds() {
-    if (!restoredOuter_) return;
-    const QN::ui::FrameMargins margins = MarginsOf(*this);
-    if (margins.None()) return;
-    const QN::ui::WindowBounds inner = QN::ui::InnerBounds(*restoredOuter_, margins);
-    restoredOuter_.reset();
-    setGeometry(inner.left, inner.top, inner.width, inner.height);
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (!restoredOuter_) return;
-    QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
-    // A window manager that draws no frame sends nothing to wait for.
-    QTimer::singleShot(3000, this, [this] { restoredOuter_.reset(); });
-}
-
-bool TMainForm::event(QEvent* event) {
-    const bool result = QMainWindow::event(event);
-    // The frame arrives with a move or a resize of the window.
-    if (restoredOuter_ && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !MarginsOf(*this).None())
-        QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
-    return result;
-}
-
-void TMainForm::WritePosition() {
-    const QRect inner =
-        isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
-    QN::util::WriteRegistryValue(
-        SettingPath("position"),
-        QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))), true);
-}
-
-void TMainForm::FormClose(QObject*, TCloseAction& Action) {
-    if (IsModified()) {
-        if (!ConfirmReplace()) {
-            Action = caNone;
-            return;
-        }
-        Action = caFree;
-    }
-    WritePosition();
-}
-
-void TMainForm::closeEvent(QCloseEvent* event) {
-    if (IsBusy()) {
-        event->ignore();
-        return;
-    }
-    TCloseAction action = caHide;
-    QN::ui::Guard([&] { FormClose(this, action); });
-    if (action == caNone) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    // A form left visible (the output dialog) must not keep the program running.
-    QApplication::quit();
-}
-
-bool TMainForm::ForwardKey(std::uint16_t key) {
-    TModuleForm* editor = ActiveModuleForm();
-    return editor && editor->HandleKey(key);
-}
-
-void TMainForm::ShowHelpPage() {
-    CppWebBrowser1->Navigate(QN::ui::ChooseHelpTarget(
-        QN::ui::ReadSetting("HelpFile").value_or(""), QN::Designer::DesignerDataFolder(),
-        [](const std::string& file) { return std::filesystem::is_regular_file(file); }));
-}
-
-void TMainForm::ShowWarnings(const std::vector<std::string>& warnings) {
-    if (warnings.empty()) return;
-    std::string text;
-    for (const std::string& warning : warnings) {
-        if (!text.empty()) text += "\n";
-        text += warning;
-    }
-    QN::ui::Dialogs().ShowMessage("", text);
 }

@@ -1,19 +1,18 @@
 #pragma once
 
 #include <QMainWindow>
-#include <QSize>
 #include <QStringList>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "designer/model/module_class.h"
+#include "designer/ui/forms/main_frame.h"
+#include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/command_states.h"
-#include "designer/ui/logic/property_page.h"
 
 class QAction;
 class QLabel;
@@ -23,31 +22,34 @@ class QSplitter;
 class QStatusBar;
 class QTimer;
 class QToolBar;
-class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
-class CategoryButtons;
-class HelpView;
+class DesignPages;
 class KeyForwarder;
-class ModulePageControl;
-class TTabSheet;
+class ModuleCommands;
+class OutsideTools;
+class Palette;
+class ProjectCommands;
+class ProjectTree;
+class PropertyPanel;
 class TitleBar;
-class TModuleForm;
-class ValueListEditor;
 
 // The class library's close actions, as FormClose decides them.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 
-// The main window: tool bar, menus, the page control with the Home page and one page per open
-// module, the module palette, the project tree, the property inspector and the status bar.
+// The main window: the frame that builds its collaborators, lays out their widgets and connects
+// them. Each collaborator owns its widgets and handlers:
+//   DesignPages      the page control: Home page with the help, one page per open module;
+//   Palette          the module palette beside the pages and its instance preview;
+//   PropertyPanel    the property inspector and its edits;
+//   ProjectTree      the project manager's tree;
+//   ModuleCommands   new, open, delete and move modules, and packages (the tree's buttons);
+//   ProjectCommands  new, open, save and save as (File menu);
+//   OutsideTools     print, IDE, build, export, run, tracer and log.
+// The frame keeps the menus, the tool bar, the status bar, the timers with the commands' enabled
+// states, the popup menu of the module pages, the modified mark and the window's position. It
+// is the MainFrame the collaborators ask and the ModuleWindow the module pages ask.
 // Components keep their names as objectNames; handlers keep their names and take the sender
-// (unused) first. Every handler bound to a signal runs inside Guard (app/guarded.h).
-//
-// Its code is split by concern: main_form.cpp (components, start and close), main_form_frame.cpp
-// (pages, timers, activation, popup), main_form_project.cpp, main_form_modules.cpp,
-// main_form_tree.cpp, main_form_pages.cpp, main_form_palette.cpp, main_form_property_edit.cpp
-// (property edits) and main_form_tools.cpp (outside tools, build, run, export, print, About).
-class TMainForm : public QMainWindow {
+// (unused) first. Every handler bound to a signal runs inside Guard (seams/guarded.h).
+class TMainForm : public QMainWindow, public MainFrame, public ModuleWindow {
     Q_OBJECT
 
 public:
@@ -55,75 +57,39 @@ public:
     explicit TMainForm(QWidget* owner, const QStringList& arguments = {});
     ~TMainForm() override;
 
-    // --- Data members
-    // Whether the project has unsaved changes. Setting it also refreshes the caption's "*".
-    bool IsModified() const { return modified_; }
-    void SetModified(bool modified);
-    KeyForwarder* KeyboardHook = nullptr;  // owned by the window (a child object)
-    int PaletteMouseY = 0;
+    DesignPages& Pages() const { return *pages_; }
+    Palette& PalettePanel() const { return *palette_; }
+    PropertyPanel& Properties() const { return *properties_; }
+    ProjectTree& Tree() const { return *tree_; }
+    ModuleCommands& Modules() const { return *modules_; }
+    ProjectCommands& Project() const { return *project_; }
+    OutsideTools& Tools() const { return *tools_; }
 
-    // --- Components
+    // --- MainFrame
+    bool IsModified() const override { return modified_; }
+    void SetModified(bool modified) override;
+    void SetPanelText(int panel, const std::string& text) override;
+    bool IsBusy() const override { return busy_ > 0; }
+    void PauseRefresh() override;
+    void ResumeRefresh() override;
+    std::string PanelText(int panel) const;
+
+    KeyForwarder* KeyboardHook = nullptr;  // owned by the window (a child object)
+
+    // --- Components of the frame
     QMenuBar* MainMenu1 = nullptr;
     QToolBar* Panel1 = nullptr;
-    QToolButton* NewProjectBtn = nullptr;
-    QToolButton* OpenProjectBtn = nullptr;
-    QToolButton* SaveProjectBtn = nullptr;
-    QToolButton* ProjectSaveAsBtn = nullptr;
-    QToolButton* PrintBtn = nullptr;
-    QToolButton* ProjectBuildBtn = nullptr;
-    QToolButton* BuildBtn = nullptr;
-    QToolButton* ExportBtn = nullptr;
-    QToolButton* RunBtn = nullptr;
-    QToolButton* TracerBtn = nullptr;
-    QToolButton* LogBtn = nullptr;
-
     QSplitter* Splitter1 = nullptr;
     QWidget* Panel5 = nullptr;
     QSplitter* Splitter2 = nullptr;
-    TitleBar* Panel7 = nullptr;
-    QToolButton* NewModuleBtn = nullptr;
-    QToolButton* OpenModuleBtn = nullptr;
-    QToolButton* DeleteBtn = nullptr;
-    QToolButton* UpBtn = nullptr;
-    QToolButton* DownBtn = nullptr;
-    QTreeWidget* DesignTree = nullptr;
-    QWidget* Panel8 = nullptr;
-    TitleBar* Panel9 = nullptr;
-    ValueListEditor* PropertyList = nullptr;
-
     QWidget* Panel10 = nullptr;
     TitleBar* Panel11 = nullptr;
-    ModulePageControl* ModulePages = nullptr;
-    TTabSheet* HomeTabSheet = nullptr;
-    HelpView* CppWebBrowser1 = nullptr;
-    QWidget* Panel2 = nullptr;
-    CategoryButtons* CategoryButtons1 = nullptr;
-
     QStatusBar* StatusBar1 = nullptr;
     std::array<QLabel*, 5> StatusPanels{};
 
-    // The commands, each shared by its menu item and its tool button; named as the menu items.
-    QAction* StartNewProject1 = nullptr;
-    QAction* OpenProject1 = nullptr;
-    QAction* SaveProject1 = nullptr;
-    QAction* SaveAs1 = nullptr;
-    QAction* Print1 = nullptr;
     QAction* Exit1 = nullptr;
-    QAction* AddNewModule1 = nullptr;
-    QAction* OpenModule1 = nullptr;
-    QAction* Packages1 = nullptr;
-    QAction* OpenInIDE1 = nullptr;
-    QAction* BuildProject1 = nullptr;
-    QAction* ExportPackage1 = nullptr;
-    QAction* RunTestModules1 = nullptr;
-    QAction* StartTracer1 = nullptr;
-    QAction* ShowLogFile1 = nullptr;
     QAction* About1 = nullptr;
     QAction* Help2 = nullptr;
-    // The project manager's commands, which have no menu item.
-    QAction* DeleteCommand = nullptr;
-    QAction* UpCommand = nullptr;
-    QAction* DownCommand = nullptr;
 
     QTimer* MainTimer = nullptr;
     QTimer* DrawTimer = nullptr;
@@ -136,23 +102,12 @@ public:
     QAction* OpeninVisualStudio1 = nullptr;
     QAction* Refresh2 = nullptr;
 
-    // --- Status bar
-    void SetPanelText(int panel, const std::string& text);
-    std::string PanelText(int panel) const;
-
     // --- Life cycle
     void FormClose(QObject* Sender, TCloseAction& Action);
     bool ForwardKey(std::uint16_t key);
-    void ShowHelpPage();
-
-    // --- Frame: pages, timers, activation, popup
-    TModuleForm* ActiveModuleForm() const;
-    QN::Designer::Module* CurrentModule() const;
-    void AddModulePage(const std::string& moduleName);
-    void OpenModulePage(QN::Designer::Module* module);
-    void ActivateModulePage(const std::string& moduleName);
-    void HidePalette();
     void UpdateCaption();
+
+    // --- Pages, timers, activation, popup
     void ModulePagesChanging(QObject* Sender, int leavingIndex);
     void ModulePagesChange(QObject* Sender);
     void MainTimerTimer(QObject* Sender);
@@ -165,119 +120,9 @@ public:
     void QuickPrint1Click(QObject* Sender);
     void OpeninVisualStudio1Click(QObject* Sender);
     void Refresh2Click(QObject* Sender);
-    void CategoryButtons1MouseMove(QObject* Sender, int y);
-    // The module page of that caption (from index 1 on), or -1.
-    int FindModulePage(const std::string& moduleName) const;
-    // Every open module editor, in page order.
-    std::vector<TModuleForm*> ModuleForms() const;
-    // Empties every open editor's selection: call after anything that moves modules in the
-    // project's list, since selections point into them.
-    void ClearEditorSelections();
-
-    // --- Project commands
-    void NewProjectBtnClick(QObject* Sender);
-    void OpenProjectBtnClick(QObject* Sender);
-    void OpenProject(const std::string& file);
-    void SaveProjectBtnClick(QObject* Sender);
-    void ProjectSaveAsBtnClick(QObject* Sender);
-    // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
-    bool SaveProject();
-    // Saves and returns "" or, when the save failed, the text of its failure box.
-    std::string TrySaveProject();
-
-    // --- Module commands
-    void NewModuleBtnClick(QObject* Sender);
-    void OpenModuleBtnClick(QObject* Sender);
-    void DeleteBtnClick(QObject* Sender);
-    void UpBtnClick(QObject* Sender);
-    void DownBtnClick(QObject* Sender);
-
-    // --- Project tree
-    void RebuildTree();
-    void RefreshFolder(const std::string& folder);
-    void ShowSelection();
-    QTreeWidgetItem* ActiveModuleNode() const;
-    QTreeWidgetItem* FindFolderNode(const std::string& folder) const;
-    QTreeWidgetItem* FindElementNode(const std::string& name, const std::string& folder) const;
-    void DesignTreeChange(QObject* Sender, QTreeWidgetItem* Node);
-    void DesignTreeGetImageIndex(QObject* Sender, QTreeWidgetItem* Node);
-    void DesignTreeGetSelectedIndex(QObject* Sender, QTreeWidgetItem* Node);
-    // The first child of the first root, or null.
-    QTreeWidgetItem* ProjectNode() const;
-    QTreeWidgetItem* SelectedNode() const;
-    // Selects a node as a user would: the tree's change handler runs.
-    void SelectNode(QTreeWidgetItem* node);
-    static int NodeImageIndex(const QTreeWidgetItem* node);
-    static std::string NodeText(const QTreeWidgetItem* node);
-
-    // --- Property pages
-    void ShowDesignerProperties();
-    void ShowProjectProperties();
-    void ShowModuleProperties(const std::string& moduleName);
-    void ShowPortProperties(const QN::Designer::PortBase* port);
-    void ShowInstanceProperties(const QN::Designer::Instance* instance);
-    void ShowWireProperties(const QN::Designer::Wire* wire);
-    void ShowHandlerProperties(const QN::Designer::EHandler* handler);
-    void ShowFunctionProperties(const QN::Designer::Function* function);
-    void ShowTextProperties(const QN::Designer::Text* text);
-    void PropertyListDrawCell(QObject* Sender);
-
-    // --- Property edits (main_form_property_edit.cpp)
-    void PropertyListEditButtonClick(QObject* Sender);
-    void PropertyListStringsChange(QObject* Sender);
-    void PropertyListValidate(QObject* Sender, int ACol, int ARow, const std::string& KeyName,
-                              const std::string& KeyValue);
-    void PropertyListKeyPress(QObject* Sender, char& Key);
-    bool CheckName(const std::string& name);
-
-    // --- Palette and preview
-    QTreeWidgetItem* FindPaletteCategory(const std::string& caption) const;
-    QTreeWidgetItem* FindCategoryButton(QTreeWidgetItem* category,
-                                        const std::string& caption) const;
-    QTreeWidgetItem* FindPaletteItem(const std::string& category, const std::string& caption) const;
-    QTreeWidgetItem* AddPaletteCategory(const std::string& caption);
-    QTreeWidgetItem* AddPaletteButton(const std::string& category, const std::string& caption);
-    void DeletePaletteButton(const std::string& category, const std::string& caption);
-    void ClearPaletteSelection();
-    std::string SelectedPaletteModule() const;
-    void ShowInstancePreview(const std::string& qualifiedName);
-    void CategoryButtons1HotButton(QObject* Sender, QTreeWidgetItem* Button);
-    void CategoryButtons1SelectedItemChange(QObject* Sender, QTreeWidgetItem* Button);
-    // The qualified module name a palette button stands for.
-    static std::string ButtonModuleName(const QTreeWidgetItem* button);
-    void CollapseCategory(QTreeWidgetItem* category);
-
-    // --- Outside tools, build, run, export, print, About (main_form_tools.cpp)
-    void PrintBtnClick(QObject* Sender);
-    void ProjectOpenIDEClick(QObject* Sender);
-    void BuildBtnClick(QObject* Sender);
-    void ExportBtnClick(QObject* Sender);
-    void RunBtnClick(QObject* Sender);
-    void TracerBtnClick(QObject* Sender);
-    void LogBtnClick(QObject* Sender);
-    void Packages1Click(QObject* Sender);
     void Help2Click(QObject* Sender);
     void About1Click(QObject* Sender);
     void Exit1Click(QObject* Sender);
-
-    // --- Long commands
-    // While a long command pumps the event loop, commands that would free or replace what it
-    // uses (New, Open, close, module delete, another long command) are refused; closing the
-    // window is ignored until it ends. Long commands hold a BusyScope while they run.
-    bool IsBusy() const { return busy_ > 0; }
-    class BusyScope {
-    public:
-        explicit BusyScope(TMainForm& form) : form_(form) { ++form_.busy_; }
-        ~BusyScope() { --form_.busy_; }
-        BusyScope(const BusyScope&) = delete;
-        BusyScope& operator=(const BusyScope&) = delete;
-
-    private:
-        TMainForm& form_;
-    };
-
-    // Warnings of an open, a load, a package import or a reload, all in one box; none, no box.
-    void ShowWarnings(const std::vector<std::string>& warnings);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -285,12 +130,27 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void CreateComponents();
+    // --- ModuleWindow
+    void RefreshFolder(const std::string& folder) override;
+    void ShowSelection() override;
+    void ShowSelectedNode() override;
+    void SetModified() override { SetModified(true); }
+    std::string SelectedPaletteModule() const override;
+    void ClearPaletteSelection() override;
+    bool PaletteShown() const override;
+    void ShowPalette() override;
+    void HidePalette() override;
+    void PopupModuleMenu(const QPoint& globalAt) override;
+
+    void EnterBusy() override { ++busy_; }
+    void LeaveBusy() override { --busy_; }
+
+    void CreateCollaborators();
     void CreateCommands();
     void CreateMenus();
     void CreateToolBar();
-    void CreateProjectManager();
     void CreateCentre();
+    void CreateSide();
     void CreateStatusBar();
     void CreateTimers();
     void ConnectHandlers();
@@ -299,22 +159,17 @@ private:
     // Sets the window's own area so that, with the frame it has now, the outer bounds are the
     // restored ones; done once a frame is there.
     void FitRestoredBounds();
-    // Asks whether to save a modified project before it is replaced; false when the caller must
-    // stop (Cancel, or a save that did not happen).
-    bool SaveBeforeReplacing();
-    // With unsaved changes, asks whether to save them first; false when the caller must stop.
-    bool ConfirmReplace();
-    // The Save As steps; false when the user cancelled or the save failed.
-    bool SaveAs();
-    // Frees every module page from the last down to index 1.
-    void FreeModulePages();
-    void AddTreeModuleNode(const QN::Designer::Module& module, bool withFolders);
-    void ImportPackagesFromFolder(std::vector<std::string>& warnings);
-    void MoveModuleNode(int direction);
-    void ShowPage(const QN::ui::PropertyPage& page);
     // What the commands' states depend on, and those states applied to actions and buttons.
     QN::ui::WindowState ReadWindowState() const;
     void ApplyCommandStates(const QN::ui::CommandStates& states);
+
+    std::unique_ptr<DesignPages> pages_;
+    std::unique_ptr<Palette> palette_;
+    std::unique_ptr<PropertyPanel> properties_;
+    std::unique_ptr<ProjectTree> tree_;
+    std::unique_ptr<ModuleCommands> modules_;
+    std::unique_ptr<ProjectCommands> project_;
+    std::unique_ptr<OutsideTools> tools_;
 
     bool modified_ = false;
     int busy_ = 0;

@@ -1,24 +1,31 @@
-// The main window's frame: module pages, the timers, the application's activation and the module
-// editors' popup menu.
+// The main window's frame: timers and the commands' states, the application's activation, the
+// module pages' popup menu, the window's place on the screen and its closing.
 #include "designer/ui/forms/main_form.h"
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/seams/guarded.h"
-#include "designer/ui/seams/ui_services.h"
-#include "designer/ui/forms/inst_form.h"
+#include "designer/ui/forms/about.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
-#include "designer/ui/logic/tree_nodes.h"
-#include "designer/ui/widgets/category_buttons.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_page_control.h"
-#include "designer/ui/widgets/tab_sheet.h"
+#include "util/identity.h"
+#include "util/registry.h"
 
 #include <QAction>
-#include <QEvent>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -26,94 +33,13 @@
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 
-// The active page is the one the user sees, so its editor is whole even before the window has
-// shown it.
-TModuleForm* TMainForm::ActiveModuleForm() const {
-    const TTabSheet* page = ModulePages->ActivePage();
-    if (!page || !page->Tag) return nullptr;
-    page->Tag->BuildParts();
-    return page->Tag;
-}
-
-Module* TMainForm::CurrentModule() const {
-    const int index = ModulePages->currentIndex();
-    if (index <= 0) return nullptr;
-    return GetProject().FindModule(ModulePages->Page(index)->Caption);
-}
-
-int TMainForm::FindModulePage(const std::string& moduleName) const {
-    for (int i = 1; i < ModulePages->PageCount(); ++i) {
-        if (ModulePages->Page(i)->Caption == moduleName) return i;
-    }
-    return -1;
-}
-
-std::vector<TModuleForm*> TMainForm::ModuleForms() const {
-    std::vector<TModuleForm*> forms;
-    for (int i = 1; i < ModulePages->PageCount(); ++i) {
-        if (TModuleForm* form = ModulePages->Page(i)->Tag) forms.push_back(form);
-    }
-    return forms;
-}
-
-void TMainForm::ClearEditorSelections() {
-    for (TModuleForm* form : ModuleForms()) form->ClearSelection();
-}
-
 namespace {
 
-// A module page with its editor; the sheet owns the editor.
-TTabSheet* NewModuleSheet(const std::string& moduleName) {
-    auto* sheet = new TTabSheet(moduleName);
-    sheet->setObjectName(QString::fromStdString(moduleName));
-    sheet->Tag = new TModuleForm(sheet);
-    return sheet;
-}
+constexpr int kProductPicture = 201;
+
+std::string SettingPath(const std::string& name) { return QN::Designer::GetSettingsKey() + name; }
 
 }  // namespace
-
-void TMainForm::AddModulePage(const std::string& moduleName) {
-    GetProject().AddModule(moduleName);
-    // Appending may have moved every module.
-    ClearEditorSelections();
-    const int index = ModulePages->AddPage(NewModuleSheet(moduleName));
-    ModulePages->ActivatePage(index);
-    if (QTreeWidgetItem* project = ProjectNode()) {
-        auto* node = new QTreeWidgetItem(project, {QString::fromStdString(moduleName)});
-        node->setData(0, Qt::UserRole, QN::ui::NodeImage::Module);
-        node->setIcon(0, ElectricalImage(QN::ui::NodeImage::Module));
-        project->setExpanded(true);
-        SelectNode(node);
-    }
-    AddPaletteButton(QN::ui::kCurrentProjectCategory, moduleName);
-    SetModified(true);
-}
-
-void TMainForm::OpenModulePage(Module* module) {
-    if (!module) return;
-    const auto package = QN::ui::SplitPackageModule(module->name);
-    if (!package) {
-        const bool test = module->test;
-        const std::string name = module->name;
-        ModulePages->AddPage(NewModuleSheet(name));
-        if (!test) AddPaletteButton(QN::ui::kCurrentProjectCategory, name);
-        return;
-    }
-    if (!module->test) {
-        AddPaletteButton(package->first, package->second);
-        CollapseCategory(FindPaletteCategory(package->first));
-    }
-}
-
-void TMainForm::ActivateModulePage(const std::string& moduleName) {
-    const int index = FindModulePage(moduleName);
-    if (index > 0) ModulePages->ActivatePage(index);
-}
-
-void TMainForm::HidePalette() {
-    Panel2->hide();
-    if (InstForm) InstForm->hide();
-}
 
 void TMainForm::SetModified(bool modified) {
     modified_ = modified;
@@ -126,39 +52,56 @@ void TMainForm::UpdateCaption() {
     if (windowTitle() != caption) setWindowTitle(caption);
 }
 
-void TMainForm::FreeModulePages() {
-    const ModulePageControl::Batch batch(*ModulePages);
-    // Home first: freeing the active page would show, and so build, each page before it in turn.
-    ModulePages->ActivatePage(0);
-    for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
-}
+void TMainForm::PauseRefresh() { MainTimer->stop(); }
+
+void TMainForm::ResumeRefresh() { MainTimer->start(); }
+
+// --- What the module pages ask of the window --------------------------------------------------
+
+void TMainForm::RefreshFolder(const std::string& folder) { tree_->RefreshFolder(folder); }
+
+void TMainForm::ShowSelection() { tree_->ShowSelection(); }
+
+void TMainForm::ShowSelectedNode() { tree_->DesignTreeChange(nullptr, nullptr); }
+
+std::string TMainForm::SelectedPaletteModule() const { return palette_->SelectedPaletteModule(); }
+
+void TMainForm::ClearPaletteSelection() { palette_->ClearPaletteSelection(); }
+
+bool TMainForm::PaletteShown() const { return palette_->Shown(); }
+
+void TMainForm::ShowPalette() { palette_->Show(); }
+
+void TMainForm::HidePalette() { palette_->Hide(); }
+
+void TMainForm::PopupModuleMenu(const QPoint& globalAt) { ModulePopupMenu->popup(globalAt); }
+
+// --- Pages and timers ---------------------------------------------------------------------
 
 void TMainForm::ModulePagesChanging(QObject*, int leavingIndex) {
     DrawTimer->stop();
-    if (leavingIndex > 0) {
-        if (TTabSheet* page = ModulePages->Page(leavingIndex); page && page->Tag)
-            page->Tag->ReleaseBitmap();
-    }
+    pages_->ReleaseBitmap(leavingIndex);
 }
 
 void TMainForm::ModulePagesChange(QObject*) {
-    if (TModuleForm* editor = ActiveModuleForm()) {
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) {
         editor->SelectArrowTool();
         editor->RegenerateCode();
     }
-    if (ModulePages->currentIndex() >= 0 && DesignTree->topLevelItemCount() > 0) {
-        if (ModulePages->currentIndex() > 0) {
-            if (QTreeWidgetItem* node = ActiveModuleNode()) SelectNode(node);
+    const int index = pages_->ModulePages->currentIndex();
+    if (index >= 0 && tree_->DesignTree->topLevelItemCount() > 0) {
+        if (index > 0) {
+            if (QTreeWidgetItem* node = tree_->ActiveModuleNode()) tree_->SelectNode(node);
         } else {
-            SelectNode(DesignTree->topLevelItem(0));
+            tree_->SelectNode(tree_->DesignTree->topLevelItem(0));
         }
     }
-    HidePalette();
+    palette_->Hide();
     DrawTimer->start();
 }
 
 void TMainForm::MainTimerTimer(QObject*) {
-    if (TModuleForm* editor = ActiveModuleForm()) {
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) {
         SetPanelText(0, QN::ui::MousePositionText(editor->SnapPoint.x, editor->SnapPoint.y));
         SetPanelText(1, editor->MouseStateText());
         // A selection or a diagram changed without a mouse move (a delete key, a command of
@@ -172,30 +115,28 @@ void TMainForm::MainTimerTimer(QObject*) {
 
 QN::ui::WindowState TMainForm::ReadWindowState() const {
     QN::ui::WindowState window;
-    window.modulePageActive = ModulePages->currentIndex() > 0;
-    window.modulePageCount = ModulePages->PageCount() - 1;
-    if (const QTreeWidgetItem* selected = SelectedNode())
-        window.selectedNodeImage = NodeImageIndex(selected);
+    window.modulePageActive = pages_->ModulePages->currentIndex() > 0;
+    window.modulePageCount = pages_->ModulePages->PageCount() - 1;
+    if (const QTreeWidgetItem* selected = tree_->SelectedNode())
+        window.selectedNodeImage = ProjectTree::NodeImageIndex(selected);
     window.modified = IsModified();
-    if (const Module* m = CurrentModule())
+    if (const Module* m = pages_->CurrentModule())
         window.currentModule = {m->test, !m->logFile.empty(), !m->traceFile.empty()};
     return window;
 }
 
 void TMainForm::ApplyCommandStates(const QN::ui::CommandStates& states) {
-    DeleteBtn->setVisible(states.deleteVisible);
-    UpBtn->setVisible(states.moveVisible);
-    DownBtn->setVisible(states.moveVisible);
-    ShowLogFile1->setEnabled(states.showLog);
-    Print1->setEnabled(states.print);
+    modules_->ShowTreeButtons(states.deleteVisible, states.moveVisible);
+    tools_->ShowLogFile1->setEnabled(states.showLog);
+    tools_->Print1->setEnabled(states.print);
     // Only the buttons: their actions stay enabled and so never reset them.
-    SaveProjectBtn->setEnabled(states.saveButton);
-    ProjectBuildBtn->setEnabled(states.ideButton);
-    TracerBtn->setEnabled(states.tracerButton);
+    project_->SaveProjectBtn->setEnabled(states.saveButton);
+    tools_->ProjectBuildBtn->setEnabled(states.ideButton);
+    tools_->TracerBtn->setEnabled(states.tracerButton);
 }
 
 void TMainForm::DrawTimerTimer(QObject*) {
-    if (TModuleForm* editor = ActiveModuleForm()) editor->RedrawBitmap();
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) editor->RedrawBitmap();
 }
 
 void TMainForm::Timer1Timer(QObject*) { Timer1->stop(); }
@@ -207,12 +148,14 @@ void TMainForm::ApplicationEvents1Activate(QObject*) {
     ShowWarnings(warnings);
     if (!changed) return;
     SetModified(true);
-    if (TModuleForm* editor = ActiveModuleForm()) {
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) {
         editor->ShowHeaderCode();
         editor->ShowSourceCode();
     }
     QN::ui::Dialogs().ShowMessage("", "Modules were updated");
 }
+
+// --- The module pages' popup menu, Help and Exit -------------------------------------------
 
 void TMainForm::ModulePopupMenuPopup(QObject*) {
     // The settings store reads a missing value as "", so an empty value counts as missing.
@@ -224,16 +167,121 @@ void TMainForm::ModulePopupMenuPopup(QObject*) {
     OpeninVisualStudio1->setData(item.image);
 }
 
-void TMainForm::Print3Click(QObject* Sender) { PrintBtnClick(Sender); }
+void TMainForm::Print3Click(QObject* Sender) { tools_->PrintBtnClick(Sender); }
 
 void TMainForm::QuickPrint1Click(QObject*) {
-    if (TModuleForm* editor = ActiveModuleForm()) editor->QuickPrint();
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) editor->QuickPrint();
 }
 
-void TMainForm::OpeninVisualStudio1Click(QObject* Sender) { ProjectOpenIDEClick(Sender); }
+void TMainForm::OpeninVisualStudio1Click(QObject* Sender) { tools_->ProjectOpenIDEClick(Sender); }
 
 void TMainForm::Refresh2Click(QObject*) {
-    if (TModuleForm* editor = ActiveModuleForm()) editor->RegenerateCode();
+    if (TModuleForm* editor = pages_->ActiveModuleForm()) editor->RegenerateCode();
 }
 
-void TMainForm::CategoryButtons1MouseMove(QObject*, int y) { PaletteMouseY = y; }
+void TMainForm::Help2Click(QObject*) { pages_->Help2Click(); }
+
+void TMainForm::About1Click(QObject*) {
+    TAboutDialog box(nullptr, QApplication::applicationFilePath().toStdString(),
+                     QN::Designer::GetProductName(), kProductPicture, false);
+    QN::ui::Dialogs().ExecModal(box);
+}
+
+void TMainForm::Exit1Click(QObject*) { close(); }
+
+// --- Place on the screen and closing ------------------------------------------------------
+
+namespace {
+
+QN::ui::WindowBounds BoundsOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
+
+// The frame the window manager draws around the window: none before it has framed it.
+QN::ui::FrameMargins MarginsOf(const QWidget& window) {
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
+
+}  // namespace
+
+// The stored bounds are the outer frame. The window's own area is what the program sets, and
+// the window manager adds its frame only after the window is shown: so the window first takes
+// the outer bounds as its own, and once the frame is there, the area inside it.
+void TMainForm::RestorePosition() {
+    std::string text;
+    QN::util::ReadRegistryValue(SettingPath("position"), text);
+    QN::ui::WindowBounds area{0, 0, 1 << 20, 1 << 20};
+    if (const QScreen* screen = QApplication::primaryScreen())
+        area = BoundsOf(screen->availableVirtualGeometry());
+    const QN::ui::WindowBounds outer = QN::ui::StartBounds(text, BoundsOf(frameGeometry()), area);
+    setGeometry(outer.left, outer.top, outer.width, outer.height);
+    restoredOuter_ = outer;
+}
+
+void TMainForm::FitRestoredBounds() {
+    if (!restoredOuter_) return;
+    const QN::ui::FrameMargins margins = MarginsOf(*this);
+    if (margins.None()) return;
+    const QN::ui::WindowBounds inner = QN::ui::InnerBounds(*restoredOuter_, margins);
+    restoredOuter_.reset();
+    setGeometry(inner.left, inner.top, inner.width, inner.height);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!restoredOuter_) return;
+    QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
+    // A window manager that draws no frame sends nothing to wait for.
+    QTimer::singleShot(3000, this, [this] { restoredOuter_.reset(); });
+}
+
+bool TMainForm::event(QEvent* event) {
+    const bool result = QMainWindow::event(event);
+    // The frame arrives with a move or a resize of the window.
+    if (restoredOuter_ && isVisible() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        !MarginsOf(*this).None())
+        QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
+    return result;
+}
+
+void TMainForm::WritePosition() {
+    const QRect inner =
+        isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
+    QN::util::WriteRegistryValue(
+        SettingPath("position"),
+        QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))), true);
+}
+
+void TMainForm::FormClose(QObject*, TCloseAction& Action) {
+    if (IsModified()) {
+        if (!project_->ConfirmReplace()) {
+            Action = caNone;
+            return;
+        }
+        Action = caFree;
+    }
+    WritePosition();
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (IsBusy()) {
+        event->ignore();
+        return;
+    }
+    TCloseAction action = caHide;
+    QN::ui::Guard([&] { FormClose(this, action); });
+    if (action == caNone) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A form left visible (the output dialog) must not keep the program running.
+    QApplication::quit();
+}
+
+bool TMainForm::ForwardKey(std::uint16_t key) {
+    TModuleForm* editor = pages_->ActiveModuleForm();
+    return editor && editor->HandleKey(key);
+}

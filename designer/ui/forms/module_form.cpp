@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QShowEvent>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -15,7 +16,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/tab_sheet.h"
@@ -45,34 +46,36 @@ public:
 
     Module* CurrentModule() override { return form_.CurrentModule(); }
     void RefreshFolder(const std::string& folder) override {
-        if (MainForm) MainForm->RefreshFolder(folder);
+        if (ModuleWindow* window = TheModuleWindow()) window->RefreshFolder(folder);
     }
     void ShowSelection() override {
-        if (MainForm) MainForm->ShowSelection();
+        if (ModuleWindow* window = TheModuleWindow()) window->ShowSelection();
     }
     void DesignTreeChange() override {
-        if (MainForm) MainForm->DesignTreeChange(nullptr, nullptr);
+        if (ModuleWindow* window = TheModuleWindow()) window->ShowSelectedNode();
     }
     void SetModified() override {
-        if (MainForm) MainForm->SetModified(true);
+        if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
     }
     std::string SelectedPaletteModule() override {
-        return MainForm ? MainForm->SelectedPaletteModule() : std::string();
+        const ModuleWindow* window = TheModuleWindow();
+        return window ? window->SelectedPaletteModule() : std::string();
     }
     void ClearPaletteSelection() override {
-        if (MainForm) MainForm->ClearPaletteSelection();
+        if (ModuleWindow* window = TheModuleWindow()) window->ClearPaletteSelection();
     }
     bool PaletteShown() override {
-        return MainForm && MainForm->Panel2 && !MainForm->Panel2->isHidden();
+        const ModuleWindow* window = TheModuleWindow();
+        return window && window->PaletteShown();
     }
     void ShowPalette() override {
-        if (MainForm && MainForm->Panel2) MainForm->Panel2->show();
+        if (ModuleWindow* window = TheModuleWindow()) window->ShowPalette();
     }
     void HidePalette() override {
-        if (MainForm) MainForm->HidePalette();
+        if (ModuleWindow* window = TheModuleWindow()) window->HidePalette();
     }
     void SetStatus(int panel, const std::string& text) override {
-        if (MainForm) MainForm->SetPanelText(panel, text);
+        if (ModuleWindow* window = TheModuleWindow()) window->SetPanelText(panel, text);
     }
     bool Confirm(const std::string& question) override {
         return QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) == QN::ui::Answer::Yes;
@@ -161,7 +164,7 @@ void TModuleForm::ResizeView() {
     Module* m = CurrentModule();
     if (m == nullptr) return;
     ResizeViewFrom(*m);
-    if (MainForm) MainForm->SetModified(true);
+    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
 }
 
 // --- User code -------------------------------------------------------------------------------
@@ -230,8 +233,10 @@ void TModuleForm::UpdateToolbar() {
     DeleteBtn->setEnabled(any);
     CopyBtn->setEnabled(any);
     const bool instanceTool = NewInstanceBtn->isChecked();
-    if (MainForm && MainForm->Panel2) MainForm->Panel2->setVisible(instanceTool);
-    if (!instanceTool && MainForm) MainForm->HidePalette();
+    if (ModuleWindow* window = TheModuleWindow()) {
+        if (instanceTool) window->ShowPalette();
+        else window->HidePalette();
+    }
 }
 
 void TModuleForm::SelectArrowTool() { core_->SelectArrowTool(); }

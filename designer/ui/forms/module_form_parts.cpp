@@ -21,7 +21,7 @@
 
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_window.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_icons.h"
@@ -87,8 +87,8 @@ void UseModulePopupMenu(QWidget* widget) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
                      QN::ui::Guarded([widget](const QPoint& at) {
-                         if (MainForm && MainForm->ModulePopupMenu)
-                             MainForm->ModulePopupMenu->popup(widget->mapToGlobal(at));
+                         if (ModuleWindow* window = TheModuleWindow())
+                             window->PopupModuleMenu(widget->mapToGlobal(at));
                      }));
 }
 
@@ -102,6 +102,7 @@ void TModuleForm::BuildParts() {
     ModulePages->setObjectName("ModulePages");
     ModulePages->setTabPosition(QTabWidget::South);
     ModulePages->setDocumentMode(true);
+    UseModulePopupMenu(ModulePages);
     CreateModulePage();
     CreateCodePages();
     BrowserSheet = new QWidget(ModulePages);
@@ -209,7 +210,7 @@ QToolButton* TModuleForm::AddToolButton(const char* name, const char* hint, cons
     button->setToolTip(hint);
     button->setIcon(icon);
     button->setIconSize(QSize(16, 16));
-    button->setFixedSize(25, 24);
+    button->setFixedSize(23, 22);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     if (grouped) {
@@ -272,13 +273,13 @@ void TModuleForm::RegenerateCode() {
 void TModuleForm::HeaderEditChange() {
     if (HeaderLocked) return;
     StoreHeaderUserCode(EditorLines(HeaderEdit));
-    if (MainForm) MainForm->SetModified(true);
+    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
 }
 
 void TModuleForm::SourceEditChange() {
     if (SourceLocked) return;
     StoreSourceUserCode(EditorLines(SourceEdit));
-    if (MainForm) MainForm->SetModified(true);
+    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
 }
 
 // --- Inner pages -----------------------------------------------------------------------------

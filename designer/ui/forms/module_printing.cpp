@@ -3,7 +3,7 @@
 #include "designer/model/canvas.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/ui/seams/ui_services.h"
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/print_layout.h"
 #include "designer/ui/widgets/painter_canvas.h"
 #include "platform/ui_hooks.h"
@@ -205,7 +205,7 @@ void PrintCodeText(PrintSession& session, const QString& text, const std::string
 void PrintDiagramNow(const Designer::Module& module) {
     if (auto session = PrintSession::ForCurrentPrinter()) {
         PrintDiagram(*session, module, [](const std::string& text) {
-            if (MainForm) MainForm->SetPanelText(4, text);
+            if (ModuleWindow* window = TheModuleWindow()) window->SetPanelText(4, text);
         });
     }
 }

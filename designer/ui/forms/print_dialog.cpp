@@ -3,14 +3,13 @@
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/module_printing.h"
+#include "designer/ui/forms/printer_setup_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QPageSetupDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyle>
 #include <QRadioButton>
@@ -112,13 +111,12 @@ void TPrintForm::PrintersBoxChange(QObject*) {
 }
 
 void TPrintForm::PrinterSetupBtnClick(QObject*) {
-    std::unique_ptr<QPrinter> printer = QN::ui::Printers().NewPrinter();
-    if (QN::ui::CurrentPrinter() == QN::ui::kPdfPrinter)
-        printer->setOutputFormat(QPrinter::PdfFormat);
-    else printer->setPrinterName(QString::fromStdString(QN::ui::CurrentPrinter()));
-    printer->setPageLayout(QN::ui::CurrentPageLayout());
-    QPageSetupDialog setup(printer.get(), this);
+    TPrinterSetupForm setup(this);
+    setup.SetChoices(QN::ui::PrinterChoices(), QN::ui::CurrentPrinter(),
+                     QN::ui::CurrentPageLayout());
     if (QN::ui::Dialogs().ExecModal(setup) != QDialog::Accepted) return;
-    QN::ui::CurrentPageLayout() = printer->pageLayout();
-    FormShow(this);
+    QN::ui::SetCurrentPrinter(setup.ChosenPrinter());
+    QN::ui::CurrentPageLayout() = setup.ChosenLayout(QN::ui::CurrentPageLayout());
+    const int chosen = PrintersBox->findText(QString::fromStdString(QN::ui::CurrentPrinter()));
+    if (chosen >= 0) PrintersBox->setCurrentIndex(chosen);
 }

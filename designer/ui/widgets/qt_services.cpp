@@ -14,8 +14,6 @@
 #include <QProcess>
 #include <QUrl>
 
-#include <optional>
-
 namespace QN::ui {
 
 namespace {
@@ -117,14 +115,12 @@ public:
 
 class QtPrinters : public IPrinters {
 public:
-    // Asking the print system is slow, and the main window asks five times a second.
+    // Asked afresh each time: printers come and go while the program runs.
     std::vector<std::string> PrinterNames() override {
-        if (!names_) {
-            names_.emplace();
-            for (const QString& name : QPrinterInfo::availablePrinterNames())
-                names_->push_back(name.toStdString());
-        }
-        return *names_;
+        std::vector<std::string> names;
+        for (const QString& name : QPrinterInfo::availablePrinterNames())
+            names.push_back(name.toStdString());
+        return names;
     }
     std::unique_ptr<QPrinter> NewPrinter() override {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
@@ -134,9 +130,6 @@ public:
         }
         return printer;
     }
-
-private:
-    std::optional<std::vector<std::string>> names_;
 };
 
 }  // namespace

@@ -5,6 +5,9 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 
 #include <QApplication>
 #include <QTest>
@@ -49,14 +52,14 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     TMainForm& form = Start();
     GetProject().name = "road";
     GetProject().directory = folder / "road/";
-    form.RebuildTree();
+    form.Tree().RebuildTree();
     form.SetModified(false);
 
     RealDialogs real;
     {
         ModalAnswers answers;
         answers.TypeFileName(folder / "lib/counter.ornmod");
-        ClickAt(form.OpenModuleBtn);
+        ClickAt(form.Modules().OpenModuleBtn);
         ASSERT_TRUE(answers.WaitAllGiven());
         SwitchAwayAndBack();
         Settle(100);

@@ -1,6 +1,11 @@
 // Commands of the main window driven as a user drives them: buttons and shortcuts clicked and
 // pressed, the grid's pick lists chosen from the keyboard, boxes answered in their own loop.
 #include "property_window_fixture.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "user_input.h"
 
 #include "designer/project/orn_project.h"
@@ -23,17 +28,18 @@ protected:
     void ClickNode(const std::vector<std::string>& path) {
         QTreeWidgetItem* node = Node(path);
         ASSERT_NE(node, nullptr);
-        form->DesignTree->scrollToItem(node);
-        ClickAt(form->DesignTree->viewport(), form->DesignTree->visualItemRect(node).center());
+        form->Tree().DesignTree->scrollToItem(node);
+        ClickAt(form->Tree().DesignTree->viewport(),
+                form->Tree().DesignTree->visualItemRect(node).center());
     }
     void ClickRow(const std::string& key) {
-        ValueListEditor& grid = *form->PropertyList;
+        ValueListEditor& grid = *form->Properties().PropertyList;
         const int row = grid.FindRow(key);
         ASSERT_GE(row, 0) << key;
         ClickAt(grid.viewport(), grid.visualRect(grid.model()->index(row, 1)).center());
     }
     bool HasPaletteButton(const std::string& module) const {
-        return form->FindPaletteItem("Current Project", module) != nullptr;
+        return form->PalettePanel().FindPaletteItem("Current Project", module) != nullptr;
     }
 };
 
@@ -41,7 +47,7 @@ TEST_F(CommandInput, ATestModuleIsOfferedForNoInstanceAndBackWhenItIsNoLonger) {
     StartOnProject();
     ASSERT_TRUE(HasPaletteButton("sub"));
     ClickNode({"sub"});
-    ASSERT_EQ(form->Panel9->Caption(), "Module Properties");
+    ASSERT_EQ(form->Properties().Panel9->Caption(), "Module Properties");
     for (const char* choice : {"yes", "no", "yes"}) {
         SCOPED_TRACE(choice);
         ClickRow("Test");
@@ -62,16 +68,16 @@ TEST_F(CommandInput, LogSaysWhenNoProgramOpensTheFile) {
     shell->result = false;  // the desktop has no program for the file
     ClickNode({"top"});
     Settle(250);  // the window's tick enables the Log button
-    ASSERT_TRUE(form->LogBtn->isEnabled());
+    ASSERT_TRUE(form->Tools().LogBtn->isEnabled());
 
     RealDialogs real;
     const std::string said =
         "ORN Designer 2.0: No program is set up to open " + folder.Path() + "/run.log";
     ModalAnswers answers;
     answers.Return().Return();
-    ClickAt(form->LogBtn);
+    ClickAt(form->Tools().LogBtn);
     form->activateWindow();
-    form->DesignTree->setFocus();
+    form->Tree().DesignTree->setFocus();
     PressKey(Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(answers.WaitAllGiven());
     EXPECT_EQ(answers.seen, (std::vector<std::string>{said, said}));

@@ -5,10 +5,16 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_view.h"
 
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -23,14 +29,14 @@ protected:
     void SetUp() override {
         SetSetting("DefaultDir", folder.Path());
         main = &Start();
-        main->NewModuleBtnClick(nullptr);
-        editor = main->ActiveModuleForm();
+        main->Modules().NewModuleBtnClick(nullptr);
+        editor = main->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         Designer::Module& m = *editor->CurrentModule();
         m.AddInPort(Designer::InPort("a", "int", {48, 48}));
         m.AddInPort(Designer::InPort("b", "int", {48, 112}));
         m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
-        main->RefreshFolder("Ports");
+        main->Tree().RefreshFolder("Ports");
         editor->ModuleView->update();
         Settle();
     }
@@ -95,6 +101,23 @@ TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {
 
     // With no points collected the right button is a popup request again.
     ClickInWindow(view, QPoint(300, 300), Qt::RightButton);
+    EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+    main->ModulePopupMenu->hide();
+}
+
+// The editor's own page tabs and its header page offer the module popup as the diagram does.
+TEST_F(DiagramInput, TheEditorsPageTabsAndHeaderOfferTheModulePopup) {
+    QTabBar* tabs = editor->ModulePages->tabBar();
+    for (int page = 0; page < 3; ++page) {
+        SCOPED_TRACE(tabs->tabText(page).toStdString());
+        ClickInWindow(tabs, tabs->tabRect(page).center(), Qt::RightButton);
+        EXPECT_TRUE(main->ModulePopupMenu->isVisible());
+        main->ModulePopupMenu->hide();
+        Settle();
+    }
+    editor->ModulePages->setCurrentIndex(2);
+    Settle();
+    ClickInWindow(editor->HeaderEdit, QPoint(40, 40), Qt::RightButton);
     EXPECT_TRUE(main->ModulePopupMenu->isVisible());
     main->ModulePopupMenu->hide();
 }

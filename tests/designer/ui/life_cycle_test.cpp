@@ -4,6 +4,11 @@
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/help_view.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -56,9 +61,9 @@ TEST_F(LifeCycleTest, CloseAsksSavesAndWritesThePosition) {
         TMainForm& form = Start();
         if (c.project != Project::NeverSaved) {
             dialogs->saveFiles.push_back(work / "p.orn");
-            form.ProjectSaveAsBtnClick(nullptr);
+            form.Project().ProjectSaveAsBtnClick(nullptr);
         }
-        if (c.project != Project::Unchanged) form.AddModulePage("m1");
+        if (c.project != Project::Unchanged) form.Modules().AddModulePage("m1");
         if (c.project == Project::NamedUnwritable) {
             std::filesystem::remove_all(work.Path());
             std::ofstream(work.Path()) << "a file where the folder was";
@@ -81,10 +86,10 @@ TEST_F(LifeCycleTest, CloseAsksSavesAndWritesThePosition) {
 TEST_F(LifeCycleTest, AClosingWindowWaitsForALongCommand) {
     TMainForm& form = Start();
     {
-        TMainForm::BusyScope busy(form);
+        BusyScope busy(form);
         EXPECT_FALSE(form.close());
-        form.AddModulePage("m1");
-        form.NewProjectBtnClick(nullptr);
+        form.Modules().AddModulePage("m1");
+        form.Project().NewProjectBtnClick(nullptr);
         EXPECT_NE(GetProject().FindModule("m1"), nullptr);
     }
     form.SetModified(false);
@@ -106,12 +111,12 @@ TEST_F(LifeCycleTest, ThePositionIsRestoredOntoTheScreen) {
 TEST_F(LifeCycleTest, HelpFollowsTheSetting) {
     SetSetting("HelpFile", "local");
     TMainForm& form = Start();
-    const std::string local = form.CppWebBrowser1->Target();
+    const std::string local = form.Pages().CppWebBrowser1->Target();
     EXPECT_EQ(local.substr(local.size() - 15), "/Help/help.html");
-    EXPECT_NE(form.CppWebBrowser1->toPlainText().indexOf("Project Manager"), -1);
+    EXPECT_NE(form.Pages().CppWebBrowser1->toPlainText().indexOf("Project Manager"), -1);
     SetSetting("HelpFile", "Local");
-    form.ShowHelpPage();
-    EXPECT_EQ(form.CppWebBrowser1->Target().rfind("https://", 0), 0u);
+    form.Pages().ShowHelpPage();
+    EXPECT_EQ(form.Pages().CppWebBrowser1->Target().rfind("https://", 0), 0u);
 }
 
 TEST_F(LifeCycleTest, AnEscapingExceptionBecomesOneBoxAndTheProgramGoesOn) {
@@ -130,38 +135,38 @@ TEST_F(LifeCycleTest, AnEscapingExceptionBecomesOneBoxAndTheProgramGoesOn) {
               (std::vector<std::string>{"model failure", "vector::_M_range_check", "package text",
                                         "An unexpected error occurred."}));
     // A handler bound to a button is guarded the same way.
-    MainForm->NewModuleBtn->click();
+    MainForm->Modules().NewModuleBtn->click();
     EXPECT_NE(GetProject().FindModule("module1"), nullptr);
 }
 
 TEST_F(LifeCycleTest, TabClicksRunThePageChangeButActivationFromCodeDoesNot) {
     TMainForm& form = Start();
-    form.AddModulePage("m1");
-    form.AddModulePage("m2");
+    form.Modules().AddModulePage("m1");
+    form.Modules().AddModulePage("m2");
     int changes = 0;
-    QObject::connect(form.ModulePages, &ModulePageControl::Change, &form,
+    QObject::connect(form.Pages().ModulePages, &ModulePageControl::Change, &form,
                      [&changes] { ++changes; });
-    form.ActivateModulePage("m1");
+    form.Pages().ActivateModulePage("m1");
     form.Help2Click(nullptr);
     EXPECT_EQ(changes, 0);
-    EXPECT_EQ(form.ModulePages->currentIndex(), 0);
+    EXPECT_EQ(form.Pages().ModulePages->currentIndex(), 0);
 
-    form.ActiveModuleForm();
-    QTabBar* bar = form.ModulePages->tabBar();
+    form.Pages().ActiveModuleForm();
+    QTabBar* bar = form.Pages().ModulePages->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(2).center());
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(form.ModulePages->currentIndex(), 2);
+    EXPECT_EQ(form.Pages().ModulePages->currentIndex(), 2);
     // The change selected the page's module node and showed its page.
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "m2");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "m2");
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
     EXPECT_EQ(changes, 2);
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "Designer");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "Designer");
 }
 
 TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
     TMainForm& form = Start();
-    form.AddModulePage("m1");
-    TModuleForm* editor = form.ActiveModuleForm();
+    form.Modules().AddModulePage("m1");
+    TModuleForm* editor = form.Pages().ActiveModuleForm();
     ASSERT_NE(editor, nullptr);
     editor->MouseState = 1;
     // Whichever control of the editor has the focus, the code editors included.
@@ -184,7 +189,7 @@ TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
 
     // On the Home page every key reaches the focused control.
     form.Help2Click(nullptr);
-    auto* line = new QLineEdit(form.HomeTabSheet);
+    auto* line = new QLineEdit(form.Pages().HomeTabSheet);
     line->show();
     line->setFocus();
     QTest::keyClicks(line, "ab");
@@ -195,9 +200,9 @@ TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
 
 TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
     TMainForm& form = Start();
-    form.AddModulePage("m1");
+    form.Modules().AddModulePage("m1");
     dialogs->saveFiles.push_back(folder / "p.orn");
-    form.ProjectSaveAsBtnClick(nullptr);
+    form.Project().ProjectSaveAsBtnClick(nullptr);
     dialogs->log.clear();
     form.ApplicationEvents1Activate(nullptr);
     EXPECT_TRUE(dialogs->log.empty());
@@ -223,27 +228,27 @@ TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {
 TEST_F(LifeCycleTest, MainTimerStates) {
     TMainForm& form = Start();
     form.MainTimerTimer(nullptr);
-    EXPECT_FALSE(form.DeleteBtn->isVisible());
-    EXPECT_FALSE(form.ProjectBuildBtn->isEnabled());
-    EXPECT_FALSE(form.LogBtn->isEnabled());
-    EXPECT_FALSE(form.TracerBtn->isEnabled());
-    EXPECT_FALSE(form.SaveProjectBtn->isEnabled());
-    EXPECT_FALSE(form.UpBtn->isVisible());
+    EXPECT_FALSE(form.Modules().DeleteBtn->isVisible());
+    EXPECT_FALSE(form.Tools().ProjectBuildBtn->isEnabled());
+    EXPECT_FALSE(form.Tools().LogBtn->isEnabled());
+    EXPECT_FALSE(form.Tools().TracerBtn->isEnabled());
+    EXPECT_FALSE(form.Project().SaveProjectBtn->isEnabled());
+    EXPECT_FALSE(form.Modules().UpBtn->isVisible());
     form.SetPanelText(0, "kept");
 
-    form.AddModulePage("t1");
+    form.Modules().AddModulePage("t1");
     Designer::Module* t = GetProject().FindModule("t1");
     t->test = true;
     t->logFile = "run.log";
     form.MainTimerTimer(nullptr);
-    EXPECT_TRUE(form.DeleteBtn->isVisible());
-    EXPECT_TRUE(form.ProjectBuildBtn->isEnabled());
-    EXPECT_TRUE(form.LogBtn->isEnabled());
-    EXPECT_TRUE(form.ShowLogFile1->isEnabled());
-    EXPECT_FALSE(form.TracerBtn->isEnabled());
-    EXPECT_TRUE(form.SaveProjectBtn->isEnabled());
-    EXPECT_TRUE(form.UpBtn->isVisible());
-    EXPECT_TRUE(form.DownBtn->isVisible());
+    EXPECT_TRUE(form.Modules().DeleteBtn->isVisible());
+    EXPECT_TRUE(form.Tools().ProjectBuildBtn->isEnabled());
+    EXPECT_TRUE(form.Tools().LogBtn->isEnabled());
+    EXPECT_TRUE(form.Tools().ShowLogFile1->isEnabled());
+    EXPECT_FALSE(form.Tools().TracerBtn->isEnabled());
+    EXPECT_TRUE(form.Project().SaveProjectBtn->isEnabled());
+    EXPECT_TRUE(form.Modules().UpBtn->isVisible());
+    EXPECT_TRUE(form.Modules().DownBtn->isVisible());
     EXPECT_EQ(form.PanelText(0), "X: 0, Y: 0");
     EXPECT_EQ(form.PanelText(1), "Mouse: Arrow");
 

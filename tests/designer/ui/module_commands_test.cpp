@@ -2,6 +2,11 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/tab_sheet.h"
@@ -26,7 +31,7 @@ protected:
     TMainForm& StartWithModule() {
         TMainForm& form = Start();
         std::filesystem::create_directories(folder / "p");
-        form.AddModulePage("m1");
+        form.Modules().AddModulePage("m1");
         Designer::Module& m = *GetProject().FindModule("m1");
         m.AddInPort(Designer::InPort("in1", "int", IPoint(16, 16)));
         m.AddWire(IPolyline{{IPoint(100, 100), IPoint(200, 100)}});
@@ -35,16 +40,16 @@ protected:
         m.AddFunction(Designer::Function("f1", IPoint(400, 300), true));
         m.AddText(Designer::Text("note", IPoint(500, 500), 0));
         dialogs->saveFiles.push_back(folder / "p/p.orn");
-        form.ProjectSaveAsBtnClick(nullptr);
-        form.RebuildTree();
-        form.DesignTree->expandAll();
-        form.SelectNode(form.ProjectNode()->child(0));
+        form.Project().ProjectSaveAsBtnClick(nullptr);
+        form.Tree().RebuildTree();
+        form.Tree().DesignTree->expandAll();
+        form.Tree().SelectNode(form.Tree().ProjectNode()->child(0));
         dialogs->log.clear();
         return form;
     }
 
     QTreeWidgetItem* Folder(TMainForm& form, const std::string& name) {
-        QTreeWidgetItem* node = form.FindFolderNode(name);
+        QTreeWidgetItem* node = form.Tree().FindFolderNode(name);
         EXPECT_NE(node, nullptr) << name;
         return node;
     }
@@ -54,11 +59,11 @@ TEST_F(ModuleCommandsTest, NewModuleTakesTheFirstFreeName) {
     TMainForm& form = StartWithModule();
     GetProject().AddModule("module1");
     folder.Write("p/module2.cpp", "");
-    form.NewModuleBtnClick(nullptr);
+    form.Modules().NewModuleBtnClick(nullptr);
     EXPECT_NE(GetProject().FindModule("module3"), nullptr);
-    EXPECT_EQ(form.ModulePages->ActivePage()->Caption, "module3");
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "module3");
-    EXPECT_NE(form.FindPaletteItem("Current Project", "module3"), nullptr);
+    EXPECT_EQ(form.Pages().ModulePages->ActivePage()->Caption, "module3");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "module3");
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("Current Project", "module3"), nullptr);
     EXPECT_TRUE(form.IsModified());
 }
 
@@ -69,58 +74,58 @@ TEST_F(ModuleCommandsTest, DeletingFoldersAndElements) {
 
     // The second wire of the net, found by its place in the folder.
     dialogs->answers = {Answer::Yes};
-    form.SelectNode(Folder(form, "Wires")->child(1));
-    form.DeleteBtnClick(nullptr);
+    form.Tree().SelectNode(Folder(form, "Wires")->child(1));
+    form.Modules().DeleteBtnClick(nullptr);
     ASSERT_EQ(m.wires.size(), 1u);
     EXPECT_NE(m.wires[0].labelPosition, secondLabel);
-    EXPECT_EQ(form.SelectedNode(), Folder(form, "Wires"));
+    EXPECT_EQ(form.Tree().SelectedNode(), Folder(form, "Wires"));
     EXPECT_EQ(Folder(form, "Wires")->childCount(), 1);
 
     // The whole "Functions" folder: handlers and functions.
     dialogs->answers = {Answer::Yes};
-    form.SelectNode(Folder(form, "Functions"));
-    form.DeleteBtnClick(nullptr);
+    form.Tree().SelectNode(Folder(form, "Functions"));
+    form.Modules().DeleteBtnClick(nullptr);
     EXPECT_TRUE(m.handlers.empty());
     EXPECT_TRUE(m.functions.empty());
-    EXPECT_EQ(form.FindFolderNode("Functions"), nullptr);
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "m1");
+    EXPECT_EQ(form.Tree().FindFolderNode("Functions"), nullptr);
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "m1");
 
     // No removes nothing but still empties the editor's selection.
-    TModuleForm* editor = form.ActiveModuleForm();
+    TModuleForm* editor = form.Pages().ActiveModuleForm();
     editor->Selection.push_back(&m.texts[0]);
     dialogs->answers = {Answer::No};
-    form.SelectNode(Folder(form, "Texts")->child(0));
-    form.DeleteBtnClick(nullptr);
+    form.Tree().SelectNode(Folder(form, "Texts")->child(0));
+    form.Modules().DeleteBtnClick(nullptr);
     EXPECT_EQ(m.texts.size(), 1u);
     EXPECT_TRUE(editor->Selection.empty());
     EXPECT_EQ(dialogs->Of("ask").back(), "Do you want to delete note?");
 
     // The root and the project node ask nothing and delete nothing.
     dialogs->log.clear();
-    form.SelectNode(form.ProjectNode());
-    form.DeleteBtnClick(nullptr);
+    form.Tree().SelectNode(form.Tree().ProjectNode());
+    form.Modules().DeleteBtnClick(nullptr);
     EXPECT_TRUE(dialogs->log.empty());
 }
 
 TEST_F(ModuleCommandsTest, DeletingAModuleRemovesWhatThePromptNamed) {
     TMainForm& form = StartWithModule();
-    form.AddModulePage("m2");
+    form.Modules().AddModulePage("m2");
     // m2's page is in front, but the question names the selected node m1.
-    form.ActivateModulePage("m2");
+    form.Pages().ActivateModulePage("m2");
     {
-        QSignalBlocker blocker(form.DesignTree);
-        form.DesignTree->setCurrentItem(form.ProjectNode()->child(0));
+        QSignalBlocker blocker(form.Tree().DesignTree);
+        form.Tree().DesignTree->setCurrentItem(form.Tree().ProjectNode()->child(0));
     }
     dialogs->answers = {Answer::Yes};
-    form.DeleteBtnClick(nullptr);
+    form.Modules().DeleteBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("ask"), std::vector<std::string>{"Do you want to delete m1?"});
     EXPECT_EQ(GetProject().FindModule("m1"), nullptr);
     EXPECT_NE(GetProject().FindModule("m2"), nullptr);
-    EXPECT_EQ(form.FindModulePage("m1"), -1);
-    EXPECT_GT(form.FindModulePage("m2"), 0);
-    EXPECT_EQ(form.FindPaletteItem("Current Project", "m1"), nullptr);
-    EXPECT_EQ(form.SelectedNode(), form.ProjectNode());
-    EXPECT_EQ(form.ProjectNode()->childCount(), 1);
+    EXPECT_EQ(form.Pages().FindModulePage("m1"), -1);
+    EXPECT_GT(form.Pages().FindModulePage("m2"), 0);
+    EXPECT_EQ(form.PalettePanel().FindPaletteItem("Current Project", "m1"), nullptr);
+    EXPECT_EQ(form.Tree().SelectedNode(), form.Tree().ProjectNode());
+    EXPECT_EQ(form.Tree().ProjectNode()->childCount(), 1);
     // The module's files stay on disk.
     EXPECT_TRUE(std::filesystem::exists(folder / "p/m1.h"));
 }
@@ -156,7 +161,7 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
         SCOPED_TRACE(c.what);
         dialogs->log.clear();
         dialogs->openFiles.push_back({c.file});
-        form.OpenModuleBtnClick(nullptr);
+        form.Modules().OpenModuleBtnClick(nullptr);
         EXPECT_EQ(dialogs->Of("error"), c.errors);
         EXPECT_EQ(GetProject().FindModule("m1") != nullptr, c.opened);
     }
@@ -168,20 +173,20 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     std::filesystem::remove(folder / "p/m1.cpp");
     dialogs->log.clear();
     dialogs->openFiles.push_back({folder / "lib/m1.ornmod"});
-    form.OpenModuleBtnClick(nullptr);
+    form.Modules().OpenModuleBtnClick(nullptr);
     EXPECT_TRUE(dialogs->Of("error").empty());
     ASSERT_NE(GetProject().FindModule("m1"), nullptr);
     EXPECT_TRUE(std::filesystem::exists(folder / "p/m1.h"));
     EXPECT_TRUE(std::filesystem::exists(folder / "p/m1.cpp"));
-    EXPECT_EQ(form.ModulePages->ActivePage()->Caption, "m1");
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "m1");
-    EXPECT_NE(form.FindFolderNode("Wires"), nullptr);
+    EXPECT_EQ(form.Pages().ModulePages->ActivePage()->Caption, "m1");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "m1");
+    EXPECT_NE(form.Tree().FindFolderNode("Wires"), nullptr);
     EXPECT_TRUE(form.IsModified());
 
     // From the project's own folder nothing is copied; a second open of the same module fails.
     dialogs->log.clear();
     dialogs->openFiles.push_back({folder / "p/m1.ornmod"});
-    form.OpenModuleBtnClick(nullptr);
+    form.Modules().OpenModuleBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("error"),
               std::vector<std::string>{"Failed to open: " + folder / "p/m1.ornmod"});
 }
@@ -195,12 +200,12 @@ TEST_F(ModuleCommandsTest, AFailedCopyTakesTheModuleOutAgain) {
     GetProject().RemoveModule("m1");
     std::filesystem::remove(folder / "p/m1.h");
     dialogs->openFiles.push_back({folder / "lib/m1.ornmod"});
-    const int pages = form.ModulePages->PageCount();
-    form.OpenModuleBtnClick(nullptr);
+    const int pages = form.Pages().ModulePages->PageCount();
+    form.Modules().OpenModuleBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"Failed to copy: m1.cpp"});
     EXPECT_EQ(GetProject().FindModule("m1"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "p/m1.h"));
-    EXPECT_EQ(form.ModulePages->PageCount(), pages);
+    EXPECT_EQ(form.Pages().ModulePages->PageCount(), pages);
 }
 
 }  // namespace

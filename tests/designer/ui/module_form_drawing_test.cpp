@@ -3,6 +3,11 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/fake_host.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_instance.h"
@@ -192,8 +197,8 @@ TEST_F(UiTest, GrabTheEditorWithADrawnModule) {
     sub.AddInPort(InPort("enable", "bool", {16, 48}));
     sub.AddOutPort(OutPort("y", "int", {200, 16}));
     sub.UpdateSymbolSize();
-    main.NewModuleBtnClick(nullptr);
-    TModuleForm* editor = main.ActiveModuleForm();
+    main.Modules().NewModuleBtnClick(nullptr);
+    TModuleForm* editor = main.Pages().ActiveModuleForm();
     ASSERT_NE(editor, nullptr);
     Module& m = *editor->CurrentModule();
     m.AddInPort(InPort("sample", "int", {64, 96}));
@@ -208,9 +213,9 @@ TEST_F(UiTest, GrabTheEditorWithADrawnModule) {
     m.AddText(Text("Low-pass filter stage", {448, 224}, TextType::Annotation));
     // The shapes went in behind the window's back: show them in the tree and the grid as a user's
     // drawing would have.
-    main.RebuildTree();
-    main.ActivateModulePage(m.name);
-    main.ShowModuleProperties(m.name);
+    main.Tree().RebuildTree();
+    main.Pages().ActivateModulePage(m.name);
+    main.Properties().ShowModuleProperties(m.name);
     editor->Selection = {&m.instances[0]};
     editor->RegenerateCode();
     editor->UpdateToolbar();

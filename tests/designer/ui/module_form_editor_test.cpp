@@ -2,6 +2,10 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/title_bar.h"
@@ -30,8 +34,8 @@ protected:
     void SetUp() override {
         SetSetting("DefaultDir", folder.Path());
         main = &Start();
-        main->NewModuleBtnClick(nullptr);
-        editor = main->ActiveModuleForm();
+        main->Modules().NewModuleBtnClick(nullptr);
+        editor = main->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         main->SetModified(false);
     }
@@ -74,7 +78,7 @@ TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArro
     EXPECT_EQ(M().inPorts[0].position, IPoint(16, 48));
     ASSERT_EQ(editor->Selection.size(), 1u);
     EXPECT_EQ(editor->Selection[0], &M().inPorts[0]);
-    EXPECT_EQ(main->Panel9->Caption(), "Port Properties");
+    EXPECT_EQ(main->Properties().Panel9->Caption(), "Port Properties");
     EXPECT_TRUE(main->IsModified());
     EXPECT_EQ(editor->MouseState, 0);
     EXPECT_TRUE(editor->ArrowBtn->isChecked());
@@ -102,7 +106,7 @@ TEST_F(ModuleFormTest, WireDrawnWithClicksAndRightButtonJoinsTwoPorts) {
     QTest::mouseClick(editor->ModuleView, Qt::RightButton, {}, QPoint(300, 300));
     ASSERT_EQ(M().wires.size(), 1u);
     EXPECT_EQ(M().wires[0].points.size(), 3u);
-    EXPECT_EQ(main->Panel9->Caption(), "Wire Properties");
+    EXPECT_EQ(main->Properties().Panel9->Caption(), "Wire Properties");
     EXPECT_EQ(editor->MouseState, 4);
 }
 

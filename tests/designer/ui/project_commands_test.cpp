@@ -3,6 +3,11 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/widgets/module_page_control.h"
 
 #include <QAction>
@@ -25,11 +30,11 @@ protected:
     // A project "demo" with two modules, saved under folder/demo, and left modified.
     TMainForm& StartWithSavedProject() {
         TMainForm& form = Start();
-        form.AddModulePage("m1");
-        form.AddModulePage("m2");
+        form.Modules().AddModulePage("m1");
+        form.Modules().AddModulePage("m2");
         dialogs->saveFiles.push_back(folder / "demo/demo.orn");
         std::filesystem::create_directories(folder / "demo");
-        form.ProjectSaveAsBtnClick(nullptr);
+        form.Project().ProjectSaveAsBtnClick(nullptr);
         EXPECT_FALSE(form.IsModified());
         return form;
     }
@@ -54,19 +59,19 @@ TEST_F(ProjectCommandsTest, NewProjectAnswersAndFailures) {
         TempFolder work;
         std::filesystem::create_directories(work / "new");
         TMainForm& form = Start();
-        form.AddModulePage("m1");
+        form.Modules().AddModulePage("m1");
         ASSERT_TRUE(form.IsModified());
         dialogs->log.clear();
         for (Answer a : c.answers) dialogs->answers.push_back(a);
         for (const std::string& f : c.saveAs)
             dialogs->saveFiles.push_back(f.empty() ? "" : work / f);
-        form.NewProjectBtnClick(nullptr);
+        form.Project().NewProjectBtnClick(nullptr);
         form.MainTimerTimer(nullptr);
         EXPECT_EQ(
             dialogs->Of("ask"),
             std::vector<std::string>{"Project file was modified. Do you want to save changes?"});
         EXPECT_EQ(GetProject().FindModule("m1") == nullptr, c.replaced);
-        EXPECT_EQ(form.ModulePages->PageCount(), c.replaced ? 1 : 2);
+        EXPECT_EQ(form.Pages().ModulePages->PageCount(), c.replaced ? 1 : 2);
         EXPECT_EQ(form.IsModified(), !c.replaced);
         EXPECT_EQ(Starred(), !c.replaced);
         EXPECT_EQ(std::filesystem::exists(work / "new/p.orn"), c.saved);
@@ -78,7 +83,7 @@ TEST_F(ProjectCommandsTest, NewProjectAnswersAndFailures) {
 
 TEST_F(ProjectCommandsTest, SavingAProjectNeverSavedAsksForItsName) {
     TMainForm& form = Start();
-    form.AddModulePage("m1");
+    form.Modules().AddModulePage("m1");
     dialogs->saveFiles.push_back("");
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     ASSERT_EQ(dialogs->fileDialogs.size(), 1u);
@@ -88,12 +93,12 @@ TEST_F(ProjectCommandsTest, SavingAProjectNeverSavedAsksForItsName) {
     EXPECT_TRUE(Starred());
 
     dialogs->saveFiles.push_back(folder / "named.orn");
-    form.SaveProjectBtn->click();
+    form.Project().SaveProjectBtn->click();
     EXPECT_FALSE(form.IsModified());
     EXPECT_TRUE(std::filesystem::exists(folder / "named.orn"));
     EXPECT_TRUE(std::filesystem::exists(folder / "m1.h"));
     EXPECT_EQ(GetProject().name, "named");
-    EXPECT_EQ(TMainForm::NodeText(form.ProjectNode()), "named");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().ProjectNode()), "named");
     form.MainTimerTimer(nullptr);
     EXPECT_EQ(form.windowTitle().toStdString(), "ORN Designer - " + folder / "named.orn");
 
@@ -109,7 +114,7 @@ TEST_F(ProjectCommandsTest, AFailedSaveKeepsTheModifiedMark) {
     // The project's folder becomes a file: nothing can be written into it.
     std::filesystem::remove_all(folder / "demo");
     folder.Write("demo", "in the way");
-    form.SaveProjectBtnClick(nullptr);
+    form.Project().SaveProjectBtnClick(nullptr);
     ASSERT_EQ(dialogs->Of("error").size(), 1u);
     EXPECT_EQ(dialogs->Of("error")[0].rfind("File Save - Failed: Failed to write ", 0), 0u)
         << dialogs->Of("error")[0];
@@ -138,7 +143,7 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
         SCOPED_TRACE(what);
         dialogs->log.clear();
         folder.Write("bad/bad.orn", content);
-        form.OpenProject(folder / "bad/bad.orn");
+        form.Project().OpenProject(folder / "bad/bad.orn");
         ASSERT_EQ(dialogs->Of("error").size(), 1u);
         EXPECT_EQ(dialogs->Of("error")[0].rfind(
                       "File Open - Failed: Failed to open " + folder / "bad/bad.orn", 0),
@@ -146,12 +151,12 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
             << dialogs->Of("error")[0];
         EXPECT_EQ(GetProject().name, "demo");
         EXPECT_NE(GetProject().FindModule("m2"), nullptr);
-        EXPECT_EQ(form.ModulePages->PageCount(), 3);
-        EXPECT_EQ(form.ProjectNode()->childCount(), 2);
+        EXPECT_EQ(form.Pages().ModulePages->PageCount(), 3);
+        EXPECT_EQ(form.Tree().ProjectNode()->childCount(), 2);
         EXPECT_TRUE(form.IsModified());
     }
     dialogs->log.clear();
-    form.OpenProject(folder / "missing.orn");
+    form.Project().OpenProject(folder / "missing.orn");
     EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"File Open - Failed: Failed to open " +
                                                              folder / "missing.orn"});
 }
@@ -165,10 +170,10 @@ TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) 
     TMainForm& form = Start({QString::fromStdString(folder / "demo/demo.orn")});
     EXPECT_EQ(GetProject().name, "demo");
     EXPECT_FALSE(form.IsModified());
-    EXPECT_EQ(form.ModulePages->PageCount(), 2);
-    EXPECT_EQ(form.ModulePages->currentIndex(), 0);
-    EXPECT_EQ(form.ProjectNode()->childCount(), 1);
-    EXPECT_NE(form.FindPaletteItem("Current Project", "m1"), nullptr);
+    EXPECT_EQ(form.Pages().ModulePages->PageCount(), 2);
+    EXPECT_EQ(form.Pages().ModulePages->currentIndex(), 0);
+    EXPECT_EQ(form.Tree().ProjectNode()->childCount(), 1);
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("Current Project", "m1"), nullptr);
     ASSERT_EQ(dialogs->Of("message").size(), 1u);
     EXPECT_NE(dialogs->Of("message")[0].find("m2"), std::string::npos) << dialogs->Of("message")[0];
     EXPECT_TRUE(dialogs->Of("error").empty());
@@ -177,15 +182,15 @@ TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) 
 TEST_F(ProjectCommandsTest, OpenAsksFirstAndTakesTheChosenFile) {
     StartWithSavedProject();
     TMainForm& form = *MainForm;
-    form.AddModulePage("m3");
+    form.Modules().AddModulePage("m3");
     dialogs->answers = {Answer::No};
     dialogs->openFiles.push_back({folder / "demo/demo.orn"});
-    form.OpenProject1->trigger();
+    form.Project().OpenProject1->trigger();
     ASSERT_EQ(dialogs->fileDialogs.size(), 2u);
     EXPECT_EQ(dialogs->fileDialogs[1].title, "Open project");
     EXPECT_EQ(dialogs->fileDialogs[1].filter, "Project Files (*.orn)|*.orn|All Files (*)|*");
     EXPECT_EQ(GetProject().FindModule("m3"), nullptr);
-    EXPECT_EQ(form.ModulePages->PageCount(), 3);
+    EXPECT_EQ(form.Pages().ModulePages->PageCount(), 3);
     EXPECT_FALSE(form.IsModified());
 }
 
@@ -193,10 +198,10 @@ TEST_F(ProjectCommandsTest, NewProjectImportsPackagesAndWarnsAboutABadOne) {
     // A package project with one module, made by the designer itself.
     {
         TMainForm& form = Start();
-        form.AddModulePage("lm");
+        form.Modules().AddModulePage("lm");
         dialogs->saveFiles.push_back(folder / "pkgs/A.orn");
         std::filesystem::create_directories(folder / "pkgs/sub");
-        form.ProjectSaveAsBtnClick(nullptr);
+        form.Project().ProjectSaveAsBtnClick(nullptr);
         ui::DestroyForms();
         GetProject() = Designer::Project();
     }
@@ -206,10 +211,10 @@ TEST_F(ProjectCommandsTest, NewProjectImportsPackagesAndWarnsAboutABadOne) {
     SetSetting("PackageDir", folder / "pkgs");
     SetSetting("DefaultDir", folder.Path());
     TMainForm& form = Start();
-    EXPECT_NE(form.FindPaletteItem("A", "lm"), nullptr);
-    EXPECT_NE(form.FindPaletteItem("B", "lm"), nullptr);
-    EXPECT_EQ(form.FindPaletteCategory("X"), nullptr);
-    EXPECT_FALSE(form.FindPaletteCategory("A")->isExpanded());
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("A", "lm"), nullptr);
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("B", "lm"), nullptr);
+    EXPECT_EQ(form.PalettePanel().FindPaletteCategory("X"), nullptr);
+    EXPECT_FALSE(form.PalettePanel().FindPaletteCategory("A")->isExpanded());
     EXPECT_EQ(GetProject().packages.size(), 2u);
     EXPECT_TRUE(dialogs->Of("error").empty());
     EXPECT_EQ(GetProject().directory, folder.Path() + "/");
@@ -217,21 +222,21 @@ TEST_F(ProjectCommandsTest, NewProjectImportsPackagesAndWarnsAboutABadOne) {
 
 TEST_F(ProjectCommandsTest, UpAndDownMoveModulesButNotPastTheEnds) {
     TMainForm& form = Start();
-    for (const char* name : {"a", "b", "c"}) form.AddModulePage(name);
+    for (const char* name : {"a", "b", "c"}) form.Modules().AddModulePage(name);
     form.SetModified(false);
-    QTreeWidgetItem* project = form.ProjectNode();
-    form.SelectNode(project->child(0));
-    form.UpBtnClick(nullptr);
+    QTreeWidgetItem* project = form.Tree().ProjectNode();
+    form.Tree().SelectNode(project->child(0));
+    form.Modules().UpBtnClick(nullptr);
     EXPECT_FALSE(form.IsModified());
-    form.SelectNode(project->child(2));
-    form.DownBtnClick(nullptr);
+    form.Tree().SelectNode(project->child(2));
+    form.Modules().DownBtnClick(nullptr);
     EXPECT_FALSE(form.IsModified());
-    form.DownBtn->setVisible(true);
-    form.SelectNode(project->child(0));
-    form.DownBtnClick(nullptr);
+    form.Modules().DownBtn->setVisible(true);
+    form.Tree().SelectNode(project->child(0));
+    form.Modules().DownBtnClick(nullptr);
     EXPECT_TRUE(form.IsModified());
-    EXPECT_EQ(TMainForm::NodeText(project->child(1)), "a");
-    EXPECT_EQ(TMainForm::NodeText(form.SelectedNode()), "a");
+    EXPECT_EQ(ProjectTree::NodeText(project->child(1)), "a");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "a");
     EXPECT_EQ(GetProject().modules[0].name, "b");
     EXPECT_EQ(GetProject().modules[1].name, "a");
 }

@@ -10,6 +10,10 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/widgets/value_list_editor.h"
 
 namespace QN::testing {
@@ -47,14 +51,15 @@ TMainForm& PropertyWindowTest::StartOnProject() {
     top.AddHandler(EHandler("onTick", IPoint(600, 32), {"in1", "gone"}, ActionType::Handler));
     top.AddFunction(Function("worker", IPoint(600, 96), FunctionType::Fiber));
     top.AddText(Text("hello", IPoint(600, 160), TextType::Comment));
-    form->RebuildTree();
-    for (const char* name : {"sub", "top"}) form->OpenModulePage(project.FindModule(name));
+    form->Tree().RebuildTree();
+    for (const char* name : {"sub", "top"})
+        form->Modules().OpenModulePage(project.FindModule(name));
     form->SetModified(false);
     return *form;
 }
 
 QTreeWidgetItem* PropertyWindowTest::Node(const std::vector<std::string>& path) const {
-    QTreeWidgetItem* node = form->ProjectNode();
+    QTreeWidgetItem* node = form->Tree().ProjectNode();
     for (const std::string& text : path) {
         QTreeWidgetItem* next = nullptr;
         for (int i = 0; node && i < node->childCount() && !next; ++i)
@@ -65,27 +70,27 @@ QTreeWidgetItem* PropertyWindowTest::Node(const std::vector<std::string>& path) 
 }
 
 void PropertyWindowTest::Select(const std::vector<std::string>& path) {
-    QTreeWidgetItem* node = path.empty() ? form->ProjectNode() : Node(path);
+    QTreeWidgetItem* node = path.empty() ? form->Tree().ProjectNode() : Node(path);
     ASSERT_NE(node, nullptr);
-    form->DesignTree->setCurrentItem(node);
+    form->Tree().DesignTree->setCurrentItem(node);
 }
 
 void PropertyWindowTest::EnterRow(const std::string& key) {
-    const int row = form->PropertyList->FindRow(key);
+    const int row = form->Properties().PropertyList->FindRow(key);
     ASSERT_GE(row, 0) << key;
-    form->PropertyList->SetRow(row);
+    form->Properties().PropertyList->SetRow(row);
     QApplication::processEvents();
 }
 
 void PropertyWindowTest::ClickEllipsis() {
-    auto* button = form->PropertyList->findChild<QToolButton*>("EllipsisButton");
+    auto* button = form->Properties().PropertyList->findChild<QToolButton*>("EllipsisButton");
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void PropertyWindowTest::TypeAndEnter(const std::string& text) {
-    QWidget* editor = form->PropertyList->indexWidget(
-        form->PropertyList->model()->index(form->PropertyList->Row(), 1));
+    QWidget* editor = form->Properties().PropertyList->indexWidget(
+        form->Properties().PropertyList->model()->index(form->Properties().PropertyList->Row(), 1));
     ASSERT_NE(editor, nullptr);
     auto* line = qobject_cast<QLineEdit*>(editor);
     if (line == nullptr) line = editor->findChild<QLineEdit*>();
@@ -99,8 +104,8 @@ void PropertyWindowTest::TypeAndEnter(const std::string& text) {
 }
 
 void PropertyWindowTest::Pick(const std::string& entry) {
-    QWidget* editor = form->PropertyList->indexWidget(
-        form->PropertyList->model()->index(form->PropertyList->Row(), 1));
+    QWidget* editor = form->Properties().PropertyList->indexWidget(
+        form->Properties().PropertyList->model()->index(form->Properties().PropertyList->Row(), 1));
     auto* combo = qobject_cast<QComboBox*>(editor);
     ASSERT_NE(combo, nullptr);
     const int index = combo->findText(QString::fromStdString(entry));
@@ -110,7 +115,7 @@ void PropertyWindowTest::Pick(const std::string& entry) {
 }
 
 std::string PropertyWindowTest::Row(const std::string& key) const {
-    return form->PropertyList->Values(key);
+    return form->Properties().PropertyList->Values(key);
 }
 
 }  // namespace QN::testing

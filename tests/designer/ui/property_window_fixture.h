@@ -4,6 +4,7 @@
 // in: the window tests of the property edits open editors from the grid as a user would.
 
 #include <QDialog>
+#include "designer/ui/forms/project_commands.h"
 
 #include <functional>
 #include <string>

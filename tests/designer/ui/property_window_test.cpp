@@ -11,6 +11,11 @@
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/port_grid.h"
 #include "designer/ui/forms/position_dialog.h"
@@ -262,7 +267,7 @@ TEST_F(PropertyWindow, FolderRows) {
     EXPECT_TRUE(form->IsModified());
 
     form->SetModified(false);
-    form->DesignTree->setCurrentItem(form->DesignTree->topLevelItem(0));
+    form->Tree().DesignTree->setCurrentItem(form->Tree().DesignTree->topLevelItem(0));
     EnterRow("Default Working Directory");
     scripted->folders = {"/home/me/models"};
     ClickEllipsis();
@@ -275,7 +280,7 @@ TEST_F(PropertyWindow, FolderRows) {
 // libraries follow its headers at once, a cancelled dialog changes nothing.
 TEST_F(PropertyWindow, DesignerPageFolderRowsWriteTheirSettings) {
     StartOnProject();
-    form->DesignTree->setCurrentItem(form->DesignTree->topLevelItem(0));
+    form->Tree().DesignTree->setCurrentItem(form->Tree().DesignTree->topLevelItem(0));
     EnterRow("ORN_include");
     scripted->folders = {"/opt/orn/sdk"};
     ClickEllipsis();
@@ -303,7 +308,7 @@ TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
     Pick("event");
     EXPECT_EQ(Top().wires[0].type, Designer::WireType::Event);
     EXPECT_EQ(Row("Data Type"), "");
-    EXPECT_TRUE(form->PropertyList->ItemProps("Data Type")->readOnly);
+    EXPECT_TRUE(form->Properties().PropertyList->ItemProps("Data Type")->readOnly);
     EXPECT_TRUE(form->IsModified());
 
     Select({"top"});
@@ -311,11 +316,12 @@ TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
     EnterRow("Test");
     Pick("yes");
     EXPECT_TRUE(Top().test);
-    EXPECT_EQ(form->PropertyList->ItemProps("Trace File")->editStyle, ui::EditStyle::Ellipsis);
-    EXPECT_EQ(TMainForm::NodeImageIndex(Node({"top"})), 16);
+    EXPECT_EQ(form->Properties().PropertyList->ItemProps("Trace File")->editStyle,
+              ui::EditStyle::Ellipsis);
+    EXPECT_EQ(ProjectTree::NodeImageIndex(Node({"top"})), 16);
     Pick("no");
     EXPECT_EQ(Top().traceFile, "");
-    EXPECT_TRUE(form->PropertyList->ItemProps("Trace File")->readOnly);
+    EXPECT_TRUE(form->Properties().PropertyList->ItemProps("Trace File")->readOnly);
 }
 
 TEST_F(PropertyWindow, TypedNamesRenameOrAreRefused) {
@@ -335,10 +341,11 @@ TEST_F(PropertyWindow, TypedNamesRenameOrAreRefused) {
     EXPECT_NE(GetProject().FindModule("leaf"), nullptr);
     EXPECT_EQ(Top().instances[0].moduleName, "leaf");
     EXPECT_NE(Node({"leaf"}), nullptr);
-    EXPECT_EQ(form->ModulePages->ActivePage()->Caption, "leaf");
-    EXPECT_EQ(form->ModulePages->tabText(form->ModulePages->currentIndex()), "leaf");
-    EXPECT_NE(form->FindPaletteItem("Current Project", "leaf"), nullptr);
-    EXPECT_EQ(form->FindPaletteItem("Current Project", "sub"), nullptr);
+    EXPECT_EQ(form->Pages().ModulePages->ActivePage()->Caption, "leaf");
+    EXPECT_EQ(form->Pages().ModulePages->tabText(form->Pages().ModulePages->currentIndex()),
+              "leaf");
+    EXPECT_NE(form->PalettePanel().FindPaletteItem("Current Project", "leaf"), nullptr);
+    EXPECT_EQ(form->PalettePanel().FindPaletteItem("Current Project", "sub"), nullptr);
     EXPECT_TRUE(form->IsModified());
     EXPECT_EQ(scripted->Of("error").size(), 1u);
 
@@ -362,8 +369,8 @@ TEST_F(PropertyWindow, LeavingARefusedRowShowsItsOldValue) {
     StartOnProject();
     Select({"top", "Ports", "in1"});
     EnterRow("Name");
-    QWidget* editor = form->PropertyList->indexWidget(
-        form->PropertyList->model()->index(form->PropertyList->Row(), 1));
+    QWidget* editor = form->Properties().PropertyList->indexWidget(
+        form->Properties().PropertyList->model()->index(form->Properties().PropertyList->Row(), 1));
     auto* line = qobject_cast<QLineEdit*>(editor);
     ASSERT_NE(line, nullptr);
     line->selectAll();
@@ -398,7 +405,7 @@ TEST_F(PropertyWindow, RenamesReachTreeFoldersAndEveryModulesCode) {
     EnterRow("Name");
     TypeAndEnter("plant");
     EXPECT_EQ(GetProject().name, "plant");
-    EXPECT_EQ(TMainForm::NodeText(form->ProjectNode()), "plant");
+    EXPECT_EQ(ProjectTree::NodeText(form->Tree().ProjectNode()), "plant");
     EXPECT_EQ(GetProject().FindModule("sub")->sourceUserCode, "// see plant.h\n");
     EXPECT_TRUE(form->IsModified());
 }

@@ -2,6 +2,9 @@
 
 #include "designer/build/build_runs.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -64,7 +67,7 @@ void RoadTest::Shot(QWidget& widget, const std::string& name) const {
 }
 
 TModuleForm& RoadTest::Editor() const {
-    TModuleForm* editor = form->ActiveModuleForm();
+    TModuleForm* editor = form->Pages().ActiveModuleForm();
     if (editor == nullptr) throw std::logic_error("no module page is active");
     return *editor;
 }
@@ -85,9 +88,9 @@ void RoadTest::ClickDiagram(Designer::IPoint point, Qt::MouseButton button) cons
 }
 
 void RoadTest::ClickPalette(const std::string& category, const std::string& module) const {
-    QTreeWidgetItem* button = form->FindPaletteItem(category, module);
+    QTreeWidgetItem* button = form->PalettePanel().FindPaletteItem(category, module);
     ASSERT_NE(button, nullptr) << category << " " << module;
-    CategoryButtons& palette = *form->CategoryButtons1;
+    CategoryButtons& palette = *form->PalettePanel().CategoryButtons1;
     ASSERT_FALSE(palette.isHidden());
     button->parent()->setExpanded(true);
     palette.scrollToItem(button);
@@ -144,21 +147,21 @@ void RoadTest::PickRow(const std::vector<std::string>& node, const std::string& 
 
 std::vector<std::string> RoadTest::TreeTexts() const {
     std::vector<std::string> texts;
-    for (int i = 0; i < form->DesignTree->topLevelItemCount(); ++i)
-        AddTexts(form->DesignTree->topLevelItem(i), 0, texts);
+    for (int i = 0; i < form->Tree().DesignTree->topLevelItemCount(); ++i)
+        AddTexts(form->Tree().DesignTree->topLevelItem(i), 0, texts);
     return texts;
 }
 
 std::vector<std::string> RoadTest::PageCaptions() const {
     std::vector<std::string> captions;
-    for (int i = 0; i < form->ModulePages->PageCount(); ++i)
-        captions.push_back(form->ModulePages->Page(i)->Caption);
+    for (int i = 0; i < form->Pages().ModulePages->PageCount(); ++i)
+        captions.push_back(form->Pages().ModulePages->Page(i)->Caption);
     return captions;
 }
 
 std::vector<std::string> RoadTest::PaletteButtons(const std::string& category) const {
     std::vector<std::string> buttons;
-    if (QTreeWidgetItem* node = form->FindPaletteCategory(category))
+    if (QTreeWidgetItem* node = form->PalettePanel().FindPaletteCategory(category))
         for (int i = 0; i < node->childCount(); ++i)
             buttons.push_back(node->child(i)->text(0).toStdString());
     return buttons;

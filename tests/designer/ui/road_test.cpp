@@ -13,6 +13,13 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/memo_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/triggers.h"
@@ -142,27 +149,28 @@ protected:
 // module1: in1 and out1 with a wire between them, and a handler that doubles in1 onto out1.
 void Road::DrawTheLibraryModule() {
     Step("add a module");
-    Click(form->NewModuleBtn);
+    Click(form->Modules().NewModuleBtn);
     EXPECT_EQ(PageCaptions(), (Strings{"Home", "module1"}));
-    EXPECT_EQ(form->ActiveModuleForm()->CurrentModule(), GetProject().FindModule("module1"));
+    EXPECT_EQ(form->Pages().ActiveModuleForm()->CurrentModule(),
+              GetProject().FindModule("module1"));
     TModuleForm& editor = Editor();
 
     Step("module1: input port, output port, handler and a wire with the editor's tools");
     Click(editor.NewInportBtn);
     EXPECT_EQ(editor.MouseStateText(), "Mouse: Insert Input Port");
     ClickDiagram({64, 96});
-    EXPECT_EQ(form->Panel9->Caption(), "Port Properties");
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Port Properties");
     EXPECT_TRUE(editor.ArrowBtn->isChecked());
     Click(editor.NewOutportBtn);
     ClickDiagram({320, 96});
     Click(editor.NewHandlerBtn);
     ClickDiagram({192, 176});
-    EXPECT_EQ(form->Panel9->Caption(), "Handler Properties");
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Handler Properties");
     Click(editor.NewWireBtn);
     ClickDiagram({64, 96});
     ClickDiagram({320, 96});
     ClickDiagram({320, 96}, Qt::RightButton);
-    EXPECT_EQ(form->Panel9->Caption(), "Wire Properties");
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Wire Properties");
     Click(editor.ArrowBtn);
 
     const Designer::Module& m = *GetProject().FindModule("module1");
@@ -213,11 +221,11 @@ void Road::DrawTheLibraryModule() {
 // on counts, a trace handler on both, and a fiber that drives ticks; a log file and a trace file.
 void Road::DrawTheTestModule() {
     Step("add a second module and mark it Test, with a log file and a trace file");
-    Click(form->NewModuleBtn);
+    Click(form->Modules().NewModuleBtn);
     EXPECT_EQ(PageCaptions(), (Strings{"Home", "module1", "module2"}));
     PickRow({"module2"}, "Test", "yes");
     EXPECT_EQ(Row("Test"), "yes");
-    EXPECT_EQ(TMainForm::NodeImageIndex(Node({"module2"})), ui::NodeImage::TestModule);
+    EXPECT_EQ(ProjectTree::NodeImageIndex(Node({"module2"})), ui::NodeImage::TestModule);
     scripted->saveFiles.push_back(RoadFile("module2.log"));
     EnterRow("Log File");
     ClickEllipsis();
@@ -230,14 +238,14 @@ void Road::DrawTheTestModule() {
     Step("module2: an instance of module1 from the palette");
     TModuleForm& editor = Editor();
     Click(editor.NewInstanceBtn);
-    EXPECT_FALSE(form->Panel2->isHidden());
+    EXPECT_FALSE(form->PalettePanel().Panel2->isHidden());
     ClickPalette("Current Project", "module1");
     ClickDiagram({160, 64});
     const Designer::Module& m = *GetProject().FindModule("module2");
     ASSERT_EQ(m.instances.size(), 1u);
     EXPECT_EQ(m.instances[0].moduleName, "module1");
     EXPECT_EQ(m.instances[0].name, "i1");
-    EXPECT_EQ(form->Panel9->Caption(), "Instance Properties");
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Instance Properties");
 
     Step("module2: nets into and out of the instance's pins");
     // module1's symbol: its input pin 32 below the instance's corner, its output pin 128 right.
@@ -313,13 +321,13 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_EQ(GetProject().name, "project1");
 
     Step("New Project");
-    Click(form->NewProjectBtn);
+    Click(form->Project().NewProjectBtn);
     EXPECT_EQ(TreeTexts(), (Strings{"Designer", "  project1"}));
     EXPECT_EQ(PageCaptions(), Strings{"Home"});
     form->MainTimerTimer(nullptr);
     EXPECT_EQ(form->windowTitle().toStdString(),
               "ORN Designer - " + folder.Path() + "/project1.orn");
-    EXPECT_EQ(form->Panel9->Caption(), "Designer Properties");
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Designer Properties");
     EXPECT_EQ(Row("Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Row("Default Working Directory"), folder.Path());
     Shot(*form, "road_1_empty_project");
@@ -327,7 +335,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     Step("save it as \"road\" in a folder of its own");
     fs::create_directories(RoadFolder());
     scripted->saveFiles.push_back(RoadFile("road.orn"));
-    Click(form->ProjectSaveAsBtn);
+    Click(form->Project().ProjectSaveAsBtn);
     EXPECT_EQ(TreeTexts(), (Strings{"Designer", "  road"}));
     EXPECT_TRUE(fs::exists(RoadFile("road.orn")));
     form->MainTimerTimer(nullptr);
@@ -353,13 +361,14 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
                        "      Functions",  "        Double", "    module2",     "      Wires",
                        "        ticks",    "        counts", "      Functions", "        LogCounts",
                        "        TraceAll", "        Drive",  "      Instances", "        i1"};
-    form->DesignTree->expandAll();
+    form->Tree().DesignTree->expandAll();
     EXPECT_EQ(TreeTexts(), drawn);
 
     Step("look at the drawn test module");
     Select({"module2"});
-    EXPECT_EQ(form->ActiveModuleForm()->CurrentModule(), GetProject().FindModule("module2"));
-    EXPECT_EQ(form->Panel9->Caption(), "Module Properties");
+    EXPECT_EQ(form->Pages().ActiveModuleForm()->CurrentModule(),
+              GetProject().FindModule("module2"));
+    EXPECT_EQ(form->Properties().Panel9->Caption(), "Module Properties");
     EXPECT_EQ(Row("Number of Instances"), "1");
     EXPECT_EQ(Row("Number of Wires"), "2");
     form->MainTimerTimer(nullptr);
@@ -367,7 +376,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     Shot(*form, "road_2_drawn_module");
 
     Step("save");
-    Click(form->SaveProjectBtn);
+    Click(form->Project().SaveProjectBtn);
     EXPECT_FALSE(form->IsModified());
     form->MainTimerTimer(nullptr);
     EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
@@ -377,7 +386,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 
     Step("Build: Debug Dll through the output dialog");
     const Strings built = ThroughOutputDialog(
-        form->BuildBtn,
+        form->Tools().BuildBtn,
         [] {
             EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
             EXPECT_FALSE(MemoForm->DebugBox->isEnabled());
@@ -405,7 +414,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
         QN::testing::ScopedEnvironment preload;
         QN::testing::PreloadSanitizers(preload);
         ran = ThroughOutputDialog(
-            form->RunBtn,
+            form->Tools().RunBtn,
             [] {
                 EXPECT_TRUE(MemoForm->DebugDllBox->isEnabled());
                 EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
@@ -439,10 +448,10 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     const std::string tracer = util::ExeDirectory(true) + "tracer";
     fs::remove(tracer);
     fs::create_symlink(ORN_TRACER_PROGRAM, tracer);
-    form->ActivateModulePage("module2");
+    form->Pages().ActivateModulePage("module2");
     form->MainTimerTimer(nullptr);
     shell->calls.clear();
-    Click(form->TracerBtn);
+    Click(form->Tools().TracerBtn);
     fs::remove(tracer);
     ASSERT_EQ(shell->calls, Strings{"start: " + tracer + " " + RoadFile("module2.trace")});
     // What the tracer lists of the file it was given: both nets with their sample counts.
@@ -471,9 +480,9 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_TRUE(ImageOf(GetProject()) == before);
     EXPECT_EQ(PageCaptions(), pages);
     EXPECT_EQ(PaletteButtons("Current Project"), Strings{"module1"});  // test modules have none
-    form->DesignTree->expandAll();
+    form->Tree().DesignTree->expandAll();
     EXPECT_EQ(TreeTexts(), tree);
-    form->ActivateModulePage("module1");
+    form->Pages().ActivateModulePage("module1");
     ShowEditorPage("Header");
     EXPECT_TRUE(Editor().HeaderEdit->toPlainText().contains("\t\tout1 = in1.Read() * 2;"));
     EXPECT_FALSE(form->IsModified());
@@ -482,7 +491,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     fs::create_directories(folder / "packages");
     SetSetting("PackageDir", folder / "packages");
     const Strings exported = ThroughOutputDialog(
-        form->ExportBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
+        form->Tools().ExportBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
     EXPECT_EQ(MemoForm->windowTitle(), "Package Export");
     EXPECT_TRUE(FailureLines(exported).empty()) << ::testing::PrintToString(exported);
     EXPECT_TRUE(Holds(exported, "module1.ornmod file copied"))
@@ -493,7 +502,7 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 
     Step("a second new project imports the package");
     scripted->log.clear();
-    Click(form->NewProjectBtn);
+    Click(form->Project().NewProjectBtn);
     EXPECT_TRUE(scripted->log.empty()) << ::testing::PrintToString(scripted->log);
     EXPECT_EQ(GetProject().name, "project1");
     EXPECT_NE(GetProject().FindModule("road::module1"), nullptr);
@@ -501,19 +510,19 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     EXPECT_EQ(PaletteButtons("road"), Strings{"module1"});
     fs::create_directories(folder / "second");
     scripted->saveFiles.push_back(folder / "second/second.orn");
-    Click(form->ProjectSaveAsBtn);
+    Click(form->Project().ProjectSaveAsBtn);
     Select({});
     EXPECT_EQ(Row("Imported Packages"), "road");
 
     Step("the second project instantiates the package's module");
-    Click(form->NewModuleBtn);
+    Click(form->Modules().NewModuleBtn);
     Click(Editor().NewInstanceBtn);
     ClickPalette("road", "module1");
     ClickDiagram({160, 64});
     const Designer::Module& user = *GetProject().FindModule("module1");
     ASSERT_EQ(user.instances.size(), 1u);
     EXPECT_EQ(user.instances[0].moduleName, "road::module1");
-    Click(form->SaveProjectBtn);
+    Click(form->Project().SaveProjectBtn);
     EXPECT_FALSE(form->IsModified());
     EXPECT_NE(ReadFileBytes(folder / "second/module1.h").find("road::module1"), std::string::npos);
 }
@@ -524,12 +533,12 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
 TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
     Step("a saved project with one module");
     StartDesigner();
-    Click(form->NewModuleBtn);
+    Click(form->Modules().NewModuleBtn);
     Click(Editor().NewInportBtn);
     ClickDiagram({64, 96});
     fs::create_directories(RoadFolder());
     scripted->saveFiles.push_back(RoadFile("road.orn"));
-    Click(form->ProjectSaveAsBtn);
+    Click(form->Project().ProjectSaveAsBtn);
     ASSERT_FALSE(form->IsModified());
 
     fs::copy(RoadFolder(), folder / "cut", fs::copy_options::recursive);
@@ -539,7 +548,7 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
     std::ofstream(folder / "garbage/road.orn", std::ios::binary | std::ios::trunc)
         << std::string(300, '\x5a') << "not a project";
 
-    form->DesignTree->expandAll();
+    form->Tree().DesignTree->expandAll();
     const ProjectImage image = ImageOf(GetProject());
     const Strings tree = TreeTexts();
     const Strings pages = PageCaptions();
@@ -560,14 +569,14 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
         const FileStamps settingValues = Stamps(settings.Folder().Path());
         scripted->log.clear();
         scripted->openFiles.push_back({c.file});
-        Click(form->OpenProjectBtn);
+        Click(form->Project().OpenProjectBtn);
         ASSERT_EQ(scripted->Of("error").size(), 1u) << ::testing::PrintToString(scripted->log);
         EXPECT_EQ(scripted->Of("error")[0].rfind(c.box, 0), 0u) << scripted->Of("error")[0];
         EXPECT_TRUE(scripted->Of("message").empty()) << ::testing::PrintToString(scripted->log);
 
         EXPECT_EQ(GetProject().GetFileName(), RoadFile("road.orn"));
         EXPECT_TRUE(ImageOf(GetProject()) == image);
-        form->DesignTree->expandAll();
+        form->Tree().DesignTree->expandAll();
         EXPECT_EQ(TreeTexts(), tree);
         EXPECT_EQ(PageCaptions(), pages);
         EXPECT_FALSE(form->IsModified());

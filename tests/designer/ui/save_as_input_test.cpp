@@ -5,6 +5,8 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/project_commands.h"
 
 #include <QTest>
 #include <QToolButton>
@@ -24,7 +26,7 @@ protected:
 TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     SetSetting("DefaultDir", folder.Path());
     TMainForm& form = Start();
-    form.AddModulePage("road1");
+    form.Modules().AddModulePage("road1");
     folder.Write("in-the-way", "a file where a folder should be");
     struct Row {
         std::string path;
@@ -38,7 +40,7 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
         SCOPED_TRACE(row.path);
         ModalAnswers answers;
         answers.TypeFileName(row.path).Return();
-        ClickAt(form.ProjectSaveAsBtn);
+        ClickAt(form.Project().ProjectSaveAsBtn);
         ASSERT_TRUE(answers.WaitAllGiven());
         ASSERT_EQ(answers.seen.size(), 2u);
         const std::string folderOfIt = row.path.substr(0, row.path.rfind('/'));

@@ -5,6 +5,11 @@
 
 #include "designer/ui/forms/about.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/memo_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
@@ -145,7 +150,7 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
     fs::create_directories(folder / "p");
 
     // Save As cancelled: nothing is built.
-    form.BuildBtnClick(nullptr);
+    form.Tools().BuildBtnClick(nullptr);
     EXPECT_EQ(dialogs->modalDialogs, (std::vector<std::string>{"AboutDialog"}));
 
     dialogs->saveFiles.push_back(folder / "p/demo.orn");
@@ -155,7 +160,7 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
         if (&dialog == MemoForm && MemoForm->OkBtn->text() == "Start")
             MemoForm->RebuildBox->setChecked(false);
     };
-    form.BuildBtnClick(nullptr);
+    form.Tools().BuildBtnClick(nullptr);
     EXPECT_EQ(dialogs->modalDialogs,
               (std::vector<std::string>{"AboutDialog", "MemoForm", "MemoForm"}));
     const std::string command =
@@ -179,7 +184,7 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
     scripted->onModal = [](QDialog& dialog) {
         if (&dialog == MemoForm) QTest::mouseClick(MemoForm->CancelBtn, Qt::LeftButton);
     };
-    form.BuildBtnClick(nullptr);
+    form.Tools().BuildBtnClick(nullptr);
     EXPECT_EQ(MemoForm->Lines(),
               Prompt("Click Start to build targets. Click Cancel to cancel operation."));
     EXPECT_TRUE(MemoForm->Cancelled);
@@ -197,7 +202,7 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
         EXPECT_FALSE(MemoForm->DebugBplBox->isEnabled());
         EXPECT_FALSE(MemoForm->OkBtn->isEnabled());
     };
-    form.RunBtnClick(nullptr);
+    form.Tools().RunBtnClick(nullptr);
     EXPECT_EQ(MemoForm->Lines(),
               Prompt("Click Start to run checked targets. Click Cancel to cancel operation."));
 
@@ -212,7 +217,7 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
         QTest::mouseClick(MemoForm->ShowProcBox, Qt::LeftButton);
         EXPECT_TRUE(MemoForm->OkBtn->isEnabled());
     };
-    form.RunBtnClick(nullptr);
+    form.Tools().RunBtnClick(nullptr);
     const auto lines = MemoForm->Lines();
     ASSERT_EQ(lines.size(), 9u) << testing::PrintToString(lines);
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 3, lines.begin() + 7),
@@ -220,7 +225,7 @@ TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {
                                         "hello from " + folder / "p", folder / "p/VC8/DebugDll"}));
     EXPECT_TRUE(std::regex_match(lines[7], std::regex("Run time: [0-9.]+ sec"))) << lines[7];
     EXPECT_EQ(lines[8], "DebugDll\\TestA.exe : \tFINISHED");
-    EXPECT_TRUE(form.RunBtn->isEnabled());
+    EXPECT_TRUE(form.Tools().RunBtn->isEnabled());
     EXPECT_EQ(MemoForm->windowTitle(), "Run Test Modules");
 }
 
@@ -231,7 +236,7 @@ TEST_F(ToolsTest, ExportCopiesIntoThePackageFolder) {
     fs::create_directories(folder / "pkgs");
     SetSetting("PackageDir", folder / "pkgs");
     Accept(2);
-    form.ExportBtnClick(nullptr);
+    form.Tools().ExportBtnClick(nullptr);
     const auto lines = MemoForm->Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), "Exporting current project");
@@ -242,7 +247,7 @@ TEST_F(ToolsTest, ExportCopiesIntoThePackageFolder) {
 
     // Again: the overwrite question, answered No.
     Accept(2);
-    form.ExportBtnClick(nullptr);
+    form.Tools().ExportBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("ask").back(), "Directory " + folder / "pkgs/demo" +
                                              "\nalready exists. Do you want to overwrite it?");
     EXPECT_EQ(MemoForm->Lines().back(),
@@ -252,18 +257,18 @@ TEST_F(ToolsTest, ExportCopiesIntoThePackageFolder) {
 TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
     printers->names.clear();  // no printer installed
     TMainForm& form = StartIn("p");
-    form.NewModuleBtnClick(nullptr);
-    ASSERT_NE(form.ActiveModuleForm(), nullptr);
+    form.Modules().NewModuleBtnClick(nullptr);
+    ASSERT_NE(form.Pages().ActiveModuleForm(), nullptr);
 
     // The Home page presets "All Modules"; "Current Module" there prints nothing.
-    form.ModulePages->ActivatePage(0);
+    form.Pages().ModulePages->ActivatePage(0);
     dialogs->modalResults.push_back(QDialog::Accepted);
     scripted->onModal = [](QDialog& dialog) {
         if (&dialog != PrintForm) return;
         EXPECT_EQ(PrintForm->ModuleGroupIndex(), 1);
         PrintForm->SetModuleGroupIndex(0);
     };
-    form.PrintBtnClick(nullptr);
+    form.Tools().PrintBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("message"),
               (std::vector<std::string>{"No Modules selected for printing"}));
 
@@ -284,7 +289,7 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
         PrintForm->HeaderBox->setChecked(true);
         PrintForm->CppBox->setChecked(true);
     };
-    form.PrintBtnClick(nullptr);
+    form.Tools().PrintBtnClick(nullptr);
     ASSERT_EQ(ReadFileBytes(pdf).rfind("%PDF", 0), 0u);
     const std::vector<std::string> pages = PdfPageTexts(pdf);
     ASSERT_EQ(pages.size(), 3u);
@@ -308,8 +313,8 @@ TEST_F(ToolsTest, PrintsToAPdfFileOnePagePerView) {
 TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
     printers->names.clear();  // the PDF-file entry
     TMainForm& form = StartIn("q");
-    form.NewModuleBtnClick(nullptr);
-    TModuleForm* editor = form.ActiveModuleForm();
+    form.Modules().NewModuleBtnClick(nullptr);
+    TModuleForm* editor = form.Pages().ActiveModuleForm();
     ASSERT_NE(editor, nullptr);
 
     struct Case {
@@ -347,7 +352,7 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
 
     // On the Home page there is no editor to print from.
-    form.ModulePages->ActivatePage(0);
+    form.Pages().ModulePages->ActivatePage(0);
     const std::size_t asked = dialogs->fileDialogs.size();
     form.QuickPrint1Click(nullptr);
     EXPECT_EQ(dialogs->fileDialogs.size(), asked);
@@ -405,10 +410,10 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     scripted->onModal = [&](QDialog& dialog) {
         if (&dialog == PackageForm) PackageForm->AddPath(util);
     };
-    form.Packages1Click(nullptr);
+    form.Modules().Packages1Click(nullptr);
     EXPECT_EQ(project.packages, (std::set<std::string>{util}));
     EXPECT_NE(project.FindModule("util::Clock"), nullptr);
-    EXPECT_NE(form.FindPaletteItem("util", "Clock"), nullptr);
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("util", "Clock"), nullptr);
     EXPECT_TRUE(form.IsModified());
 
     // Adding bad fails part-way: util and its module stay, the box names bad.
@@ -417,12 +422,12 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     scripted->onModal = [&](QDialog& dialog) {
         if (&dialog == PackageForm) PackageForm->AddPath(bad);
     };
-    form.Packages1Click(nullptr);
+    form.Modules().Packages1Click(nullptr);
     EXPECT_EQ(project.packages, (std::set<std::string>{util}));
     EXPECT_NE(project.FindModule("util::Clock"), nullptr);
     EXPECT_EQ(project.FindModule("bad::Timer"), nullptr);
-    EXPECT_NE(form.FindPaletteItem("util", "Clock"), nullptr);
-    EXPECT_EQ(form.FindPaletteCategory("bad"), nullptr);
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("util", "Clock"), nullptr);
+    EXPECT_EQ(form.PalettePanel().FindPaletteCategory("bad"), nullptr);
     ASSERT_FALSE(dialogs->Of("error").empty());
     EXPECT_EQ(dialogs->Of("error").back().rfind("Cannot import the package " + bad + ":\n", 0), 0u)
         << dialogs->Of("error").back();
@@ -432,7 +437,7 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     scripted->onModal = [](QDialog& dialog) {
         if (&dialog == PackageForm) PackageForm->SetEntries({});
     };
-    form.Packages1Click(nullptr);
+    form.Modules().Packages1Click(nullptr);
     EXPECT_EQ(project.packages, (std::set<std::string>{util}));
 }
 
@@ -455,28 +460,28 @@ TEST_F(ToolsTest, AboutBoxShowsTitleBuildAndPicture) {
 
 TEST_F(ToolsTest, LogOpensOnlyAPlainFileOfATestModule) {
     TMainForm& form = StartIn("p");
-    form.NewModuleBtnClick(nullptr);
-    QN::Designer::Module* module = form.CurrentModule();
+    form.Modules().NewModuleBtnClick(nullptr);
+    QN::Designer::Module* module = form.Pages().CurrentModule();
     ASSERT_NE(module, nullptr);
     module->logFile = "run.log";
-    form.LogBtnClick(nullptr);  // not a test module: nothing
+    form.Tools().LogBtnClick(nullptr);  // not a test module: nothing
     EXPECT_TRUE(dialogs->Of("message").empty());
     module->test = true;
 
     const std::string log = folder / "p/run.log";
-    form.LogBtnClick(nullptr);
+    form.Tools().LogBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("message").back(), "File doesn't exist:\n" + log);
 
     folder.Write("p/run.log", "log");
-    form.LogBtnClick(nullptr);
+    form.Tools().LogBtnClick(nullptr);
     EXPECT_EQ(shell->calls, (std::vector<std::string>{"open: " + log}));
 
     // A program or a desktop entry is never opened.
     chmod(log.c_str(), 0755);
-    form.LogBtnClick(nullptr);
+    form.Tools().LogBtnClick(nullptr);
     module->logFile = "evil.desktop";
     folder.Write("p/evil.desktop", "[Desktop Entry]");
-    form.LogBtnClick(nullptr);
+    form.Tools().LogBtnClick(nullptr);
     EXPECT_EQ(shell->calls.size(), 1u);
     EXPECT_EQ(dialogs->Of("message").back(), "Not a plain log file:\n" + folder / "p/evil.desktop");
 }
@@ -485,20 +490,20 @@ TEST_F(ToolsTest, TracerStartsBesideTheProgramWithTheTraceFile) {
     TMainForm& form = StartIn("p");
     const std::string tracer = QN::util::ExeDirectory(true) + "tracer";
     fs::remove(tracer);
-    form.TracerBtnClick(nullptr);
+    form.Tools().TracerBtnClick(nullptr);
     EXPECT_EQ(dialogs->Of("message"), (std::vector<std::string>{"Tracer is not installed"}));
-    EXPECT_FALSE(form.TracerBtn->isEnabled());
+    EXPECT_FALSE(form.Tools().TracerBtn->isEnabled());
     EXPECT_TRUE(shell->calls.empty());
 
     QN::testing::TempFolder unused;
     std::ofstream(tracer) << "#!/bin/sh\n";
     chmod(tracer.c_str(), 0755);
-    form.TracerBtnClick(nullptr);  // the Home page: no argument
-    form.NewModuleBtnClick(nullptr);
-    form.CurrentModule()->traceFile = "run.trc";
-    form.TracerBtnClick(nullptr);
-    form.CurrentModule()->traceFile = "/abs/run.trc";
-    form.TracerBtnClick(nullptr);
+    form.Tools().TracerBtnClick(nullptr);  // the Home page: no argument
+    form.Modules().NewModuleBtnClick(nullptr);
+    form.Pages().CurrentModule()->traceFile = "run.trc";
+    form.Tools().TracerBtnClick(nullptr);
+    form.Pages().CurrentModule()->traceFile = "/abs/run.trc";
+    form.Tools().TracerBtnClick(nullptr);
     fs::remove(tracer);
     EXPECT_EQ(shell->calls, (std::vector<std::string>{
                                 "start: " + tracer, "start: " + tracer + " " + folder / "p/run.trc",
@@ -507,18 +512,19 @@ TEST_F(ToolsTest, TracerStartsBesideTheProgramWithTheTraceFile) {
 
 TEST_F(ToolsTest, OpenInIdeSavesFirstAndOpensTheSolution) {
     TMainForm& form = Start();
-    form.ProjectOpenIDEClick(nullptr);  // Save As cancelled: nothing written, nothing opened
+    form.Tools().ProjectOpenIDEClick(
+        nullptr);  // Save As cancelled: nothing written, nothing opened
     EXPECT_TRUE(shell->calls.empty());
 
     fs::create_directories(folder / "p");
     dialogs->saveFiles.push_back(folder / "p/demo.orn");
-    form.ProjectOpenIDEClick(nullptr);
+    form.Tools().ProjectOpenIDEClick(nullptr);
     EXPECT_EQ(shell->calls, (std::vector<std::string>{"open: " + folder / "p/demo.sln"}));
     EXPECT_TRUE(fs::exists(folder / "p/dllmacro.h"));
 
     shell->result = false;
     SetSetting("Compiler", "CodeGear C++ 2009");
-    form.ProjectOpenIDEClick(nullptr);
+    form.Tools().ProjectOpenIDEClick(nullptr);
     EXPECT_EQ(shell->calls.back(), "open: " + folder / "p/demo.groupproj");
     EXPECT_EQ(dialogs->Of("message").back(), "No program is set up to open demo.groupproj");
 }

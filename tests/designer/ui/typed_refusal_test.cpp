@@ -5,6 +5,8 @@
 #include <QTest>
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/widgets/value_list_editor.h"
 #include "property_window_fixture.h"
@@ -19,7 +21,7 @@ class TypedRefusal : public PropertyWindowTest {
 protected:
     // The line editor of the current row, clicked into as a user would before typing.
     QLineEdit* FocusCurrentCell() {
-        ValueListEditor& grid = *form->PropertyList;
+        ValueListEditor& grid = *form->Properties().PropertyList;
         const QModelIndex cell = grid.model()->index(grid.Row(), 1);
         // A box closes the cell's editor as it takes the focus; a click opens it again.
         if (grid.indexWidget(cell) == nullptr)
@@ -115,10 +117,12 @@ TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
     answers.Click("OK");
     Retype("a-b");
     // Another row of the grid, clicked.
-    const int other = form->PropertyList->FindRow("Template Parameters");
+    const int other = form->Properties().PropertyList->FindRow("Template Parameters");
     ASSERT_GE(other, 0);
-    ClickAt(form->PropertyList->viewport(),
-            form->PropertyList->visualRect(form->PropertyList->model()->index(other, 1)).center());
+    ClickAt(form->Properties().PropertyList->viewport(),
+            form->Properties()
+                .PropertyList->visualRect(form->Properties().PropertyList->model()->index(other, 1))
+                .center());
     ASSERT_TRUE(answers.WaitAllGiven());
     ASSERT_EQ(answers.seen.size(), 1u);
     EXPECT_EQ(answers.seen[0].rfind("ORN Designer 2.0: Not a valid name:\n\na-b\n\n", 0), 0u)

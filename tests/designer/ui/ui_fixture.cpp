@@ -4,6 +4,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/project_commands.h"
 #include "util/registry.h"
 
 #include <QApplication>

@@ -7,10 +7,14 @@
 #include "user_input.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/memo_form.h"
+#include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/outside_tools.h"
 #include "designer/ui/forms/print_dialog.h"
+#include "designer/ui/forms/project_commands.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/tab_sheet.h"
 #include "util/process.h"
@@ -69,7 +73,7 @@ public:
     // The module's page, shown, as the user sees it; its header editor's text.
     std::string ShownHeader(const std::string& module) {
         Select({module});
-        TModuleForm* editor = form->ActiveModuleForm();
+        TModuleForm* editor = form->Pages().ActiveModuleForm();
         EXPECT_NE(editor, nullptr);
         EXPECT_EQ(editor->CurrentModule(), GetProject().FindModule(module));
         return editor ? editor->HeaderEdit->toPlainText().toStdString() : "";
@@ -98,10 +102,10 @@ protected:
         GetProject() = Designer::Project();
 
         form = &Start();
-        form->OpenProject(File("three.orn"));
+        form->Project().OpenProject(File("three.orn"));
         Select({"A"});
         Settle();
-        ASSERT_NE(form->FindModulePage("B"), -1);
+        ASSERT_NE(form->Pages().FindModulePage("B"), -1);
         ASSERT_TRUE(Page("A").PartsBuilt());
         // What every case is about: B's page holds no editor widgets.
         ASSERT_FALSE(Page("B").PartsBuilt());
@@ -109,7 +113,7 @@ protected:
     }
 
     TModuleForm& Page(const std::string& module) {
-        return *form->ModulePages->Page(form->FindModulePage(module))->Tag;
+        return *form->Pages().ModulePages->Page(form->Pages().FindModulePage(module))->Tag;
     }
 };
 
@@ -125,7 +129,7 @@ TEST_P(UnshownPage, WorksLikeAShownOne) {
 
 void Save(UnshownPage& t) {
     t.RemoveGeneratedFiles();
-    t.Form().SaveProjectBtnClick(nullptr);
+    t.Form().Project().SaveProjectBtnClick(nullptr);
     EXPECT_FALSE(t.Form().IsModified());
 }
 
@@ -147,7 +151,7 @@ void Print(UnshownPage& t) {
         PrintForm->CppBox->setChecked(true);
         return int(QDialog::Accepted);
     };
-    t.Form().PrintBtnClick(nullptr);
+    t.Form().Tools().PrintBtnClick(nullptr);
     t.scripted->onModal = nullptr;
     const util::ChildRun run = util::RunToEnd({"pdftotext", pdf, "-"}, ".", nullptr, std::nullopt);
     EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -175,9 +179,9 @@ void CheckFollowsRename(UnshownPage& t, const std::string& module) {
 void Delete(UnshownPage& t) {
     t.Select({"C"});
     t.dialogs->answers.push_back(ui::Answer::Yes);
-    t.Form().DeleteBtnClick(nullptr);
+    t.Form().Modules().DeleteBtnClick(nullptr);
     EXPECT_EQ(GetProject().FindModule("C"), nullptr);
-    EXPECT_EQ(t.Form().FindModulePage("C"), -1);
+    EXPECT_EQ(t.Form().Pages().FindModulePage("C"), -1);
 }
 
 void CheckPageKeepsUserCode(UnshownPage& t, const std::string& module) {
@@ -196,7 +200,7 @@ void Build(UnshownPage& t) {
             fs::path(msbuild).parent_path(), true);
     t.RemoveGeneratedFiles();
     t.dialogs->modalResults = {QDialog::Accepted, QDialog::Accepted};
-    t.Form().BuildBtnClick(nullptr);
+    t.Form().Tools().BuildBtnClick(nullptr);
 }
 
 void CheckBuildSawUserCode(UnshownPage&, const std::string& module) {
@@ -210,7 +214,7 @@ void Export(UnshownPage& t) {
     fs::create_directories(t.folder / "pkgs");
     t.SetSetting("PackageDir", t.folder / "pkgs");
     t.dialogs->modalResults = {QDialog::Accepted, QDialog::Accepted};
-    t.Form().ExportBtnClick(nullptr);
+    t.Form().Tools().ExportBtnClick(nullptr);
 }
 
 void CheckExported(UnshownPage& t, const std::string& module) {

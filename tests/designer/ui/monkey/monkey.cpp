@@ -5,6 +5,13 @@
 #include "typing.h"
 
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/outside_tools.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_commands.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -86,11 +93,15 @@ void Monkey::ClickMainButton() {
     TMainForm& form = *MainForm;
     // Exit is left out: it would end the session the monkey explores.
     std::vector<QToolButton*> buttons = {
-        form.NewModuleBtn,    form.NewModuleBtn,   form.NewModuleBtn,     form.OpenModuleBtn,
-        form.DeleteBtn,       form.UpBtn,          form.DownBtn,          form.NewProjectBtn,
-        form.OpenProjectBtn,  form.SaveProjectBtn, form.ProjectSaveAsBtn, form.PrintBtn,
-        form.ProjectBuildBtn, form.BuildBtn,       form.ExportBtn,        form.RunBtn,
-        form.TracerBtn,       form.LogBtn};
+        form.Modules().NewModuleBtn,     form.Modules().NewModuleBtn,
+        form.Modules().NewModuleBtn,     form.Modules().OpenModuleBtn,
+        form.Modules().DeleteBtn,        form.Modules().UpBtn,
+        form.Modules().DownBtn,          form.Project().NewProjectBtn,
+        form.Project().OpenProjectBtn,   form.Project().SaveProjectBtn,
+        form.Project().ProjectSaveAsBtn, form.Tools().PrintBtn,
+        form.Tools().ProjectBuildBtn,    form.Tools().BuildBtn,
+        form.Tools().ExportBtn,          form.Tools().RunBtn,
+        form.Tools().TracerBtn,          form.Tools().LogBtn};
     QToolButton* button = OneOf(random_, buttons);
     Say("click " + Name(button) + (Usable(button) ? "" : " (disabled)"));
     if (button->isVisible()) QTest::mouseClick(button, Qt::LeftButton);
@@ -118,7 +129,7 @@ void Monkey::PressShortcut() {
 }
 
 void Monkey::ClickEditorTool() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr) return ClickMainButton();
     std::vector<QToolButton*> tools = {
         editor->ArrowBtn,     editor->NewInportBtn, editor->NewOutportBtn,  editor->NewGPortBtn,
@@ -131,7 +142,7 @@ void Monkey::ClickEditorTool() {
 }
 
 void Monkey::ClickDiagram() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr || !editor->ModuleView->isVisible()) return SwitchMainPage();
     // Points near the grid, where elements are placed, within the part a window shows.
     const QPoint at(16 * Below(40) + Below(3) - 1, 16 * Below(28) + Below(3) - 1);
@@ -149,7 +160,7 @@ void Monkey::ClickDiagram() {
 }
 
 void Monkey::DragOnDiagram() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr || !editor->ModuleView->isVisible()) return SwitchMainPage();
     const QPoint from(16 * Below(40) + 1, 16 * Below(28) + 1);
     const QPoint to = from + QPoint(16 * Below(9) - 64, 16 * Below(9) - 64);
@@ -161,7 +172,7 @@ void Monkey::DragOnDiagram() {
 }
 
 void Monkey::KeyOnDiagram() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr || !editor->ModuleView->isVisible()) return PressShortcut();
     static const std::pair<const char*, Qt::Key> kKeys[] = {
         {"Escape", Qt::Key_Escape}, {"Delete", Qt::Key_Delete}, {"Return", Qt::Key_Return},
@@ -173,7 +184,7 @@ void Monkey::KeyOnDiagram() {
 }
 
 void Monkey::ClickTreeNode() {
-    QTreeWidget& tree = *MainForm->DesignTree;
+    QTreeWidget& tree = *MainForm->Tree().DesignTree;
     std::vector<QTreeWidgetItem*> items;
     for (QTreeWidgetItemIterator it(&tree); *it; ++it)
         if (!(*it)->isHidden()) items.push_back(*it);
@@ -189,7 +200,7 @@ void Monkey::ClickTreeNode() {
 }
 
 void Monkey::EditProperty() {
-    ValueListEditor& grid = *MainForm->PropertyList;
+    ValueListEditor& grid = *MainForm->Properties().PropertyList;
     if (grid.RowCount() == 0) return ClickTreeNode();
     const int row = Below(grid.RowCount());
     grid.scrollToItem(grid.item(row, 0));
@@ -213,10 +224,8 @@ void Monkey::EditProperty() {
     line->setFocus();
     if (Chance(80)) QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
     TypeText(line, QString::fromStdString(value));
-    // How the user leaves the cell. Return is left out until a refused value's box, closed with
-    // OK after Return, no longer crashes the window (a fix under way): the exploration would
-    // stop there every time.
-    const int leave = 5 + Below(5);
+    // How the user leaves the cell.
+    const int leave = Below(10);
     const char* how = leave < 5 ? "Return" : leave < 7 ? "Tab" : leave < 8 ? "Escape" : "a click";
     Note("type \"" + value + "\", then " + how);
     if (leave < 5) QTest::keyClick(line, Qt::Key_Return);
@@ -230,21 +239,22 @@ void Monkey::EditProperty() {
 }
 
 void Monkey::ClickEllipsis() {
-    auto* button = MainForm->PropertyList->findChild<QToolButton*>("EllipsisButton");
+    auto* button = MainForm->Properties().PropertyList->findChild<QToolButton*>("EllipsisButton");
     if (!Usable(button)) return EditProperty();
-    Say("click the ellipsis of row " + MainForm->PropertyList->Key(MainForm->PropertyList->Row()));
+    Say("click the ellipsis of row " +
+        MainForm->Properties().PropertyList->Key(MainForm->Properties().PropertyList->Row()));
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
 void Monkey::SwitchMainPage() {
-    QTabBar& bar = *MainForm->ModulePages->tabBar();
+    QTabBar& bar = *MainForm->Pages().ModulePages->tabBar();
     const int index = Below(bar.count());
     Say("click page tab " + bar.tabText(index).toStdString());
     QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(index).center());
 }
 
 void Monkey::SwitchEditorPage() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr) return SwitchMainPage();
     QTabBar& bar = *editor->ModulePages->tabBar();
     std::vector<int> shown;
@@ -257,7 +267,7 @@ void Monkey::SwitchEditorPage() {
 }
 
 void Monkey::ClickPalette() {
-    CategoryButtons& palette = *MainForm->CategoryButtons1;
+    CategoryButtons& palette = *MainForm->PalettePanel().CategoryButtons1;
     if (!palette.isVisible()) return ClickEditorTool();
     std::vector<QTreeWidgetItem*> items;
     for (QTreeWidgetItemIterator it(&palette); *it; ++it) items.push_back(*it);
@@ -271,7 +281,7 @@ void Monkey::ClickPalette() {
 }
 
 void Monkey::TypeCode() {
-    TModuleForm* editor = MainForm->ActiveModuleForm();
+    TModuleForm* editor = MainForm->Pages().ActiveModuleForm();
     if (editor == nullptr) return SwitchMainPage();
     QPlainTextEdit* edit = editor->HeaderEdit->isVisible()   ? editor->HeaderEdit
                            : editor->SourceEdit->isVisible() ? editor->SourceEdit

@@ -45,7 +45,9 @@ struct Run {
 };
 
 // Each row a run that once found a fault in the window; they must stay quiet.
-const std::vector<Run> kRegressions = {};
+const std::vector<Run> kRegressions = {
+    {1, 138, "a refused property value left with Return: the box's OK reached a deleted editor"},
+};
 
 struct Options {
     std::uint32_t firstSeed = 1;

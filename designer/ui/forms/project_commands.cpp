@@ -1,19 +1,26 @@
 // Project commands: new, open, save and save as.
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/project_commands.h"
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/seams/guarded.h"
-#include "designer/ui/seams/ui_services.h"
+#include "designer/ui/forms/command_widgets.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/main_frame.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
-#include "designer/ui/widgets/category_buttons.h"
+#include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "platform/exception.h"
 #include "util/paths.h"
 #include "util/registry.h"
 
-#include <QTimer>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using QN::Designer::GetProject;
@@ -25,10 +32,41 @@ const char* const kSaveQuestion = "Project file was modified. Do you want to sav
 
 }  // namespace
 
+ProjectCommands::ProjectCommands(QWidget& window, MainFrame& frame, DesignPages& pages,
+                                 ProjectTree& tree, Palette& palette, ModuleCommands& modules)
+    : frame_(frame), pages_(pages), tree_(tree), palette_(palette), modules_(modules) {
+    QStyle* style = window.style();
+    StartNewProject1 =
+        Command(&window, "StartNewProject1", "Start &New Project",
+                style->standardIcon(QStyle::SP_FileIcon), QKeySequence("Ctrl+N"), "new project");
+    OpenProject1 = Command(&window, "OpenProject1", "&Open Project",
+                           style->standardIcon(QStyle::SP_DialogOpenButton), QKeySequence("Ctrl+O"),
+                           "open project ...");
+    SaveProject1 = Command(&window, "SaveProject1", "&Save Project",
+                           style->standardIcon(QStyle::SP_DialogSaveButton), QKeySequence("Ctrl+S"),
+                           "save project");
+    SaveAs1 = Command(&window, "SaveAs1", "Save &As ...",
+                      style->standardIcon(QStyle::SP_DriveFDIcon), {}, "save as ...");
+    SaveAs1->setIconVisibleInMenu(false);
+    OnTriggered(StartNewProject1, [this] { NewProjectBtnClick(StartNewProject1); });
+    OnTriggered(OpenProject1, [this] { OpenProjectBtnClick(OpenProject1); });
+    OnTriggered(SaveProject1, [this] { SaveProjectBtnClick(SaveProject1); });
+    OnTriggered(SaveAs1, [this] { ProjectSaveAsBtnClick(SaveAs1); });
+}
+
+void ProjectCommands::AddButtons(QToolBar& bar) {
+    NewProjectBtn = CommandButton(&bar, "NewProjectBtn", StartNewProject1);
+    OpenProjectBtn = CommandButton(&bar, "OpenProjectBtn", OpenProject1);
+    SaveProjectBtn = CommandButton(&bar, "SaveProjectBtn", SaveProject1);
+    ProjectSaveAsBtn = CommandButton(&bar, "ProjectSaveAsBtn", SaveAs1);
+    for (QToolButton* b : {NewProjectBtn, OpenProjectBtn, SaveProjectBtn, ProjectSaveAsBtn})
+        bar.addWidget(b);
+}
+
 // A project never saved is still "project1" without a folder of its own: saving it in place
 // would write wherever the default folder points, over an earlier project1, so it goes through
 // Save As, and cancelling that stops whatever wanted the save.
-bool TMainForm::SaveBeforeReplacing() {
+bool ProjectCommands::SaveBeforeReplacing() {
     if (GetProject().name == "project1") return SaveAs();
     try {
         GetProject().Save();
@@ -39,8 +77,8 @@ bool TMainForm::SaveBeforeReplacing() {
     }
 }
 
-bool TMainForm::ConfirmReplace() {
-    if (!IsModified()) return true;
+bool ProjectCommands::ConfirmReplace() {
+    if (!frame_.IsModified()) return true;
     switch (QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel)) {
         case QN::ui::Answer::Cancel: return false;
         case QN::ui::Answer::Yes: return SaveBeforeReplacing();
@@ -48,23 +86,23 @@ bool TMainForm::ConfirmReplace() {
     }
 }
 
-void TMainForm::NewProjectBtnClick(QObject*) {
-    if (IsBusy()) return;
+void ProjectCommands::NewProjectBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
     if (!ConfirmReplace()) return;
-    MainTimer->stop();
+    frame_.PauseRefresh();
     std::vector<std::string> warnings;
     try {
-        FreeModulePages();
+        pages_.FreeModulePages();
         Project fresh;
         std::string folder = QN::ui::ReadSetting("DefaultDir").value_or("");
         if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
         fresh.directory = folder;
         GetProject() = fresh;
-        RebuildTree();
-        CategoryButtons1->clear();
-        AddPaletteCategory(QN::ui::kCurrentProjectCategory);
+        tree_.RebuildTree();
+        palette_.Clear();
+        palette_.AddPaletteCategory(QN::ui::kCurrentProjectCategory);
         ImportPackagesFromFolder(warnings);
-        SetModified(false);
+        frame_.SetModified(false);
     } catch (const QN::Exception& e) {
         QN::ui::Dialogs().ShowError("New Project - Failed: " + e.Message());
     } catch (const std::string& text) {
@@ -73,13 +111,13 @@ void TMainForm::NewProjectBtnClick(QObject*) {
         QN::ui::Dialogs().ShowError("New Project - Failed: [1560]");
     }
     ShowWarnings(warnings);
-    HidePalette();
-    MainTimer->start();
+    palette_.Hide();
+    frame_.ResumeRefresh();
 }
 
 // One package that cannot be loaded costs only its own modules: its failure becomes a warning
 // and the other packages are still imported.
-void TMainForm::ImportPackagesFromFolder(std::vector<std::string>& warnings) {
+void ProjectCommands::ImportPackagesFromFolder(std::vector<std::string>& warnings) {
     const std::string folder = QN::ui::ReadSetting("PackageDir").value_or("");
     if (folder.empty()) return;
     for (const std::string& path : QN::util::ListFiles(folder, "*.orn", true)) {
@@ -89,18 +127,14 @@ void TMainForm::ImportPackagesFromFolder(std::vector<std::string>& warnings) {
         } catch (const std::string& text) {
             warnings.push_back(text);
         }
-        CollapseCategory(AddPaletteCategory(QN::util::BaseName(path)));
+        palette_.CollapseCategory(palette_.AddPaletteCategory(QN::util::BaseName(path)));
     }
-    ClearEditorSelections();
-    for (const QN::Designer::Module& m : GetProject().GetModules()) {
-        if (m.test) continue;
-        if (const auto package = QN::ui::SplitPackageModule(m.name))
-            AddPaletteButton(package->first, package->second);
-    }
+    pages_.ClearEditorSelections();
+    palette_.AddPackageButtons();
 }
 
-void TMainForm::OpenProjectBtnClick(QObject*) {
-    if (IsBusy()) return;
+void ProjectCommands::OpenProjectBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
     if (!ConfirmReplace()) return;
     QN::ui::FileDialogOptions options;
     options.title = "Open project";
@@ -112,34 +146,34 @@ void TMainForm::OpenProjectBtnClick(QObject*) {
 
 // The store reads and checks the whole file before it replaces the open project, so a failed
 // open leaves project, pages, palette and tree as they were; only a successful one rebuilds them.
-void TMainForm::OpenProject(const std::string& file) {
-    if (IsBusy()) return;
-    MainTimer->stop();
+void ProjectCommands::OpenProject(const std::string& file) {
+    if (frame_.IsBusy()) return;
+    frame_.PauseRefresh();
     std::vector<std::string> warnings;
     bool opened = false;
     try {
-        ClearEditorSelections();
+        pages_.ClearEditorSelections();
         warnings = GetProject().Open(file);
         opened = true;
-        const ModulePageControl::Batch batch(*ModulePages);
-        FreeModulePages();
-        CategoryButtons1->clear();
+        const ModulePageControl::Batch batch(*pages_.ModulePages);
+        pages_.FreeModulePages();
+        palette_.Clear();
         std::vector<QN::Designer::Module>& modules = GetProject().GetModules();
-        for (std::size_t i = 0; i < modules.size(); ++i) OpenModulePage(&modules[i]);
-        SetModified(false);
+        for (std::size_t i = 0; i < modules.size(); ++i) modules_.OpenModulePage(&modules[i]);
+        frame_.SetModified(false);
     } catch (const QN::Exception& e) {
         QN::ui::Dialogs().ShowError("File Open - Failed: " + e.Message());
     } catch (...) {
         QN::ui::Dialogs().ShowError("File Open - Failed: 1430");
     }
-    if (opened) RebuildTree();
-    HidePalette();
-    MainTimer->start();
+    if (opened) tree_.RebuildTree();
+    palette_.Hide();
+    frame_.ResumeRefresh();
     ShowWarnings(warnings);
 }
 
-void TMainForm::SaveProjectBtnClick(QObject* Sender) {
-    if (!IsModified()) return;
+void ProjectCommands::SaveProjectBtnClick(QObject* Sender) {
+    if (!frame_.IsModified()) return;
     if (GetProject().name == "project1") {
         ProjectSaveAsBtnClick(Sender);
     } else {
@@ -147,9 +181,9 @@ void TMainForm::SaveProjectBtnClick(QObject* Sender) {
     }
 }
 
-void TMainForm::ProjectSaveAsBtnClick(QObject*) { SaveAs(); }
+void ProjectCommands::ProjectSaveAsBtnClick(QObject*) { SaveAs(); }
 
-bool TMainForm::SaveAs() {
+bool ProjectCommands::SaveAs() {
     QN::ui::FileDialogOptions options;
     options.filter = "ORN Designer File (*.orn)|*.orn|All Files (*)|*";
     options.defaultSuffix = "orn";
@@ -167,27 +201,26 @@ bool TMainForm::SaveAs() {
         // lets the window's timer draw the caption.
         project.name = oldName;
         project.directory = oldDirectory;
-        SetModified(true);
+        frame_.SetModified(true);
     }
     // The node shows the name the project now has, by the same rule that named it.
-    if (QTreeWidgetItem* node = ProjectNode())
-        node->setText(0, QString::fromStdString(project.name));
+    tree_.ShowProjectName();
     if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
-    DesignTreeChange(DesignTree, SelectedNode());
+    tree_.DesignTreeChange(tree_.DesignTree, tree_.SelectedNode());
     return failure.empty();
 }
 
-bool TMainForm::SaveProject() {
+bool ProjectCommands::SaveProject() {
     const std::string failure = TrySaveProject();
     if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
     return failure.empty();
 }
 
-std::string TMainForm::TrySaveProject() {
+std::string ProjectCommands::TrySaveProject() {
     try {
         GetProject().Save();
         QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
-        SetModified(false);
+        frame_.SetModified(false);
         return std::string();
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();

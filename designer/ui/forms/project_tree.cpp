@@ -1,21 +1,21 @@
-// The project tree: rebuild, folder refresh, lookups, the selection's page and the editor's
-// selection shown in the tree.
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/project_tree.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/property_panel.h"
 #include "designer/ui/logic/tree_nodes.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/designer_icons.h"
-#include "designer/ui/widgets/module_page_control.h"
-#include "designer/ui/widgets/tab_sheet.h"
 #include "designer/ui/widgets/title_bar.h"
-#include "designer/ui/widgets/value_list_editor.h"
 
 #include <QSignalBlocker>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 using QN::Designer::GetProject;
 using QN::Designer::Module;
+using QN::ui::Guarded;
 namespace Image = QN::ui::NodeImage;
 
 namespace {
@@ -34,29 +34,91 @@ void AddNodes(QTreeWidgetItem* folder, const std::vector<QN::ui::TreeNode>& node
 QTreeWidgetItem* ChildByText(const QTreeWidgetItem* parent, const std::string& text) {
     if (!parent) return nullptr;
     for (int i = 0; i < parent->childCount(); ++i) {
-        if (TMainForm::NodeText(parent->child(i)) == text) return parent->child(i);
+        if (ProjectTree::NodeText(parent->child(i)) == text) return parent->child(i);
     }
     return nullptr;
 }
 
 }  // namespace
 
-int TMainForm::NodeImageIndex(const QTreeWidgetItem* node) {
+ProjectTree::ProjectTree(QWidget* parent, DesignPages& pages) : pages_(pages) {
+    Manager = new QWidget(parent);
+    Manager->setMinimumHeight(150);
+    auto* managerLayout = new QVBoxLayout(Manager);
+    managerLayout->setContentsMargins(0, 0, 0, 0);
+    managerLayout->setSpacing(0);
+    Panel7 = new TitleBar("Project Manager", Manager);
+    Panel7->setObjectName("Panel7");
+    managerLayout->addWidget(Panel7);
+    DesignTree = new QTreeWidget(Manager);
+    DesignTree->setObjectName("DesignTree");
+    DesignTree->setHeaderHidden(true);
+    DesignTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DesignTree->setIconSize(QSize(16, 16));
+    DesignTree->setMouseTracking(true);
+    DesignTree->setContextMenuPolicy(Qt::CustomContextMenu);
+    managerLayout->addWidget(DesignTree);
+
+    QObject::connect(DesignTree, &QTreeWidget::currentItemChanged, DesignTree,
+                     Guarded([this](QTreeWidgetItem* node, QTreeWidgetItem*) {
+                         DesignTreeChange(DesignTree, node);
+                     }));
+    auto folderPicture = Guarded([this](QTreeWidgetItem* node) {
+        DesignTreeGetImageIndex(DesignTree, node);
+        DesignTreeGetSelectedIndex(DesignTree, node);
+    });
+    QObject::connect(DesignTree, &QTreeWidget::itemExpanded, DesignTree, folderPicture);
+    QObject::connect(DesignTree, &QTreeWidget::itemCollapsed, DesignTree, folderPicture);
+    // A right click selects the node under the mouse, as the tree of the class library does.
+    QObject::connect(DesignTree, &QTreeWidget::customContextMenuRequested, DesignTree,
+                     Guarded([this](const QPoint& at) {
+                         if (QTreeWidgetItem* node = DesignTree->itemAt(at)) SelectNode(node);
+                     }));
+}
+
+void ProjectTree::ShowProjectName() {
+    if (QTreeWidgetItem* node = ProjectNode())
+        node->setText(0, QString::fromStdString(GetProject().name));
+}
+
+void ProjectTree::DeleteNode(QTreeWidgetItem* node, QTreeWidgetItem* select) {
+    {
+        const QSignalBlocker blocker(DesignTree);
+        delete node;
+        DesignTree->setCurrentItem(nullptr);
+    }
+    SelectNode(select);
+}
+
+void ProjectTree::MoveNode(QTreeWidgetItem* node, int direction) {
+    QTreeWidgetItem* parent = node->parent();
+    const int i = parent->indexOfChild(node);
+    const QSignalBlocker blocker(DesignTree);
+    DesignTree->setUpdatesEnabled(false);
+    const bool expanded = node->isExpanded();
+    parent->takeChild(i);
+    parent->insertChild(i + direction, node);
+    node->setExpanded(expanded);
+    DesignTree->setCurrentItem(node);
+    DesignTree->setUpdatesEnabled(true);
+}
+
+int ProjectTree::NodeImageIndex(const QTreeWidgetItem* node) {
     return node ? node->data(0, Qt::UserRole).toInt() : -1;
 }
 
-std::string TMainForm::NodeText(const QTreeWidgetItem* node) {
+std::string ProjectTree::NodeText(const QTreeWidgetItem* node) {
     return node ? node->text(0).toStdString() : std::string();
 }
 
-QTreeWidgetItem* TMainForm::ProjectNode() const {
+QTreeWidgetItem* ProjectTree::ProjectNode() const {
     QTreeWidgetItem* root = DesignTree->topLevelItem(0);
     return root && root->childCount() > 0 ? root->child(0) : nullptr;
 }
 
-QTreeWidgetItem* TMainForm::SelectedNode() const { return DesignTree->currentItem(); }
+QTreeWidgetItem* ProjectTree::SelectedNode() const { return DesignTree->currentItem(); }
 
-void TMainForm::SelectNode(QTreeWidgetItem* node) {
+void ProjectTree::SelectNode(QTreeWidgetItem* node) {
     if (!node) return;
     if (DesignTree->currentItem() == node) {
         DesignTreeChange(DesignTree, node);
@@ -65,7 +127,7 @@ void TMainForm::SelectNode(QTreeWidgetItem* node) {
     DesignTree->setCurrentItem(node);
 }
 
-void TMainForm::AddTreeModuleNode(const Module& module, bool withFolders) {
+void ProjectTree::AddModuleNode(const Module& module, bool withFolders) {
     QTreeWidgetItem* project = ProjectNode();
     if (!project) return;
     const std::vector<QN::ui::TreeNode> nodes = QN::ui::ModuleNodes(module);
@@ -84,7 +146,7 @@ void TMainForm::AddTreeModuleNode(const Module& module, bool withFolders) {
     SelectNode(moduleNode);
 }
 
-void TMainForm::RebuildTree() {
+void ProjectTree::RebuildTree() {
     {
         const QSignalBlocker blocker(DesignTree);
         DesignTree->setUpdatesEnabled(false);
@@ -117,7 +179,7 @@ void TMainForm::RebuildTree() {
 // A folder that becomes empty keeps its node; one added here goes after the module's others.
 // The node selected inside the folder stays selected by its position when it still exists,
 // else the folder is.
-void TMainForm::RefreshFolder(const std::string& folder) {
+void ProjectTree::RefreshFolder(const std::string& folder) {
     QTreeWidgetItem* moduleNode = ActiveModuleNode();
     if (!moduleNode) return;
     QTreeWidgetItem* folderNode = ChildByText(moduleNode, folder);
@@ -145,62 +207,60 @@ void TMainForm::RefreshFolder(const std::string& folder) {
 }
 
 // None on the Home page, even when a module is named "Home".
-QTreeWidgetItem* TMainForm::ActiveModuleNode() const {
-    const int index = ModulePages->currentIndex();
-    if (index <= 0) return nullptr;
-    return ChildByText(ProjectNode(), ModulePages->Page(index)->Caption);
+QTreeWidgetItem* ProjectTree::ActiveModuleNode() const {
+    const std::string name = pages_.ActiveModuleName();
+    return name.empty() ? nullptr : ChildByText(ProjectNode(), name);
 }
 
-QTreeWidgetItem* TMainForm::FindFolderNode(const std::string& folder) const {
+QTreeWidgetItem* ProjectTree::FindFolderNode(const std::string& folder) const {
     return ChildByText(ActiveModuleNode(), folder);
 }
 
-QTreeWidgetItem* TMainForm::FindElementNode(const std::string& name,
-                                            const std::string& folder) const {
+QTreeWidgetItem* ProjectTree::FindElementNode(const std::string& name,
+                                              const std::string& folder) const {
     return ChildByText(FindFolderNode(folder), name);
 }
 
-void TMainForm::DesignTreeChange(QObject*, QTreeWidgetItem*) {
-    Panel9->SetCaption("Properties");
-    PropertyList->ClearRows();
+void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
+    properties_->Clear();
     QTreeWidgetItem* node = SelectedNode();
     if (!node) return;
     const int image = NodeImageIndex(node);
     const std::string text = NodeText(node);
     if (QN::ui::IsModuleImage(image)) {
-        ShowModuleProperties(text);
-        ActivateModulePage(text);
+        properties_->ShowModuleProperties(text);
+        pages_.ActivateModulePage(text);
     } else if (image == Image::Root) {
-        ShowDesignerProperties();
-        ModulePages->ActivatePage(0);
+        properties_->ShowDesignerProperties();
+        pages_.ActivatePage(0);
     } else if (image == Image::Project) {
-        ShowProjectProperties();
-        ModulePages->ActivatePage(0);
+        properties_->ShowProjectProperties();
+        pages_.ActivatePage(0);
     } else if (QN::ui::IsElementImage(image)) {
         const QTreeWidgetItem* moduleNode = node->parent() ? node->parent()->parent() : nullptr;
         if (!moduleNode) return;
-        ActivateModulePage(NodeText(moduleNode));
+        pages_.ActivateModulePage(NodeText(moduleNode));
         Module* m = GetProject().FindModule(NodeText(moduleNode));
         if (!m) return;
         const std::size_t position = static_cast<std::size_t>(node->parent()->indexOfChild(node));
         switch (image) {
             case Image::InPort:
             case Image::OutPort:
-            case Image::GPort: ShowPortProperties(m->GetPort(text)); break;
-            case Image::Wire: ShowWireProperties(&m->wires.at(position)); break;
-            case Image::Handler: ShowHandlerProperties(m->FindHandler(text)); break;
+            case Image::GPort: properties_->ShowPortProperties(m->GetPort(text)); break;
+            case Image::Wire: properties_->ShowWireProperties(&m->wires.at(position)); break;
+            case Image::Handler: properties_->ShowHandlerProperties(m->FindHandler(text)); break;
             case Image::Fiber:
-            case Image::Thread: ShowFunctionProperties(m->FindFunction(text)); break;
-            case Image::Text: ShowTextProperties(&m->texts.at(position)); break;
-            case Image::Instance: ShowInstanceProperties(m->FindInstance(text)); break;
+            case Image::Thread: properties_->ShowFunctionProperties(m->FindFunction(text)); break;
+            case Image::Text: properties_->ShowTextProperties(&m->texts.at(position)); break;
+            case Image::Instance: properties_->ShowInstanceProperties(m->FindInstance(text)); break;
             default: break;
         }
     } else if (QN::ui::IsFolderImage(image)) {
-        if (node->parent()) ActivateModulePage(NodeText(node->parent()));
+        if (node->parent()) pages_.ActivateModulePage(NodeText(node->parent()));
     }
 }
 
-void TMainForm::DesignTreeGetImageIndex(QObject*, QTreeWidgetItem* Node) {
+void ProjectTree::DesignTreeGetImageIndex(QObject*, QTreeWidgetItem* Node) {
     if (!Node || !QN::ui::IsFolderImage(NodeImageIndex(Node))) return;
     const int image = Node->isExpanded() ? Image::FolderOpen : Image::FolderClosed;
     Node->setData(0, Qt::UserRole, image);
@@ -208,16 +268,16 @@ void TMainForm::DesignTreeGetImageIndex(QObject*, QTreeWidgetItem* Node) {
 }
 
 // The selected picture is always the picture itself.
-void TMainForm::DesignTreeGetSelectedIndex(QObject* Sender, QTreeWidgetItem* Node) {
+void ProjectTree::DesignTreeGetSelectedIndex(QObject* Sender, QTreeWidgetItem* Node) {
     DesignTreeGetImageIndex(Sender, Node);
 }
 
-void TMainForm::ShowSelection() {
-    TModuleForm* editor = ActiveModuleForm();
+void ProjectTree::ShowSelection() {
+    TModuleForm* editor = pages_.ActiveModuleForm();
     if (!editor || editor->Selection.empty()) return;
     QN::Designer::Shape* shape = editor->Selection.front();
     auto showNamed = [this](const char* title, const std::string& name, const char* folder) {
-        if (Panel9->Caption() == title && PropertyList->Values("Name") == name) return;
+        if (properties_->Shows(title, name)) return;
         if (QTreeWidgetItem* node = FindElementNode(name, folder)) SelectNode(node);
     };
     auto showPlaced = [this](const char* folder, auto matches) {
@@ -230,7 +290,7 @@ void TMainForm::ShowSelection() {
             }
         }
     };
-    Module* m = CurrentModule();
+    Module* m = pages_.CurrentModule();
     if (auto* port = dynamic_cast<QN::Designer::PortBase*>(shape)) {
         showNamed("Port Properties", port->name, "Ports");
     } else if (auto* handler = dynamic_cast<QN::Designer::EHandler*>(shape)) {

@@ -1,47 +1,40 @@
-// Outside tools, build, test run, package export, printing, packages and the About box: the
-// commands that hand work to other programs or to the output dialog.
-#include "designer/ui/forms/main_form.h"
+// Outside tools, build, test run, package export and printing: the commands that hand work to
+// other programs or to the output dialog.
+#include "designer/ui/forms/outside_tools.h"
 
+#include "designer/build/build_commands.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/seams/guarded.h"
-#include "designer/ui/seams/ui_services.h"
-#include "designer/ui/forms/about.h"
+#include "designer/ui/forms/command_widgets.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/memo_form.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/module_printing.h"
-#include "designer/ui/forms/packages.h"
 #include "designer/ui/forms/print_dialog.h"
-#include "designer/build/build_commands.h"
+#include "designer/ui/forms/project_commands.h"
 #include "designer/ui/logic/build_run.h"
 #include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/logic/export_package.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/show_log_file.h"
 #include "designer/ui/logic/test_run.h"
-#include "designer/ui/widgets/category_buttons.h"
-#include "designer/ui/widgets/module_page_control.h"
-#include "designer/ui/widgets/title_bar.h"
-#include "designer/ui/widgets/value_list_editor.h"
+#include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/designer_icons.h"
 #include "platform/ui_hooks.h"
 #include "util/identity.h"
 #include "util/paths.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 
 #include <unistd.h>
-
-#include <algorithm>
 
 using QN::Designer::GetProject;
 
 namespace {
-
-constexpr int kProductPicture = 201;
 
 std::string PackageDirSetting() { return QN::ui::ReadSetting("PackageDir").value_or(""); }
 
@@ -67,13 +60,52 @@ bool Started() { return QN::ui::Dialogs().ExecModal(*MemoForm) == QDialog::Accep
 
 }  // namespace
 
-void TMainForm::PrintBtnClick(QObject*) {
-    PrintForm->SetModuleGroupIndex(ActiveModuleForm() ? 0 : 1);
+OutsideTools::OutsideTools(QWidget& window, MainFrame& frame, DesignPages& pages,
+                           ProjectCommands& projectCommands)
+    : frame_(frame), pages_(pages), projectCommands_(projectCommands) {
+    Print1 = Command(&window, "Print1", "&Print", ToolIcon(ToolImage::Print),
+                     QKeySequence("Ctrl+P"), "print ...");
+    OpenInIDE1 = Command(&window, "OpenInIDE1", "Open in IDE", ToolIcon(ToolImage::Ide), {},
+                         "open project in IDE");
+    BuildProject1 = Command(&window, "BuildProject1", "Build Project", ToolIcon(ToolImage::Build),
+                            {}, "build all");
+    ExportPackage1 = Command(&window, "ExportPackage1", "Export Package",
+                             ToolIcon(ToolImage::Export), {}, "export package");
+    RunTestModules1 = Command(&window, "RunTestModules1", "Run Test Modules",
+                              ToolIcon(ToolImage::Run), QKeySequence("F9"), "run tests");
+    StartTracer1 = Command(&window, "StartTracer1", "Start &Tracer", ToolIcon(ToolImage::Tracer),
+                           QKeySequence("Ctrl+T"), "open Tracer");
+    ShowLogFile1 = Command(&window, "ShowLogFile1", "Show &Log File", {}, QKeySequence("Ctrl+L"),
+                           "show log file");
+    OnTriggered(Print1, [this] { PrintBtnClick(Print1); });
+    OnTriggered(OpenInIDE1, [this] { ProjectOpenIDEClick(OpenInIDE1); });
+    OnTriggered(BuildProject1, [this] { BuildBtnClick(BuildProject1); });
+    OnTriggered(ExportPackage1, [this] { ExportBtnClick(ExportPackage1); });
+    OnTriggered(RunTestModules1, [this] { RunBtnClick(RunTestModules1); });
+    OnTriggered(StartTracer1, [this] { TracerBtnClick(StartTracer1); });
+    OnTriggered(ShowLogFile1, [this] { LogBtnClick(ShowLogFile1); });
+}
+
+void OutsideTools::AddButtons(QToolBar& bar) {
+    PrintBtn = CommandButton(&bar, "PrintBtn", Print1);
+    ProjectBuildBtn = CommandButton(&bar, "ProjectBuildBtn", OpenInIDE1);
+    BuildBtn = CommandButton(&bar, "BuildBtn", BuildProject1);
+    ExportBtn = CommandButton(&bar, "ExportBtn", ExportPackage1);
+    RunBtn = CommandButton(&bar, "RunBtn", RunTestModules1);
+    TracerBtn = CommandButton(&bar, "TracerBtn", StartTracer1);
+    LogBtn = CommandButton(&bar, "LogBtn", ShowLogFile1, "Log");
+    for (QToolButton* b : {PrintBtn, ProjectBuildBtn, BuildBtn, ExportBtn}) bar.addWidget(b);
+    bar.addSeparator();
+    for (QToolButton* b : {RunBtn, TracerBtn, LogBtn}) bar.addWidget(b);
+}
+
+void OutsideTools::PrintBtnClick(QObject*) {
+    PrintForm->SetModuleGroupIndex(pages_.ActiveModuleForm() ? 0 : 1);
     if (QN::ui::Dialogs().ExecModal(*PrintForm) != QDialog::Accepted) return;
     std::vector<TModuleForm*> forms;
     if (PrintForm->ModuleGroupIndex() == 1) {
-        forms = ModuleForms();
-    } else if (TModuleForm* active = ActiveModuleForm()) {
+        forms = pages_.ModuleForms();
+    } else if (TModuleForm* active = pages_.ActiveModuleForm()) {
         forms.push_back(active);
     } else {
         QN::ui::Dialogs().ShowMessage("", "No Modules selected for printing");
@@ -91,18 +123,18 @@ void TMainForm::PrintBtnClick(QObject*) {
         const std::string name = module->name;
         if (diagram)
             QN::ui::PrintDiagram(*session, *module,
-                                 [this](const std::string& text) { SetPanelText(4, text); });
+                                 [this](const std::string& text) { frame_.SetPanelText(4, text); });
         if (header) QN::ui::PrintCodeText(*session, form->HeaderText(), name + ".h");
         if (source) QN::ui::PrintCodeText(*session, form->SourceText(), name + ".cpp");
     }
 }
 
-void TMainForm::ProjectOpenIDEClick(QObject*) {
-    SetModified(true);
-    SaveProjectBtnClick(nullptr);
+void OutsideTools::ProjectOpenIDEClick(QObject*) {
+    frame_.SetModified(true);
+    projectCommands_.SaveProjectBtnClick(nullptr);
     // A save that failed or was cancelled leaves the mark: the IDE would open stale files, or
     // files written into no folder at all.
-    if (IsModified()) return;
+    if (frame_.IsModified()) return;
     auto& project = GetProject();
     project.WriteDllMacro();
     const int kind = QN::Designer::GetCompilerKind();
@@ -117,12 +149,13 @@ void TMainForm::ProjectOpenIDEClick(QObject*) {
         QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(file));
 }
 
-void TMainForm::BuildBtnClick(QObject*) {
-    if (IsBusy()) return;
-    BusyScope busy(*this);
-    SetModified(true);
-    SaveProjectBtnClick(nullptr);
-    if (IsModified()) return;  // nothing saved: building would build stale or misplaced files
+void OutsideTools::BuildBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
+    BusyScope busy(frame_);
+    frame_.SetModified(true);
+    projectCommands_.SaveProjectBtnClick(nullptr);
+    if (frame_.IsModified())
+        return;  // nothing saved: building would build stale or misplaced files
     auto& project = GetProject();
     project.WriteDllMacro();
     project.WriteIdeFiles(QN::Designer::GetCompilerKind());
@@ -148,9 +181,9 @@ void TMainForm::BuildBtnClick(QObject*) {
     work.Finish();
 }
 
-void TMainForm::ExportBtnClick(QObject*) {
-    if (IsBusy()) return;
-    BusyScope busy(*this);
+void OutsideTools::ExportBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
+    BusyScope busy(frame_);
     MemoForm->BeginCommand("Click Start to start export. Click Cancel to cancel operation.",
                            "Package Export");
     MemoForm->SetupExport();
@@ -167,9 +200,9 @@ void TMainForm::ExportBtnClick(QObject*) {
     work.Finish();
 }
 
-void TMainForm::RunBtnClick(QObject*) {
-    if (IsBusy()) return;
-    BusyScope busy(*this);
+void OutsideTools::RunBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
+    BusyScope busy(frame_);
     MemoForm->BeginCommand("Click Start to run checked targets. Click Cancel to cancel operation.",
                            "Run Test Modules");
     MemoForm->SetupRun();
@@ -197,7 +230,7 @@ void TMainForm::RunBtnClick(QObject*) {
     work.Finish();
 }
 
-void TMainForm::TracerBtnClick(QObject*) {
+void OutsideTools::TracerBtnClick(QObject*) {
     const std::string tracer = QN::util::ExeDirectory(true) + "tracer";
     if (access(tracer.c_str(), X_OK) != 0) {
         TracerBtn->setEnabled(false);
@@ -205,86 +238,16 @@ void TMainForm::TracerBtnClick(QObject*) {
         return;
     }
     std::vector<std::string> arguments;
-    const QN::Designer::Module* module = CurrentModule();
+    const QN::Designer::Module* module = pages_.CurrentModule();
     if (module && !module->traceFile.empty())
         arguments.push_back(QN::util::CombinePath(module->traceFile, GetProject().directory));
     QN::ui::Shell().StartProgram(tracer, arguments, "");
 }
 
-void TMainForm::LogBtnClick(QObject*) {
+void OutsideTools::LogBtnClick(QObject*) {
     const QN::ui::ShowLogFileStep step =
-        QN::ui::ShowLogFileFor(CurrentModule(), GetProject().directory);
+        QN::ui::ShowLogFileFor(pages_.CurrentModule(), GetProject().directory);
     if (!step.message.empty()) QN::ui::Dialogs().ShowMessage("", step.message);
     if (!step.openPath.empty() && !QN::ui::Shell().OpenDocument(step.openPath))
         QN::ui::Dialogs().ShowMessage("", QN::ui::NoProgramToOpen(step.openPath));
 }
-
-void TMainForm::Packages1Click(QObject*) {
-    auto& project = GetProject();
-    PackageForm->SetBaseDir(PackageDirSetting());
-    PackageForm->SetEntries({project.packages.begin(), project.packages.end()});
-    if (QN::ui::Dialogs().ExecModal(*PackageForm) != QDialog::Accepted) return;
-    const std::vector<std::string> entries = PackageForm->Entries();
-
-    // Kept until the new set stands, so that a package failing part-way costs nothing.
-    const std::set<std::string> oldPackages = project.packages;
-    std::vector<QN::Designer::Module> oldModules;
-    for (const auto& module : project.modules)
-        if (QN::Designer::IsPackageModule(module.name)) oldModules.push_back(module);
-
-    auto rebuildPalette = [this](const std::vector<std::string>& packages) {
-        for (int i = CategoryButtons1->topLevelItemCount() - 1; i >= 0; --i) {
-            if (CategoryButtons1->topLevelItem(i)->text(0).toStdString() != "Current Project")
-                delete CategoryButtons1->takeTopLevelItem(i);
-        }
-        std::string summary;
-        for (const auto& package : packages) {
-            const std::string base = QN::util::BaseName(package);
-            if (!FindPaletteCategory(base)) CollapseCategory(AddPaletteCategory(base));
-            summary += (summary.empty() ? "" : ", ") + base;
-            for (const auto& module : GetProject().modules) {
-                if (!module.test && module.name.rfind(base + "::", 0) == 0)
-                    AddPaletteButton(base, module.name.substr(base.size() + 2));
-            }
-        }
-        return summary;
-    };
-
-    ClearEditorSelections();
-    project.RemovePackageModules();
-    std::vector<std::string> warnings;
-    std::vector<std::string> imported;
-    std::string failed;
-    try {
-        for (const auto& entry : entries) {
-            if (project.packages.count(entry)) continue;
-            failed = entry;
-            project.AddPackage(entry, &warnings);
-            imported.push_back(entry);
-        }
-    } catch (...) {
-        const std::string reason = QN::ui::ExceptionText(std::current_exception());
-        project.RemovePackageModules();
-        for (auto& module : oldModules) project.modules.push_back(std::move(module));
-        project.packages = oldPackages;
-        rebuildPalette({oldPackages.begin(), oldPackages.end()});
-        QN::ui::Dialogs().ShowError("Cannot import the package " + failed + ":\n" + reason +
-                                    "\n\nThe packages imported before are kept.");
-        return;
-    }
-    const std::string summary = rebuildPalette(imported);
-    ShowWarnings(warnings);
-    if (Panel9->Caption() == "Project Properties")
-        PropertyList->SetValues("Imported Packages", summary);
-    SetModified(true);
-}
-
-void TMainForm::Help2Click(QObject*) { ModulePages->ActivatePage(0); }
-
-void TMainForm::About1Click(QObject*) {
-    TAboutDialog box(nullptr, QApplication::applicationFilePath().toStdString(),
-                     QN::Designer::GetProductName(), kProductPicture, false);
-    QN::ui::Dialogs().ExecModal(box);
-}
-
-void TMainForm::Exit1Click(QObject*) { close(); }

@@ -1,0 +1,291 @@
+// Module commands of the project manager: new, open, delete, move up and down, and packages.
+#include "designer/ui/forms/module_commands.h"
+
+#include "designer/model/orn_designer_common.h"
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/command_widgets.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/main_frame.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/packages.h"
+#include "designer/ui/forms/palette.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/forms/property_panel.h"
+#include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/settings.h"
+#include "designer/ui/logic/tree_delete.h"
+#include "designer/ui/logic/tree_nodes.h"
+#include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/designer_icons.h"
+#include "designer/ui/widgets/title_bar.h"
+#include "util/paths.h"
+
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QWidget>
+
+#include <filesystem>
+#include <set>
+#include <type_traits>
+
+using QN::Designer::GetProject;
+using QN::Designer::Module;
+
+// Editors keep plain pointers into the modules' element lists; a module that copied its lists
+// when the project's vector grew would leave them dangling without notice.
+static_assert(std::is_nothrow_move_constructible_v<Module>);
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    const fs::path pa = a.empty() ? fs::path(".") : fs::path(a);
+    const fs::path pb = b.empty() ? fs::path(".") : fs::path(b);
+    return fs::equivalent(pa, pb, ec) && !ec;
+}
+
+// Copies a module's generated file beside the project, never over an existing file. Nothing is
+// copied when the module file already lies in the project's folder.
+bool CopyBeside(const std::string& from, const std::string& projectDir,
+                std::vector<std::string>& copied) {
+    if (SameFolder(fs::path(from).parent_path().string(), projectDir)) return true;
+    const std::string to = projectDir + FileName(from);
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
+    copied.push_back(to);
+    // The copy keeps the file's time, as the system's copy does: the module file records that
+    // time, and a copy stamped now would look like an edit made outside the designer.
+    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
+    return !ec;
+}
+
+}  // namespace
+
+ModuleCommands::ModuleCommands(QWidget& window, MainFrame& frame, DesignPages& pages,
+                               ProjectTree& tree, Palette& palette, PropertyPanel& properties)
+    : frame_(frame), pages_(pages), tree_(tree), palette_(palette), properties_(properties) {
+    QStyle* style = window.style();
+    AddNewModule1 = Command(&window, "AddNewModule1", "Add New Module",
+                            ToolIcon(ToolImage::NewModule), {}, "new module");
+    OpenModule1 = Command(&window, "OpenModule1", "Open Module", {}, {}, "open module");
+    Packages1 = Command(&window, "Packages1", "Manage Packages");
+    DeleteCommand = Command(&window, "DeleteCommand", "Delete", {}, {}, "delete");
+    UpCommand = Command(&window, "UpCommand", "Move Up", style->standardIcon(QStyle::SP_ArrowUp),
+                        {}, "move up");
+    DownCommand = Command(&window, "DownCommand", "Move Down",
+                          style->standardIcon(QStyle::SP_ArrowDown), {}, "move down");
+    TitleBar* bar = tree.Panel7;
+    NewModuleBtn = CommandButton(bar, "NewModuleBtn", AddNewModule1, "New");
+    OpenModuleBtn = CommandButton(bar, "OpenModuleBtn", OpenModule1, "Open");
+    DeleteBtn = CommandButton(bar, "DeleteBtn", DeleteCommand, "Delete");
+    UpBtn = CommandButton(bar, "UpBtn", UpCommand);
+    DownBtn = CommandButton(bar, "DownBtn", DownCommand);
+    for (QToolButton* b : {NewModuleBtn, OpenModuleBtn, DeleteBtn, UpBtn, DownBtn})
+        bar->AddWidget(b);
+
+    OnTriggered(AddNewModule1, [this] { NewModuleBtnClick(AddNewModule1); });
+    OnTriggered(OpenModule1, [this] { OpenModuleBtnClick(OpenModule1); });
+    OnTriggered(Packages1, [this] { Packages1Click(Packages1); });
+    OnTriggered(DeleteCommand, [this] { DeleteBtnClick(DeleteCommand); });
+    OnTriggered(UpCommand, [this] { UpBtnClick(UpCommand); });
+    OnTriggered(DownCommand, [this] { DownBtnClick(DownCommand); });
+}
+
+void ModuleCommands::ShowTreeButtons(bool deleteVisible, bool moveVisible) {
+    DeleteBtn->setVisible(deleteVisible);
+    UpBtn->setVisible(moveVisible);
+    DownBtn->setVisible(moveVisible);
+}
+
+void ModuleCommands::ResetActiveEditor() {
+    if (TModuleForm* editor = pages_.ActiveModuleForm()) {
+        editor->SelectArrowTool();
+        editor->ClearSelection();
+    }
+}
+
+void ModuleCommands::AddModulePage(const std::string& moduleName) {
+    GetProject().AddModule(moduleName);
+    // Appending may have moved every module.
+    pages_.ClearEditorSelections();
+    pages_.ActivatePage(pages_.AddModuleSheet(moduleName));
+    if (const Module* module = GetProject().FindModule(moduleName))
+        tree_.AddModuleNode(*module, false);
+    palette_.AddPaletteButton(QN::ui::kCurrentProjectCategory, moduleName);
+    frame_.SetModified(true);
+}
+
+void ModuleCommands::OpenModulePage(Module* module) {
+    if (!module) return;
+    const auto package = QN::ui::SplitPackageModule(module->name);
+    if (!package) {
+        const bool test = module->test;
+        const std::string name = module->name;
+        pages_.AddModuleSheet(name);
+        if (!test) palette_.AddPaletteButton(QN::ui::kCurrentProjectCategory, name);
+        return;
+    }
+    if (!module->test) {
+        palette_.AddPaletteButton(package->first, package->second);
+        palette_.CollapseCategory(palette_.FindPaletteCategory(package->first));
+    }
+}
+
+void ModuleCommands::NewModuleBtnClick(QObject*) {
+    ResetActiveEditor();
+    const std::string dir = GetProject().directory;
+    const std::string name = QN::ui::NextModuleName([&dir](const std::string& candidate) {
+        std::error_code ec;
+        return GetProject().FindModule(candidate) != nullptr ||
+               fs::exists(dir + candidate + ".h", ec) || fs::exists(dir + candidate + ".cpp", ec);
+    });
+    AddModulePage(name);
+}
+
+// The module is loaded first and its files copied after, so that a module the project already
+// holds copies nothing, and a copy that fails takes the loaded module out again.
+void ModuleCommands::OpenModuleBtnClick(QObject*) {
+    ResetActiveEditor();
+    QN::ui::FileDialogOptions options;
+    options.title = "Open modules";
+    options.filter = "Module Files (*.ornmod)|*.ornmod|All Files (*)|*";
+    options.multiple = true;
+    const std::vector<std::string> files = QN::ui::Dialogs().OpenFiles(options);
+    for (const std::string& file : files) {
+        const std::string dir = GetProject().directory;
+        std::vector<std::string> warnings;
+        pages_.ClearEditorSelections();
+        Module* loaded = GetProject().LoadModule(file, &warnings);
+        if (!loaded) {
+            QN::ui::Dialogs().ShowError("Failed to open: " + file);
+            ShowWarnings(warnings);
+            continue;
+        }
+        const std::string name = loaded->name;
+        std::vector<std::string> copied;
+        std::string failed;
+        for (const char* extension : {"h", "cpp"}) {
+            const std::string source = QN::util::ChangeExtension(file, extension);
+            if (!CopyBeside(source, dir, copied)) {
+                failed = FileName(source);
+                break;
+            }
+        }
+        if (!failed.empty()) {
+            for (const std::string& copy : copied) {
+                std::error_code ec;
+                fs::remove(copy, ec);
+            }
+            GetProject().RemoveModule(name);
+            QN::ui::Dialogs().ShowError("Failed to copy: " + failed);
+            continue;
+        }
+        // Its user code is in the header and source beside the project; the next save writes
+        // them from the module, so the module must hold it now.
+        if (Module* module = GetProject().FindModule(name)) module->TakeUserCode(dir, warnings);
+        ShowWarnings(warnings);
+        if (Module* module = GetProject().FindModule(name)) tree_.AddModuleNode(*module, true);
+        OpenModulePage(GetProject().FindModule(name));
+        pages_.ActivateLastPage();
+        frame_.SetModified(true);
+    }
+}
+
+void ModuleCommands::DeleteBtnClick(QObject*) {
+    QTreeWidgetItem* node = tree_.SelectedNode();
+    if (!node || frame_.IsBusy()) return;
+    const int image = ProjectTree::NodeImageIndex(node);
+    if (!QN::ui::IsDeletableImage(image)) return;
+    const std::string text = ProjectTree::NodeText(node);
+    const QN::ui::Answer answer =
+        QN::ui::Dialogs().Ask("Do you want to delete " + text + "?", QN::ui::Buttons::YesNo);
+    if (answer == QN::ui::Answer::Yes) {
+        QN::ui::TreeNodeToDelete target{image, text, ProjectTree::NodeText(node->parent()),
+                                        std::nullopt, 0};
+        if (QTreeWidgetItem* parent = node->parent()) {
+            target.position = parent->indexOfChild(node);
+            if (parent->parent()) target.grandparentText = ProjectTree::NodeText(parent->parent());
+        }
+        pages_.ClearEditorSelections();
+        const QN::ui::TreeDeletion deleted = QN::ui::DeleteTreeNode(GetProject(), target);
+        QTreeWidgetItem* select = node->parent();
+        if (deleted == QN::ui::TreeDeletion::Module) {
+            // The module the question named: the selected node's, whichever page is in front.
+            pages_.FreeModulePage(text);
+            palette_.DeletePaletteButton(QN::ui::kCurrentProjectCategory, text);
+            select = tree_.ProjectNode();
+        }
+        if (deleted != QN::ui::TreeDeletion::Nothing) {
+            tree_.DeleteNode(node, select);
+            frame_.SetModified(true);
+        }
+    }
+    if (TModuleForm* editor = pages_.ActiveModuleForm()) {
+        editor->ClearSelection();
+        editor->RegenerateCode();
+    }
+}
+
+void ModuleCommands::UpBtnClick(QObject*) { MoveModuleNode(-1); }
+void ModuleCommands::DownBtnClick(QObject*) { MoveModuleNode(+1); }
+
+void ModuleCommands::MoveModuleNode(int direction) {
+    QTreeWidgetItem* node = tree_.SelectedNode();
+    if (!node || !QN::ui::IsModuleImage(ProjectTree::NodeImageIndex(node))) return;
+    QTreeWidgetItem* parent = node->parent();
+    if (!parent) return;
+    const int i = parent->indexOfChild(node);
+    if (direction < 0 && i == 0) return;
+    pages_.ClearEditorSelections();
+    if (!GetProject().SwapModules(static_cast<unsigned>(i + direction), static_cast<unsigned>(i),
+                                  true))
+        return;
+    tree_.MoveNode(node, direction);
+    frame_.SetModified(true);
+}
+
+void ModuleCommands::Packages1Click(QObject*) {
+    auto& project = GetProject();
+    PackageForm->SetBaseDir(QN::ui::ReadSetting("PackageDir").value_or(""));
+    PackageForm->SetEntries({project.packages.begin(), project.packages.end()});
+    if (QN::ui::Dialogs().ExecModal(*PackageForm) != QDialog::Accepted) return;
+    const std::vector<std::string> entries = PackageForm->Entries();
+
+    // Kept until the new set stands, so that a package failing part-way costs nothing.
+    const std::set<std::string> oldPackages = project.packages;
+    std::vector<QN::Designer::Module> oldModules;
+    for (const auto& module : project.modules)
+        if (QN::Designer::IsPackageModule(module.name)) oldModules.push_back(module);
+
+    pages_.ClearEditorSelections();
+    project.RemovePackageModules();
+    std::vector<std::string> warnings;
+    std::vector<std::string> imported;
+    std::string failed;
+    try {
+        for (const auto& entry : entries) {
+            if (project.packages.count(entry)) continue;
+            failed = entry;
+            project.AddPackage(entry, &warnings);
+            imported.push_back(entry);
+        }
+    } catch (...) {
+        const std::string reason = QN::ui::ExceptionText(std::current_exception());
+        project.RemovePackageModules();
+        for (auto& module : oldModules) project.modules.push_back(std::move(module));
+        project.packages = oldPackages;
+        palette_.ShowPackages({oldPackages.begin(), oldPackages.end()});
+        QN::ui::Dialogs().ShowError("Cannot import the package " + failed + ":\n" + reason +
+                                    "\n\nThe packages imported before are kept.");
+        return;
+    }
+    const std::string summary = palette_.ShowPackages(imported);
+    ShowWarnings(warnings);
+    properties_.SetRowIfShown("Project Properties", "Imported Packages", summary);
+    frame_.SetModified(true);
+}

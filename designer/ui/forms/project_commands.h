@@ -1,0 +1,61 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QObject;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class DesignPages;
+class MainFrame;
+class ModuleCommands;
+class Palette;
+class ProjectTree;
+
+// The project's commands of the File menu: start a new project, open one, save, save as; and the
+// question whether to save a modified project before it is replaced or the window closes.
+class ProjectCommands {
+public:
+    ProjectCommands(QWidget& window, MainFrame& frame, DesignPages& pages, ProjectTree& tree,
+                    Palette& palette, ModuleCommands& modules);
+
+    QAction* StartNewProject1 = nullptr;
+    QAction* OpenProject1 = nullptr;
+    QAction* SaveProject1 = nullptr;
+    QAction* SaveAs1 = nullptr;
+
+    QToolButton* NewProjectBtn = nullptr;
+    QToolButton* OpenProjectBtn = nullptr;
+    QToolButton* SaveProjectBtn = nullptr;
+    QToolButton* ProjectSaveAsBtn = nullptr;
+
+    void AddButtons(QToolBar& bar);
+
+    void NewProjectBtnClick(QObject* Sender);
+    void OpenProjectBtnClick(QObject* Sender);
+    void OpenProject(const std::string& file);
+    void SaveProjectBtnClick(QObject* Sender);
+    void ProjectSaveAsBtnClick(QObject* Sender);
+    // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
+    bool SaveProject();
+    // Saves and returns "" or, when the save failed, the text of its failure box.
+    std::string TrySaveProject();
+    // With unsaved changes, asks whether to save them first; false when the caller must stop.
+    bool ConfirmReplace();
+
+private:
+    // Asks whether to save a modified project before it is replaced; false when the caller must
+    // stop (Cancel, or a save that did not happen).
+    bool SaveBeforeReplacing();
+    // The Save As steps; false when the user cancelled or the save failed.
+    bool SaveAs();
+    void ImportPackagesFromFolder(std::vector<std::string>& warnings);
+
+    MainFrame& frame_;
+    DesignPages& pages_;
+    ProjectTree& tree_;
+    Palette& palette_;
+    ModuleCommands& modules_;
+};
