@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
@@ -38,27 +40,12 @@ namespace {
 
 using namespace QN::Designer;
 using Clock = std::chrono::steady_clock;
+using QN::Bench::BaseFolder;
+using QN::Bench::LoadAverage;
+using QN::Bench::Median;
+using QN::Bench::Rounds;
 
 constexpr int kCells = 5;  // four elements each
-
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-int Rounds() {
-    const char* text = std::getenv("ORN_BENCH_ROUNDS");
-    const int rounds = text ? std::atoi(text) : 3;
-    return rounds > 0 ? rounds : 3;
-}
-
-std::string BaseFolder() {
-    for (const char* variable : {"ORN_BENCH_DIR", "TMPDIR"})
-        if (const char* text = std::getenv(variable); text && *text) return text;
-    return "/tmp";
-}
 
 // text followed by n ("M" + to_string trips a false -Wrestrict of g++ 12 at -O3).
 std::string Numbered(std::string text, int n) {
@@ -67,6 +54,13 @@ std::string Numbered(std::string text, int n) {
 }
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// The processor time of the process so far, user and system.
+double CpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
 
 // A line of /proc/self/status in MB ("VmRSS", "VmHWM").
 double StatusMb(const std::string& key) {
@@ -115,8 +109,10 @@ double SwitchTo(const std::string& module) {
 //   --start: the program started on the project (opened before the window shows, as from the
 //     command line), timed from the start of main() until the window is shown and idle;
 //   --open: the window shown on a new project first, then File > Open of the project.
-// Prints "ms resident_mb added_mb first_switch_ms" on its last line; added is what the open
-// added to the resident memory of the window without the project (0 for --start).
+// Prints "ms cpu_ms resident_mb added_mb first_switch_ms" on its last line: cpu is the processor
+// time the process spent over the same span (less dependent on the machine's load than the
+// time); added is what the open added to the resident memory of the window without the project
+// (0 for --start).
 int OpenInWindow(int argc, char** argv, Clock::time_point mainStarted) {
     const bool start = std::string(argv[1]) == "--start";
     const std::string file = argv[2], module = argv[3];
@@ -124,7 +120,7 @@ int OpenInWindow(int argc, char** argv, Clock::time_point mainStarted) {
     services.dialogs = std::make_unique<SilentDialogs>();
     QN::ui::InstallServices(std::move(services));
     DesignerApplication app(argc, argv);
-    double before = 0;
+    double before = 0, cpuBefore = 0;
     Clock::time_point from = mainStarted;
     if (start) {
         QN::ui::CreateForms({argv[0], argv[2]});
@@ -136,14 +132,17 @@ int OpenInWindow(int argc, char** argv, Clock::time_point mainStarted) {
     WaitIdle();
     if (!start) {
         before = StatusMb("VmRSS");
+        cpuBefore = CpuMs();
         from = Clock::now();
         MainForm->Project().OpenProject(file);
         WaitIdle();
     }
     const double time = Ms(Clock::now() - from);
+    const double cpu = CpuMs() - cpuBefore;
     const double after = StatusMb("VmRSS");
     const double firstSwitch = SwitchTo(module);
-    std::printf("%.2f %.2f %.2f %.2f\n", time, after, start ? 0.0 : after - before, firstSwitch);
+    std::printf("%.2f %.2f %.2f %.2f %.2f\n", time, cpu, after, start ? 0.0 : after - before,
+                firstSwitch);
     std::fflush(stdout);
     QN::ui::DestroyForms();
     return 0;
@@ -165,16 +164,10 @@ void Generate(const std::string& folder, int modules) {
 }
 
 struct Figures {
-    std::vector<double> open, rss, added, firstSwitch;
+    std::vector<double> open, cpu, rss, added, firstSwitch;
 };
 
 double Best(std::vector<double> v) { return *std::min_element(v.begin(), v.end()); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 bool Measure(const char* self, const char* mode, const std::string& file, const std::string& module,
              int rounds, Figures& figures) {
@@ -184,9 +177,10 @@ bool Measure(const char* self, const char* mode, const std::string& file, const 
         std::string last = child.output;
         while (!last.empty() && last.back() == '\n') last.pop_back();
         last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
-        double open = 0, rss = 0, added = 0, firstSwitch = 0;
+        double open = 0, cpu = 0, rss = 0, added = 0, firstSwitch = 0;
         if (!child.exitCode || *child.exitCode != 0 ||
-            std::sscanf(last.c_str(), "%lf %lf %lf %lf", &open, &rss, &added, &firstSwitch) != 4) {
+            std::sscanf(last.c_str(), "%lf %lf %lf %lf %lf", &open, &cpu, &rss, &added,
+                        &firstSwitch) != 5) {
             std::printf("  the child failed: %s\n", child.output.c_str());
             return false;
         }
@@ -194,6 +188,7 @@ bool Measure(const char* self, const char* mode, const std::string& file, const 
         figures.rss.push_back(rss);
         figures.added.push_back(added);
         figures.firstSwitch.push_back(firstSwitch);
+        figures.cpu.push_back(cpu);
     }
     return true;
 }
@@ -206,23 +201,25 @@ struct Row {
 bool Table(const char* self, const char* mode, const char* title, const std::vector<Row>& rows,
            int rounds) {
     std::printf("\n%s (%s, offscreen, %d rounds each: best / median)\n", title, mode, rounds);
-    std::printf("%-12s %17s %17s %17s %17s\n", "modules", "time (ms)", "resident (MB)",
-                "added (MB)", "1st switch (ms)");
+    std::printf("%-12s %17s %17s %17s %17s %17s\n", "modules", "time (ms)", "cpu (ms)",
+                "resident (MB)", "added (MB)", "1st switch (ms)");
     std::vector<Figures> all;
     for (const Row& row : rows) {
         Figures f;
         if (!Measure(self, mode, row.file, row.module, rounds, f)) return false;
-        std::printf("%-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n", row.label.c_str(),
-                    Best(f.open), Median(f.open), Best(f.rss), Median(f.rss), Best(f.added),
-                    Median(f.added), Best(f.firstSwitch), Median(f.firstSwitch));
+        std::printf("%-12s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f\n",
+                    row.label.c_str(), Best(f.open), Median(f.open), Best(f.cpu), Median(f.cpu),
+                    Best(f.rss), Median(f.rss), Best(f.added), Median(f.added), Best(f.firstSwitch),
+                    Median(f.firstSwitch));
         all.push_back(f);
     }
     std::printf(
         "ratio to the example (medians; aim at 1,000 modules: time at most 5, resident "
         "at most 2.5):\n");
     for (std::size_t k = 1; k < rows.size(); ++k)
-        std::printf("%-12s time %6.2f   resident %5.2f\n", rows[k].label.c_str(),
+        std::printf("%-12s time %6.2f   cpu %6.2f   resident %5.2f\n", rows[k].label.c_str(),
                     Median(all[k].open) / Median(all[0].open),
+                    Median(all[k].cpu) / Median(all[0].cpu),
                     Median(all[k].rss) / Median(all[0].rss));
     return true;
 }
@@ -239,7 +236,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    const int rounds = Rounds();
+    const int rounds = Rounds(3);
     std::string base = BaseFolder() + "/orn-window-open-XXXXXX";
     if (::mkdtemp(base.data()) == nullptr) {
         std::perror("mkdtemp");

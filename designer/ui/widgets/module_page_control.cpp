@@ -19,16 +19,18 @@ ModuleTabBar::ModuleTabBar(QWidget* parent) : QTabBar(parent) {
 }
 
 QSize ModuleTabBar::tabSizeHint(int index) const {
-    const QFontMetrics metrics(font());
     const QString text = tabText(index);
-    auto width = captionWidths_.constFind(text);
-    if (width == captionWidths_.constEnd())
-        width = captionWidths_.insert(text, metrics.horizontalAdvance(text));
-    return QSize(std::max(72, *width + 28), metrics.height() + 12);
+    auto size = captionSizes_.constFind(text);
+    if (size == captionSizes_.constEnd()) {
+        const QFontMetrics metrics(font());
+        size = captionSizes_.insert(
+            text, QSize(std::max(72, metrics.horizontalAdvance(text) + 28), metrics.height() + 12));
+    }
+    return *size;
 }
 
 void ModuleTabBar::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::FontChange) captionWidths_.clear();
+    if (event->type() == QEvent::FontChange) captionSizes_.clear();
     QTabBar::changeEvent(event);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSize>
 #include <QString>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,9 +30,9 @@ protected:
 
 private:
     bool userSwitch_ = false;
-    // The width of each caption in the bar's font. The bar asks for every tab's size each time a
-    // tab comes or goes, so a thousand pages would otherwise shape a million captions.
-    mutable QHash<QString, int> captionWidths_;
+    // The tab size of each caption in the bar's font. The bar asks for every tab's size each time
+    // a tab comes or goes, so a thousand pages would otherwise shape a million captions.
+    mutable QHash<QString, QSize> captionSizes_;
 };
 
 // The page control: page 0 is the Home page, every other page a module page (a TTabSheet).
