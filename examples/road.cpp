@@ -7,8 +7,8 @@
 
 namespace QN::Examples {
 
-bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds timeOut,
-             std::ostream& out) {
+bool RunRoad(Designer::Project& project, Designer::CompilerKind kind,
+             std::chrono::milliseconds timeOut, std::ostream& out) {
     using Designer::BuildTarget;
     project.Save();
     project.WriteDllMacro();

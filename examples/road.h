@@ -15,7 +15,7 @@ namespace QN::Examples {
 // The whole road for one kind, reported to out as the designer's output dialog would show it,
 // with each test program's exit code when it is not 0. Returns true when every build succeeded
 // and every test program finished in time with exit code 0.
-bool RunRoad(Designer::Project& project, int kind, std::chrono::milliseconds timeOut,
-             std::ostream& out);
+bool RunRoad(Designer::Project& project, Designer::CompilerKind kind,
+             std::chrono::milliseconds timeOut, std::ostream& out);
 
 }  // namespace QN::Examples

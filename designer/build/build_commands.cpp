@@ -41,8 +41,8 @@ const char* ConfigurationFolder(BuildTarget target) {
     return "";
 }
 
-std::vector<std::string> MsbuildArguments(const std::string& name, int kind, BuildTarget target,
-                                          bool clean) {
+std::vector<std::string> MsbuildArguments(const std::string& name, CompilerKind kind,
+                                          BuildTarget target, bool clean) {
     if (IsCodeGearKind(kind)) {
         return {ProjectFile(name + CbprojSuffix(target) + ".cbproj"), "/p:Platform=Win32", "/v:m",
                 clean ? "/t:Build" : "/t:Make",
@@ -52,7 +52,7 @@ std::vector<std::string> MsbuildArguments(const std::string& name, int kind, Bui
     const bool vs2010 = IsVisualCpp2010Kind(kind);
     std::vector<std::string> arguments{
         ProjectFile(name + (vs2010 ? ".vcxproj" : ".vcproj")),
-        kind == VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32", "/v:m"};
+        kind == CompilerKind::VisualCpp2010x64 ? "/p:Platform=x64" : "/p:Platform=Win32", "/v:m"};
     if (vs2010) {
         arguments.push_back("/m");
         arguments.push_back("/ds");
@@ -72,7 +72,7 @@ std::string MsbuildCommandText(const std::vector<std::string>& arguments) {
     return text;
 }
 
-std::vector<std::vector<std::string>> BuildArgumentLines(const Project& project, int kind,
+std::vector<std::vector<std::string>> BuildArgumentLines(const Project& project, CompilerKind kind,
                                                          const std::vector<BuildTarget>& targets,
                                                          bool clean) {
     std::vector<std::string> names{project.name};

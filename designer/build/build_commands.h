@@ -20,8 +20,8 @@ const char* ConfigurationFolder(BuildTarget target);
 // a test module's) for the tool chain `kind`; clean is the "Clean Build" box. Empty for a target
 // that the kind has no project for (the Bpl targets of the Visual C++ kinds). A file name that
 // starts with "-" is given as "./" + the name, so that it cannot read as a switch.
-std::vector<std::string> MsbuildArguments(const std::string& name, int kind, BuildTarget target,
-                                          bool clean);
+std::vector<std::string> MsbuildArguments(const std::string& name, CompilerKind kind,
+                                          BuildTarget target, bool clean);
 
 // The command line as the output shows it: msbuild, then the arguments after blanks, the first
 // (the project file, without a leading "./") between double quotes.
@@ -29,7 +29,7 @@ std::string MsbuildCommandText(const std::vector<std::string>& arguments);
 
 // Every command line of one build, in order: each target for the project's library, then the same
 // for every test module in project order. Targets the kind cannot build issue nothing.
-std::vector<std::vector<std::string>> BuildArgumentLines(const Project& project, int kind,
+std::vector<std::vector<std::string>> BuildArgumentLines(const Project& project, CompilerKind kind,
                                                          const std::vector<BuildTarget>& targets,
                                                          bool clean);
 

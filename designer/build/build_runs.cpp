@@ -52,17 +52,18 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
     return "";
 }
 
-ChildCommand MsbuildCommand(const Project& project, int kind,
+ChildCommand MsbuildCommand(const Project& project, CompilerKind kind,
                             const std::vector<std::string>& arguments) {
     ChildCommand command;
     command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "PATH",
                             {WithoutFinalSeparator(util::HostPath(MSBuildFolderInEffect()))});
-    if (kind >= CodeGear2009) {
+    if (kind >= CompilerKind::CodeGear2009) {
         std::string root;
         util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\") +
-                                    (kind == CodeGear2010 ? "7.0" : "6.0") + "\\RootDir",
+                                    (kind == CompilerKind::CodeGear2010 ? "7.0" : "6.0") +
+                                    "\\RootDir",
                                 root);
         root = WithoutFinalSeparator(root);
         if (!root.empty()) command.environment["BDS"] = root;

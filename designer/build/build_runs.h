@@ -38,7 +38,7 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 // folder in effect (the settings', else the one that came with the designer) in front of PATH
 // (an empty one adds nothing), BDS set to the C++Builder root from the settings for the
 // C++Builder kinds when it is known, and msbuild looked up on that PATH. arguments[0] is "" when there is no msbuild to run.
-ChildCommand MsbuildCommand(const Project& project, int kind,
+ChildCommand MsbuildCommand(const Project& project, CompilerKind kind,
                             const std::vector<std::string>& arguments);
 
 // Runs MsbuildCommand for the kind of the setting "Compiler". A build has no time-out.

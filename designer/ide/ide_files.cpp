@@ -31,7 +31,7 @@ void WriteDllMacroFiles(const IdeContext& context) {
     Save(context, "dllmacro.cpp", EmitDllMacroSource(context));
 }
 
-void WriteLibraryProjectFiles(const IdeContext& context, int kind) {
+void WriteLibraryProjectFiles(const IdeContext& context, CompilerKind kind) {
     if (IsVisualCpp2010Kind(kind)) {
         WriteVcxprojFilesOfLibrary(context, kind);
         return;
@@ -39,7 +39,7 @@ void WriteLibraryProjectFiles(const IdeContext& context, int kind) {
     Save(context, context.name + ".vcproj", EmitLibraryVcproj(context, kind));
 }
 
-void WriteVcxprojFilesOfLibrary(const IdeContext& context, int kind) {
+void WriteVcxprojFilesOfLibrary(const IdeContext& context, CompilerKind kind) {
     WriteVcxprojFiltersFile(context, context.name);
     Save(context, context.name + ".vcxproj", EmitLibraryVcxproj(context, kind));
 }
@@ -48,7 +48,7 @@ void WriteVcxprojFiltersFile(const IdeContext& context, const std::string& name)
     Save(context, name + ".vcxproj.filters", EmitVcxprojFilters(context, name));
 }
 
-void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, int kind) {
+void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     if (IsVisualCpp2010Kind(kind)) {
         WriteTestVcxprojFiles(context, module, kind);
         return;
@@ -56,16 +56,16 @@ void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, i
     Save(context, module.name + ".vcproj", EmitTestVcproj(context, module, kind));
 }
 
-void WriteTestVcxprojFiles(const IdeContext& context, const IdeModule& module, int kind) {
+void WriteTestVcxprojFiles(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     WriteVcxprojFiltersFile(context, module.name);
     Save(context, module.name + ".vcxproj", EmitTestVcxproj(context, module, kind));
 }
 
-void WriteVcprojUserFile(const IdeContext& context, const IdeModule& module, int kind) {
+void WriteVcprojUserFile(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     Save(context, VcprojUserFileName(context, module), EmitVcprojUser(context, kind));
 }
 
-void WriteVcxprojUserFile(const IdeContext& context, const IdeModule& module, int kind) {
+void WriteVcxprojUserFile(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     Save(context, module.name + ".vcxproj.user", EmitVcxprojUser(context, kind));
 }
 
@@ -75,7 +75,7 @@ void WriteCbprojFile(const IdeContext& context, const std::string& name, const s
          EmitCbproj(context, name, uuid, variant, isTest));
 }
 
-std::string WriteAllIdeFiles(const IdeContext& context, int kind) {
+std::string WriteAllIdeFiles(const IdeContext& context, CompilerKind kind) {
     if (context.directory.empty()) return "";
     const bool builder = IsCodeGearKind(kind);
     // The solution or group is emptied first: when it cannot be created, nothing is written.
@@ -92,7 +92,7 @@ std::string WriteAllIdeFiles(const IdeContext& context, int kind) {
     for (const IdeModule& module : context.testModules) {
         // C++Builder kinds get the Visual Studio 2005 project of each test too.
         WriteTestProjectFiles(context, module, kind);
-        if (kind <= VisualCpp2008) {
+        if (kind <= CompilerKind::VisualCpp2008) {
             WriteVcprojUserFile(context, module, kind);
         } else if (IsVisualCpp2010Kind(kind)) {
             WriteVcxprojUserFile(context, module, kind);

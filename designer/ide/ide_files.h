@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ide/ide_context.h"
+#include "designer/model/compiler_kind.h"
 
 #include <string>
 
@@ -13,26 +14,27 @@ namespace QN::Designer {
 // dllmacro.h, then dllmacro.cpp.
 void WriteDllMacroFiles(const IdeContext& context);
 
-// The library project: N.vcproj for kinds 8 and 9 (and any other kind below 10), the filter file
-// and then N.vcxproj for kinds 10 and 11.
-void WriteLibraryProjectFiles(const IdeContext& context, int kind);
-void WriteVcxprojFilesOfLibrary(const IdeContext& context, int kind);
+// The library project: N.vcproj for every kind but the Visual C++ 2010 ones, for which the filter
+// file and then N.vcxproj.
+void WriteLibraryProjectFiles(const IdeContext& context, CompilerKind kind);
+void WriteVcxprojFilesOfLibrary(const IdeContext& context, CompilerKind kind);
 void WriteVcxprojFiltersFile(const IdeContext& context, const std::string& name);
 
-// A test module's project: M.vcproj, or for kinds 10 and 11 the filter file and M.vcxproj.
-void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, int kind);
-void WriteTestVcxprojFiles(const IdeContext& context, const IdeModule& module, int kind);
-void WriteVcprojUserFile(const IdeContext& context, const IdeModule& module, int kind);
-void WriteVcxprojUserFile(const IdeContext& context, const IdeModule& module, int kind);
+// A test module's project: M.vcproj, or for the Visual C++ 2010 kinds the filter file and
+// M.vcxproj.
+void WriteTestProjectFiles(const IdeContext& context, const IdeModule& module, CompilerKind kind);
+void WriteTestVcxprojFiles(const IdeContext& context, const IdeModule& module, CompilerKind kind);
+void WriteVcprojUserFile(const IdeContext& context, const IdeModule& module, CompilerKind kind);
+void WriteVcxprojUserFile(const IdeContext& context, const IdeModule& module, CompilerKind kind);
 
 // X + suffix + ".cbproj" for one variant.
 void WriteCbprojFile(const IdeContext& context, const std::string& name, const std::string& uuid,
                      int variant, bool isTest);
 
-// Every IDE file for kind, the solution (kinds below 20) or project group last. Returns the
+// Every IDE file for kind, the solution (Visual C++ kinds) or project group last. Returns the
 // fresh type identifier (lower case) when the solution or group was written; "" when it could
 // not be created (then nothing else is written) or not be filled. Any other file that cannot be
 // written throws, as each writer does.
-std::string WriteAllIdeFiles(const IdeContext& context, int kind);
+std::string WriteAllIdeFiles(const IdeContext& context, CompilerKind kind);
 
 }  // namespace QN::Designer

@@ -56,15 +56,15 @@ IdeContext GatherIdeContext(const Project& project) {
     return c;
 }
 
-std::string Project::WriteIdeFiles(int kind) const {
+std::string Project::WriteIdeFiles(CompilerKind kind) const {
     return WriteAllIdeFiles(GatherIdeContext(*this), kind);
 }
 
-void Project::WriteVcproj(int kind) const {
+void Project::WriteVcproj(CompilerKind kind) const {
     WriteLibraryProjectFiles(GatherIdeContext(*this), kind);
 }
 
-void Project::WriteVcxproj(int kind) const {
+void Project::WriteVcxproj(CompilerKind kind) const {
     WriteVcxprojFilesOfLibrary(GatherIdeContext(*this), kind);
 }
 
@@ -72,19 +72,19 @@ void Project::WriteVcxprojFilters(const std::string& baseName) const {
     WriteVcxprojFiltersFile(GatherIdeContext(*this), baseName);
 }
 
-void Project::WriteTestVcproj(const Module& module, int kind) const {
+void Project::WriteTestVcproj(const Module& module, CompilerKind kind) const {
     WriteTestProjectFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 
-void Project::WriteTestVcxproj(const Module& module, int kind) const {
+void Project::WriteTestVcxproj(const Module& module, CompilerKind kind) const {
     WriteTestVcxprojFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 
-void Project::WriteVcprojUser(const Module& module, int kind) const {
+void Project::WriteVcprojUser(const Module& module, CompilerKind kind) const {
     WriteVcprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 
-void Project::WriteVcxprojUser(const Module& module, int kind) const {
+void Project::WriteVcxprojUser(const Module& module, CompilerKind kind) const {
     WriteVcxprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
 }
 

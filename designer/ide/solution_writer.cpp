@@ -18,11 +18,14 @@ struct SolutionFormat {
     const char* extension;
 };
 
-SolutionFormat FormatFor(int kind) {
+SolutionFormat FormatFor(CompilerKind kind) {
     switch (kind) {
-        case VisualCpp2008: return {"10.00", "Visual Studio 2008", "Win32", ".vcproj"};
-        case VisualCpp2010: return {"11.00", "Visual Studio 2010", "Win32", ".vcxproj"};
-        case VisualCpp2010x64: return {"11.00", "Visual Studio 2010", "x64", ".vcxproj"};
+        case CompilerKind::VisualCpp2008:
+            return {"10.00", "Visual Studio 2008", "Win32", ".vcproj"};
+        case CompilerKind::VisualCpp2010:
+            return {"11.00", "Visual Studio 2010", "Win32", ".vcxproj"};
+        case CompilerKind::VisualCpp2010x64:
+            return {"11.00", "Visual Studio 2010", "x64", ".vcxproj"};
         default: return {"9.00", "Visual Studio 2005", "Win32", ".vcproj"};
     }
 }
@@ -30,7 +33,7 @@ SolutionFormat FormatFor(int kind) {
 }  // namespace
 
 // A solution is not XML: names go in as they are.
-std::string EmitSolution(const IdeContext& context, int kind, const std::string& typeId) {
+std::string EmitSolution(const IdeContext& context, CompilerKind kind, const std::string& typeId) {
     const SolutionFormat format = FormatFor(kind);
     const std::string type = QN::util::ToUpperAscii(typeId);
     const std::string library = QN::util::ToUpperAscii(context.uuid);

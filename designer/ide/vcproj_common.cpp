@@ -5,7 +5,7 @@
 namespace QN::Designer {
 
 void WriteVcprojHead(std::ostream& out, const std::string& name, const std::string& uuid,
-                     int kind) {
+                     CompilerKind kind) {
     out << "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n"
         << "<VisualStudioProject\n"
         << "  ProjectType=\"Visual C++\"\n"
@@ -42,7 +42,7 @@ std::string VcprojDefines(const IdeContext& context, unsigned c, const std::stri
     return value;
 }
 
-std::string VcprojLibraryFolders(const IdeContext& context, unsigned c, int kind,
+std::string VcprojLibraryFolders(const IdeContext& context, unsigned c, CompilerKind kind,
                                  bool withOwnOutput) {
     const std::string output = VcprojTag(kind) + "\\$(ConfigurationName)";
     std::string value = "&quot;" + XmlEscape(context.ornLib) + "\\$(ConfigurationName)&quot;";

@@ -16,7 +16,7 @@ const char* RuntimeLibrary(const BuildConfiguration& c) {
     return kValues[c.index];
 }
 
-void WriteConfigurationStart(std::ostream& out, const BuildConfiguration& c, int kind) {
+void WriteConfigurationStart(std::ostream& out, const BuildConfiguration& c, CompilerKind kind) {
     const std::string tag = VcprojTag(kind);
     out << "      <Configuration Name=\"" << c.name << "|Win32\"\n"
         << "          OutputDirectory=\"" << tag << "\\$(ConfigurationName)\"\n"
@@ -70,7 +70,7 @@ std::string LibraryFixedDefines(const IdeContext& context, const BuildConfigurat
 }
 
 void WriteLibraryConfiguration(std::ostream& out, const IdeContext& context,
-                               const BuildConfiguration& c, int kind) {
+                               const BuildConfiguration& c, CompilerKind kind) {
     WriteConfigurationStart(out, c, kind);
     out << "          ConfigurationType=\"" << (c.dll ? "2" : "4") << "\"\n"
         << "          InheritedPropertySheets=\"\"\n";
@@ -109,7 +109,7 @@ std::string TestFixedDefines(const BuildConfiguration& c) {
 }
 
 void WriteTestConfiguration(std::ostream& out, const IdeContext& context,
-                            const BuildConfiguration& c, int kind) {
+                            const BuildConfiguration& c, CompilerKind kind) {
     WriteConfigurationStart(out, c, kind);
     out << "          ConfigurationType=\"1\"\n"
         << "          CharacterSet=\"2\">\n";
@@ -150,7 +150,7 @@ void WriteTestConfiguration(std::ostream& out, const IdeContext& context,
 
 }  // namespace
 
-std::string EmitLibraryVcproj(const IdeContext& context, int kind) {
+std::string EmitLibraryVcproj(const IdeContext& context, CompilerKind kind) {
     std::ostringstream out;
     out << kBom;
     WriteVcprojHead(out, context.name, context.uuid, kind);
@@ -170,7 +170,7 @@ std::string EmitLibraryVcproj(const IdeContext& context, int kind) {
     return out.str();
 }
 
-std::string EmitTestVcproj(const IdeContext& context, const IdeModule& module, int kind) {
+std::string EmitTestVcproj(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     std::ostringstream out;
     WriteVcprojHead(out, module.name, module.uuid, kind);
     for (const BuildConfiguration& c : kBuildConfigurations) {
@@ -186,7 +186,7 @@ std::string VcprojUserFileName(const IdeContext& context, const IdeModule& modul
     return module.name + ".vcproj." + context.computerName + "." + context.userName + ".user";
 }
 
-std::string EmitVcprojUser(const IdeContext& context, int kind) {
+std::string EmitVcprojUser(const IdeContext& context, CompilerKind kind) {
     const std::string tag = VcprojTag(kind);
     std::ostringstream out;
     out << "<?xml version=\"1.0\" encoding=\"Windows-1252\"?>\n"

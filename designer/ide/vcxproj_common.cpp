@@ -7,8 +7,8 @@
 
 namespace QN::Designer {
 
-VcxPlatform VcxPlatformFor(int kind) {
-    return VcxPlatformNamed(kind == VisualCpp2010x64 ? "x64" : "Win32");
+VcxPlatform VcxPlatformFor(CompilerKind kind) {
+    return VcxPlatformNamed(kind == CompilerKind::VisualCpp2010x64 ? "x64" : "Win32");
 }
 
 VcxPlatform VcxPlatformNamed(const std::string& platform) {

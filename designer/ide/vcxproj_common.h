@@ -1,6 +1,7 @@
 #pragma once
 
 #include "designer/ide/ide_context.h"
+#include "designer/model/compiler_kind.h"
 
 #include <ostream>
 #include <string>
@@ -8,7 +9,7 @@
 // Pieces that the Visual Studio 2010 library and test projects share.
 namespace QN::Designer {
 
-// What the kind decides: platform P ("Win32" or "x64" for kind 11), the first define ("WIN32" or
+// What the kind decides: platform P ("Win32", or "x64" for VisualCpp2010x64), the first define ("WIN32" or
 // "WIN64"), the output folder F without and O with its final backslash, and the tool-chain tag.
 struct VcxPlatform {
     std::string platform;
@@ -17,7 +18,7 @@ struct VcxPlatform {
     std::string outputFolderSeparated;  // O
     std::string tag;
 };
-VcxPlatform VcxPlatformFor(int kind);
+VcxPlatform VcxPlatformFor(CompilerKind kind);
 VcxPlatform VcxPlatformNamed(const std::string& platform);  // "x64" or else Win32
 
 // "'$(Configuration)|$(Platform)'=='C|P'": the condition of every per-configuration group.

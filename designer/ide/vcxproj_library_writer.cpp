@@ -75,7 +75,7 @@ std::ostream& WriteLibOutputDirs(std::ostream& out, const std::string& platform)
     return out;
 }
 
-void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "Debug", p);
     out << "    <ClCompile>\n"
@@ -95,7 +95,7 @@ void WriteLibDebugDefinitions(std::ostream& out, const IdeContext& context, int 
     out << "  </ItemDefinitionGroup>\n";
 }
 
-void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "DebugDll", p);
     out << "    <ClCompile>\n"
@@ -116,7 +116,7 @@ void WriteLibDebugDllDefinitions(std::ostream& out, const IdeContext& context, i
     out << "  </ItemDefinitionGroup>\n";
 }
 
-void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "Release", p);
     out << "    <ClCompile>\n"
@@ -134,7 +134,8 @@ void WriteLibReleaseDefinitions(std::ostream& out, const IdeContext& context, in
     out << "  </ItemDefinitionGroup>\n";
 }
 
-void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
+                                   CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, "ReleaseDll", p);
     out << "    <ClCompile>\n"
@@ -157,7 +158,7 @@ void WriteLibReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
     out << "  </ItemDefinitionGroup>\n";
 }
 
-std::string EmitLibraryVcxproj(const IdeContext& context, int kind) {
+std::string EmitLibraryVcxproj(const IdeContext& context, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     std::ostringstream out;
     WriteVcxprojHead(out, p.platform, context.uuid, context.name, p.platform + "Proj");

@@ -29,7 +29,7 @@ std::string FixedDefines(const BuildConfiguration& c, const VcxPlatform& p) {
            (c.dll ? ";ORN_USE_DLL" : "");
 }
 
-void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int kind,
+void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind,
                                const BuildConfiguration& c) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
@@ -59,7 +59,7 @@ void WriteDebugKindDefinitions(std::ostream& out, const IdeContext& context, int
         << "  </ItemDefinitionGroup>\n";
 }
 
-void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, int kind,
+void WriteReleaseKindDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind,
                                  const BuildConfiguration& c) {
     const VcxPlatform p = VcxPlatformFor(kind);
     OpenDefinitionGroup(out, c, p);
@@ -126,23 +126,24 @@ std::ostream& WriteTestOutputDirs(std::ostream& out, const std::string& platform
     return out;
 }
 
-void WriteTestDebugDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteTestDebugDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     WriteDebugKindDefinitions(out, context, kind, kBuildConfigurations[0]);
 }
 
-void WriteTestDebugDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteTestDebugDllDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     WriteDebugKindDefinitions(out, context, kind, kBuildConfigurations[1]);
 }
 
-void WriteTestReleaseDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteTestReleaseDefinitions(std::ostream& out, const IdeContext& context, CompilerKind kind) {
     WriteReleaseKindDefinitions(out, context, kind, kBuildConfigurations[2]);
 }
 
-void WriteTestReleaseDllDefinitions(std::ostream& out, const IdeContext& context, int kind) {
+void WriteTestReleaseDllDefinitions(std::ostream& out, const IdeContext& context,
+                                    CompilerKind kind) {
     WriteReleaseKindDefinitions(out, context, kind, kBuildConfigurations[3]);
 }
 
-std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, int kind) {
+std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     const std::string name = XmlEscape(module.name);
     std::ostringstream out;
@@ -171,7 +172,7 @@ std::string EmitTestVcxproj(const IdeContext& context, const IdeModule& module, 
     return out.str();
 }
 
-std::string EmitVcxprojUser(const IdeContext& context, int kind) {
+std::string EmitVcxprojUser(const IdeContext& context, CompilerKind kind) {
     const VcxPlatform p = VcxPlatformFor(kind);
     std::ostringstream out;
     out << kBom << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

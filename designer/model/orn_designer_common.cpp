@@ -34,24 +34,29 @@ struct CompilerRow {
     const char* settingText;
     CompilerKind kind;
     const char* tag;
+    bool offered;
 };
 
 // Searched in this order; the first exact match wins. The first row is also the default.
 constexpr CompilerRow kCompilers[] = {
-    {"Visual C++ 2005", VisualCpp2005, "VC8"},
-    {"Visual C++ 2008", VisualCpp2008, "VC9"},
-    {"Visual C++ 2010", VisualCpp2010, "VC10"},
-    {"Visual C++ 2010 (64-bit)", VisualCpp2010x64, "VC10x64"},
-    {"CodeGear C++ 2009", CodeGear2009, "CB9"},
+    {"Visual C++ 2005", CompilerKind::VisualCpp2005, "VC8", true},
+    {"Visual C++ 2008", CompilerKind::VisualCpp2008, "VC9", true},
+    {"Visual C++ 2010", CompilerKind::VisualCpp2010, "VC10", true},
+    {"Visual C++ 2010 (64-bit)", CompilerKind::VisualCpp2010x64, "VC10x64", false},
+    {"CodeGear C++ 2009", CompilerKind::CodeGear2009, "CB9", true},
 };
+
+const CompilerRow& RowOfText(const std::string& text) {
+    for (const CompilerRow& row : kCompilers)
+        if (text == row.settingText) return row;
+    return kCompilers[0];
+}
 
 const CompilerRow& ChosenCompiler() {
     std::string text;
     if (!util::ReadRegistryValue(GetSettingsKey() + "Compiler", text))
         text = kCompilers[0].settingText;
-    for (const CompilerRow& row : kCompilers)
-        if (text == row.settingText) return row;
-    return kCompilers[0];
+    return RowOfText(text);
 }
 
 FolderBrowser& InstalledFolderBrowser() {
@@ -65,11 +70,26 @@ CompilerKind GetCompilerKind() { return ChosenCompiler().kind; }
 
 std::string GetCompilerTag() { return ChosenCompiler().tag; }
 
-std::string CompilerTagOf(int kind) {
-    if (IsCodeGearKind(kind)) kind = CodeGear2009;
+std::string CompilerTagOf(CompilerKind kind) {
+    if (IsCodeGearKind(kind)) kind = CompilerKind::CodeGear2009;
     for (const CompilerRow& row : kCompilers)
         if (row.kind == kind) return row.tag;
     return "";
+}
+
+CompilerKind CompilerKindOfSetting(const std::string& text) { return RowOfText(text).kind; }
+
+std::string CompilerSettingText(CompilerKind kind) {
+    for (const CompilerRow& row : kCompilers)
+        if (row.kind == kind) return row.settingText;
+    return "";
+}
+
+std::vector<std::string> OfferedCompilerSettings() {
+    std::vector<std::string> texts;
+    for (const CompilerRow& row : kCompilers)
+        if (row.offered) texts.push_back(row.settingText);
+    return texts;
 }
 
 std::string MSBuildPathKey(const char* version) {
@@ -80,9 +100,9 @@ std::string MSBuildPathKey(const char* version) {
 std::string GetMSBuildPath() {
     const char* version;
     switch (GetCompilerKind()) {
-        case VisualCpp2005:
-        case CodeGear2009: version = "2.0"; break;
-        case VisualCpp2008: version = "3.5"; break;
+        case CompilerKind::VisualCpp2005:
+        case CompilerKind::CodeGear2009: version = "2.0"; break;
+        case CompilerKind::VisualCpp2008: version = "3.5"; break;
         default: version = "4.0"; break;
     }
     std::string folder;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "designer/model/compiler_kind.h"
 #include "platform/comma_text.h"
 
 #include <functional>
@@ -10,24 +11,6 @@
 // generated files and captions, the settings key, the tool chain chosen in the setting
 // "Compiler", the folder picker and the comma-text split of list settings.
 namespace QN::Designer {
-
-// The target tool chain, from the setting "Compiler". 21 is accepted by the IDE project writers
-// but never derived from the setting.
-enum CompilerKind : int {
-    VisualCpp2005 = 8,
-    VisualCpp2008 = 9,
-    VisualCpp2010 = 10,
-    VisualCpp2010x64 = 11,
-    CodeGear2009 = 20,
-    CodeGear2010 = 21,
-};
-
-// C++Builder kinds are written as a project group of .cbproj files, the others as a Visual Studio
-// solution; Visual Studio 2010 (both platforms) has its own project format.
-inline bool IsCodeGearKind(int kind) { return kind >= CodeGear2009; }
-inline bool IsVisualCpp2010Kind(int kind) {
-    return kind == VisualCpp2010 || kind == VisualCpp2010x64;
-}
 
 // The identity texts; each is built on first use and lives to program end.
 const std::string& GetEdition();      // "Vorsel"
@@ -42,8 +25,15 @@ const std::string& GetSettingsKey();
 // missing value and a missing key give VisualCpp2005 and "VC8".
 CompilerKind GetCompilerKind();
 std::string GetCompilerTag();
-// The tag of a kind, whatever the setting says; 21 shares 20's, an unknown kind gives "".
-std::string CompilerTagOf(int kind);
+// The tag of a kind, whatever the setting says; CodeGear2010 shares CodeGear2009's, an unknown
+// kind gives "".
+std::string CompilerTagOf(CompilerKind kind);
+// The setting's texts and their kinds, both ways: the kind a text names (VisualCpp2005 for any
+// other text), the text of a kind ("" for one the setting cannot name), and the texts the designer
+// page offers to choose from ("Visual C++ 2010 (64-bit)" is read but not offered).
+CompilerKind CompilerKindOfSetting(const std::string& text);
+std::string CompilerSettingText(CompilerKind kind);
+std::vector<std::string> OfferedCompilerSettings();
 
 // The folder of the build tool for the chosen tool chain, as the settings store names it (on
 // Linux it names our own msbuild); "" when it names none.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/model/compiler_kind.h"
 #include "designer/model/configurations.h"
 #include "designer/model/module_class.h"
 #include "util/paths.h"
@@ -117,14 +118,14 @@ public:
     // when the solution or group could not be created (then nothing else is written) or
     // filled. Every other IDE file that cannot be written throws
     // QN::Exception("Failed to write " + path).
-    std::string WriteIdeFiles(int kind) const;
-    void WriteVcproj(int kind) const;  // kinds 10 and 11: WriteVcxproj
-    void WriteVcxproj(int kind) const;
+    std::string WriteIdeFiles(CompilerKind kind) const;
+    void WriteVcproj(CompilerKind kind) const;  // Visual C++ 2010: WriteVcxproj
+    void WriteVcxproj(CompilerKind kind) const;
     void WriteVcxprojFilters(const std::string& baseName) const;
-    void WriteTestVcproj(const Module& module, int kind) const;  // 10, 11: WriteTestVcxproj
-    void WriteTestVcxproj(const Module& module, int kind) const;
-    void WriteVcprojUser(const Module& module, int kind) const;
-    void WriteVcxprojUser(const Module& module, int kind) const;
+    void WriteTestVcproj(const Module& module, CompilerKind kind) const;  // 2010: WriteTestVcxproj
+    void WriteTestVcxproj(const Module& module, CompilerKind kind) const;
+    void WriteVcprojUser(const Module& module, CompilerKind kind) const;
+    void WriteVcxprojUser(const Module& module, CompilerKind kind) const;
     void WriteCbproj(const std::string& baseName, const std::string& cbprojUuid, int variant,
                      bool isTest) const;
     // The project group as text with "\n" line breaks.

@@ -31,8 +31,10 @@ int main(int argc, char** argv) {
         auto& project = QN::Designer::GetProject();
         for (const auto& warning : project.Open((fs::absolute(work) / "demo.orn").string()))
             std::cout << warning << "\n";
-        const int kind =
-            QN::Designer::GetCompilerKind() >= 20 ? 10 : QN::Designer::GetCompilerKind();
+        using QN::Designer::CompilerKind;
+        const CompilerKind kind = QN::Designer::IsCodeGearKind(QN::Designer::GetCompilerKind())
+                                      ? CompilerKind::VisualCpp2010
+                                      : QN::Designer::GetCompilerKind();
         const bool ok = QN::Examples::RunRoad(project, kind, std::chrono::seconds(10), std::cout);
 
         const std::string module = QN::Examples::kDemoTestModule;

@@ -61,7 +61,7 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
     ASSERT_NE(project.FindModule(kDemoTestModule), nullptr);
     const fs::path folder = root_ / "demo";
 
-    for (const int kind : {10, 8}) {
+    for (const CompilerKind kind : {CompilerKind::VisualCpp2010, CompilerKind::VisualCpp2005}) {
         const std::string tag = CompilerTagOf(kind);
         SCOPED_TRACE(tag);
         QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib",

@@ -137,7 +137,7 @@ void OutsideTools::ProjectOpenIDEClick(QObject*) {
     if (frame_.IsModified()) return;
     auto& project = GetProject();
     project.WriteDllMacro();
-    const int kind = QN::Designer::GetCompilerKind();
+    const auto kind = QN::Designer::GetCompilerKind();
     const std::string written = project.WriteIdeFiles(kind);
     const std::string file =
         project.name + (QN::Designer::IsCodeGearKind(kind) ? ".groupproj" : ".sln");
@@ -170,7 +170,7 @@ void OutsideTools::BuildBtnClick(QObject*) {
     for (const std::string& line : QN::ui::PortsWithoutDataType(project))
         MemoForm->AppendLine(line);
     QN::platform::ProcessMessages();
-    const int kind = QN::Designer::GetCompilerKind();
+    const auto kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();
     const std::vector<QN::Designer::BuildTarget> targets(checked.begin(),
                                                          checked.end());  // build order

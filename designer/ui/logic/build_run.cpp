@@ -19,7 +19,7 @@ std::string CannotFindMsbuild(const std::string& folder) {
            "\" (the setting \"MSBuild Path\") nor on PATH" + remedy;
 }
 
-void RunBuildCommand(const Designer::Project& project, int kind,
+void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out) {
     out.AppendLine(DashLine(82));

@@ -19,7 +19,7 @@ std::vector<std::string> PortsWithoutDataType(const Designer::Project& project);
 // else an empty line, a warning that names "ORN_include" when no kernel is in effect, and what
 // msbuild wrote, followed by a line when msbuild could not be found, failed, or was ended by a
 // Cancel (which ends its whole process group).
-void RunBuildCommand(const Designer::Project& project, int kind,
+void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out);
 

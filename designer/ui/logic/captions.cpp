@@ -1,5 +1,7 @@
 #include "designer/ui/logic/captions.h"
 
+#include "designer/model/orn_designer_common.h"
+
 #include <algorithm>
 #include <sstream>
 
@@ -87,8 +89,12 @@ std::optional<std::pair<std::string, std::string>> SplitPackageModule(const std:
 }
 
 PopupIdeItem PopupIdeCaption(const std::optional<std::string>& compilerSetting) {
-    const std::string compiler = compilerSetting ? *compilerSetting : "Visual C++ 2005";
-    return {"Open in " + compiler, compiler == "CodeGear C++ 2009" ? 3 : 2};
+    const std::string compiler =
+        compilerSetting ? *compilerSetting
+                        : Designer::CompilerSettingText(Designer::CompilerKind::VisualCpp2005);
+    return {
+        "Open in " + compiler,
+        Designer::CompilerKindOfSetting(compiler) == Designer::CompilerKind::CodeGear2009 ? 3 : 2};
 }
 
 std::string MousePositionText(int x, int y) {

@@ -17,8 +17,6 @@ using namespace QN::Designer;
 
 namespace {
 
-const std::vector<std::string> kCompilers{"Visual C++ 2005", "Visual C++ 2008", "Visual C++ 2010",
-                                          "CodeGear C++ 2009"};
 const std::vector<std::string> kYesNo{"yes", "no"};
 const std::vector<std::string> kWireTypes{"signal", "const signal", "direct signal", "event",
                                           "custom"};
@@ -100,9 +98,11 @@ PropertyPage BuildDesignerPage(const DesignerSettings& s) {
         s.defaultDir ? *s.defaultDir : s.userProfile.value_or("") + "/Documents/ORN Projects";
     page.rows.push_back(Row("Default Working Directory", defaultDir, EditStyle::Ellipsis, true));
     // An empty value (the settings key exists, the value not) builds with Visual C++ 2005 too.
-    const std::string compiler =
-        s.compiler && !s.compiler->empty() ? *s.compiler : "Visual C++ 2005";
-    page.rows.push_back(Row("Compiler", compiler, EditStyle::PickList, true, kCompilers));
+    const std::string compiler = s.compiler && !s.compiler->empty()
+                                     ? *s.compiler
+                                     : CompilerSettingText(CompilerKind::VisualCpp2005);
+    page.rows.push_back(
+        Row("Compiler", compiler, EditStyle::PickList, true, OfferedCompilerSettings()));
     page.rows.push_back(Row("Help File", s.helpFile == "local" ? "local" : "web",
                             EditStyle::PickList, true, {"local", "web"}));
     // The folders a user would otherwise write into settings files by hand; each is chosen

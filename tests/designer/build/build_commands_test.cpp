@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 using namespace QN::Designer;
+using enum CompilerKind;
 
 namespace {
 
-std::string Line(const std::string& name, int kind, BuildTarget target, bool clean) {
+std::string Line(const std::string& name, CompilerKind kind, BuildTarget target, bool clean) {
     return MsbuildCommandText(MsbuildArguments(name, kind, target, clean));
 }
 
@@ -14,29 +15,29 @@ std::string Line(const std::string& name, int kind, BuildTarget target, bool cle
 
 TEST(MsbuildArguments, OneCommandLinePerKindTargetAndCleanBox) {
     struct Row {
-        int kind;
+        CompilerKind kind;
         BuildTarget target;
         bool clean;
         const char* line;
     };
     const Row rows[] = {
-        {8, BuildTarget::DebugDll, true,
+        {VisualCpp2005, BuildTarget::DebugDll, true,
          "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Rebuild /p:Configuration=DebugDll"},
-        {9, BuildTarget::Release, false,
+        {VisualCpp2008, BuildTarget::Release, false,
          "msbuild \"demo.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=Release"},
-        {10, BuildTarget::DebugDll, false,
+        {VisualCpp2010, BuildTarget::DebugDll, false,
          "msbuild \"demo.vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Build "
          "/p:Configuration=DebugDll"},
-        {11, BuildTarget::ReleaseDll, true,
+        {VisualCpp2010x64, BuildTarget::ReleaseDll, true,
          "msbuild \"demo.vcxproj\" /p:Platform=x64 /v:m /m /ds /t:Rebuild "
          "/p:Configuration=ReleaseDll"},
-        {20, BuildTarget::DebugDll, false,
+        {CodeGear2009, BuildTarget::DebugDll, false,
          "msbuild \"demo_dll.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Debug"},
-        {20, BuildTarget::Release, true,
+        {CodeGear2009, BuildTarget::Release, true,
          "msbuild \"demo_lib.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Release"},
-        {21, BuildTarget::DebugBpl, true,
+        {CodeGear2010, BuildTarget::DebugBpl, true,
          "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Build /p:config=Debug"},
-        {20, BuildTarget::ReleaseBpl, false,
+        {CodeGear2009, BuildTarget::ReleaseBpl, false,
          "msbuild \"demo_bpl.cbproj\" /p:Platform=Win32 /v:m /t:Make /p:config=Release"},
     };
     for (const Row& row : rows)
@@ -44,9 +45,10 @@ TEST(MsbuildArguments, OneCommandLinePerKindTargetAndCleanBox) {
 }
 
 TEST(MsbuildArguments, VisualCppKindsHaveNoPackageTargets) {
-    for (int kind : {8, 9, 10, 11})
+    for (CompilerKind kind : {VisualCpp2005, VisualCpp2008, VisualCpp2010, VisualCpp2010x64})
         for (BuildTarget target : {BuildTarget::DebugBpl, BuildTarget::ReleaseBpl})
-            EXPECT_TRUE(MsbuildArguments("demo", kind, target, true).empty()) << kind;
+            EXPECT_TRUE(MsbuildArguments("demo", kind, target, true).empty())
+                << static_cast<int>(kind);
 }
 
 TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
@@ -57,8 +59,8 @@ TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
     project.AddModule("T2").test = true;
     std::vector<std::string> lines;
     for (const auto& arguments : BuildArgumentLines(
-             project, 8, {BuildTarget::DebugDll, BuildTarget::DebugBpl, BuildTarget::Release},
-             true))
+             project, VisualCpp2005,
+             {BuildTarget::DebugDll, BuildTarget::DebugBpl, BuildTarget::Release}, true))
         lines.push_back(arguments.front() + " " + arguments.back());
     EXPECT_EQ(lines,
               (std::vector<std::string>{
@@ -69,11 +71,13 @@ TEST(BuildArgumentLines, TheLibraryFirstThenEachTestModuleTargetByTarget) {
 
 TEST(MsbuildArguments, NamesNeverBecomeSwitchesOrCommands) {
     // Each piece is one argument; a name starting with "-" goes through the current folder.
-    const auto arguments = MsbuildArguments("-rf; x \"y\"", 10, BuildTarget::DebugDll, true);
+    const auto arguments =
+        MsbuildArguments("-rf; x \"y\"", VisualCpp2010, BuildTarget::DebugDll, true);
     ASSERT_EQ(arguments.size(), 7u);
     EXPECT_EQ(arguments.front(), "./-rf; x \"y\".vcxproj");
     EXPECT_EQ(MsbuildCommandText(arguments),
               "msbuild \"-rf; x \"y\".vcxproj\" /p:Platform=Win32 /v:m /m /ds /t:Rebuild "
               "/p:Configuration=DebugDll");
-    EXPECT_EQ(MsbuildArguments("-t", 20, BuildTarget::DebugDll, true).front(), "./-t_dll.cbproj");
+    EXPECT_EQ(MsbuildArguments("-t", CodeGear2009, BuildTarget::DebugDll, true).front(),
+              "./-t_dll.cbproj");
 }

@@ -103,21 +103,23 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
     project.directory = folder.Path() + "/";
     setenv("PATH", "/usr/bin:/bin", 1);
 
-    ChildCommand command = MsbuildCommand(project, 10, {"demo.vcxproj"});
+    ChildCommand command = MsbuildCommand(project, CompilerKind::VisualCpp2010, {"demo.vcxproj"});
     EXPECT_EQ(command.arguments, (std::vector<std::string>{program, "demo.vcxproj"}));
     EXPECT_EQ(command.directory, folder.Path());
     EXPECT_EQ(command.environment["PATH"], tools + ":/usr/bin:/bin");
     EXPECT_EQ(command.environment.count("BDS"), 0u);
     // Built afresh each time from the designer's own: nothing accumulates.
-    EXPECT_EQ(MsbuildCommand(project, 10, {}).environment["PATH"], tools + ":/usr/bin:/bin");
+    EXPECT_EQ(MsbuildCommand(project, CompilerKind::VisualCpp2010, {}).environment["PATH"],
+              tools + ":/usr/bin:/bin");
     EXPECT_EQ(getenv("PATH"), std::string("/usr/bin:/bin"));
-    EXPECT_EQ(MsbuildCommand(project, 20, {}).environment["BDS"], "C:\\CodeGear");
+    EXPECT_EQ(MsbuildCommand(project, CompilerKind::CodeGear2009, {}).environment["BDS"],
+              "C:\\CodeGear");
 
     // No build-tool folder: no empty entry in PATH, and no msbuild to run.
     QN::util::WriteRegistryValue(
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
         "", true);
-    command = MsbuildCommand(project, 10, {});
+    command = MsbuildCommand(project, CompilerKind::VisualCpp2010, {});
     EXPECT_EQ(command.environment["PATH"], "/usr/bin:/bin");
     EXPECT_EQ(command.arguments.front(), "");
 }

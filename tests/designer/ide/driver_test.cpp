@@ -13,6 +13,8 @@
 namespace {
 
 using namespace QN::Designer;
+using enum CompilerKind;
+using QN::testing::KindNumber;
 
 // The message of the QN::Exception that action throws; "" when it throws none.
 template <typename Action>
@@ -43,7 +45,8 @@ TEST(IdeDriver, ProjectWithoutFolderWritesNothing) {
     IdeContext c = QN::testing::SimContext();
     c.directory.clear();
     std::string result = "unset";
-    for (int kind : {8, 10, 20}) result = WriteAllIdeFiles(c, kind);
+    for (CompilerKind kind : {VisualCpp2005, VisualCpp2010, CodeGear2009})
+        result = WriteAllIdeFiles(c, kind);
     WriteDllMacroFiles(c);
     ASSERT_EQ(::chdir(previous.c_str()), 0);
     EXPECT_EQ(result, "");
@@ -54,7 +57,8 @@ TEST(IdeDriver, MissingFolderGivesEmptyResultAndNoFiles) {
     TempFolder folder;
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/missing/";
-    for (int kind : {9, 11, 21}) EXPECT_EQ(WriteAllIdeFiles(c, kind), "") << kind;
+    for (CompilerKind kind : {VisualCpp2008, VisualCpp2010x64, CodeGear2010})
+        EXPECT_EQ(WriteAllIdeFiles(c, kind), "") << KindNumber(kind);
 }
 
 TEST(IdeDriver, TopFileThatCannotBeCreatedStopsEverything) {
@@ -63,7 +67,8 @@ TEST(IdeDriver, TopFileThatCannotBeCreatedStopsEverything) {
         std::filesystem::create_directory(folder / top);
         IdeContext c = QN::testing::SimContext();
         c.directory = folder.Path() + "/";
-        EXPECT_EQ(WriteAllIdeFiles(c, std::string(top) == "sim.sln" ? 10 : 20), "");
+        EXPECT_EQ(WriteAllIdeFiles(c, std::string(top) == "sim.sln" ? VisualCpp2010 : CodeGear2009),
+                  "");
         EXPECT_EQ(FilesIn(folder.Path()), std::vector<std::string>{top});
     }
 }
@@ -72,14 +77,14 @@ TEST(IdeDriver, TopFileThatCannotBeCreatedStopsEverything) {
 // written; a folder in its place blocks it.
 TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
     const struct {
-        int kind;
+        CompilerKind kind;
         const char* blocked;
     } rows[] = {
-        {8, "sim.vcproj"},           {8, "t1.vcproj.PC1.ann.user"},
-        {10, "sim.vcxproj.filters"}, {10, "sim.vcxproj"},
-        {11, "t1.vcxproj"},          {10, "t1.vcxproj.user"},
-        {20, "sim_dll.cbproj"},      {20, "t1.vcproj"},
-        {21, "t1_bpl.cbproj"},
+        {VisualCpp2005, "sim.vcproj"},          {VisualCpp2005, "t1.vcproj.PC1.ann.user"},
+        {VisualCpp2010, "sim.vcxproj.filters"}, {VisualCpp2010, "sim.vcxproj"},
+        {VisualCpp2010x64, "t1.vcxproj"},       {VisualCpp2010, "t1.vcxproj.user"},
+        {CodeGear2009, "sim_dll.cbproj"},       {CodeGear2009, "t1.vcproj"},
+        {CodeGear2010, "t1_bpl.cbproj"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.blocked);
@@ -100,17 +105,17 @@ TEST(IdeDriver, AnyOtherFileThatCannotBeWrittenIsReported) {
 
 // The solution emptied at the start but not written at the end is not a solution.
 TEST(IdeDriver, ASolutionThatCannotBeFilledGivesAnEmptyResult) {
-    for (int kind : {9, 20}) {
+    for (CompilerKind kind : {VisualCpp2008, CodeGear2009}) {
         TempFolder folder;
         IdeContext c = QN::testing::SimContext();
         c.directory = folder.Path() + "/";
-        const std::string top = folder / (kind < 20 ? "sim.sln" : "sim.groupproj");
+        const std::string top = folder / (!IsCodeGearKind(kind) ? "sim.sln" : "sim.groupproj");
         c.newUuid = [top] {
             std::filesystem::remove(top);
             std::filesystem::create_directory(top);
             return std::string("00000000-0000-4000-8000-000000000001");
         };
-        EXPECT_EQ(WriteAllIdeFiles(c, kind), "") << kind;
+        EXPECT_EQ(WriteAllIdeFiles(c, kind), "") << KindNumber(kind);
     }
 }
 
@@ -119,7 +124,7 @@ TEST(IdeDriver, FailedIdentifierLeavesEmptyBracesAndAnEmptyResult) {
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/";
     c.newUuid = [] { return std::string(); };
-    EXPECT_EQ(WriteAllIdeFiles(c, 10), "");
+    EXPECT_EQ(WriteAllIdeFiles(c, VisualCpp2010), "");
     EXPECT_NE(folder.Read("sim.sln").find("Project(\"{}\") = \"sim\""), std::string::npos);
     EXPECT_NE(folder.Read("sim.vcxproj.filters").find("<UniqueIdentifier>{}</UniqueIdentifier>"),
               std::string::npos);
@@ -130,7 +135,7 @@ TEST(IdeDriver, RewritingReplacesEarlierContentWhole) {
     IdeContext c = QN::testing::SimContext();
     c.directory = folder.Path() + "/";
     folder.Write("sim.sln", std::string(100000, 'x'));
-    ASSERT_NE(WriteAllIdeFiles(c, 8), "");
+    ASSERT_NE(WriteAllIdeFiles(c, VisualCpp2005), "");
     const std::string sln = folder.Read("sim.sln");
     EXPECT_EQ(sln.rfind("Microsoft Visual Studio Solution File", 0), 0u);
     EXPECT_EQ(sln.find('x'), std::string::npos);

@@ -29,23 +29,38 @@ struct GoldenRow {
 };
 
 const GoldenRow kRows[] = {
-    {"vs2010/sim.sln", [](const IdeContext& c) { return EmitSolution(c, 10, kTypeId); }},
-    {"vs2010/sim.vcxproj", [](const IdeContext& c) { return EmitLibraryVcxproj(c, 10); }},
+    {"vs2010/sim.sln",
+     [](const IdeContext& c) { return EmitSolution(c, CompilerKind::VisualCpp2010, kTypeId); }},
+    {"vs2010/sim.vcxproj",
+     [](const IdeContext& c) { return EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010); }},
     {"vs2010/sim.vcxproj.filters",
      [](const IdeContext& c) { return EmitVcxprojFilters(c, c.name); }},
     {"vs2010/t1.vcxproj",
-     [](const IdeContext& c) { return EmitTestVcxproj(c, c.testModules[0], 10); }},
-    {"vs2010/t1.vcxproj.user", [](const IdeContext& c) { return EmitVcxprojUser(c, 10); }},
-    {"vs2008/sim.sln", [](const IdeContext& c) { return EmitSolution(c, 9, kTypeId); }},
-    {"vs2008/sim.vcproj", [](const IdeContext& c) { return EmitLibraryVcproj(c, 9); }},
+     [](const IdeContext& c) {
+         return EmitTestVcxproj(c, c.testModules[0], CompilerKind::VisualCpp2010);
+     }},
+    {"vs2010/t1.vcxproj.user",
+     [](const IdeContext& c) { return EmitVcxprojUser(c, CompilerKind::VisualCpp2010); }},
+    {"vs2008/sim.sln",
+     [](const IdeContext& c) { return EmitSolution(c, CompilerKind::VisualCpp2008, kTypeId); }},
+    {"vs2008/sim.vcproj",
+     [](const IdeContext& c) { return EmitLibraryVcproj(c, CompilerKind::VisualCpp2008); }},
     {"vs2008/t1.vcproj",
-     [](const IdeContext& c) { return EmitTestVcproj(c, c.testModules[0], 9); }},
-    {"vs2008/t1.vcproj.PC1.ann.user", [](const IdeContext& c) { return EmitVcprojUser(c, 9); }},
-    {"vs2005/sim.sln", [](const IdeContext& c) { return EmitSolution(c, 8, kTypeId); }},
-    {"vs2005/sim.vcproj", [](const IdeContext& c) { return EmitLibraryVcproj(c, 8); }},
+     [](const IdeContext& c) {
+         return EmitTestVcproj(c, c.testModules[0], CompilerKind::VisualCpp2008);
+     }},
+    {"vs2008/t1.vcproj.PC1.ann.user",
+     [](const IdeContext& c) { return EmitVcprojUser(c, CompilerKind::VisualCpp2008); }},
+    {"vs2005/sim.sln",
+     [](const IdeContext& c) { return EmitSolution(c, CompilerKind::VisualCpp2005, kTypeId); }},
+    {"vs2005/sim.vcproj",
+     [](const IdeContext& c) { return EmitLibraryVcproj(c, CompilerKind::VisualCpp2005); }},
     {"vs2005/t1.vcproj",
-     [](const IdeContext& c) { return EmitTestVcproj(c, c.testModules[0], 8); }},
-    {"vs2005/t1.vcproj.PC1.ann.user", [](const IdeContext& c) { return EmitVcprojUser(c, 8); }},
+     [](const IdeContext& c) {
+         return EmitTestVcproj(c, c.testModules[0], CompilerKind::VisualCpp2005);
+     }},
+    {"vs2005/t1.vcproj.PC1.ann.user",
+     [](const IdeContext& c) { return EmitVcprojUser(c, CompilerKind::VisualCpp2005); }},
     {"cb2009/sim_dll.cbproj",
      [](const IdeContext& c) { return EmitCbproj(c, c.name, c.uuid, 1, false); }},
     {"cb2009/t1_bpl.cbproj",

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "designer/ide/ide_context.h"
+#include "designer/model/compiler_kind.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
 namespace QN::testing {
+
+// The kind as its number, for messages.
+inline int KindNumber(Designer::CompilerKind kind) { return static_cast<int>(kind); }
 
 // Identifiers 00000000-0000-4000-8000-000000000001, ...002, and so on: fresh ones are told apart
 // and a file's content does not change from run to run.

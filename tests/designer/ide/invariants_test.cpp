@@ -17,7 +17,9 @@
 namespace {
 
 using namespace QN::Designer;
+using QN::testing::KindNumber;
 using QN::testing::TempFolder;
+using enum CompilerKind;
 
 // Names and list items with every XML markup character, an unresolved package and no settings.
 IdeContext AwkwardContext() {
@@ -34,12 +36,13 @@ IdeContext AwkwardContext() {
     return c;
 }
 
-const int kKinds[] = {8, 9, 10, 11, 20, 21};
+const CompilerKind kKinds[] = {VisualCpp2005,    VisualCpp2008, VisualCpp2010,
+                               VisualCpp2010x64, CodeGear2009,  CodeGear2010};
 
 using FileMap = std::map<std::string, std::string>;  // file name -> bytes
 
 // The written files, with the temporary folder's path shown as "DIR/".
-FileMap WriteAll(IdeContext context, int kind, std::string* result = nullptr) {
+FileMap WriteAll(IdeContext context, CompilerKind kind, std::string* result = nullptr) {
     TempFolder folder;
     context.directory = folder.Path() + "/";
     WriteDllMacroFiles(context);
@@ -77,9 +80,9 @@ std::vector<Case> Cases() {
 
 TEST(IdeInvariants, EveryLineEndsInCrLfAndOnlyTheRightFilesCarryAMarkOrAFinalBreak) {
     for (const Case& test : Cases()) {
-        for (int kind : kKinds) {
+        for (CompilerKind kind : kKinds) {
             for (const auto& [file, bytes] : WriteAll(test.context, kind)) {
-                SCOPED_TRACE(test.label + " kind " + std::to_string(kind) + " " + file);
+                SCOPED_TRACE(test.label + " kind " + std::to_string(KindNumber(kind)) + " " + file);
                 for (size_t i = 0; i < bytes.size(); ++i) {
                     if (bytes[i] == '\n') {
                         ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << i;
@@ -89,9 +92,10 @@ TEST(IdeInvariants, EveryLineEndsInCrLfAndOnlyTheRightFilesCarryAMarkOrAFinalBre
                     }
                 }
                 const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
-                const bool plainTest = EndsWith(file, ".vcproj") && kind != 8 && kind != 9;
+                const bool plainTest =
+                    EndsWith(file, ".vcproj") && kind != VisualCpp2005 && kind != VisualCpp2008;
                 const bool expectBom =
-                    (EndsWith(file, ".sln") && (kind == 10 || kind == 11)) ||
+                    (EndsWith(file, ".sln") && IsVisualCpp2010Kind(kind)) ||
                     (EndsWith(file, ".vcproj") && file == test.context.name + ".vcproj") ||
                     EndsWith(file, ".vcxproj") || EndsWith(file, ".filters") ||
                     EndsWith(file, ".vcxproj.user") ||
@@ -105,10 +109,10 @@ TEST(IdeInvariants, EveryLineEndsInCrLfAndOnlyTheRightFilesCarryAMarkOrAFinalBre
 
 TEST(IdeInvariants, EveryXmlFileIsWellFormed) {
     for (const Case& test : Cases()) {
-        for (int kind : kKinds) {
+        for (CompilerKind kind : kKinds) {
             for (const auto& [file, bytes] : WriteAll(test.context, kind)) {
                 if (!IsXml(file)) continue;
-                SCOPED_TRACE(test.label + " kind " + std::to_string(kind) + " " + file);
+                SCOPED_TRACE(test.label + " kind " + std::to_string(KindNumber(kind)) + " " + file);
                 EXPECT_NO_THROW(QN::util::ParseXml(bytes));
             }
         }
@@ -117,7 +121,7 @@ TEST(IdeInvariants, EveryXmlFileIsWellFormed) {
 
 TEST(IdeInvariants, AwkwardNamesComeBackUnchangedFromTheXml) {
     const IdeContext c = AwkwardContext();
-    const FileMap files = WriteAll(c, 10);
+    const FileMap files = WriteAll(c, VisualCpp2010);
     const auto project = QN::util::ParseXml(files.at("R&D.vcxproj"));
     EXPECT_EQ(project.root.Child("PropertyGroup")->Child("RootNamespace")->text, "R&D");
     std::string defines;
@@ -131,19 +135,19 @@ TEST(IdeInvariants, AwkwardNamesComeBackUnchangedFromTheXml) {
 // The files each kind writes: nothing more, nothing less.
 TEST(IdeInvariants, EachKindWritesExactlyItsFiles) {
     const std::set<std::string> common = {"dllmacro.h", "dllmacro.cpp"};
-    const std::map<int, std::set<std::string>> expected = {
-        {8, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
-        {9, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
-        {10,
+    const std::map<CompilerKind, std::set<std::string>> expected = {
+        {VisualCpp2005, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
+        {VisualCpp2008, {"sim.sln", "sim.vcproj", "t1.vcproj", "t1.vcproj.PC1.ann.user"}},
+        {VisualCpp2010,
          {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj", "t1.vcxproj.filters",
           "t1.vcxproj.user"}},
-        {11,
+        {VisualCpp2010x64,
          {"sim.sln", "sim.vcxproj", "sim.vcxproj.filters", "t1.vcxproj", "t1.vcxproj.filters",
           "t1.vcxproj.user"}},
-        {20,
+        {CodeGear2009,
          {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj", "t1_lib.cbproj",
           "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
-        {21,
+        {CodeGear2010,
          {"sim.groupproj", "sim_lib.cbproj", "sim_dll.cbproj", "sim_bpl.cbproj", "t1_lib.cbproj",
           "t1_dll.cbproj", "t1_bpl.cbproj", "t1.vcproj"}},
     };
@@ -153,7 +157,7 @@ TEST(IdeInvariants, EachKindWritesExactlyItsFiles) {
             written.insert(entry.first);
         std::set<std::string> want = names;
         want.insert(common.begin(), common.end());
-        EXPECT_EQ(written, want) << "kind " << kind;
+        EXPECT_EQ(written, want) << "kind " << KindNumber(kind);
     }
 }
 
@@ -173,11 +177,11 @@ TEST(IdeInvariants, IdentifiersAgreeBetweenSolutionGroupAndProjects) {
     const IdeContext c = QN::testing::SimContext();
     const std::string lib = "{" + c.uuid + "}";
     const std::string t1 = "{" + c.testModules[0].uuid + "}";
-    for (int kind : {8, 9, 10, 11}) {
+    for (CompilerKind kind : {VisualCpp2005, VisualCpp2008, VisualCpp2010, VisualCpp2010x64}) {
         std::string typeId;
         const FileMap files = WriteAll(c, kind, &typeId);
-        SCOPED_TRACE(kind);
-        const bool vs2010 = kind >= 10;
+        SCOPED_TRACE(KindNumber(kind));
+        const bool vs2010 = IsVisualCpp2010Kind(kind);
         const std::string libGuid =
             vs2010 ? ProjectGuidOf(files.at("sim.vcxproj")) : VcprojGuid(files.at("sim.vcproj"));
         const std::string t1Guid =
@@ -207,7 +211,7 @@ TEST(IdeInvariants, IdentifiersAgreeBetweenSolutionGroupAndProjects) {
             EXPECT_EQ(reference->Child("Project")->text, lib);
         }
     }
-    for (int kind : {20, 21}) {
+    for (CompilerKind kind : {CodeGear2009, CodeGear2010}) {
         std::string typeId;
         const FileMap files = WriteAll(c, kind, &typeId);
         EXPECT_EQ(ProjectGuidOf(files.at("sim.groupproj")), "{" + typeId + "}");
@@ -220,11 +224,11 @@ TEST(IdeInvariants, IdentifiersAgreeBetweenSolutionGroupAndProjects) {
 
 TEST(IdeInvariants, EveryConfigurationAppearsOnceInEachBlockAndOnlyItsPlatform) {
     const IdeContext c = QN::testing::SimContext();
-    for (int kind : {10, 11}) {
+    for (CompilerKind kind : {VisualCpp2010, VisualCpp2010x64}) {
         const FileMap files = WriteAll(c, kind);
-        const std::string platform = kind == 11 ? "x64" : "Win32";
+        const std::string platform = kind == VisualCpp2010x64 ? "x64" : "Win32";
         for (const char* file : {"sim.vcxproj", "t1.vcxproj"}) {
-            SCOPED_TRACE(std::string(file) + " kind " + std::to_string(kind));
+            SCOPED_TRACE(std::string(file) + " kind " + std::to_string(KindNumber(kind)));
             const std::string& text = files.at(file);
             for (const char* configuration : {"Debug", "DebugDll", "Release", "ReleaseDll"}) {
                 const std::string condition =
@@ -239,10 +243,10 @@ TEST(IdeInvariants, EveryConfigurationAppearsOnceInEachBlockAndOnlyItsPlatform) 
             }
         }
         for (const auto& [file, text] : files) {
-            if (kind == 11) {
+            if (kind == VisualCpp2010x64) {
                 EXPECT_EQ(text.find("Win32"), std::string::npos) << file;
             }
-            if (kind == 10) {
+            if (kind == VisualCpp2010) {
                 EXPECT_EQ(text.find("x64"), std::string::npos) << file;
                 EXPECT_EQ(text.find("WIN64"), std::string::npos) << file;
             }
@@ -254,7 +258,7 @@ TEST(IdeInvariants, EveryConfigurationAppearsOnceInEachBlockAndOnlyItsPlatform) 
 // search path look for them.
 TEST(IdeInvariants, OutputFoldersAgreeWithTheSearchPath) {
     const IdeContext c = QN::testing::SimContext();
-    for (int kind : {10, 11}) {
+    for (CompilerKind kind : {VisualCpp2010, VisualCpp2010x64}) {
         const FileMap files = WriteAll(c, kind);
         const auto outDirs = [](const std::string& bytes) {
             std::vector<std::string> dirs;
@@ -266,7 +270,7 @@ TEST(IdeInvariants, OutputFoldersAgreeWithTheSearchPath) {
         const std::vector<std::string> library = outDirs(files.at("sim.vcxproj"));
         ASSERT_EQ(library.size(), 4u);
         EXPECT_EQ(outDirs(files.at("t1.vcxproj")), library);
-        const std::string tag = kind == 11 ? "VC10x64" : "VC10";
+        const std::string tag = kind == VisualCpp2010x64 ? "VC10x64" : "VC10";
         EXPECT_EQ(library[1], tag + "\\$(Configuration)\\");
         std::string first = RuntimePath(c, tag, "DebugDll");
         first = first.substr(0, first.find(';') + 1);
@@ -275,13 +279,14 @@ TEST(IdeInvariants, OutputFoldersAgreeWithTheSearchPath) {
 }
 
 TEST(IdeInvariants, CodeGear2010WritesWhatCodeGear2009Writes) {
-    EXPECT_EQ(WriteAll(QN::testing::SimContext(), 21), WriteAll(QN::testing::SimContext(), 20));
+    EXPECT_EQ(WriteAll(QN::testing::SimContext(), CodeGear2010),
+              WriteAll(QN::testing::SimContext(), CodeGear2009));
 }
 
 // The test program is the project's stem in its output folder, with the default extension: the
 // run command looks for tag\configuration\M.exe.
 TEST(IdeInvariants, TestProgramsNameNoOtherTarget) {
-    for (int kind : {10, 11}) {
+    for (CompilerKind kind : {VisualCpp2010, VisualCpp2010x64}) {
         const std::string test = WriteAll(QN::testing::SimContext(), kind).at("t1.vcxproj");
         EXPECT_EQ(test.find("<TargetName>"), std::string::npos);
         EXPECT_EQ(test.find("<TargetExt>"), std::string::npos);
@@ -290,16 +295,16 @@ TEST(IdeInvariants, TestProgramsNameNoOtherTarget) {
 }
 
 TEST(IdeInvariants, TwoCallsDifferOnlyInTheFreshIdentifiers) {
-    for (int kind : kKinds) {
+    for (CompilerKind kind : kKinds) {
         std::string first, second;
         const FileMap a = WriteAll(QN::testing::SimContext(), kind, &first);
         const FileMap b = WriteAll(QN::testing::SimContext(), kind, &second);
-        EXPECT_EQ(a, b) << kind;  // same counter start, so same bytes
+        EXPECT_EQ(a, b) << KindNumber(kind);  // same counter start, so same bytes
         IdeContext c = QN::testing::SimContext();
         std::string id1, id2;
         WriteAll(c, kind, &id1);
         WriteAll(c, kind, &id2);
-        EXPECT_NE(id1, id2) << kind;
+        EXPECT_NE(id1, id2) << KindNumber(kind);
     }
 }
 

@@ -18,7 +18,7 @@ TEST(IdeLists, ItemsInBothEntriesAreWrittenTwiceInStoredOrder) {
     IdeContext c = QN::testing::BareContext();
     c.defines[0] = "B,A";
     c.defines[1] = "A";
-    const std::string text = EmitLibraryVcxproj(c, 10);
+    const std::string text = EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010);
     EXPECT_NE(text.find("<PreprocessorDefinitions>WIN32;_DEBUG;_LIB;B;A;A;%("), std::string::npos);
     EXPECT_NE(
         text.find("<PreprocessorDefinitions>WIN32;_DEBUG;_WINDOWS;_USRDLL;BARE_EXPORTS;B;A;%("),
@@ -28,13 +28,13 @@ TEST(IdeLists, ItemsInBothEntriesAreWrittenTwiceInStoredOrder) {
 TEST(IdeLists, MissingSettingsAndUnresolvedPackagesStillGiveTheirEntries) {
     IdeContext c = QN::testing::BareContext();
     c.packageFolders = {""};
-    const std::string vcx = EmitLibraryVcxproj(c, 10);
+    const std::string vcx = EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010);
     EXPECT_NE(vcx.find("<AdditionalIncludeDirectories>;;%(AdditionalIncludeDirectories)"),
               std::string::npos);
     EXPECT_NE(
         vcx.find("<AdditionalLibraryDirectories>\\$(Configuration);\\VC10\\$(Configuration);%("),
         std::string::npos);
-    const std::string vc = EmitLibraryVcproj(c, 8);
+    const std::string vc = EmitLibraryVcproj(c, CompilerKind::VisualCpp2005);
     EXPECT_NE(vc.find("AdditionalIncludeDirectories=\"&quot;&quot;;&quot;&quot;\""),
               std::string::npos);
     EXPECT_NE(vc.find("AdditionalDependencies=\"\""), std::string::npos);
@@ -107,7 +107,7 @@ TEST(IdeLists, EveryWriterJoinsAConfigurationsItemsAlike) {
         IdeContext c = QN::testing::BareContext();
         c.includeDirectories[1] = row.entry;
         c.linkDirectories[2] = row.entry;
-        const std::string vcx = EmitLibraryVcxproj(c, 10);
+        const std::string vcx = EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010);
         EXPECT_EQ(between(vcx, "<AdditionalIncludeDirectories>;", ";%("), row.joined);
         // The Debug group of the static library and of the DLL (which takes entry 2).
         const std::string debugGroup = "<PropertyGroup Condition=\"'$(Cfg_1)'!=''\">";

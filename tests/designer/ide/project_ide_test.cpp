@@ -63,7 +63,7 @@ TEST_F(ProjectIde, SettingsAndPackagesGiveTheFolders) {
 
 TEST_F(ProjectIde, OneCallWritesTheWholeSetIntoTheProjectFolder) {
     project.WriteDllMacro();
-    const std::string id = project.WriteIdeFiles(10);
+    const std::string id = project.WriteIdeFiles(CompilerKind::VisualCpp2010);
     EXPECT_EQ(id.size(), 36u);
     for (const char* file :
          {"dllmacro.h", "dllmacro.cpp", "sim.sln", "sim.vcxproj", "sim.vcxproj.filters",
@@ -82,15 +82,16 @@ TEST_F(ProjectIde, OneCallWritesTheWholeSetIntoTheProjectFolder) {
 // Only the own library modules, in project order, in every kind's library project.
 TEST_F(ProjectIde, LibraryProjectsOfEveryKindListOnlyTheLibraryModules) {
     const struct {
-        int kind;
+        CompilerKind kind;
         const char* file;
         const char* counter;
         const char* gen;
     } rows[] = {
-        {8, "sim.vcproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
-        {10, "sim.vcxproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
-        {10, "sim.vcxproj.filters", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
-        {20, "sim_lib.cbproj", "\"Counter.cpp\"", "\"Gen.cpp\""},
+        {CompilerKind::VisualCpp2005, "sim.vcproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
+        {CompilerKind::VisualCpp2010, "sim.vcxproj", "\".\\Counter.cpp\"", "\".\\Gen.cpp\""},
+        {CompilerKind::VisualCpp2010, "sim.vcxproj.filters", "\".\\Counter.cpp\"",
+         "\".\\Gen.cpp\""},
+        {CompilerKind::CodeGear2009, "sim_lib.cbproj", "\"Counter.cpp\"", "\"Gen.cpp\""},
     };
     for (const auto& row : rows) {
         ASSERT_NE(project.WriteIdeFiles(row.kind), "");
@@ -105,7 +106,7 @@ TEST_F(ProjectIde, LibraryProjectsOfEveryKindListOnlyTheLibraryModules) {
 
 TEST_F(ProjectIde, UnsavedProjectWritesNothing) {
     project.directory.clear();
-    EXPECT_EQ(project.WriteIdeFiles(9), "");
+    EXPECT_EQ(project.WriteIdeFiles(CompilerKind::VisualCpp2008), "");
 }
 
 }  // namespace

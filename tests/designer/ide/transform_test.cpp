@@ -45,10 +45,14 @@ const std::vector<std::pair<std::string, std::string>> kWin32ToX64 = {{"Win32Pro
 TEST(IdeTransforms, Vs2010x64IsWin32WithThePlatformWordsSwapped) {
     const IdeContext c = SimContext();
     const IdeModule& t1 = c.testModules[0];
-    EXPECT_EQ(EmitLibraryVcxproj(c, 11), Replaced(EmitLibraryVcxproj(c, 10), kWin32ToX64));
-    EXPECT_EQ(EmitTestVcxproj(c, t1, 11), Replaced(EmitTestVcxproj(c, t1, 10), kWin32ToX64));
-    EXPECT_EQ(EmitVcxprojUser(c, 11), Replaced(EmitVcxprojUser(c, 10), kWin32ToX64));
-    EXPECT_EQ(EmitSolution(c, 11, "e"), Replaced(EmitSolution(c, 10, "e"), kWin32ToX64));
+    EXPECT_EQ(EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010x64),
+              Replaced(EmitLibraryVcxproj(c, CompilerKind::VisualCpp2010), kWin32ToX64));
+    EXPECT_EQ(EmitTestVcxproj(c, t1, CompilerKind::VisualCpp2010x64),
+              Replaced(EmitTestVcxproj(c, t1, CompilerKind::VisualCpp2010), kWin32ToX64));
+    EXPECT_EQ(EmitVcxprojUser(c, CompilerKind::VisualCpp2010x64),
+              Replaced(EmitVcxprojUser(c, CompilerKind::VisualCpp2010), kWin32ToX64));
+    EXPECT_EQ(EmitSolution(c, CompilerKind::VisualCpp2010x64, "e"),
+              Replaced(EmitSolution(c, CompilerKind::VisualCpp2010, "e"), kWin32ToX64));
 }
 
 TEST(IdeTransforms, Vs2005IsVs2008WithOlderVersionsAndWithoutTheNewerLines) {
@@ -60,13 +64,18 @@ TEST(IdeTransforms, Vs2005IsVs2008WithOlderVersionsAndWithoutTheNewerLines) {
                                             "\t\t\t\tRandomizedBaseAddress=\"1\"",
                                             "\t\t\t\tDataExecutionPrevention=\"0\""};
     // Fresh filter identifiers come from separate counters so that both sides match.
-    EXPECT_EQ(EmitLibraryVcproj(SimContext(), 8),
-              WithoutLines(Replaced(EmitLibraryVcproj(SimContext(), 9), older), newer));
-    EXPECT_EQ(EmitTestVcproj(SimContext(), t1, 8),
-              WithoutLines(Replaced(EmitTestVcproj(SimContext(), t1, 9), older), newer));
-    EXPECT_EQ(EmitVcprojUser(c, 8), Replaced(EmitVcprojUser(c, 9), older));
-    EXPECT_EQ(EmitSolution(c, 8, "e"),
-              Replaced(EmitSolution(c, 9, "e"),
+    EXPECT_EQ(
+        EmitLibraryVcproj(SimContext(), CompilerKind::VisualCpp2005),
+        WithoutLines(Replaced(EmitLibraryVcproj(SimContext(), CompilerKind::VisualCpp2008), older),
+                     newer));
+    EXPECT_EQ(
+        EmitTestVcproj(SimContext(), t1, CompilerKind::VisualCpp2005),
+        WithoutLines(Replaced(EmitTestVcproj(SimContext(), t1, CompilerKind::VisualCpp2008), older),
+                     newer));
+    EXPECT_EQ(EmitVcprojUser(c, CompilerKind::VisualCpp2005),
+              Replaced(EmitVcprojUser(c, CompilerKind::VisualCpp2008), older));
+    EXPECT_EQ(EmitSolution(c, CompilerKind::VisualCpp2005, "e"),
+              Replaced(EmitSolution(c, CompilerKind::VisualCpp2008, "e"),
                        {{"10.00", "9.00"}, {"Visual Studio 2008", "Visual Studio 2005"}}));
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 using namespace QN::Designer;
+using enum CompilerKind;
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(DesignerSettingsTest, CompilerSettingChoosesKindTagAndBuildTool) {
     SetToolsPath("4.0", "/opt/tools40");
     struct Row {
         std::string setting;
-        int kind;
+        CompilerKind kind;
         std::string tag;
         std::string buildTool;
     };
@@ -61,7 +62,20 @@ TEST_F(DesignerSettingsTest, CompilerSettingChoosesKindTagAndBuildTool) {
         EXPECT_EQ(GetCompilerKind(), row.kind) << row.setting;
         EXPECT_EQ(GetCompilerTag(), row.tag) << row.setting;
         EXPECT_EQ(GetMSBuildPath(), row.buildTool) << row.setting;
+        EXPECT_EQ(CompilerKindOfSetting(row.setting), row.kind) << row.setting;
     }
+}
+
+// The texts the designer page offers name their kinds and come back from them; a kind the
+// setting cannot name has no text.
+TEST(CompilerSettingTexts, OfferedTextsAndKindsGoBothWays) {
+    const std::vector<std::string> offered = OfferedCompilerSettings();
+    EXPECT_EQ(offered, (std::vector<std::string>{"Visual C++ 2005", "Visual C++ 2008",
+                                                 "Visual C++ 2010", "CodeGear C++ 2009"}));
+    for (const std::string& text : offered)
+        EXPECT_EQ(CompilerSettingText(CompilerKindOfSetting(text)), text);
+    EXPECT_EQ(CompilerSettingText(VisualCpp2010x64), "Visual C++ 2010 (64-bit)");
+    EXPECT_EQ(CompilerSettingText(CodeGear2010), "");
 }
 
 TEST_F(DesignerSettingsTest, EmptyStoreGivesTheDefaultsAndNoBuildTool) {

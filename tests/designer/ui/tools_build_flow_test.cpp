@@ -89,13 +89,15 @@ protected:
     void WriteProject() {
         project_.Save();
         project_.WriteDllMacro();
-        ASSERT_FALSE(project_.WriteIdeFiles(8).empty());
+        ASSERT_FALSE(project_.WriteIdeFiles(QN::Designer::CompilerKind::VisualCpp2005).empty());
     }
 
     void Build(const std::function<bool()>& cancelled) {
         for (const auto& arguments :
-             QN::Designer::BuildArgumentLines(project_, 8, {BuildTarget::DebugDll}, true))
-            RunBuildCommand(project_, 8, arguments, cancelled, out_);
+             QN::Designer::BuildArgumentLines(project_, QN::Designer::CompilerKind::VisualCpp2005,
+                                              {BuildTarget::DebugDll}, true))
+            RunBuildCommand(project_, QN::Designer::CompilerKind::VisualCpp2005, arguments,
+                            cancelled, out_);
     }
 
     TestRunSetting RunSetting(std::function<bool()> cancelled = {}) {
@@ -312,9 +314,11 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
         QN::util::WriteRegistryValue(QN::Designer::MSBuildPathKey("2.0"), row.msbuild, true);
         QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_include", row.include,
                                      true);
-        RunBuildCommand(project_, 8,
-                        QN::Designer::MsbuildArguments("tiny", 8, BuildTarget::DebugDll, false), {},
-                        out_);
+        RunBuildCommand(
+            project_, QN::Designer::CompilerKind::VisualCpp2005,
+            QN::Designer::MsbuildArguments("tiny", QN::Designer::CompilerKind::VisualCpp2005,
+                                           BuildTarget::DebugDll, false),
+            {}, out_);
         std::vector<std::string> expected{
             kDashes,
             "msbuild \"tiny.vcproj\" /p:Platform=Win32 /v:m /t:Build /p:Configuration=DebugDll",
