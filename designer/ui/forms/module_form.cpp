@@ -1,5 +1,5 @@
 // The light part of a module page's editor: what every page has from the start (the editor's
-// core and state, the module's user code) and the operations that need no heavy part.
+// core and its state) and the operations that need no heavy part.
 #include "designer/ui/forms/module_form.h"
 
 #include <QLabel>
@@ -10,8 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <filesystem>
-
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
@@ -20,7 +18,6 @@
 #include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/tab_sheet.h"
-#include "platform/exception.h"
 #include "platform/text_file.h"
 
 using QN::Designer::Module;
@@ -119,7 +116,6 @@ TModuleForm::TModuleForm(TTabSheet* owner)
     outer->addWidget(this);
 
     if (Module* m = CurrentModule()) {
-        LoadUserCodeFromDisk(*m);
         QN::Editor::RefreshNets(*m);
     }
 }
@@ -168,23 +164,6 @@ void TModuleForm::ResizeView() {
 }
 
 // --- User code -------------------------------------------------------------------------------
-
-void TModuleForm::LoadUserCodeFromDisk(const Module& m) {
-    const std::string base = QN::Designer::GetProject().directory + m.name;
-    const std::string header = base + ".h";
-    const std::string source = base + ".cpp";
-    std::error_code ignored;
-    if (std::filesystem::exists(header, ignored)) {
-        auto lines = QN::platform::ReadTextLines(header);
-        if (!lines) throw QN::Exception("Cannot open file \"" + header + "\"");
-        StoreHeaderUserCode(*lines);
-    }
-    if (std::filesystem::exists(source, ignored)) {
-        auto lines = QN::platform::ReadTextLines(source);
-        if (!lines) throw QN::Exception("Cannot open file \"" + source + "\"");
-        StoreSourceUserCode(*lines);
-    }
-}
 
 namespace {
 

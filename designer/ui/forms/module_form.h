@@ -50,8 +50,8 @@ public:
     enum Page { ModulePage = 0, InstancePage = 1, HeaderPage = 2, SourcePage = 3, BrowserPage = 4 };
 
     // owner is the module page, whose caption already holds the module name; the form fills it.
-    // Takes the user code of the module's header and source on disk when they exist; a file that
-    // exists but cannot be read throws QN::Exception.
+    // The module holds its user code already: the project takes it from the generated files
+    // when it opens the project or the module.
     explicit TModuleForm(TTabSheet* owner);
     ~TModuleForm() override;
 
@@ -181,7 +181,6 @@ private:
     void PageHidden(int index);
     void HeaderEditChange();
     void SourceEditChange();
-    void LoadUserCodeFromDisk(const QN::Designer::Module& m);
     void ResizeViewFrom(const QN::Designer::Module& m);
     void ShowPage(QWidget* sheet);
 

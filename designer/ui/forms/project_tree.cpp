@@ -81,6 +81,39 @@ void ProjectTree::ShowProjectName() {
         node->setText(0, QString::fromStdString(GetProject().name));
 }
 
+QN::ui::TreeSelection ProjectTree::Selection() const {
+    QN::ui::TreeSelection selection;
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == nullptr) return selection;
+    selection.selected = true;
+    selection.text = NodeText(node);
+    if (QTreeWidgetItem* parent = node->parent()) {
+        selection.index = static_cast<std::size_t>(parent->indexOfChild(node));
+        if (const QTreeWidgetItem* grandparent = parent->parent())
+            selection.grandparent = NodeText(grandparent);
+    } else {
+        selection.index = static_cast<std::size_t>(DesignTree->indexOfTopLevelItem(node));
+    }
+    return selection;
+}
+
+void ProjectTree::ApplyToSelectedNode(const QN::ui::EditEffects& effects) {
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == nullptr) return;
+    if (effects.nodeText) node->setText(0, QString::fromStdString(*effects.nodeText));
+    if (effects.nodeImage) {
+        node->setData(0, Qt::UserRole, *effects.nodeImage);
+        node->setIcon(0, ElectricalImage(*effects.nodeImage));
+    }
+    if (node->parent() != nullptr && effects.folderNodesRename) {
+        const auto& [from, to] = *effects.folderNodesRename;
+        QTreeWidgetItem* folder = node->parent();
+        for (int i = 0; i < folder->childCount(); ++i)
+            if (NodeText(folder->child(i)) == from)
+                folder->child(i)->setText(0, QString::fromStdString(to));
+    }
+}
+
 void ProjectTree::DeleteNode(QTreeWidgetItem* node, QTreeWidgetItem* select) {
     {
         const QSignalBlocker blocker(DesignTree);

@@ -20,7 +20,7 @@ using QN::ui::Guarded;
 namespace ui = QN::ui;
 
 PropertyPanel::PropertyPanel(QWidget* parent, MainFrame& frame, DesignPages& pages,
-                             Palette& palette, ProjectTree& tree)
+                             Palette& palette, EditedTree& tree)
     : neighbours_{frame, pages, palette, tree, {}} {
     Panel8 = new QWidget(parent);
     Panel8->setObjectName("Panel8");
@@ -105,7 +105,7 @@ void PropertyPanel::ShowTextProperties(const QN::Designer::Text* text) {
 }
 
 void PropertyPanel::PropertyListEditButtonClick(QObject*) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const int row = PropertyList->Row();
     if (row < 0) return;
     const std::string key = PropertyList->Key(row);
@@ -114,7 +114,7 @@ void PropertyPanel::PropertyListEditButtonClick(QObject*) {
 }
 
 void PropertyPanel::PropertyListStringsChange(QObject*) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const int row = PropertyList->Row();
     if (row < 0) return;
     const ui::PickedValue pick{edit.Title(), PropertyList->Key(row), PropertyList->Value(row),
@@ -132,7 +132,7 @@ void PropertyPanel::PropertyListStringsChange(QObject*) {
 
 void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& KeyName,
                                          const std::string& KeyValue) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(),
                                   neighbours_.frame.IsModified()};
     ui::EditEffects effects;
