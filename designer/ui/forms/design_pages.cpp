@@ -1,5 +1,7 @@
 #include "designer/ui/forms/design_pages.h"
 
+#include "designer/ui/forms/edit_commands.h"
+
 #include "designer/model/bundled_tools.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/module_form.h"
@@ -94,6 +96,8 @@ void DesignPages::FreeModulePages() {
     // Home first: freeing the active page would show, and so build, each page before it in turn.
     ModulePages->ActivatePage(0);
     for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
+    // The project the pages showed is closed: its history goes with it.
+    if (QN::Editor::EditHistory* history = TheEditHistory()) history->Clear();
 }
 
 void DesignPages::RenameActivePage(const std::string& caption) {

@@ -5,6 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/outside_tools.h"
@@ -12,6 +13,7 @@
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/property_panel.h"
+#include "designer/ui/forms/recent_projects_menu.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/seams/guarded.h"
@@ -65,6 +67,8 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     CreateStatusBar();
     CreateTimers();
     ConnectHandlers();
+    new EditCommands(*this);
+    new RecentProjectsMenu(*this);
     SetModified(false);
     RestorePosition();
     properties_->ShowProjectProperties();

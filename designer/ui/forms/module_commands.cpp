@@ -5,6 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
@@ -158,7 +159,10 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
             if (parent->parent()) target.grandparentText = ProjectTree::NodeText(parent->parent());
         }
         pages_.ClearEditorSelections();
-        const QN::ui::TreeDeletion deleted = QN::ui::DeleteTreeNode(GetProject(), target);
+        const QN::ui::TreeDeletion deleted = [&] {
+            const ModulesChangeScope change("Delete " + text);
+            return QN::ui::DeleteTreeNode(GetProject(), target);
+        }();
         QTreeWidgetItem* select = node->parent();
         if (deleted == QN::ui::TreeDeletion::Module) {
             // The module the question named: the selected node's, whichever page is in front.
