@@ -184,19 +184,24 @@ void ProjectTree::RebuildTree() {
         const QSignalBlocker blocker(DesignTree);
         DesignTree->setUpdatesEnabled(false);
         DesignTree->clear();
+        // The nodes are put together outside the tree and handed to it at once: a node added
+        // inside it is a row inserted into its model, and a large project has thousands.
+        QList<QTreeWidgetItem*> tops;
         std::vector<QTreeWidgetItem*> parents;
         for (const QN::ui::TreeNode& n : QN::ui::TreeNodes(GetProject())) {
             parents.resize(static_cast<std::size_t>(n.depth));
             QTreeWidgetItem* node = nullptr;
             if (n.depth == 0) {
-                node = new QTreeWidgetItem(DesignTree, {QString::fromStdString(n.text)});
+                node = new QTreeWidgetItem(QStringList{QString::fromStdString(n.text)});
                 node->setData(0, Qt::UserRole, n.image);
                 node->setIcon(0, ElectricalImage(n.image));
+                tops.append(node);
             } else {
                 node = NewNode(parents.back(), n.text, n.image);
             }
             parents.push_back(node);
         }
+        DesignTree->insertTopLevelItems(0, tops);
         DesignTree->setUpdatesEnabled(true);
     }
     QTreeWidgetItem* root = DesignTree->topLevelItem(0);
