@@ -24,4 +24,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "ORN Designer maintainers <orn-designer@localhost>")
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "${depends}")
+# The desktop's opener and its type query, behind Show Log File and Open in IDE.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 include(CPack)

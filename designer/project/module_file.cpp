@@ -177,10 +177,15 @@ Module* Project::LoadModule(const std::string& file, std::vector<std::string>* w
         return nullptr;
     }
     // The name becomes the file names of the module's header, source and module file.
-    if (!IsUsableModuleName(read->name)) {
+    if (!IsModuleFileName(read->name)) {
         warn(file + " names its module \"" + util::EscapeControls(read->name) +
              "\", which cannot be a module's file name; the module is left out");
         return nullptr;
+    }
+    if (const std::string refusal = ModuleNameRefusal(read->name, *this); !refusal.empty()) {
+        warn(file + " names its module \"" + util::EscapeControls(read->name) +
+             "\": " + refusal.substr(refusal.rfind("\n\n") + 2) +
+             " The module is kept; rename it before the project is saved.");
     }
     read->UpdateBounds();
     if (FindModule(read->name) != nullptr) {

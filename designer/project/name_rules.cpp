@@ -71,6 +71,12 @@ std::string ModuleNameRefusal(const std::string& name, const Project& project) {
 
 bool IsUsableModuleName(const std::string& name) { return ModuleNameRefusal(name).empty(); }
 
+bool IsModuleFileName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos &&
+           name.find("::") == std::string::npos;
+}
+
 std::string ProjectNameRefusal(const std::string& name) {
     if (name == "." || name == "..")
         return Refusal(name, "A project name may not be \".\" or \"..\".");

@@ -35,6 +35,12 @@ std::string ModuleNameRefusal(const std::string& name);
 // The same, and not the project's name, whose header would overwrite the module's.
 std::string ModuleNameRefusal(const std::string& name, const Project& project);
 bool IsUsableModuleName(const std::string& name);  // ModuleNameRefusal(name) is ""
+// Whether a module of this name, met in a stored project, can have files in the project's folder
+// at all: not empty, "." or "..", no separator, no NUL and no "::". Loading keeps every such
+// module even when its name breaks the rule above (an older designer allowed longer names, a file
+// may have been written by hand): dropping it would lose it from the project file at the next
+// save. The save refuses the name instead, and the user renames the module.
+bool IsModuleFileName(const std::string& name);
 
 // The same for the project's name, which names the project file, its header, its journal, the
 // library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control

@@ -108,7 +108,7 @@ std::vector<std::string> Project::Load() {
         for (const std::string& moduleName : record.moduleNames) {
             // Saves never list package modules; a name listed twice is one module.
             if (IsPackageModule(moduleName) || !listed.insert(moduleName).second) continue;
-            if (!IsUsableModuleName(moduleName)) {
+            if (!IsModuleFileName(moduleName)) {
                 warnings.push_back(file + " lists the module \"" +
                                    util::EscapeControls(moduleName) +
                                    "\", which cannot be a module's file name; it is left out");

@@ -262,7 +262,8 @@ void TMainForm::FormClose(QObject*, TCloseAction& Action) {
         }
         Action = caFree;
     }
-    WritePosition();
+    // The work is safe by now: a position that cannot be stored must not keep the window open.
+    QN::ui::Guard([this] { WritePosition(); });
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -271,8 +272,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         return;
     }
     TCloseAction action = caHide;
-    QN::ui::Guard([&] { FormClose(this, action); });
-    if (action == caNone) {
+    // A failure while asking or saving leaves the question open, and the unsaved work with it.
+    const bool asked = QN::ui::Guard([&] { FormClose(this, action); });
+    if (!asked || action == caNone) {
         event->ignore();
         return;
     }

@@ -141,7 +141,8 @@ void ModuleCommands::NewModuleBtnClick(QObject*) {
     const std::string dir = GetProject().directory;
     const std::string name = QN::ui::NextModuleName([&dir](const std::string& candidate) {
         std::error_code ec;
-        return GetProject().FindModule(candidate) != nullptr ||
+        // The project's own name is taken too: its header would be the module's.
+        return GetProject().FindModule(candidate) != nullptr || candidate == GetProject().name ||
                fs::exists(dir + candidate + ".h", ec) || fs::exists(dir + candidate + ".cpp", ec);
     });
     AddModulePage(name);

@@ -76,30 +76,13 @@ public:
     int ExecModal(QDialog& dialog) override { return dialog.exec(); }
 };
 
-bool HasProgramFor(const QString& path) {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    for (const QString& name : QStringList{type.name()} + type.allAncestors()) {
-        QProcess query;
-        query.start("xdg-mime", {"query", "default", name});
-        if (!query.waitForFinished(3000)) {
-            query.kill();
-            query.waitForFinished();
-            return false;
-        }
-        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-            !query.readAllStandardOutput().trimmed().isEmpty())
-            return true;
-    }
-    return false;
-}
-
 class QtShell : public IShell {
 public:
     // The desktop's opener starts and returns at once, and reports no program for the file's
     // type only to its own error output; so the desktop's choice for the type (or for a type it
     // derives from, as text/plain for a log) is asked first.
     bool OpenDocument(const std::string& path) override {
-        if (!HasProgramFor(Q(path))) return false;
+        if (!DesktopHasProgramFor(path)) return false;
         return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
     }
     bool OpenUrl(const std::string& url) override {
@@ -140,6 +123,25 @@ UiServices QtServices() {
     services.shell = std::make_unique<QtShell>();
     services.printers = std::make_unique<QtPrinters>();
     return services;
+}
+
+bool DesktopHasProgramFor(const std::string& path) {
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(Q(path));
+    for (const QString& name : QStringList{type.name()} + type.allAncestors()) {
+        QProcess query;
+        query.start("xdg-mime", {"query", "default", name});
+        // Without the tool there is no asking: the opener is left to try.
+        if (!query.waitForStarted(3000)) return true;
+        if (!query.waitForFinished(3000)) {
+            query.kill();
+            query.waitForFinished();
+            return false;
+        }
+        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
+            !query.readAllStandardOutput().trimmed().isEmpty())
+            return true;
+    }
+    return false;
 }
 
 }  // namespace QN::ui

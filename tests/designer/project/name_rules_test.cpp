@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "store_fixture.h"
 
@@ -83,25 +84,49 @@ TEST_F(NameRulesTest, EveryWayInRefusesTheSameModuleNamesWithOneText) {
     }
 }
 
-// A project file or module file naming a module the rule refuses: the module is left out with a
-// warning that shows the name whole, and the rest of the project opens.
-TEST_F(NameRulesTest, LoadingLeavesOutModulesTheRuleRefuses) {
+// A stored project holding a module the rule refuses: a name that can be a file in the folder is
+// kept, with a warning that shows it whole and says the rule, and the save refuses it until the
+// module is renamed, so that nothing is dropped from the project file; a name that cannot be a
+// file there is left out with a warning, and the rest of the project opens.
+TEST_F(NameRulesTest, LoadingKeepsModulesTheRuleRefusesUntilTheyAreRenamed) {
     P().Save();
     for (const NameRow& row : kModuleRows) {
-        if (row.name == "demo" || row.name.empty()) continue;  // relational, or no file to list
+        if (row.name.empty() || IsPackageModule(row.name)) continue;  // no file, never listed
         SCOPED_TRACE(row.shown);
         Bytes orn;
         orn.Header(207).Strs({"A", row.name}).U32(0).Str(kUuid);
         for (int entry = 0; entry < 20; ++entry) orn.Str("");
         folder.Write("demo.orn", orn.str());
+        const bool fileName = IsModuleFileName(row.name);
+        if (fileName) {
+            Module stored;
+            stored.name = row.name;
+            WriteModuleFile(Dir() + row.name + ".ornmod", stored);
+        }
         std::vector<std::string> warnings;
         GetProject() = Project();
         ASSERT_NO_THROW(warnings = P().Open(Dir() + "demo.orn"));
-        ASSERT_EQ(P().modules.size(), 1u);
-        EXPECT_EQ(P().modules[0].name, "A");
-        if (IsPackageModule(row.name)) continue;  // a project file never lists them: no word
-        ASSERT_EQ(warnings.size(), 1u);
+        ASSERT_GE(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("\"" + row.shown + "\""), std::string::npos) << warnings[0];
+        // A module named like the project finds the project's header as its own, and says so.
+        EXPECT_EQ(warnings.size(), row.name == "demo" ? 2u : 1u)
+            << ::testing::PrintToString(warnings);
+        if (!fileName) {
+            ASSERT_EQ(P().modules.size(), 1u);
+            EXPECT_EQ(P().modules[0].name, "A");
+            continue;
+        }
+        EXPECT_NE(warnings[0].find(row.rule), std::string::npos) << warnings[0];
+        ASSERT_EQ(P().modules.size(), 2u);
+        EXPECT_EQ(FailureOf([&] { P().Save(); }), Refused(row));
+        ASSERT_TRUE(P().RenameModule(row.name, "B"));
+        ASSERT_NO_THROW(P().Save());
+        GetProject() = Project();
+        EXPECT_TRUE(P().Open(Dir() + "demo.orn").empty());
+        ASSERT_EQ(P().modules.size(), 2u);
+        EXPECT_EQ(P().modules[1].name, "B");
+        std::filesystem::remove(Dir() + "B.ornmod");
+        std::filesystem::remove(Dir() + row.name + ".ornmod");
     }
 }
 

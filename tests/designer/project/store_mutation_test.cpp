@@ -65,7 +65,7 @@ TEST_F(StoreTest, RandomlyDamagedFilesOpenOrFailCleanly) {
             P().Open(Dir() + "demo.orn");
             ++opened;
             for (const Module& m : P().modules)
-                EXPECT_TRUE(IsPackageModule(m.name) || IsUsableModuleName(m.name)) << m.name;
+                EXPECT_TRUE(IsPackageModule(m.name) || IsModuleFileName(m.name)) << m.name;
         } catch (const QN::Exception&) {
             ++refused;
         }

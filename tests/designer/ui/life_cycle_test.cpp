@@ -83,6 +83,31 @@ TEST_F(LifeCycleTest, CloseAsksSavesAndWritesThePosition) {
     }
 }
 
+// A failure while the close asks to save (here the file dialog of a never-saved project fails)
+// is shown, and the window stays open with the unsaved work.
+TEST_F(LifeCycleTest, AFailureWhileClosingKeepsTheWindowAndTheWork) {
+    struct FailingDialogs : FakeDialogs {
+        std::string SaveFile(const ui::FileDialogOptions&) override {
+            throw QN::Exception("the file dialog failed");
+        }
+    };
+    TMainForm& form = Start();
+    form.Modules().AddModulePage("m1");
+    auto failing = std::make_unique<FailingDialogs>();
+    failing->answers = {Answer::Yes};
+    const FailingDialogs& seen = *failing;
+    ui::UiServices services;
+    services.dialogs = std::move(failing);
+    services.shell = std::make_unique<FakeShell>();
+    services.printers = std::make_unique<FakePrinters>(folder.Path());
+    ui::UiServices saved = ui::InstallServices(std::move(services));
+    EXPECT_FALSE(form.close());
+    EXPECT_EQ(seen.Of("error"), std::vector<std::string>{"the file dialog failed"});
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.IsModified());
+    ui::InstallServices(std::move(saved));
+}
+
 TEST_F(LifeCycleTest, AClosingWindowWaitsForALongCommand) {
     TMainForm& form = Start();
     {

@@ -59,11 +59,15 @@ TEST_F(ModuleCommandsTest, NewModuleTakesTheFirstFreeName) {
     TMainForm& form = StartWithModule();
     GetProject().AddModule("module1");
     folder.Write("p/module2.cpp", "");
+    // A project of that name, not saved yet under it, has no header to find but takes the name.
+    GetProject().name = "module3";
     form.Modules().NewModuleBtnClick(nullptr);
-    EXPECT_NE(GetProject().FindModule("module3"), nullptr);
-    EXPECT_EQ(form.Pages().ModulePages->ActivePage()->Caption, "module3");
-    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "module3");
-    EXPECT_NE(form.PalettePanel().FindPaletteItem("Current Project", "module3"), nullptr);
+    GetProject().name = "p";
+    EXPECT_EQ(GetProject().FindModule("module3"), nullptr);
+    EXPECT_NE(GetProject().FindModule("module4"), nullptr);
+    EXPECT_EQ(form.Pages().ModulePages->ActivePage()->Caption, "module4");
+    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "module4");
+    EXPECT_NE(form.PalettePanel().FindPaletteItem("Current Project", "module4"), nullptr);
     EXPECT_TRUE(form.IsModified());
 }
 

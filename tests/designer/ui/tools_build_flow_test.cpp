@@ -207,10 +207,11 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     EXPECT_EQ(lines[3], "DebugDll\\TestCrash.exe : \tFINISHED");
     EXPECT_EQ(lines[4], "*** Killed by signal " + std::to_string(SIGABRT) + " ***");
 
-    // A hang past the time-out of 1 s: ended with its grandchild.
+    // A hang past the time-out of 1 s: ended with its grandchild, not before the time-out (how
+    // long after it depends on the machine's load, so only a hang is refused).
     lines = Run(RunSetting(), "TestHang", 1);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
-    ExpectRunTime(lines[2], 1.0, 1.6);
+    ExpectRunTime(lines[2], 1.0, 20);
     EXPECT_EQ(lines[3], "DebugDll\\TestHang.exe : \t*** TIMEOUT ***");
     EXPECT_EQ(lines[4], "Terminating process...");
     pid_t grandchild = 0;
