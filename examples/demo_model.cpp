@@ -2,9 +2,8 @@
 
 namespace QN::Examples {
 
-namespace ActionType = Designer::ActionType;
+using Designer::ActionType;
 namespace FunctionType = Designer::FunctionType;
-namespace WireType = Designer::WireType;
 using Designer::EHandler;
 using Designer::Function;
 using Designer::InPort;
@@ -12,6 +11,7 @@ using Designer::Instance;
 using Designer::IPolyline;
 using Designer::Module;
 using Designer::OutPort;
+using Designer::WireType;
 
 namespace {
 

@@ -139,7 +139,7 @@ public:
     void SetNetInitialValue(const std::string& netName, const std::string& value);
     void SetNetEventType(const std::string& netName, const std::string& value);
     void SetNetSignalCondition(const std::string& netName, const std::string& value);
-    void SetNetType(const std::string& netName, int wireType);
+    void SetNetType(const std::string& netName, WireType wireType);
 
     // Copying and removing. AddCopy stores a copy of any element (never into prints), renamed
     // to a fresh name when rename is set, and runs no refresh; null for null or a shape of no

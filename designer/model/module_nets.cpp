@@ -174,7 +174,7 @@ void Module::SetNetSignalCondition(const std::string& netName, const std::string
     SetOnNet(wires, netName, &Wire::signalCondition, value);
 }
 
-void Module::SetNetType(const std::string& netName, int wireType) {
+void Module::SetNetType(const std::string& netName, WireType wireType) {
     SetOnNet(wires, netName, &Wire::type, wireType);
 }
 

@@ -142,7 +142,7 @@ std::unique_ptr<Shape> Instance::Clone() const { return std::make_unique<Instanc
 // Handlers, functions and texts ----------------------------------------------------------------
 
 EHandler::EHandler(const std::string& n, const IPoint& pos, const std::set<std::string>& trig,
-                   int action)
+                   ActionType action)
     : name(n), position(pos), triggers(trig), actionType(action) {}
 
 void EHandler::RenameTrigger(const std::string& oldName, const std::string& newName) {
@@ -170,7 +170,7 @@ bool Function::HitTest(const IPoint& p) const { return hitRect.ContainsPoint(p);
 IPoint& Function::Move(const IPoint& delta) { return position += delta; }
 std::unique_ptr<Shape> Function::Clone() const { return std::make_unique<Function>(*this); }
 
-Text::Text(const std::string& firstLine, const IPoint& pos, int type)
+Text::Text(const std::string& firstLine, const IPoint& pos, TextType type)
     : lines{firstLine}, position(pos), textType(type) {}
 
 bool Text::IntersectsRect(const IRect& r) const { return hitRect.Overlaps(r); }

@@ -21,39 +21,35 @@ namespace QN::Designer {
 
 class Module;
 
-// The element enumerations are plain integers in the model and in the files; the shapes store
-// them without checking their range.
-namespace WireType {
-inline constexpr int Connector = 0;
-inline constexpr int Wire = 1;
-inline constexpr int Signal = 2;
-inline constexpr int ConstSignal = 3;
-inline constexpr int Event = 4;
-inline constexpr int Custom = 5;
-inline constexpr int QSignal = 6;
-inline constexpr int DirectSignal = 7;
-}  // namespace WireType
+// The element types. The files store them as integers, which the file reader takes without
+// checking their range, so a value outside the named ones is kept as it is and written back
+// unchanged.
+enum class WireType : int {
+    Connector = 0,
+    Wire = 1,
+    Signal = 2,
+    ConstSignal = 3,
+    Event = 4,
+    Custom = 5,
+    QSignal = 6,
+    DirectSignal = 7,
+};
 
-namespace ActionType {
-inline constexpr int Handler = 0;
-inline constexpr int Log = 1;
-inline constexpr int Trace = 2;
-inline constexpr int AsyncHandler = 3;
-}  // namespace ActionType
+enum class ActionType : int { Handler = 0, Log = 1, Trace = 2, AsyncHandler = 3 };
 
 namespace FunctionType {
 inline constexpr bool Thread = false;
 inline constexpr bool Fiber = true;
 }  // namespace FunctionType
 
-namespace TextType {
-inline constexpr int Annotation = 0;
-inline constexpr int Comment = 1;
-inline constexpr int Private = 2;
-inline constexpr int Protected = 3;
-inline constexpr int Public = 4;
-inline constexpr int Preamble = 5;
-}  // namespace TextType
+enum class TextType : int {
+    Annotation = 0,
+    Comment = 1,
+    Private = 2,
+    Protected = 3,
+    Public = 4,
+    Preamble = 5,
+};
 
 enum class DrawMode { Normal = 0, Selected = 1, Outline = 2 };
 
@@ -143,7 +139,7 @@ public:
     std::string name;  // the net name
     std::string dataType;
     std::string initialValue;
-    int type = WireType::Signal;
+    WireType type = WireType::Signal;
     IPolyline points;     // neighbours form horizontal or vertical segments
     IPolyline junctions;  // each point at most once
     IPoint labelPosition;
@@ -233,12 +229,12 @@ public:
     std::string name;
     IPoint position;
     std::set<std::string> triggers;
-    int actionType = ActionType::Handler;
+    ActionType actionType = ActionType::Handler;
     IRect hitRect;
 
     EHandler() = default;
     EHandler(const std::string& name, const IPoint& position, const std::set<std::string>& triggers,
-             int actionType);
+             ActionType actionType);
 
     // Erases oldName and inserts newName, so the set shrinks when it already held newName.
     void RenameTrigger(const std::string& oldName, const std::string& newName);
@@ -286,11 +282,11 @@ class Text : public Shape {
 public:
     std::vector<std::string> lines;
     IPoint position;
-    int textType = TextType::Annotation;
+    TextType textType = TextType::Annotation;
     IRect hitRect;
 
     Text() = default;
-    Text(const std::string& firstLine, const IPoint& position, int textType);
+    Text(const std::string& firstLine, const IPoint& position, TextType textType);
 
     void UpdateHitRect(Canvas* canvas, const ViewTransform& view);
 

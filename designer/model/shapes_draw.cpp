@@ -95,7 +95,7 @@ struct WirePen {
     Color color;
 };
 
-WirePen PenForWireType(int type) {
+WirePen PenForWireType(WireType type) {
     switch (type) {
         case WireType::Connector: return {1, clNavy};
         case WireType::Wire: return {2, clBlue};
@@ -109,7 +109,7 @@ WirePen PenForWireType(int type) {
     }
 }
 
-Color TextTypeColor(int textType) {
+Color TextTypeColor(TextType textType) {
     switch (textType) {
         case TextType::Comment: return clGreen;
         case TextType::Private: return kPrivatePurple;

@@ -15,6 +15,26 @@ namespace {
 // What a module file that cannot be opened, or is too short for its header, is reported as.
 const std::string kOpenFailure = "Failed to open ";
 
+// The element types are stored as 32-bit integers and taken back whatever their value; an
+// unfinished read leaves the type as it was, as for every scalar.
+template <typename Type>
+std::int32_t Stored(Type type) {
+    return static_cast<std::int32_t>(type);
+}
+
+template <typename Type>
+struct StoredType {
+    Type& type;
+};
+
+template <typename Type>
+util::BinReader& operator>>(util::BinReader& in, StoredType<Type> field) {
+    std::int32_t value = Stored(field.type);
+    in >> value;
+    field.type = static_cast<Type>(value);
+    return in;
+}
+
 }  // namespace
 
 util::BinWriter& operator<<(util::BinWriter& out, const PortBase& port) {
@@ -41,13 +61,13 @@ util::BinReader& operator>>(util::BinReader& in, Instance& instance) {
 }
 
 util::BinWriter& operator<<(util::BinWriter& out, const Wire& wire) {
-    return out << wire.name << wire.dataType << wire.initialValue << std::int32_t{wire.type}
+    return out << wire.name << wire.dataType << wire.initialValue << Stored(wire.type)
                << wire.points << wire.junctions << wire.labelPosition << wire.rect << wire.eventType
                << wire.signalCondition;
 }
 
 util::BinReader& operator>>(util::BinReader& in, Wire& wire) {
-    in >> wire.name >> wire.dataType >> wire.initialValue >> wire.type >> wire.points >>
+    in >> wire.name >> wire.dataType >> wire.initialValue >> StoredType{wire.type} >> wire.points >>
         wire.junctions >> wire.labelPosition >> wire.rect >> wire.eventType;
     if (in.version >= 102) in >> wire.signalCondition;
     return in;
@@ -55,11 +75,12 @@ util::BinReader& operator>>(util::BinReader& in, Wire& wire) {
 
 util::BinWriter& operator<<(util::BinWriter& out, const EHandler& handler) {
     return out << handler.name << handler.position << handler.triggers
-               << std::int32_t{handler.actionType};
+               << Stored(handler.actionType);
 }
 
 util::BinReader& operator>>(util::BinReader& in, EHandler& handler) {
-    return in >> handler.name >> handler.position >> handler.triggers >> handler.actionType;
+    return in >> handler.name >> handler.position >> handler.triggers >>
+           StoredType{handler.actionType};
 }
 
 util::BinWriter& operator<<(util::BinWriter& out, const Function& function) {
@@ -74,11 +95,11 @@ util::BinReader& operator>>(util::BinReader& in, Function& function) {
 }
 
 util::BinWriter& operator<<(util::BinWriter& out, const Text& text) {
-    return out << text.lines << text.position << std::int32_t{text.textType};
+    return out << text.lines << text.position << Stored(text.textType);
 }
 
 util::BinReader& operator>>(util::BinReader& in, Text& text) {
-    return in >> text.lines >> text.position >> text.textType;
+    return in >> text.lines >> text.position >> StoredType{text.textType};
 }
 
 void WriteModuleRecord(util::BinWriter& out, const Module& m) {

@@ -3,6 +3,7 @@
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "designer/ui/logic/element_type_texts.h"
 #include "designer/ui/logic/property_edit_rows.h"
 #include "designer/ui/logic/settings.h"
 #include "platform/exception.h"
@@ -80,7 +81,7 @@ EditEffects ModuleRow(Project& project, const PickedValue& pick, P edit) {
 }
 
 EditEffects WireTypeRow(Module& module, const PickedValue& pick) {
-    const int type = WireTypeFromText(pick.value);
+    const Designer::WireType type = WireTypeFromText(pick.value);
     Wire& wire = WireAtNode(module, pick.node.index);
     if (wire.type == type) return {};
     module.SetNetType(std::string(wire.name), type);
@@ -98,7 +99,7 @@ EditEffects ElementRow(Project& project, const PickedValue& pick, P edit) {
         case P::WireType: return WireTypeRow(*module, pick);
         case P::ActionType: {
             EHandler& handler = HandlerAtNode(*module, index);
-            const int type = ActionTypeFromText(pick.value);
+            const Designer::ActionType type = ActionTypeFromText(pick.value);
             if (handler.actionType == type) return {};
             handler.actionType = type;
             return Changed();
@@ -114,7 +115,7 @@ EditEffects ElementRow(Project& project, const PickedValue& pick, P edit) {
         }
         default: {
             Text* text = TextAtNode(*module, index);
-            const int type = TextTypeFromText(pick.value);
+            const Designer::TextType type = TextTypeFromText(pick.value);
             if (text == nullptr || text->textType == type) return {};
             text->textType = type;
             return Changed();

@@ -112,43 +112,6 @@ ValidatedRow ChooseValidatedRow(const std::string& title, const std::string& key
     return LookupRow(rows, title, key, V::None);
 }
 
-int WireTypeFromText(const std::string& text) {
-    static constexpr std::array<std::pair<const char*, int>, 5> types{{
-        {"signal", WireType::Signal},
-        {"const signal", WireType::ConstSignal},
-        {"direct signal", WireType::DirectSignal},
-        {"event", WireType::Event},
-        {"custom", WireType::Custom},
-    }};
-    return Lookup(types, text, WireType::Connector);
-}
-
-int ActionTypeFromText(const std::string& text) {
-    static constexpr std::array<std::pair<const char*, int>, 4> types{{
-        {"handler", ActionType::Handler},
-        {"log", ActionType::Log},
-        {"trace", ActionType::Trace},
-        {"async handler", ActionType::AsyncHandler},
-    }};
-    return Lookup(types, text, 4);
-}
-
-int TextTypeFromText(const std::string& text) {
-    static constexpr std::array<std::pair<const char*, int>, 6> types{{
-        {"annotation", TextType::Annotation},
-        {"comment", TextType::Comment},
-        {"private", TextType::Private},
-        {"protected", TextType::Protected},
-        {"public", TextType::Public},
-        {"preamble", TextType::Preamble},
-    }};
-    return Lookup(types, text, 6);
-}
-
-bool FunctionTypeFromText(const std::string& text) {
-    return text == "fiber" ? FunctionType::Fiber : FunctionType::Thread;
-}
-
 std::vector<RowDisplay> WireTypeDependentRows(const Designer::Wire& wire) {
     const bool event = wire.type == WireType::Event;
     const bool signalling = wire.type == WireType::Wire || wire.type == WireType::Signal ||

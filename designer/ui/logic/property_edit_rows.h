@@ -76,12 +76,6 @@ enum class ValidatedRow {
 };
 ValidatedRow ChooseValidatedRow(const std::string& title, const std::string& key);
 
-// Picked texts and the codes the model stores; any other text gives the fallback code.
-int WireTypeFromText(const std::string& text);       // "signal" 2 ... ; other 0 (connector)
-int ActionTypeFromText(const std::string& text);     // "handler" 0 ... ; other 4
-int TextTypeFromText(const std::string& text);       // "annotation" 0 ... ; other 6
-bool FunctionTypeFromText(const std::string& text);  // "fiber" true (fiber), other false
-
 // The wire page's rows that follow the wire's type, shown from the stored net values: an event
 // hides its data type and initial value, and only the signalling kinds show an event type and a
 // condition.

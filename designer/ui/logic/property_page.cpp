@@ -1,5 +1,7 @@
 #include "designer/ui/logic/property_page.h"
 
+#include "designer/ui/logic/element_type_texts.h"
+
 #include "designer/ui/logic/property_edit_numbers.h"
 #include "designer/ui/logic/settings.h"
 
@@ -18,8 +20,6 @@ using namespace QN::Designer;
 namespace {
 
 const std::vector<std::string> kYesNo{"yes", "no"};
-const std::vector<std::string> kWireTypes{"signal", "const signal", "direct signal", "event",
-                                          "custom"};
 
 PropertyRow Row(std::string key, std::string value, EditStyle style = EditStyle::Simple,
                 bool readOnly = false, std::vector<std::string> pickList = {}) {
@@ -70,23 +70,6 @@ DesignerSettings ReadDesignerSettings() {
 }
 
 std::string FlagText(bool flag) { return flag ? "yes" : "no"; }
-
-std::string WireTypeText(int type) {
-    static const char* const names[] = {"connector", "wire",   "signal",   "const signal",
-                                        "event",     "custom", "q-signal", "direct signal"};
-    return type >= 0 && type < 8 ? names[type] : "error";
-}
-
-std::string ActionTypeText(int type) {
-    static const char* const names[] = {"handler", "log", "trace", "async handler"};
-    return type >= 0 && type < 4 ? names[type] : "unknown";
-}
-
-std::string TextTypeText(int type) {
-    static const char* const names[] = {"annotation", "comment", "private",
-                                        "protected",  "public",  "preamble"};
-    return type >= 0 && type < 6 ? names[type] : "unknown";
-}
 
 // A missing or empty-read setting falls back as the page's rows say; the default working folder
 // is only shown here, never written back.
@@ -207,13 +190,14 @@ PropertyPage BuildInstancePage(const Instance* instance) {
 PropertyPage BuildWirePage(const Wire* wire) {
     PropertyPage page{"Wire Properties", {}};
     if (!wire) return page;
-    const int type = wire->type;
+    const WireType type = wire->type;
     const bool connector = type == WireType::Connector;
     page.rows.push_back(Row("Name", wire->name, EditStyle::Simple, connector));
     if (connector) {
         page.rows.push_back(ReadOnlyRow("Type", WireTypeText(type)));
     } else {
-        page.rows.push_back(Row("Type", WireTypeText(type), EditStyle::PickList, true, kWireTypes));
+        page.rows.push_back(
+            Row("Type", WireTypeText(type), EditStyle::PickList, true, WireTypeChoices()));
         const bool event = type == WireType::Event;
         page.rows.push_back(
             Row("Data Type", event ? "" : wire->dataType, EditStyle::Simple, event));
@@ -237,7 +221,7 @@ PropertyPage BuildHandlerPage(const EHandler* handler) {
     page.rows.push_back(Row("Name", handler->name));
     page.rows.push_back(PositionRow(handler->position));
     page.rows.push_back(Row("Action Type", ActionTypeText(handler->actionType), EditStyle::PickList,
-                            true, {"handler", "async handler", "log", "trace"}));
+                            true, ActionTypeChoices()));
     std::string triggers;
     for (const std::string& trigger : handler->triggers) {
         if (!triggers.empty()) triggers += ",";
@@ -251,8 +235,8 @@ PropertyPage BuildFunctionPage(const Function* function) {
     PropertyPage page{"Function Properties", {}};
     if (!function) return page;
     page.rows.push_back(Row("Name", function->name));
-    page.rows.push_back(Row("Function Type", function->functionType ? "fiber" : "thread",
-                            EditStyle::PickList, true, {"fiber", "thread"}));
+    page.rows.push_back(Row("Function Type", FunctionTypeText(function->functionType),
+                            EditStyle::PickList, true, FunctionTypeChoices()));
     page.rows.push_back(
         Row("Stack Size (Bytes)", function->stackSize ? std::to_string(function->stackSize) : ""));
     page.rows.push_back(PositionRow(function->position));
@@ -262,9 +246,8 @@ PropertyPage BuildFunctionPage(const Function* function) {
 PropertyPage BuildTextPage(const Text* text) {
     PropertyPage page{"Text Properties", {}};
     if (!text) return page;
-    page.rows.push_back(
-        Row("Text Type", TextTypeText(text->textType), EditStyle::PickList, true,
-            {"annotation", "comment", "preamble", "private", "protected", "public"}));
+    page.rows.push_back(Row("Text Type", TextTypeText(text->textType), EditStyle::PickList, true,
+                            TextTypeChoices()));
     page.rows.push_back(PositionRow(text->position));
     page.rows.push_back(Row("Strings", "(Strings)", EditStyle::Ellipsis, true));
     return page;

@@ -71,9 +71,4 @@ PropertyPage BuildHandlerPage(const Designer::EHandler* handler);
 PropertyPage BuildFunctionPage(const Designer::Function* function);
 PropertyPage BuildTextPage(const Designer::Text* text);
 
-// The texts of the kinds, for the pages and for the edits that read them back.
-std::string WireTypeText(int type);
-std::string ActionTypeText(int type);
-std::string TextTypeText(int type);
-
 }  // namespace QN::ui

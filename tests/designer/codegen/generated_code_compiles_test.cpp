@@ -76,10 +76,10 @@ Module& Rich(const std::string& name, bool inlineFunctions) {
     count.defaultValue = "0";
     m.outPorts.push_back(count);
     m.gPorts.push_back(GPort("bus", "double", {}));
-    int type = WireType::Wire;
+    int type = static_cast<int>(WireType::Wire);
     for (const char* net : {"w", "s", "cs", "e", "custom", "q", "d"}) {
         Wire wire(net, {{0, 0}, {10, 0}});
-        wire.type = type++;
+        wire.type = WireType{type++};
         wire.dataType = wire.type == WireType::Custom ? "std::string" : "int";
         wire.initialValue = wire.type == WireType::Custom ? "\"x\"" : "1";
         m.wires.push_back(wire);

@@ -65,7 +65,7 @@ TEST(PortDeclaration, EventTail) {
 }
 
 TEST(WireDeclaration, ByWireType) {
-    const std::pair<int, std::string> rows[] = {
+    const std::pair<WireType, std::string> rows[] = {
         {WireType::Connector, ""},
         {WireType::Wire, "ORN::Wire< int, E, C >\tn;"},
         {WireType::Signal, "ORN::Signal< int, E, C >\tn;"},
@@ -74,7 +74,7 @@ TEST(WireDeclaration, ByWireType) {
         {WireType::Custom, "int\tn;"},
         {WireType::QSignal, "ORN::QSignal< int, E, C >\tn;"},
         {WireType::DirectSignal, "ORN::DirectSignal< int, E, C >\tn;"},
-        {99, "UnknowWireType\tn;"},
+        {WireType{99}, "UnknowWireType\tn;"},
     };
     for (const auto& [type, expected] : rows) {
         Wire wire("n", {{0, 0}, {10, 0}});
@@ -82,13 +82,13 @@ TEST(WireDeclaration, ByWireType) {
         wire.dataType = "int";
         wire.eventType = "E";
         wire.signalCondition = "C";
-        EXPECT_EQ(Declaration(wire), expected) << type;
+        EXPECT_EQ(Declaration(wire), expected) << static_cast<int>(type);
     }
 }
 
 TEST(HandlerWriters, DeclarationAndRegistrationByActionType) {
     struct Row {
-        int actionType;
+        ActionType actionType;
         std::set<std::string> triggers;
         std::string declaration, registration;
     };
@@ -116,14 +116,14 @@ TEST(HandlerWriters, DeclarationAndRegistrationByActionType) {
          "\".a=\" << a.Read(); }",
          "Handler(&M::H) << a;"},
         {ActionType::Trace, {""}, "\n\tvoid H() { }", "Handler(&M::H);"},
-        {4, {"a"}, "", "Handler(&M::H) << a;"},
+        {ActionType{4}, {"a"}, "", "Handler(&M::H) << a;"},
     };
     for (const Row& row : rows) {
         EHandler handler("H", {}, row.triggers, row.actionType);
-        EXPECT_EQ(Declaration(handler), row.declaration) << row.actionType;
+        EXPECT_EQ(Declaration(handler), row.declaration) << static_cast<int>(row.actionType);
         std::ostringstream os;
         handler.WriteRegistration(os, "M");
-        EXPECT_EQ(os.str(), row.registration) << row.actionType;
+        EXPECT_EQ(os.str(), row.registration) << static_cast<int>(row.actionType);
     }
 }
 
@@ -151,7 +151,7 @@ TEST(FunctionWriters, StartByKindAndStack) {
 
 TEST(TextWriters, BlockAndPreambleByTextType) {
     struct Row {
-        int textType;
+        TextType textType;
         std::string block, preamble;
     };
     const Row rows[] = {
@@ -161,7 +161,7 @@ TEST(TextWriters, BlockAndPreambleByTextType) {
         {TextType::Protected, "\nprotected:\n\tone\n\ttwo", ""},
         {TextType::Public, "\npublic:\n\tone\n\ttwo", ""},
         {TextType::Preamble, "", "\none\ntwo"},
-        {9, "\n\n\tone\n\ttwo", ""},
+        {TextType{9}, "\n\n\tone\n\ttwo", ""},
     };
     for (const Row& row : rows) {
         Text text("one", {}, row.textType);
@@ -169,8 +169,8 @@ TEST(TextWriters, BlockAndPreambleByTextType) {
         std::ostringstream block, preamble;
         text.WriteBlock(block);
         text.WritePreamble(preamble);
-        EXPECT_EQ(block.str(), row.block) << row.textType;
-        EXPECT_EQ(preamble.str(), row.preamble) << row.textType;
+        EXPECT_EQ(block.str(), row.block) << static_cast<int>(row.textType);
+        EXPECT_EQ(preamble.str(), row.preamble) << static_cast<int>(row.textType);
     }
 }
 
@@ -186,7 +186,7 @@ TEST_F(CodegenTest, InitialiserLineBreaks) {
     for (const char* name : {"f1", "f2", "f3", "f4", "f5"})
         m.instances.push_back(Instance("Filter", name, "", {}));
     // A net initialised once (its first wire with a value); event and connector nets never.
-    auto wire = [&](const char* name, int type, const char* value) {
+    auto wire = [&](const char* name, WireType type, const char* value) {
         Wire w(name, {{0, 0}, {10, 0}});
         w.type = type;
         w.dataType = "int";

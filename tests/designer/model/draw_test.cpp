@@ -101,7 +101,7 @@ TEST(DrawPort, FilledInNormalHollowNotXorInOutline) {
 
 TEST(DrawHandler, BoxMarkerAndNameCacheTheirRectangle) {
     struct Row {
-        int actionType;
+        ActionType actionType;
         DrawMode mode;
         std::vector<std::string> script;
     };
@@ -119,7 +119,7 @@ TEST(DrawHandler, BoxMarkerAndNameCacheTheirRectangle) {
          {"Polygon 100,67 109,75 118,67", "Rectangle 100,50 118,67"}},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.actionType);
+        SCOPED_TRACE(static_cast<int>(row.actionType));
         EHandler handler("h1", {100, 50}, {}, row.actionType);
         EXPECT_FALSE(handler.HitTest({100, 50}));  // never drawn yet
         RecordingCanvas canvas;
@@ -184,17 +184,17 @@ TEST(DrawText, LinesOnAYellowBoxThatIsTheHitRectangle) {
 }
 
 TEST(DrawText, FontColourFollowsTheTextType) {
-    const std::vector<std::pair<int, Color>> rows = {
+    const std::vector<std::pair<TextType, Color>> rows = {
         {TextType::Annotation, clBlack},
         {TextType::Comment, clGreen},
         {TextType::Private, Color{158, 15, 179}},
         {TextType::Protected, Color{120, 15, 176}},
         {TextType::Public, clNavy},
         {TextType::Preamble, clBlack},
-        {42, clBlack},
+        {TextType{42}, clBlack},
     };
     for (const auto& [type, color] : rows) {
-        SCOPED_TRACE(type);
+        SCOPED_TRACE(static_cast<int>(type));
         Text text("x", {5, 5}, type);
         RecordingCanvas canvas;
         text.Draw(&canvas, kEditorView, DrawMode::Normal);
@@ -232,7 +232,7 @@ TEST(DrawCachedRectangles, StayInModelCoordinatesUnderAnotherView) {
 
 TEST(DrawWire, PenFollowsTheTypeUnlessSelectedOrOutline) {
     struct Row {
-        int type;
+        WireType type;
         int width;
         Color color;
     };
@@ -245,11 +245,11 @@ TEST(DrawWire, PenFollowsTheTypeUnlessSelectedOrOutline) {
         {WireType::Custom, 3, Color{139, 69, 19}},
         {WireType::QSignal, 3, Color{102, 153, 102}},
         {WireType::DirectSignal, 2, clGray},
-        {9, 1, clBlack},
-        {-1, 1, clBlack},
+        {WireType{9}, 1, clBlack},
+        {WireType{-1}, 1, clBlack},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.type);
+        SCOPED_TRACE(static_cast<int>(row.type));
         Wire wire("w1", IPolyline{{10, 10}, {50, 10}});
         wire.type = row.type;
         const auto pen = [&](DrawMode mode) {

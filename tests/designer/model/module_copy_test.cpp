@@ -44,10 +44,13 @@ TEST(AddCopy, RenamesToTheSmallestFreeNumber) {
          PortName, "out1"},
         {"handler beside a function fun1",
          [](Module& m) { m.functions = {Function("fun1", {}, false)}; },
-         [] { return std::make_unique<EHandler>("h", IPoint(), std::set<std::string>{}, 0); },
+         [] {
+             return std::make_unique<EHandler>("h", IPoint(), std::set<std::string>{},
+                                               Designer::ActionType::Handler);
+         },
          [](const Shape& s) { return dynamic_cast<const EHandler&>(s).name; }, "fun2"},
         {"function beside a handler fun1",
-         [](Module& m) { m.handlers = {EHandler("fun1", {}, {}, 0)}; },
+         [](Module& m) { m.handlers = {EHandler("fun1", {}, {}, Designer::ActionType::Handler)}; },
          [] { return std::make_unique<Function>("f", IPoint(), true); },
          [](const Shape& s) { return dynamic_cast<const Function&>(s).name; }, "fun2"},
         {"wire: a net of its own",
@@ -136,8 +139,8 @@ protected:
         m.outPorts = {OutPort("out1", "int", {500, 500})};
         m.wires = {Wire("w1", {{100, 100}, {200, 100}}), Wire("w1", {{200, 100}, {200, 200}}),
                    Wire("w2", {{300, 300}, {400, 300}})};
-        m.handlers = {EHandler("h", {}, {"in1", "w1", "w2"}, 0)};
-        m.prints = {EHandler("p", {}, {"in1", "w1", "w2"}, 1)};
+        m.handlers = {EHandler("h", {}, {"in1", "w1", "w2"}, Designer::ActionType::Handler)};
+        m.prints = {EHandler("p", {}, {"in1", "w1", "w2"}, Designer::ActionType::Log)};
         m.instances = {Instance("Missing", "i1", "", {})};
         m.functions = {Function("f1", {}, false), Function("f2", {}, false),
                        Function("f3", {}, false)};
@@ -193,8 +196,9 @@ TEST_F(RemoveTest, APointerToNoElementChangesNothingButStillRefreshes) {
 
 TEST(RemoveTrigger, TouchesHandlersButNotPrints) {
     Module m("M");
-    m.handlers = {EHandler("a", {}, {"x", "y"}, 0), EHandler("b", {}, {"y"}, 0)};
-    m.prints = {EHandler("p", {}, {"y"}, 0)};
+    m.handlers = {EHandler("a", {}, {"x", "y"}, Designer::ActionType::Handler),
+                  EHandler("b", {}, {"y"}, Designer::ActionType::Handler)};
+    m.prints = {EHandler("p", {}, {"y"}, Designer::ActionType::Handler)};
     m.RemoveTrigger("y");
     EXPECT_EQ(m.handlers[0].triggers, std::set<std::string>{"x"});
     EXPECT_TRUE(m.handlers[1].triggers.empty());

@@ -179,7 +179,7 @@ TEST_F(FindTest, ClearsEmptyTheirKindsAndLeaveTriggers) {
     EXPECT_TRUE(m.instances.empty());
     m.ClearFunctions();
     EXPECT_TRUE(m.functions.empty());
-    m.texts = {Text("t", {}, 0)};
+    m.texts = {Text("t", {}, Designer::TextType::Annotation)};
     m.ClearTexts();
     EXPECT_TRUE(m.texts.empty());
     m.ClearHandlers();
@@ -227,7 +227,7 @@ TEST(ModuleTriggerNames, ListPortsThenEachNonConnectorNetOnce) {
         m.gPorts = r.gen;
         for (const auto& [name, type] : r.nets) {
             m.wires.push_back(Wire(name, {{0, 0}, {1, 0}}));
-            m.wires.back().type = type;
+            m.wires.back().type = WireType{type};
         }
         EXPECT_EQ(m.GetTriggerNames(), r.expected);
     }

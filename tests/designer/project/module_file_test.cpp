@@ -62,7 +62,15 @@ std::string OldModuleFile(std::uint32_t version, unsigned char functionTypeByte 
     b.U32(1).Str("in1").Str("int").I32(0).I32(16).Str("").Str("");
     if (version >= 102) b.Str("c");
     b.U32(0).U32(0).U32(0);  // out and generic ports, instances
-    b.U32(1).Str("w").Str("int").Str("").I32(WireType::Wire).U32(0).U32(0).I32(0).I32(0);
+    b.U32(1)
+        .Str("w")
+        .Str("int")
+        .Str("")
+        .I32(static_cast<int>(WireType::Wire))
+        .U32(0)
+        .U32(0)
+        .I32(0)
+        .I32(0);
     b.I32(0).I32(0).I32(0).I32(0).Str("");
     if (version >= 102) b.Str("s");
     b.U32(0).U32(0);  // prints, handlers

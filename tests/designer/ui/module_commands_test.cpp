@@ -36,9 +36,9 @@ protected:
         m.AddInPort(Designer::InPort("in1", "int", IPoint(16, 16)));
         m.AddWire(IPolyline{{IPoint(100, 100), IPoint(200, 100)}});
         m.AddWire(IPolyline{{IPoint(150, 100), IPoint(150, 300)}});
-        m.AddHandler(Designer::EHandler("h1", IPoint(300, 300), {}, 0));
+        m.AddHandler(Designer::EHandler("h1", IPoint(300, 300), {}, Designer::ActionType::Handler));
         m.AddFunction(Designer::Function("f1", IPoint(400, 300), true));
-        m.AddText(Designer::Text("note", IPoint(500, 500), 0));
+        m.AddText(Designer::Text("note", IPoint(500, 500), Designer::TextType::Annotation));
         dialogs->saveFiles.push_back(folder / "p/p.orn");
         form.Project().ProjectSaveAsBtnClick(nullptr);
         form.Tree().RebuildTree();

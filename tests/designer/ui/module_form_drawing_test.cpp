@@ -79,7 +79,7 @@ TEST_F(DrawingTest, APartPaintedAloneMatchesTheSamePartOfTheWhole) {
     M().AddGPort(GPort("g", "int", {224, 240}));
     M().AddInstance(Instance("sub", "i1", "", {160, 96}));
     M().AddWire({{48, 48}, {176, 48}, {176, 128}});
-    M().AddHandler(EHandler("OnSomething", {80, 272}, {}, 0));
+    M().AddHandler(EHandler("OnSomething", {80, 272}, {}, Designer::ActionType::Handler));
     M().AddFunction(Function("Worker", {288, 160}, FunctionType::Fiber));
     M().AddText(Text("A note that crosses the edge", {240, 304}, TextType::Annotation));
     const QRect whole(0, 0, 480, 360);
@@ -208,7 +208,7 @@ TEST_F(UiTest, GrabTheEditorWithADrawnModule) {
     m.AddWire({{64, 96}, {272, 96}});
     m.AddWire({{64, 160}, {176, 160}, {176, 112}, {272, 112}});
     m.AddWire({{400, 96}, {640, 96}});
-    m.AddHandler(EHandler("OnSample", {96, 288}, {"sample"}, 0));
+    m.AddHandler(EHandler("OnSample", {96, 288}, {"sample"}, Designer::ActionType::Handler));
     m.AddFunction(Function("Worker", {320, 288}, FunctionType::Fiber));
     m.AddText(Text("Low-pass filter stage", {448, 224}, TextType::Annotation));
     // The shapes went in behind the window's back: show them in the tree and the grid as a user's

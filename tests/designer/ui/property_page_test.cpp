@@ -146,7 +146,7 @@ TEST_F(PropertyPageTest, WirePageRowsFollowTheType) {
     wire.initialValue = "7";
     wire.eventType = "ev";
     struct Case {
-        int type;
+        WireType type;
         std::size_t rows;
         const char* typeText;
         const char* dataType;
@@ -159,7 +159,7 @@ TEST_F(PropertyPageTest, WirePageRowsFollowTheType) {
         {WireType::Event, 8, "event", "", true, "", true},
         {WireType::ConstSignal, 8, "const signal", "int", false, "", true},
         {WireType::Signal, 8, "signal", "int", false, "ev", false},
-        {9, 8, "error", "int", false, "", true},
+        {WireType{9}, 8, "error", "int", false, "", true},
     };
     for (const Case& c : cases) {
         wire.type = c.type;
@@ -181,7 +181,7 @@ TEST_F(PropertyPageTest, WirePageRowsFollowTheType) {
 }
 
 TEST_F(PropertyPageTest, HandlerFunctionAndTextPages) {
-    const EHandler handler("h1", IPoint(0, 0), {"b", "a"}, 7);
+    const EHandler handler("h1", IPoint(0, 0), {"b", "a"}, ActionType{7});
     EXPECT_EQ(Value(BuildHandlerPage(&handler), "Triggers"), "a,b");
     EXPECT_EQ(Value(BuildHandlerPage(&handler), "Action Type"), "unknown");
     Function function("f1", IPoint(0, 0), FunctionType::Fiber);
@@ -189,7 +189,7 @@ TEST_F(PropertyPageTest, HandlerFunctionAndTextPages) {
     EXPECT_EQ(Value(BuildFunctionPage(&function), "Function Type"), "fiber");
     function.stackSize = 65536;
     EXPECT_EQ(Value(BuildFunctionPage(&function), "Stack Size (Bytes)"), "65536");
-    const Text text("first", IPoint(0, 0), 5);
+    const Text text("first", IPoint(0, 0), TextType::Preamble);
     const PropertyPage page = BuildTextPage(&text);
     EXPECT_EQ(Keys(page), (std::vector<std::string>{"Text Type", "Position", "Strings"}));
     EXPECT_EQ(Value(page, "Text Type"), "preamble");

@@ -54,8 +54,8 @@ TEST_F(PropertyPicks, ElementKinds) {
     Top().wires[0].dataType = "int";
     Top().wires[1].dataType = "int";
     EditEffects e = Pick("Wire Properties", "Type", "event", Element(0));
-    EXPECT_EQ(Top().wires[0].type, 4);
-    EXPECT_EQ(Top().wires[1].type, 4);
+    EXPECT_EQ(Top().wires[0].type, Designer::WireType::Event);
+    EXPECT_EQ(Top().wires[1].type, Designer::WireType::Event);
     EXPECT_EQ(Top().wires[1].dataType, "int");  // the net keeps its texts
     ASSERT_EQ(e.rows.size(), 4u);
     EXPECT_EQ(e.rows[0], (RowUpdate{"Data Type", "", std::nullopt, true}));
@@ -64,13 +64,13 @@ TEST_F(PropertyPicks, ElementKinds) {
     EXPECT_FALSE(Pick("Wire Properties", "Type", "signal", Element(0)).modified);
 
     Pick("Handler Properties", "Action Type", "nonsense", Element(0));
-    EXPECT_EQ(Top().handlers[0].actionType, 4);
+    EXPECT_EQ(static_cast<int>(Top().handlers[0].actionType), 4);
     e = Pick("Function Properties", "Function Type", "thread", Element(1));
     EXPECT_EQ(e.nodeImage, kThreadImage);
     EXPECT_FALSE(Top().functions[0].functionType);
     EXPECT_FALSE(Pick("Function Properties", "Function Type", "fiber", Element(0)).modified);
     Pick("Text Properties", "Text Type", "preamble", Element(0));
-    EXPECT_EQ(Top().texts[0].textType, 5);
+    EXPECT_EQ(Top().texts[0].textType, Designer::TextType::Preamble);
     EXPECT_FALSE(Pick("Text Properties", "Text Type", "public", Element(3)).modified);
 
     EXPECT_THROW(Pick("Wire Properties", "Type", "event", Element(3)), std::out_of_range);

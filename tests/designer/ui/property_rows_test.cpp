@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "designer/model/shapes.h"
+#include "designer/ui/logic/element_type_texts.h"
 #include "designer/ui/logic/property_edit_rows.h"
 
 namespace QN::ui {
@@ -144,11 +145,28 @@ TEST(PropertyRows, PickedTextsMapToStoredCodes) {
         {"", 0, 4, 6, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(WireTypeFromText(c.text), c.wire) << c.text;
-        EXPECT_EQ(ActionTypeFromText(c.text), c.action) << c.text;
-        EXPECT_EQ(TextTypeFromText(c.text), c.textType) << c.text;
+        EXPECT_EQ(static_cast<int>(WireTypeFromText(c.text)), c.wire) << c.text;
+        EXPECT_EQ(static_cast<int>(ActionTypeFromText(c.text)), c.action) << c.text;
+        EXPECT_EQ(static_cast<int>(TextTypeFromText(c.text)), c.textType) << c.text;
         EXPECT_EQ(FunctionTypeFromText(c.text), c.fiber) << c.text;
     }
+}
+
+// Every offered text names the type it is shown for, and a stored value that names no type shows
+// the page's fallback text.
+TEST(PropertyRows, OfferedTextsAndTypesGoBothWays) {
+    for (const std::string& text : WireTypeChoices())
+        EXPECT_EQ(WireTypeText(WireTypeFromText(text)), text);
+    for (const std::string& text : ActionTypeChoices())
+        EXPECT_EQ(ActionTypeText(ActionTypeFromText(text)), text);
+    for (const std::string& text : TextTypeChoices())
+        EXPECT_EQ(TextTypeText(TextTypeFromText(text)), text);
+    for (const std::string& text : FunctionTypeChoices())
+        EXPECT_EQ(FunctionTypeText(FunctionTypeFromText(text)), text);
+    EXPECT_EQ(WireTypeText(Designer::WireType{8}), "error");
+    EXPECT_EQ(WireTypeText(Designer::WireType{-1}), "error");
+    EXPECT_EQ(ActionTypeText(ActionTypeFromText("unknown")), "unknown");
+    EXPECT_EQ(TextTypeText(TextTypeFromText("unknown")), "unknown");
 }
 
 TEST(PropertyRows, WireRowsFollowTheType) {
@@ -165,7 +183,7 @@ TEST(PropertyRows, WireRowsFollowTheType) {
     const Case cases[] = {{0, true, false},  {1, true, true},  {2, true, true}, {3, true, false},
                           {4, false, false}, {5, true, false}, {6, true, true}, {7, true, true}};
     for (const Case& c : cases) {
-        wire.type = c.type;
+        wire.type = Designer::WireType{c.type};
         const std::vector<RowDisplay> expected{
             {"Data Type", c.dataShown ? "int" : "", !c.dataShown},
             {"Initial Value", c.dataShown ? "3" : "", !c.dataShown},

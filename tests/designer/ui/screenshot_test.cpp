@@ -25,7 +25,8 @@ TEST_F(ScreenshotTest, HomePageAndTwoModulesWithAWireSelected) {
     producer->AddOutPort(Designer::OutPort("out1", "int", Designer::IPoint(400, 160)));
     producer->AddInPort(Designer::InPort("in1", "int", Designer::IPoint(96, 160)));
     producer->AddWire(Designer::IPolyline{{Designer::IPoint(96, 160), Designer::IPoint(400, 160)}});
-    producer->AddHandler(Designer::EHandler("onTick", Designer::IPoint(208, 256), {"in1"}, 0));
+    producer->AddHandler(Designer::EHandler("onTick", Designer::IPoint(208, 256), {"in1"},
+                                            Designer::ActionType::Handler));
     form.Modules().AddModulePage("consumer");
     Designer::Module* consumer = Designer::GetProject().FindModule("consumer");
     consumer->AddInPort(Designer::InPort("in1", "int", Designer::IPoint(96, 96)));

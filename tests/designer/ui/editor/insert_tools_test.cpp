@@ -64,7 +64,7 @@ TEST_F(EditorTest, NewShapesGetTheFirstFreeNumberOfTheirNameSpace) {
          MouseState::InsertGPort, "port2"},
         {"thread after a handler and a fiber",
          [](Module& m) {
-             m.AddHandler(EHandler("function1", {0, 0}, {}, 0));
+             m.AddHandler(EHandler("function1", {0, 0}, {}, Designer::ActionType::Handler));
              m.AddFunction(Function("function2", {0, 0}, FunctionType::Fiber));
          },
          MouseState::InsertThread, "function3"},
