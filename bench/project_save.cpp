@@ -59,20 +59,7 @@ double Time(const std::function<void()>& run) {
     return Seconds(Clock::now() - started);
 }
 
-void Generate(const std::string& folder) {
-    Project& p = GetProject();
-    p = Project();
-    p.SetPath(folder + "/big.orn");
-    Bench::AddSubModule(p);
-    for (int i = 0; i < kModules; ++i) {
-        std::string name = "M";  // "M" + to_string trips a false -Wrestrict of g++ 12 at -O3
-        name += std::to_string(i);
-        Module& m = p.AddModule(name);
-        for (int cell = 0; cell < kCells; ++cell) Bench::AddCell(m, cell, 0, cell * 160);
-        Bench::JoinNets(m);
-    }
-    p.Save();
-}
+void Generate(const std::string& folder) { Bench::GenerateProject(folder, kModules, kCells); }
 
 // Moves every module's annotation: its module file changes, its generated code does not.
 void MoveTexts(int round) {

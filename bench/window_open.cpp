@@ -150,17 +150,8 @@ int OpenInWindow(int argc, char** argv, Clock::time_point mainStarted) {
 
 void Generate(const std::string& folder, int modules) {
     std::filesystem::create_directories(folder);
-    Project& p = GetProject();
-    p = Project();
-    p.SetPath(folder + "/big.orn");
-    Bench::AddSubModule(p);
-    for (int i = 0; i < modules; ++i) {
-        Module& m = p.AddModule(Numbered("M", i));
-        for (int cell = 0; cell < kCells; ++cell) Bench::AddCell(m, cell, 0, cell * 160);
-        Bench::JoinNets(m);
-    }
-    p.Save();
-    p = Project();
+    Bench::GenerateProject(folder, modules, kCells);
+    GetProject() = Project();
 }
 
 struct Figures {

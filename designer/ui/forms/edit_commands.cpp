@@ -111,6 +111,8 @@ void EditCommands::UpdateStates() {
     ModuleDiagramView* view = ViewInFront(form_);
     const QString text = view ? QString::fromStdString(QN::ui::ZoomText(view->Zoom())) : QString();
     if (ZoomPanel->text() != text) ZoomPanel->setText(text);
+    // Without a diagram in front there is no zoom to show, and an empty framed box says nothing.
+    ZoomPanel->setVisible(!text.isEmpty());
     // A wheel turn over the view shows at once, not at the next tick.
     if (view != nullptr && !view->ZoomChanged) view->ZoomChanged = [this] { UpdateStates(); };
 }

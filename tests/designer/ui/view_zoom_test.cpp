@@ -155,10 +155,12 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
     main->Pages().ModulePages->setCurrentIndex(0);
     Settle();
     EXPECT_EQ(ZoomPanel(), "");
+    EXPECT_FALSE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
     Key(Qt::Key_Plus);
     main->Pages().ModulePages->setCurrentIndex(1);
     Settle();
     EXPECT_EQ(ZoomPanel(), fit);
+    EXPECT_TRUE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
 }
 
 // A port placed, the status texts over the diagram and a rubber band, at each zoom, in the
