@@ -49,6 +49,17 @@ std::string WithFinalSeparator(const std::string& folder);
 // count: "/a.b/file" with "h" gives "/a.b/file.h". An empty extension leaves a final dot.
 std::string ChangeExtension(const std::string& path, const std::string& extension);
 
+// The text after the last "/" or "\": "/out/libsim.so" gives "libsim.so", "/out/" gives "".
+std::string FileName(const std::string& path);
+
+// The file name's extension from its last ".", the dot included: "/p/X.orn" gives ".orn". ""
+// when the file name has no dot; a dot in a folder name does not count.
+std::string ExtensionOf(const std::string& path);
+
+// path made relative to the folder base (RelativePath) when it looks absolute: a leading "/" or
+// "\", or "\" or ":" as its second character; else path as it is.
+std::string RelativeWhenAbsolute(const std::string& base, const std::string& path);
+
 // The file name (after the last "/", "\" or ":") cut before its first ".": "/x/model.test.h"
 // gives "model", ".hidden" gives "".
 std::string BaseName(const std::string& path);

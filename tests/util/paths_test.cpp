@@ -97,6 +97,51 @@ TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
         EXPECT_EQ(ChangeExtension(row.path, row.extension), row.expected) << row.path;
 }
 
+TEST(ExtensionOf, IsTheFileNameFromItsLastDot) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/p/X.orn", ".orn"},      {"/p/X.orn.bak", ".bak"}, {"/p.orn/readme", ""},
+        {"C:\\p.x\\y", ""},        {"a.b.orn", ".orn"},      {"orn", ""},
+        {"/p/.hidden", ".hidden"}, {"/p/x.", "."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ExtensionOf(row.path), row.expected) << row.path;
+}
+
+TEST(FileName, IsTheTextAfterTheLastSeparator) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/out/libsim.so", "libsim.so"},
+        {"C:\\out\\sim.dll", "sim.dll"},
+        {"/out/", ""},
+        {"sim.o", "sim.o"},
+        {"a/b.c/d", "d"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FileName(row.path), row.expected) << row.path;
+}
+
+// Only paths that look absolute are rewritten; the rest are kept as typed.
+TEST(RelativeWhenAbsolute, RewritesOnlyWhatLooksAbsolute) {
+    struct Row {
+        std::string base, path, expected;
+    };
+    const Row rows[] = {
+        {"/work/p/", "/work/p/out/t.trace", "out/t.trace"},
+        {"/work/p/", "out/t.trace", "out/t.trace"},
+        {"/work/p/", "..\\t.trace", "..\\t.trace"},
+        {"/work/p/", "/", "/"},
+        {"/work/p/", "\\work\\q\\t.log", "../q/t.log"},
+        {"C:\\p\\", "C:\\p\\t.log", "t.log"},
+        {"/work/p/", "C:\\p\\t.log", "C:\\p\\t.log"},  // another root
+        {"/work/p/", "t", "t"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RelativeWhenAbsolute(row.base, row.path), row.expected) << row.path;
+}
+
 TEST(BaseName, IsTheFileNameUpToItsFirstDot) {
     struct Row {
         std::string path, expected;

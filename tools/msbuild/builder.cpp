@@ -14,6 +14,8 @@ namespace fs = std::filesystem;
 
 namespace QN::msbuild {
 
+using util::FileName;
+
 struct Builder::Unit {
     std::string source;
     std::string base;  // intermediate files are base + ".o", ".d", ".libs", ".cmd", ".ii"
@@ -105,8 +107,6 @@ void Remove(const std::string& path) {
     std::error_code ec;
     fs::remove(path, ec);
 }
-
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
 
 }  // namespace
 
