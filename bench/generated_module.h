@@ -33,7 +33,10 @@ inline void AddCell(Module& m, int i, int cx, int cy) {
                                             {cx + 208, cy + 32}});
     const IPoint at(cx + 48, cy + 80);
     switch (i % 5) {
-        case 0: m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n}, 0); break;
+        case 0:
+            m.handlers.emplace_back("h" + n, at, std::set<std::string>{"in" + n},
+                                    ActionType::Handler);
+            break;
         case 1: m.functions.emplace_back("f" + n, at, FunctionType::Fiber); break;
         case 2: m.texts.emplace_back("note " + n, at, TextType::Annotation); break;
         case 3: m.instances.emplace_back("sub", "i" + n, "", at); break;
@@ -46,6 +49,23 @@ inline void JoinNets(Module& m) {
     m.ConnectPorts();
     m.ConnectInstances();
     m.UpdateBounds();
+}
+
+// The project <folder>/big.orn of modules "M0", "M1", ..., each of cells cells (four elements
+// each) and their nets, saved; it stays the open project.
+inline void GenerateProject(const std::string& folder, int modules, int cells) {
+    Project& p = GetProject();
+    p = Project();
+    p.SetPath(folder + "/big.orn");
+    AddSubModule(p);
+    for (int i = 0; i < modules; ++i) {
+        std::string name = "M";  // "M" + to_string trips a false -Wrestrict of g++ 12 at -O3
+        name += std::to_string(i);
+        Module& m = p.AddModule(name);
+        for (int cell = 0; cell < cells; ++cell) AddCell(m, cell, 0, cell * 160);
+        JoinNets(m);
+    }
+    p.Save();
 }
 
 }  // namespace QN::Designer::Bench

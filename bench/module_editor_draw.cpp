@@ -39,8 +39,8 @@ Module& TheModule() {
     return m;
 }
 
-void DrawInto(QImage& image, const QRect& r) {
-    DrawModulePicture(image, r, &TheModule(), ViewTransform(1.0, &IdentityMatrix), 16);
+void DrawInto(QImage& image, const QRect& r, double zoom = 1.0) {
+    DrawModulePicture(image, r, &TheModule(), ViewTransform(1.0, &IdentityMatrix), 16, zoom);
 }
 
 // A full redraw of the cached picture of a 1920 x 1080 view part (what the editor holds).
@@ -59,6 +59,16 @@ void BM_RedrawWholePage(benchmark::State& state) {
     for (auto _ : state) DrawInto(image, r);
 }
 BENCHMARK(BM_RedrawWholePage)->Unit(benchmark::kMillisecond);
+
+// The whole page zoomed out to 25%, 1125 x 844 pixels: every element on screen at once, as the
+// smallest zoom shows them. The goal is under 16 ms, one frame.
+void BM_RedrawWholePageAt25Percent(benchmark::State& state) {
+    const QRect r(0, 0, kPageWidth / 4, (kPageHeight + 3) / 4);
+    QImage image(r.size(), QImage::Format_RGB32);
+    for (auto _ : state) DrawInto(image, r, 0.25);
+    state.counters["elements"] = 5 * kCells;
+}
+BENCHMARK(BM_RedrawWholePageAt25Percent)->Unit(benchmark::kMillisecond);
 
 std::vector<IPoint> MousePositions() {
     std::mt19937 random(1);

@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_run.h"
 #include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
@@ -42,36 +43,15 @@ namespace {
 
 using namespace QN::Designer;
 using Clock = std::chrono::steady_clock;
+using QN::Bench::BaseFolder;
+using QN::Bench::LoadAverage;
+using QN::Bench::Median;
+using QN::Bench::Rounds;
 
 constexpr int kModules = 1000;
 constexpr int kCells = 5;  // four elements each
 
-std::string LoadAverage() {
-    std::ifstream in("/proc/loadavg");
-    std::string one, five, fifteen;
-    in >> one >> five >> fifteen;
-    return one + " " + five + " " + fifteen;
-}
-
-int Rounds() {
-    const char* text = std::getenv("ORN_BENCH_ROUNDS");
-    const int rounds = text ? std::atoi(text) : 5;
-    return rounds > 0 ? rounds : 5;
-}
-
-std::string BaseFolder() {
-    for (const char* variable : {"ORN_BENCH_DIR", "TMPDIR"})
-        if (const char* text = std::getenv(variable); text && *text) return text;
-    return "/tmp";
-}
-
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 double Time(const std::function<void()>& run) {
     const auto started = Clock::now();
@@ -79,20 +59,7 @@ double Time(const std::function<void()>& run) {
     return Seconds(Clock::now() - started);
 }
 
-void Generate(const std::string& folder) {
-    Project& p = GetProject();
-    p = Project();
-    p.SetPath(folder + "/big.orn");
-    Bench::AddSubModule(p);
-    for (int i = 0; i < kModules; ++i) {
-        std::string name = "M";  // "M" + to_string trips a false -Wrestrict of g++ 12 at -O3
-        name += std::to_string(i);
-        Module& m = p.AddModule(name);
-        for (int cell = 0; cell < kCells; ++cell) Bench::AddCell(m, cell, 0, cell * 160);
-        Bench::JoinNets(m);
-    }
-    p.Save();
-}
+void Generate(const std::string& folder) { Bench::GenerateProject(folder, kModules, kCells); }
 
 // Moves every module's annotation: its module file changes, its generated code does not.
 void MoveTexts(int round) {
@@ -215,7 +182,7 @@ void CompareDurableSteps(const std::string& folder, int rounds) {
 }  // namespace
 
 int main() {
-    const int rounds = Rounds();
+    const int rounds = Rounds(5);
     std::string base = BaseFolder() + "/orn-project-save-XXXXXX";
     if (::mkdtemp(base.data()) == nullptr) {
         std::perror("mkdtemp");

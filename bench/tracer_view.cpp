@@ -10,6 +10,7 @@
 #include "tools/tracer/window/tracer_window.h"
 #include "util/bin_stream.h"
 #include "util/process.h"
+#include "util/trace_reader.h"
 
 #include <qcustomplot.h>
 
@@ -86,13 +87,24 @@ int OpenAndShow(int argc, char** argv, const std::string& file) {
 }
 
 struct Figures {
+    double best;
     double median;
     double worst;
 };
 
 Figures Summary(std::vector<double> times) {
     std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], times.back()};
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
+// Other work on the machine slows every figure here; the load says how much there was.
+std::string LoadAverage() {
+    std::ifstream in("/proc/loadavg");
+    double one = 0, five = 0;
+    in >> one >> five;
+    char text[64];
+    std::snprintf(text, sizeof text, "%.1f (1 min), %.1f (5 min)", one, five);
+    return text;
 }
 
 void Redraws(const QN::tracer::TraceSet& set) {
@@ -107,8 +119,8 @@ void Redraws(const QN::tracer::TraceSet& set) {
     const auto [first, last] = set.TimeSpan();
     std::printf("\nRedraw after a zoom or pan step, 1920 x 1080, %d traces plotted (ms):\n",
                 kTraces);
-    std::printf("%-14s %12s %10s %10s %12s %12s\n", "span (ticks)", "reduce med", "QCP med",
-                "QCP worst", "Charts med", "Charts worst");
+    std::printf("%-14s %11s %11s %9s %9s %10s %11s %12s\n", "span (ticks)", "reduce best",
+                "reduce med", "QCP best", "QCP med", "QCP worst", "Charts med", "Charts worst");
 
     QChartView chartView;
     chartView.resize(1920, 1080);
@@ -132,8 +144,8 @@ void Redraws(const QN::tracer::TraceSet& set) {
             const double from = first + (last - first - span) * step / 12.0;
             const auto reduceStart = Clock::now();
             std::size_t reduced = 0;
-            for (const auto* trace : all)
-                reduced += QN::tracer::ReduceSteps(*trace, {from, from + span, 1800}).size();
+            for (const auto& points : QN::tracer::ReduceStepsOfEach(all, {from, from + span, 1800}))
+                reduced += points.size();
             reduce.push_back(Ms(Clock::now() - reduceStart));
             if (reduced == 0) std::printf("nothing to draw\n");
             const auto start = Clock::now();
@@ -155,8 +167,8 @@ void Redraws(const QN::tracer::TraceSet& set) {
             charts.push_back(Ms(Clock::now() - chartStart));
         }
         const Figures r = Summary(reduce), a = Summary(ours), b = Summary(charts);
-        std::printf("%-14.0f %12.2f %10.2f %10.2f %12.2f %12.2f\n", span, r.median, a.median,
-                    a.worst, b.median, b.worst);
+        std::printf("%-14.0f %11.2f %11.2f %9.2f %9.2f %10.2f %11.2f %12.2f\n", span, r.best,
+                    r.median, a.best, a.median, a.worst, b.median, b.worst);
     }
 }
 
@@ -175,8 +187,13 @@ int main(int argc, char** argv) {
     std::printf("Trace viewer: %d traces of %d samples (%.0f MB of samples, 12 bytes each)\n",
                 kTraces, kSamples, samplesMb);
 
-    std::printf("Open and show in the window, in a process of its own (3 runs):\n");
-    for (int run = 0; run < 3; ++run) {
+    std::printf("Load average at the start: %s\n", LoadAverage().c_str());
+
+    constexpr int kOpenRuns = 5;
+    std::printf("Open and show in the window, in a process of its own (%d runs):\n", kOpenRuns);
+    std::vector<double> opens, peaks;
+    double window = 0;
+    for (int run = 0; run < kOpenRuns; ++run) {
         const auto child =
             QN::util::RunToEnd({argv[0], "--open", file}, "", nullptr, std::chrono::minutes(2));
         double ms = 0, peak = 0, before = 0;
@@ -189,20 +206,39 @@ int main(int argc, char** argv) {
             std::printf("  the child failed: %s\n", child.output.c_str());
             continue;
         }
+        opens.push_back(ms);
+        peaks.push_back(peak);
+        window = before;
+    }
+    if (!opens.empty()) {
+        const Figures open = Summary(opens), peak = Summary(peaks);
+        std::printf("  best %.0f ms, median %.0f ms, worst %.0f ms\n", open.best, open.median,
+                    open.worst);
         std::printf(
-            "  %.0f ms; peak memory %.0f MB (%.2f x the samples), of which %.0f MB the "
-            "window before the file\n",
-            ms, peak, peak / samplesMb, before);
+            "  peak memory at most %.0f MB (%.2f x the samples), of which %.0f MB the window "
+            "before the file\n",
+            peak.worst, peak.worst / samplesMb, window);
     }
 
     {
         QApplication app(argc, argv);
-        const auto start = Clock::now();
-        const QN::tracer::TraceSet set = QN::tracer::LoadTraceSet(file);
-        std::printf("\nReading the file alone (the trace reader and the levels): %.0f ms\n",
-                    Ms(Clock::now() - start));
-        Redraws(set);
+        std::vector<double> reads, levels;
+        for (int run = 0; run < 3; ++run) {
+            const auto start = Clock::now();
+            auto traces = QN::util::ReadTraceFile(file);
+            const auto read = Clock::now();
+            const QN::tracer::TraceSet set = QN::tracer::MakeTraceSet(std::move(traces));
+            reads.push_back(Ms(read - start));
+            levels.push_back(Ms(Clock::now() - read));
+        }
+        const Figures read = Summary(reads), level = Summary(levels);
+        std::printf(
+            "\nOf the opening, the trace reader alone: best %.0f ms, median %.0f ms; the min/max "
+            "levels: best %.0f ms, median %.0f ms\n",
+            read.best, read.median, level.best, level.median);
+        Redraws(QN::tracer::LoadTraceSet(file));
     }
+    std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
     std::remove(file.c_str());
     rmdir(folder);
     return 0;

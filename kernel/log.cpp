@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -9,24 +10,33 @@
 namespace ORN {
 namespace {
 
-// One object holds both the stream reference and the log file, so that whoever touches the log
-// first fixes when it is destroyed (after every later-built static, such as the simulator, that
-// may still log while it closes). Before the file goes, the reference goes back to std::cerr.
+// One object holds both the stream reference and the log file. It is never destroyed: a step
+// that the exit does not wait for (an asynchronous run given up by the close at exit, or the
+// simulator thread when a kernel thread or worker calls exit) may log after every static has
+// gone, also through a reference it took before. At exit the log goes back to std::cerr and the
+// file is flushed, after the simulator's close, which is registered later and so runs first.
 struct LogState {
     std::atomic<std::ostream*> current{&std::cerr};
     std::unique_ptr<std::ofstream> file;
-
-    ~LogState() {
-        if (file) {
-            std::ostream* expected = file.get();
-            current.compare_exchange_strong(expected, &std::cerr);
-        }
-    }
 };
 
+LogState& State();
+
+void FlushAtExit() {
+    LogState& state = State();
+    if (!state.file) return;
+    std::ostream* expected = state.file.get();
+    state.current.compare_exchange_strong(expected, &std::cerr);
+    state.file->flush();
+}
+
 LogState& State() {
-    static LogState state;
-    return state;
+    static LogState* const state = [] {
+        auto* made = new LogState;
+        std::atexit(&FlushAtExit);
+        return made;
+    }();
+    return *state;
 }
 
 }  // namespace

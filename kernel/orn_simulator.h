@@ -28,10 +28,11 @@ public:
     using InitSignal = Signal<bool, Event, std::greater<bool>>;
     using PulseSignal = DirectSignal<bool, Event, std::greater<bool>>;
 
-    // Never destroyed: at exit the simulator is closed and gives its thread's fiber back, but it
-    // stays in place, so that a thread that outlived the close's bounded waits (an asynchronous
-    // run still in its step, a worker or kernel thread still in its action) finds a closed
-    // simulator, never a destroyed one, when it calls GetSimulator.
+    // Never destroyed: at exit the simulator is closed and gives its thread's fiber back (kept
+    // when an asynchronous run still steps), but it stays in place, so that a thread that
+    // outlived the close's bounded waits (an asynchronous run still in its step, a worker or
+    // kernel thread still in its action) finds a closed simulator, never a destroyed one, when
+    // it calls GetSimulator. The log and the process's trace file stay in place too.
     ~Simulator() = delete;
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;

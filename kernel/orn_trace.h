@@ -40,6 +40,10 @@ private:
     std::vector<TraceRec> data_;  // in order of addition
 };
 
+class TraceFile;
+// The process's trace file, created on first use and written at exit or unload.
+ORN_API TraceFile& GetTraceFile();
+
 // Copies are member by member; a copy writes its own file when it is destroyed.
 class ORN_API TraceFile {
 public:
@@ -55,15 +59,14 @@ public:
     void SetFileName(const std::string& fileName);
 
 private:
-    void Dump();  // the binary file
+    friend TraceFile& GetTraceFile();  // writes the process's file, which is never destroyed
+    void Dump();                       // the binary file
 
     mutable std::mutex mutex_;             // guards traces_ and fileName_
     std::map<std::string, Trace> traces_;  // byte-wise order of names
     std::string fileName_;
 };
 
-// The process's trace file, created on first use and written at unload.
-ORN_API TraceFile& GetTraceFile();
 ORN_API void SetTraceFile(const std::string& fileName);
 
 }  // namespace ORN

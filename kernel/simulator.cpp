@@ -45,7 +45,7 @@ public:
     void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
     unsigned RunAsync(unsigned stackSize);
     void Reset();
-    void Close();
+    void Close() { CloseOrLeave(); }
     void CloseAtExit();
 
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
@@ -75,6 +75,7 @@ private:
     void AfterStep();
     void RunLoop();
     bool StopAsyncRun();
+    bool CloseOrLeave();
     bool TryClaim(unsigned self);
     void Claim(unsigned self);
     void Release();
@@ -291,27 +292,29 @@ void SimulatorImp::Reset() {
 // See the contract in the header. The owner_ handshake with another thread's Release is
 // sequentially consistent on both sides: the closer writes closeAsked_ and then reads owner_,
 // the stepping thread clears owner_ and then reads closeAsked_, so at least one of them sees the
-// other and the close is made.
-void SimulatorImp::Close() {
+// other and the close is made. True when the close is done; false when it is left to a thread
+// that still steps (an asynchronous run given up by the bounded wait, or the stepping thread
+// that a kernel thread or worker asked).
+bool SimulatorImp::CloseOrLeave() {
     const unsigned long before = closes_.load();
-    if (!StopAsyncRun()) return;
+    if (!StopAsyncRun()) return false;
     const unsigned self = imp::CurrentOsThreadId();
     if (owner_.load() == self) {
         CloseNow();
-        return;
+        return true;
     }
     for (;;) {
-        if (closes_.load() != before) return;
+        if (closes_.load() != before) return true;
         if (TryClaim(self)) {
             CloseNow();
             Release();
-            return;
+            return true;
         }
         closeAsked_.store(true);
         afterStep_.store(true);
         if (owner_.load() == 0) continue;  // the stepping thread let go meanwhile
         // Kernel threads and workers: the close waits for them, so they must not wait for it.
-        if (imp::OnOsThread()) return;
+        if (imp::OnOsThread()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -338,9 +341,11 @@ void SimulatorImp::Release() {
 }
 
 // At exit, on whichever thread runs the exit: the close, and the simulator thread's fiber given
-// back when this is that thread on its own stack.
+// back when this is that thread on its own stack. Only after a close that is done: a step left
+// to an asynchronous run still switches between its fibers and that main fiber, which then
+// stays, as the simulator does.
 void SimulatorImp::CloseAtExit() {
-    Close();
+    if (!CloseOrLeave()) return;
     if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
         imp::ConvertFiberToThread(mainFiber_);
         mainFiber_ = nullptr;

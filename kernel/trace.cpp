@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 
 #include "kernel/orn_trace.h"
 #include "util/bin_stream.h"
@@ -63,9 +64,16 @@ void TraceFile::Dump() {
     fileName_.clear();
 }
 
+// Never destroyed, like the log (see there): a step left running at exit may still add to it.
+// It is written at exit, after the simulator's close, which is registered later and so runs
+// first; what is added after that stays in memory.
 TraceFile& GetTraceFile() {
-    static TraceFile file;
-    return file;
+    static TraceFile* const file = [] {
+        auto* made = new TraceFile;
+        std::atexit([] { GetTraceFile().Dump(); });
+        return made;
+    }();
+    return *file;
 }
 
 void SetTraceFile(const std::string& fileName) { GetTraceFile().SetFileName(fileName); }

@@ -326,6 +326,19 @@ public:
         return count;
     }
 
+    // n bytes as they stand in the file, for a reader that decodes a run of fixed-size records
+    // itself (with LittleEndianAt) rather than value by value; false when fewer are left.
+    bool ReadRaw(char* bytes, std::size_t n) { return ReadBytes(bytes, n); }
+
+    // The unsigned integer stored little-endian in the sizeof(T) bytes at `bytes`.
+    template <typename T>
+    static T LittleEndianAt(const char* bytes) {
+        T value = 0;
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            value |= static_cast<T>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+        return value;
+    }
+
     // The version found in the header; 0 when the header is missing or cut short.
     std::uint32_t version = 0;
 
@@ -346,11 +359,9 @@ private:
     }
     template <typename T>
     bool ReadLittleEndianInto(T& v) {
-        unsigned char bytes[sizeof(T)] = {};
-        if (!ReadBytes(reinterpret_cast<char*>(bytes), sizeof(T))) return false;
-        T value = 0;
-        for (std::size_t i = 0; i < sizeof(T); ++i) value |= static_cast<T>(bytes[i]) << (8 * i);
-        v = value;
+        char bytes[sizeof(T)] = {};
+        if (!ReadBytes(bytes, sizeof(T))) return false;
+        v = LittleEndianAt<T>(bytes);
         return true;
     }
     bool ReadBytes(char* bytes, std::size_t n) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace QN::util {
 
@@ -254,6 +255,26 @@ std::string RelativeWhenAbsolute(const std::string& base, const std::string& pat
 std::string BaseName(const std::string& path) {
     const std::string name = FileNamePart(path);
     return name.substr(0, name.find('.'));
+}
+
+std::string FileName(const std::string& path) { return FileNamePart(path); }
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const bool same = fs::equivalent(a.empty() ? fs::path(".") : fs::path(a),
+                                     b.empty() ? fs::path(".") : fs::path(b), ec);
+    return same && !ec;
+}
+
+bool CopyToNewFile(const std::string& from, const std::string& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
+    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
+    if (!ec) return true;
+    fs::remove(to, ec);
+    return false;
 }
 
 std::vector<std::string> ListDirectories(const std::string& dir, const std::string& mask,

@@ -64,6 +64,18 @@ std::string RelativeWhenAbsolute(const std::string& base, const std::string& pat
 // gives "model", ".hidden" gives "".
 std::string BaseName(const std::string& path);
 
+// The file name with its extensions: the text after the last "/", "\" or ":".
+std::string FileName(const std::string& path);
+
+// Whether two folders are one on disk ("" stands for the current folder); false when either
+// cannot be found.
+bool SameFolder(const std::string& a, const std::string& b);
+
+// Copies the file from to the new file to, with the last-write time of from, as the system's
+// copy keeps it. Never replaces an existing file. false when there is no copy afterwards: a copy
+// whose time cannot be set is removed again.
+bool CopyToNewFile(const std::string& from, const std::string& to);
+
 // The entries of dir matching mask ("*" any run, "?" one byte, without regard to ASCII case;
 // "*.*" matches every name), as dir + "/" + name, sorted by name. Symbolic links to folders are
 // neither listed nor followed, so a link loop cannot make a listing endless. Before descending

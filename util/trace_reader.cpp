@@ -3,7 +3,12 @@
 #include "util/bin_stream.h"
 #include "util/strings.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 namespace QN::util {
 
@@ -12,8 +17,86 @@ namespace {
 constexpr std::uint32_t kTraceVersion = 200;
 constexpr std::uint32_t kTimeWidth = 4;
 constexpr std::uint32_t kValueWidth = 8;
+constexpr std::size_t kRecordWidth = kTimeWidth + kValueWidth;
+
+// The `count` records of a trace, a block at a time. The count has been checked against the bytes
+// left in the file, so the columns take no more memory than the file's own bytes; a file that ends
+// within the records leaves the stream failed.
+TraceSamples ReadRecords(BinReader& in, std::size_t count) {
+    Column<std::uint32_t> times(count);
+    Column<double> values(count);
+    std::array<char, kTraceRecordsPerRead * kRecordWidth> block;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t n = std::min(count - done, kTraceRecordsPerRead);
+        if (!in.ReadRaw(block.data(), n * kRecordWidth)) return {};
+        for (std::size_t i = 0; i < n; ++i) {
+            const char* record = block.data() + i * kRecordWidth;
+            times[done + i] = BinReader::LittleEndianAt<std::uint32_t>(record);
+            const auto bits = BinReader::LittleEndianAt<std::uint64_t>(record + kTimeWidth);
+            std::memcpy(&values[done + i], &bits, sizeof(double));
+        }
+        done += n;
+    }
+    return {std::move(times), std::move(values)};
+}
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kPage = 4096;
+// Below this the heap serves, as it maps no huge pages for such blocks anyway.
+constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+
+// Whole huge pages when that wastes at most an eighth of the block; otherwise whole pages, of
+// which the kernel still makes huge ones where the mapping covers them.
+std::size_t MappedLength(std::size_t bytes) {
+    const std::size_t huge = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (huge - bytes <= bytes / 8) return huge;
+    return (bytes + kPage - 1) / kPage * kPage;
+}
 
 }  // namespace
+
+void* AllocateColumn(std::size_t bytes) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    // Mapped with room to spare, then trimmed to start on a huge page's edge.
+    const std::size_t length = MappedLength(bytes);
+    void* mapped = mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
+    if (aligned > start) munmap(mapped, aligned - start);
+    if (start + kHugePage > aligned)
+        munmap(reinterpret_cast<void*>(aligned + length), start + kHugePage - aligned);
+    auto* memory = reinterpret_cast<void*>(aligned);
+    madvise(memory, length, MADV_HUGEPAGE);  // a kernel without them maps small pages
+    return memory;
+}
+
+void FreeColumn(void* memory, std::size_t bytes) {
+    if (bytes < kMappedFrom) ::operator delete(memory);
+    else munmap(memory, MappedLength(bytes));
+}
+
+TraceSamples::TraceSamples(std::initializer_list<value_type> samples) {
+    reserve(samples.size());
+    for (const value_type& sample : samples) push_back(sample);
+}
+
+TraceSamples::TraceSamples(Column<std::uint32_t> times, Column<double> values)
+    : times_(std::move(times)), values_(std::move(values)) {
+    if (times_.size() != values_.size())
+        throw std::invalid_argument("trace samples: as many times as values are needed");
+}
+
+void TraceSamples::reserve(std::size_t n) {
+    times_.reserve(n);
+    values_.reserve(n);
+}
+
+void TraceSamples::emplace_back(std::uint32_t time, double value) {
+    times_.push_back(time);
+    values_.push_back(value);
+}
 
 std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
     BinReader in(path);
@@ -27,7 +110,7 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
         if (!in.good() || in.version != kTraceVersion || tag != "QNTRACE" ||
             timeWidth != kTimeWidth || valueWidth != kValueWidth)
             throw std::runtime_error(path + " is not a trace file");
-        // A trace takes at least its name's length and its sample count; a sample its two fields.
+        // A trace takes at least its name's length and its sample count.
         const std::uint32_t count = in.ReadCount(8);
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             std::string name;
@@ -39,15 +122,7 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
             if (!added)
                 throw std::runtime_error(path + " is damaged: it holds the trace \"" +
                                          EscapeControls(name) + "\" twice");
-            TraceSamples& trace = entry->second;
-            const std::uint32_t samples = in.ReadCount(kTimeWidth + kValueWidth);
-            trace.reserve(samples);
-            for (std::uint32_t j = 0; j < samples && in.good(); ++j) {
-                std::uint32_t time = 0;
-                double value = 0;
-                in >> time >> value;
-                trace.emplace_back(time, value);
-            }
+            entry->second = ReadRecords(in, in.ReadCount(kRecordWidth));
         }
     } catch (const std::length_error&) {
         throw std::runtime_error(path + " ends within its traces");

@@ -13,6 +13,7 @@
 #include "util/paths.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 
 namespace QN::Designer {
@@ -67,7 +68,14 @@ bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string&
 void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& storedTime,
               std::vector<std::string>& warnings) {
     std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
-    if (!lines) return;  // never generated yet
+    if (!lines) {
+        // A file never generated has nothing to give; one that is there but cannot be read is
+        // said, or the next save would write the held code over the user's.
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec))
+            warnings.push_back(path + " cannot be read; its user code is not taken");
+        return;
+    }
     if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
     else

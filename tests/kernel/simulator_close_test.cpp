@@ -2,8 +2,12 @@
 // simulator; each runs in a process of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -140,52 +144,141 @@ TEST(SimulatorCloseTest, KernelThreadsStillInTheirActionsEndQuietly) {
     EXPECT_EQ(log.Text(), "");
 }
 
-// An asynchronous run whose thread is still inside a long event when the process exits: the
-// close at exit gives it up after its bounded wait, and the event, which goes on afterwards, must
-// still find a live simulator through GetSimulator, and so must the run thread's own close when
-// the step ends. An object destroyed after the simulator's close keeps the process alive long
-// enough for that, and fails the exit when the event did not get through.
-std::atomic<bool> gLateEventDone{false};
+// The process exits while a step is still under way, which the exit does not wait for: an
+// asynchronous run (in an event or a fiber) that outlives the close's bounded wait, or the
+// simulator thread's own step when a kernel thread or a pool worker calls exit (their close only
+// asks the stepping thread). Once every static of the process has gone, the step goes on and
+// must still find what a step reaches: the simulator through GetSimulator, the log (also through
+// a reference taken before, as a message written in pieces holds it), the trace file, and for a
+// fiber the simulator's side of its switch. A static built before the simulator goes last: it
+// lets the step go on, keeps the process alive for it, and fails the exit when it did not get
+// through.
+enum class ExitFrom {
+    MainDuringAsyncEvent,
+    MainDuringAsyncFiber,
+    KernelThreadDuringStep,
+    PoolWorkerDuringStep,
+};
+
+std::atomic<bool> gStaticsGone{false};
+std::atomic<bool> gLateStepDone{false};
 
 struct Lingers {
     ~Lingers() {
-        const auto end = std::chrono::steady_clock::now() + 5s;
-        while (!gLateEventDone.load() && std::chrono::steady_clock::now() < end)
+        gStaticsGone = true;
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (!gLateStepDone.load() && std::chrono::steady_clock::now() < end)
             std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(200ms);  // the run thread's close after the step
-        if (!gLateEventDone.load()) std::_Exit(3);
+        std::this_thread::sleep_for(200ms);  // the rest of the step, and a run thread's close
+        if (!gLateStepDone.load()) std::_Exit(3);
     }
 };
 
-struct LongEvent : EventHandler {
+struct LateStep : EventHandler {
     std::atomic<bool> entered{false};
+    std::uint32_t time = 0;  // the simulated time of the late work
+
     void Nothing() {}
-    void Run() {
+    void Work() {
+        std::ostream& log = Log();
+        GetTraceFile().Add("late", GetSimulator().CurrentSimTime(), 0.0);
         entered = true;
-        std::this_thread::sleep_for(2300ms);
+        WaitFor(gStaticsGone);
         Simulator& sim = GetSimulator();
-        sim.Schedule(Act(this, &LongEvent::Nothing), SimDiff(0));
-        sim.Schedule(Act(this, &LongEvent::Nothing), SimDiff(5));
-        sim.Enqueue(Act(this, &LongEvent::Nothing));
-        if (sim.CurrentSimTime().Get() == 1 && sim.GetCurrentThread() == nullptr)
-            gLateEventDone = true;
+        log << "late, through the reference\n";
+        Log() << "late\n";
+        GetTraceFile().Add("late", sim.CurrentSimTime(), 1.0);
+        sim.Schedule(Act(this, &LateStep::Nothing), SimDiff(0));
+        sim.Schedule(Act(this, &LateStep::Nothing), SimDiff(5));
+        sim.Enqueue(Act(this, &LateStep::Nothing));
+        if (sim.CurrentSimTime().Get() == time && sim.GetCurrentThread() == nullptr)
+            gLateStepDone = true;
+    }
+    void InFiber() {
+        Work();
+        Wait(SimDiff(0));  // back to the step
+    }
+    // With the exit on another thread, the step then stays here until the process has gone.
+    // Otherwise the close that thread asked for would follow at once and join the workers while
+    // the exit ends the process, which ThreadSanitizer's check at exit reports as threads left
+    // unjoined.
+    void WorkThenHold() {
+        Work();
+        for (;;) std::this_thread::sleep_for(1s);
+    }
+    void PostExit() {
+        GetSimulator().Enqueue(Act(this, &LateStep::ExitOnceEntered));
+        WorkThenHold();
+    }
+    // On a kernel thread: the late step is scheduled from here, once the thread runs.
+    void ScheduleWorkThenExit() {
+        GetSimulator().Schedule(Act(this, &LateStep::WorkThenHold), SimDiff(1));
+        ExitOnceEntered();
+    }
+    void ExitOnceEntered() {
+        WaitFor(entered);
+        std::exit(0);
     }
 };
 
-void ExitDuringALongAsynchronousEvent() {
+void ExitWhileAStepRuns(ExitFrom from) {
     static Lingers lingers;  // built before the simulator, so destroyed after its close
+    // An open file unlinked at once: the log writes to it, and nothing is left behind.
+    const std::string logPath =
+        std::string(ORN_TEST_BINARY_DIR) + "/late_step_" + std::to_string(::getpid()) + ".log";
+    SetLog(logPath);
+    std::remove(logPath.c_str());
     Simulator& sim = GetSimulator();
-    static LongEvent* event = new LongEvent;  // never freed: the abandoned thread is inside it
-    sim.Schedule(Act(event, &LongEvent::Run), SimTime(1));
+    static LateStep* step = new LateStep;  // never freed: the abandoned step is inside it
+    switch (from) {
+        case ExitFrom::MainDuringAsyncEvent:
+            step->time = 1;
+            sim.Schedule(Act(step, &LateStep::Work), SimTime(1));
+            break;
+        case ExitFrom::MainDuringAsyncFiber: sim.MakeFiber(Act(step, &LateStep::InFiber), 0); break;
+        case ExitFrom::KernelThreadDuringStep:
+            step->time = 1;
+            sim.MakeThread(Act(step, &LateStep::ScheduleWorkThenExit), 0);
+            for (;;) sim.Step();
+        case ExitFrom::PoolWorkerDuringStep:
+            step->time = 1;
+            sim.Schedule(Act(step, &LateStep::PostExit), SimTime(1));
+            for (;;) sim.Step();
+    }
     sim.RunAsync(256 * 1024);
-    WaitFor(event->entered);
+    WaitFor(step->entered);
     std::exit(0);
 }
 
-TEST(SimulatorCloseTest, ARunThreadGivenUpAtExitStillFindsTheSimulatorAlive) {
+class ExitDuringAStepTest : public testing::TestWithParam<ExitFrom> {};
+
+TEST_P(ExitDuringAStepTest, TheStepGoesOnAfterTheStaticsAndFindsWhatItUses) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer ties the main fiber to the thread that made it, not to the run thread
+    // that switches to it (RunAsync is not meant for fibers).
+    if (GetParam() == ExitFrom::MainDuringAsyncFiber)
+        GTEST_SKIP() << "ThreadSanitizer cannot follow fibers under an asynchronous run";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(ExitDuringALongAsynchronousEvent(), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(ExitWhileAStepRuns(GetParam()), testing::ExitedWithCode(0), "");
 }
+
+std::string ExitFromName(const testing::TestParamInfo<ExitFrom>& row) {
+    const char* const names[] = {"MainDuringAsyncEvent", "MainDuringAsyncFiber",
+                                 "KernelThreadDuringStep", "PoolWorkerDuringStep"};
+    return names[static_cast<int>(row.param)];
+}
+
+void PrintTo(ExitFrom from, std::ostream* out) {
+    *out << ExitFromName(testing::TestParamInfo<ExitFrom>(from, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAStepTest,
+                         testing::Values(ExitFrom::MainDuringAsyncEvent,
+                                         ExitFrom::MainDuringAsyncFiber,
+                                         ExitFrom::KernelThreadDuringStep,
+                                         ExitFrom::PoolWorkerDuringStep),
+                         ExitFromName);
 
 }  // namespace
 }  // namespace ORN

@@ -158,6 +158,20 @@ TEST(BaseName, IsTheFileNameUpToItsFirstDot) {
     for (const auto& row : rows) EXPECT_EQ(BaseName(row.path), row.expected) << row.path;
 }
 
+TEST(FileName, IsWhatFollowsTheLastSeparator) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/x/model.test.h", "model.test.h"},
+        {"C:\\x\\lib.lib", "lib.lib"},
+        {"C:lib.lib", "lib.lib"},
+        {"lib.lib", "lib.lib"},
+        {"/x/", ""},
+    };
+    for (const auto& row : rows) EXPECT_EQ(FileName(row.path), row.expected) << row.path;
+}
+
 TEST(MatchesMask, WildcardsWithoutRegardToCase) {
     struct Row {
         std::string name, mask;
@@ -263,6 +277,27 @@ TEST_F(Listing, CopyKeepsTheProgramBit) {
     QN::testing::TempFolder to;
     EXPECT_EQ(CopyFilesByExtension(dir.Path(), to.Path(), "exe", false), 1);
     EXPECT_EQ(access((to / "tool.exe").c_str(), X_OK), 0);
+}
+
+TEST_F(Listing, SameFolderFollowsLinksAndNeedsBothFolders) {
+    EXPECT_TRUE(SameFolder(dir.Path(), dir.Path() + "/"));
+    EXPECT_TRUE(SameFolder(dir / "A/loop", dir.Path()));
+    EXPECT_TRUE(SameFolder("", "."));
+    EXPECT_FALSE(SameFolder(dir / "A", dir / "B"));
+    EXPECT_FALSE(SameFolder(dir / "missing", dir / "missing"));
+}
+
+TEST_F(Listing, CopyToNewFileKeepsTheTimeAndNeverReplaces) {
+    namespace fs = std::filesystem;
+    const auto old = fs::last_write_time(dir / "a.h") - std::chrono::hours(48);
+    fs::last_write_time(dir / "a.h", old);
+    EXPECT_TRUE(CopyToNewFile(dir / "a.h", dir / "B/a.h"));
+    EXPECT_EQ(dir.Read("B/a.h"), "a");
+    EXPECT_EQ(fs::last_write_time(dir / "B/a.h"), old);
+    EXPECT_FALSE(CopyToNewFile(dir / "b.hpp", dir / "B/a.h"));
+    EXPECT_EQ(dir.Read("B/a.h"), "a");
+    EXPECT_FALSE(CopyToNewFile(dir / "missing.h", dir / "B/missing.h"));
+    EXPECT_FALSE(fs::exists(dir / "B/missing.h"));
 }
 
 TEST(FolderPart, KeepsTheSeparatorOfARoot) {

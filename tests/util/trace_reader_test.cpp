@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -14,6 +15,36 @@ using QN::util::ReadTraceFile;
 using QN::util::TraceSamples;
 
 namespace {
+
+void Put(std::string& bytes, std::uint64_t v, int size) {
+    for (int i = 0; i < size; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+std::string U32(std::uint32_t v) {
+    std::string bytes;
+    Put(bytes, v, 4);
+    return bytes;
+}
+
+// A trace file's bytes up to its trace count.
+std::string Head() { return U32(0xFACE2010u) + U32(200) + U32(7) + "QNTRACE" + U32(4) + U32(8); }
+
+// A trace's name and sample count, then its records as the kernel lays them out.
+std::string TraceBytes(const std::string& name, const TraceSamples& samples, std::uint32_t count) {
+    std::string bytes = U32(static_cast<std::uint32_t>(name.size())) + name + U32(count);
+    bytes.reserve(bytes.size() + samples.size() * 12);
+    for (const auto& [time, value] : samples) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Put(bytes, time, 4);
+        Put(bytes, bits, 8);
+    }
+    return bytes;
+}
+
+std::string TraceBytes(const std::string& name, const TraceSamples& samples) {
+    return TraceBytes(name, samples, static_cast<std::uint32_t>(samples.size()));
+}
 
 class TraceReader : public ::testing::Test {
 protected:
@@ -85,20 +116,12 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
 // The kernel writes each trace name once. A file that holds one twice is damaged: merging the
 // two, or keeping either alone, would show samples as one trace that never were.
 TEST_F(TraceReader, ARepeatedTraceNameIsADamagedFile) {
-    const auto u32 = [](std::uint32_t v) {
-        std::string bytes;
-        for (int i = 0; i < 4; ++i) bytes += static_cast<char>((v >> (8 * i)) & 0xFF);
-        return bytes;
-    };
     const auto trace = [&](const std::string& name, std::uint32_t time) {
-        std::string bytes =
-            u32(static_cast<std::uint32_t>(name.size())) + name + u32(1) + u32(time);
-        return bytes + std::string(8, '\0');  // the value 0.0
+        return TraceBytes(name, {{time, 0.0}});
     };
-    const std::string head = u32(0xFACE2010u) + u32(200) + u32(7) + "QNTRACE" + u32(4) + u32(8);
     const std::string name("top.a\0b", 7);
     const std::string path = folder_.Write(
-        "twice.trc", head + u32(3) + trace(name, 1) + trace("top.c", 2) + trace(name, 3));
+        "twice.trc", Head() + U32(3) + trace(name, 1) + trace("top.c", 2) + trace(name, 3));
     try {
         ReadTraceFile(path);
         ADD_FAILURE() << "read";
@@ -108,6 +131,57 @@ TEST_F(TraceReader, ARepeatedTraceNameIsADamagedFile) {
     }
     // The same traces, each once, read as usual.
     const std::string once =
-        folder_.Write("once.trc", head + u32(2) + trace(name, 1) + trace("top.c", 2));
+        folder_.Write("once.trc", Head() + U32(2) + trace(name, 1) + trace("top.c", 2));
     EXPECT_EQ(ReadTraceFile(once).size(), 2u);
+}
+
+// The records of a trace are read in blocks: traces that fill blocks exactly, end one record
+// after or before an edge, hold none or megabytes of them come back whole, and a file cut anywhere near a block's
+// edge, or whose count promises more records than it holds, is refused.
+TEST_F(TraceReader, TracesOfManyBlocksAreReadWholeOrRefused) {
+    const std::size_t block = QN::util::kTraceRecordsPerRead;
+    const auto samples = [](std::size_t n) {
+        TraceSamples made;
+        for (std::size_t i = 0; i < n; ++i)
+            made.emplace_back(static_cast<std::uint32_t>(i * 100003),
+                              static_cast<double>(i) / 8 - 1e6);
+        return made;
+    };
+    const std::pair<const char*, std::size_t> lengths[] = {
+        {"one block", block},
+        {"a record past a block", block + 1},
+        {"a record short of two blocks", 2 * block - 1},
+        {"three blocks", 3 * block},
+        {"no record", 0},
+        {"300,000 records", 300000},
+        {"half a million records", 500000},
+    };
+    std::string bytes = Head() + U32(static_cast<std::uint32_t>(std::size(lengths)));
+    for (const auto& [name, n] : lengths) bytes += TraceBytes(name, samples(n));
+    const auto traces = ReadTraceFile(folder_.Write("blocks.trc", bytes));
+    ASSERT_EQ(traces.size(), std::size(lengths));
+    for (const auto& [name, n] : lengths) EXPECT_EQ(traces.at(name), samples(n)) << name;
+
+    // One trace of three blocks and a record; its records start after the head, the count, the
+    // name and the sample count.
+    const std::string whole = Head() + U32(1) + TraceBytes("top.x", samples(3 * block + 1));
+    const std::size_t records = whole.size() - (3 * block + 1) * 12;
+    for (std::size_t edge = 1; edge <= 3; ++edge)
+        for (const long shift : {-12L, -11L, -1L, 0L, 1L, 11L}) {
+            const std::size_t size = records + edge * block * 12 + static_cast<std::size_t>(shift);
+            EXPECT_THROW(ReadTraceFile(folder_.Write("cut.trc", whole.substr(0, size))),
+                         std::runtime_error)
+                << "block edge " << edge << " shifted by " << shift;
+        }
+    const std::pair<const char*, std::uint32_t> counts[] = {
+        {"one record more than the file holds", 3 * block + 2},
+        {"a block more than the file holds", 4 * block + 1},
+        {"the largest count", 0xFFFFFFFFu},
+    };
+    for (const auto& [what, count] : counts)
+        EXPECT_THROW(
+            ReadTraceFile(folder_.Write(
+                "count.trc", Head() + U32(1) + TraceBytes("top.x", samples(3 * block + 1), count))),
+            std::runtime_error)
+            << what;
 }

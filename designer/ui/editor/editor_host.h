@@ -8,6 +8,8 @@ class Module;
 
 namespace QN::Editor {
 
+class EditHistory;
+
 enum class ViewCursor { Arrow, Cross, Drag };
 
 // What the editor core asks of the window around it: the main window's tree, property page,
@@ -19,6 +21,8 @@ public:
 
     // The module being edited, found again on every call; null when the page names no module.
     virtual Designer::Module* CurrentModule() = 0;
+    // The history that the editor's changes are committed to; null when none is kept.
+    virtual EditHistory* History() { return nullptr; }
 
     // Main window.
     virtual void RefreshFolder(const std::string& folder) = 0;

@@ -12,9 +12,29 @@ using namespace Designer;
 namespace {
 constexpr int kEscape = 27;
 const IPoint kNoPreview{0, 0};
+
+// The Edit menu's name of what a tool adds: "Insert Input Port", "Insert Wire".
+std::string InsertChangeName(int state) {
+    const std::string text = MouseStateText(state);
+    const std::string prefix = "Mouse: ";
+    return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
+}
 }  // namespace
 
 ModuleEditorCore::ModuleEditorCore(EditorHost& host) : host_(host) {}
+
+void ModuleEditorCore::BeginChange() {
+    if (pending_) return;
+    EditHistory* history = host_.History();
+    if (const Module* m = host_.CurrentModule(); m != nullptr && history != nullptr)
+        pending_.emplace(*history, *m);
+}
+
+void ModuleEditorCore::EndChange(const std::string& change) {
+    if (!pending_) return;
+    if (const Module* m = host_.CurrentModule()) pending_->Push(*m, change);
+    pending_.reset();
+}
 
 Module* ModuleEditorCore::PrunedModule() {
     Module* m = host_.CurrentModule();
@@ -83,6 +103,7 @@ void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
                 AnchorPoint = RawPoint;
                 MouseState = MouseState::RubberBand;
             } else {
+                BeginChange();
                 MouseState = MouseState::Drag;
                 host_.SetViewCursor(ViewCursor::Drag);
             }
@@ -102,10 +123,12 @@ void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
 
 void ModuleEditorCore::Insert() {
     Module* m = PrunedModule();
+    BeginChange();
     Shape* shape =
         m ? InsertNewShape(*m, MouseState, ModelPoint, host_.SelectedPaletteModule()) : nullptr;
     ModelPoint = kNoPreview;
     SelectNewShape(shape, FolderOfInsertState(MouseState));
+    EndChange(InsertChangeName(MouseState));
 }
 
 void ModuleEditorCore::SelectNewShape(Shape* shape, const std::string& folder) {
@@ -142,7 +165,11 @@ void ModuleEditorCore::WireClick(bool ctrl) {
 }
 
 void ModuleEditorCore::CommitWire() {
-    if (Module* m = PrunedModule()) SelectNewShape(m->AddWire(View.ToModel(WirePoints)), "Wires");
+    if (Module* m = PrunedModule()) {
+        BeginChange();
+        SelectNewShape(m->AddWire(View.ToModel(WirePoints)), "Wires");
+        EndChange(InsertChangeName(MouseState::InsertWire));
+    }
     WirePoints.clear();
     junctionMarks_.clear();
     host_.InvalidateView();
@@ -192,6 +219,8 @@ void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
     } else if (MouseState == MouseState::Drag) {
         MouseState = MouseState::Arrow;
         host_.SetViewCursor(ViewCursor::Arrow);
+        // After the nets were refreshed: the step holds the whole move.
+        EndChange(ObjectsChangeName("Move", Selection.size()));
         Dirty = true;
         host_.SetModified();
         host_.DesignTreeChange();
@@ -242,7 +271,13 @@ void ModuleEditorCore::DeleteSelection() {
     Module* m = PrunedModule();
     if (m == nullptr || Selection.empty()) return;
     if (!host_.Confirm("Do you want to delete selected objects?")) return;
+    // Found again: the question's own event loop may have changed the module.
+    m = PrunedModule();
+    if (m == nullptr || Selection.empty()) return;
+    const std::string change = ObjectsChangeName("Delete", Selection.size());
+    BeginChange();
     const std::set<ShapeKind> kinds = RemoveShapes(*m, Selection);
+    EndChange(change);
     Selection.clear();
     host_.InvalidateView();
     host_.RegenerateCode();
@@ -253,7 +288,9 @@ void ModuleEditorCore::DeleteSelection() {
 void ModuleEditorCore::CopySelection() {
     Module* m = PrunedModule();
     if (m == nullptr) return;
+    BeginChange();
     const std::set<ShapeKind> kinds = CopyShapes(*m, Selection, IPoint(32, 32));
+    EndChange(ObjectsChangeName("Copy", Selection.size()));
     host_.RegenerateCode();
     for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);
     host_.SetModified();

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "designer/model/module_class.h"
 #include "designer/ui/editor/editor_host.h"
+#include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/mouse_state.h"
 
 namespace QN {
@@ -86,6 +88,12 @@ public:
     std::string SelectionText() const;
 
 private:
+    // The commit point of every change made here: BeginChange records the module's image (once
+    // until the change ends), EndChange stores the change under its name in the host's history
+    // when the module changed. Without a history both do nothing.
+    void BeginChange();
+    void EndChange(const std::string& change);
+
     Designer::Module* PrunedModule();
     void Insert();
     void WireClick(bool ctrl);
@@ -96,6 +104,7 @@ private:
     EditorHost& host_;
     // Connection points met by the wire being drawn, marked with a dot until the wire ends.
     std::vector<Designer::IPoint> junctionMarks_;
+    std::optional<ModuleCommit> pending_;  // the change under way (a drag lasts until release)
 };
 
 }  // namespace QN::Editor

@@ -1,5 +1,7 @@
 #include "designer/ui/forms/design_pages.h"
 
+#include "designer/ui/forms/edit_commands.h"
+
 #include "designer/model/bundled_tools.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/module_form.h"
@@ -29,9 +31,13 @@ DesignPages::DesignPages(QWidget* parent) {
     ModulePages->AddPage(HomeTabSheet);
 }
 
+// The active page is the one the user sees, so its editor is whole even before the window has
+// shown it.
 TModuleForm* DesignPages::ActiveModuleForm() const {
     const TTabSheet* page = ModulePages->ActivePage();
-    return page ? page->Tag : nullptr;
+    if (!page || !page->Tag) return nullptr;
+    page->Tag->BuildParts();
+    return page->Tag;
 }
 
 Module* DesignPages::CurrentModule() const {
@@ -86,7 +92,12 @@ void DesignPages::FreeModulePage(const std::string& moduleName) {
 }
 
 void DesignPages::FreeModulePages() {
+    const ModulePageControl::Batch batch(*ModulePages);
+    // Home first: freeing the active page would show, and so build, each page before it in turn.
+    ModulePages->ActivatePage(0);
     for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
+    // The project the pages showed is closed: its history goes with it.
+    if (QN::Editor::EditHistory* history = TheEditHistory()) history->Clear();
 }
 
 void DesignPages::RenameActivePage(const std::string& caption) {

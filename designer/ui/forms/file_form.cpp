@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "designer/ui/seams/ui_services.h"
+#include "util/paths.h"
 
 TFileForm* FileForm = nullptr;
 
@@ -15,7 +16,5 @@ std::string TFileForm::AskForEntry() {
     options.filter = "Library Files (*.lib)|*.lib|All Files (*.*)|*.*";
     const std::vector<std::string> files = QN::ui::Dialogs().OpenFiles(options);
     if (files.empty()) return {};
-    const std::string& file = files.front();
-    const std::size_t separator = file.find_last_of("/\\");
-    return separator == std::string::npos ? file : file.substr(separator + 1);
+    return QN::util::FileName(files.front());
 }

@@ -5,6 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/outside_tools.h"
@@ -12,10 +13,12 @@
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/property_panel.h"
+#include "designer/ui/forms/recent_projects_menu.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/key_forwarder.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -64,6 +67,8 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     CreateStatusBar();
     CreateTimers();
     ConnectHandlers();
+    new EditCommands(*this);
+    new RecentProjectsMenu(*this);
     SetModified(false);
     RestorePosition();
     properties_->ShowProjectProperties();
@@ -111,6 +116,14 @@ void TMainForm::CreateCollaborators() {
     project_ =
         std::make_unique<ProjectCommands>(*this, *this, *pages_, *tree_, *palette_, *modules_);
     tools_ = std::make_unique<OutsideTools>(*this, *this, *pages_, *project_);
+    // Tab goes from the palette through the project manager's buttons to its tree, as the
+    // buttons stand above the tree, though they are made after it.
+    QWidget* previous = palette_->CategoryButtons1;
+    for (QWidget* button : {modules_->NewModuleBtn, modules_->OpenModuleBtn, modules_->DeleteBtn,
+                            modules_->UpBtn, modules_->DownBtn}) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
     Splitter1 = new QSplitter(Qt::Horizontal, this);
     Splitter1->setObjectName("Splitter1");
     Splitter1->addWidget(Panel10);

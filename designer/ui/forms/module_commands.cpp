@@ -5,6 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
@@ -12,6 +13,8 @@
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/property_panel.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/module_open.h"
+#include "designer/ui/logic/package_import.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/tree_delete.h"
 #include "designer/ui/logic/tree_nodes.h"
@@ -26,7 +29,6 @@
 #include <QWidget>
 
 #include <filesystem>
-#include <set>
 #include <type_traits>
 
 using QN::Designer::GetProject;
@@ -37,34 +39,6 @@ using QN::Designer::Module;
 static_assert(std::is_nothrow_move_constructible_v<Module>);
 
 namespace fs = std::filesystem;
-
-namespace {
-
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
-
-bool SameFolder(const std::string& a, const std::string& b) {
-    std::error_code ec;
-    const fs::path pa = a.empty() ? fs::path(".") : fs::path(a);
-    const fs::path pb = b.empty() ? fs::path(".") : fs::path(b);
-    return fs::equivalent(pa, pb, ec) && !ec;
-}
-
-// Copies a module's generated file beside the project, never over an existing file. Nothing is
-// copied when the module file already lies in the project's folder.
-bool CopyBeside(const std::string& from, const std::string& projectDir,
-                std::vector<std::string>& copied) {
-    if (SameFolder(fs::path(from).parent_path().string(), projectDir)) return true;
-    const std::string to = projectDir + FileName(from);
-    std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
-    copied.push_back(to);
-    // The copy keeps the file's time, as the system's copy does: the module file records that
-    // time, and a copy stamped now would look like an edit made outside the designer.
-    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
-    return !ec;
-}
-
-}  // namespace
 
 ModuleCommands::ModuleCommands(QWidget& window, MainFrame& frame, DesignPages& pages,
                                ProjectTree& tree, Palette& palette, PropertyPanel& properties)
@@ -148,50 +122,22 @@ void ModuleCommands::NewModuleBtnClick(QObject*) {
     AddModulePage(name);
 }
 
-// The module is loaded first and its files copied after, so that a module the project already
-// holds copies nothing, and a copy that fails takes the loaded module out again.
 void ModuleCommands::OpenModuleBtnClick(QObject*) {
     ResetActiveEditor();
     QN::ui::FileDialogOptions options;
     options.title = "Open modules";
     options.filter = "Module Files (*.ornmod)|*.ornmod|All Files (*)|*";
     options.multiple = true;
-    const std::vector<std::string> files = QN::ui::Dialogs().OpenFiles(options);
-    for (const std::string& file : files) {
-        const std::string dir = GetProject().directory;
-        std::vector<std::string> warnings;
+    for (const std::string& file : QN::ui::Dialogs().OpenFiles(options)) {
+        // Loading may move every module.
         pages_.ClearEditorSelections();
-        Module* loaded = GetProject().LoadModule(file, &warnings);
-        if (!loaded) {
-            QN::ui::Dialogs().ShowError("Failed to open: " + file);
-            ShowWarnings(warnings);
-            continue;
-        }
-        const std::string name = loaded->name;
-        std::vector<std::string> copied;
-        std::string failed;
-        for (const char* extension : {"h", "cpp"}) {
-            const std::string source = QN::util::ChangeExtension(file, extension);
-            if (!CopyBeside(source, dir, copied)) {
-                failed = FileName(source);
-                break;
-            }
-        }
-        if (!failed.empty()) {
-            for (const std::string& copy : copied) {
-                std::error_code ec;
-                fs::remove(copy, ec);
-            }
-            GetProject().RemoveModule(name);
-            QN::ui::Dialogs().ShowError("Failed to copy: " + failed);
-            continue;
-        }
-        // Its user code is in the header and source beside the project; the next save writes
-        // them from the module, so the module must hold it now.
-        if (Module* module = GetProject().FindModule(name)) module->TakeUserCode(dir, warnings);
-        ShowWarnings(warnings);
-        if (Module* module = GetProject().FindModule(name)) tree_.AddModuleNode(*module, true);
-        OpenModulePage(GetProject().FindModule(name));
+        const QN::ui::ModuleOpening opened = QN::ui::OpenModuleFile(GetProject(), file);
+        if (!opened.error.empty()) QN::ui::Dialogs().ShowError(opened.error);
+        ShowWarnings(opened.warnings);
+        Module* module = GetProject().FindModule(opened.moduleName);
+        if (opened.moduleName.empty() || module == nullptr) continue;
+        tree_.AddModuleNode(*module, true);
+        OpenModulePage(module);
         pages_.ActivateLastPage();
         frame_.SetModified(true);
     }
@@ -213,7 +159,10 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
             if (parent->parent()) target.grandparentText = ProjectTree::NodeText(parent->parent());
         }
         pages_.ClearEditorSelections();
-        const QN::ui::TreeDeletion deleted = QN::ui::DeleteTreeNode(GetProject(), target);
+        const QN::ui::TreeDeletion deleted = [&] {
+            const ModulesChangeScope change("Delete " + text);
+            return QN::ui::DeleteTreeNode(GetProject(), target);
+        }();
         QTreeWidgetItem* select = node->parent();
         if (deleted == QN::ui::TreeDeletion::Module) {
             // The module the question named: the selected node's, whichever page is in front.
@@ -257,36 +206,14 @@ void ModuleCommands::Packages1Click(QObject*) {
     if (QN::ui::Dialogs().ExecModal(*PackageForm) != QDialog::Accepted) return;
     const std::vector<std::string> entries = PackageForm->Entries();
 
-    // Kept until the new set stands, so that a package failing part-way costs nothing.
-    const std::set<std::string> oldPackages = project.packages;
-    std::vector<QN::Designer::Module> oldModules;
-    for (const auto& module : project.modules)
-        if (QN::Designer::IsPackageModule(module.name)) oldModules.push_back(module);
-
     pages_.ClearEditorSelections();
-    project.RemovePackageModules();
-    std::vector<std::string> warnings;
-    std::vector<std::string> imported;
-    std::string failed;
-    try {
-        for (const auto& entry : entries) {
-            if (project.packages.count(entry)) continue;
-            failed = entry;
-            project.AddPackage(entry, &warnings);
-            imported.push_back(entry);
-        }
-    } catch (...) {
-        const std::string reason = QN::ui::ExceptionText(std::current_exception());
-        project.RemovePackageModules();
-        for (auto& module : oldModules) project.modules.push_back(std::move(module));
-        project.packages = oldPackages;
-        palette_.ShowPackages({oldPackages.begin(), oldPackages.end()});
-        QN::ui::Dialogs().ShowError("Cannot import the package " + failed + ":\n" + reason +
-                                    "\n\nThe packages imported before are kept.");
+    const QN::ui::PackageReplacement replaced = QN::ui::ReplacePackages(project, entries);
+    const std::string summary = palette_.ShowPackages(replaced.packages);
+    if (!replaced.error.empty()) {
+        QN::ui::Dialogs().ShowError(replaced.error);
         return;
     }
-    const std::string summary = palette_.ShowPackages(imported);
-    ShowWarnings(warnings);
+    ShowWarnings(replaced.warnings);
     properties_.SetRowIfShown("Project Properties", "Imported Packages", summary);
     frame_.SetModified(true);
 }

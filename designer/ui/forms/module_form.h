@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -34,6 +35,13 @@ class ModuleEditorCore;
 //
 // The editing logic lives in a widget-free core (designer/ui/editor); the state members below
 // are the core's, seen through references, so that the main window reads them by their names.
+//
+// A project may have a thousand pages the user never looks at, so the form is built in two
+// steps. The light part (this object, the core and its state) exists from the start; the heavy
+// parts (the inner pages with the diagram and instance views, the code editors and the tool bar)
+// are built when the page is first shown or made the active page (BuildParts). Until then their
+// component pointers are null, and every operation works from the module: the code texts are
+// generated from it, and the user code lives in it, not only in an editor.
 class TModuleForm : public QWidget {
     Q_OBJECT
 
@@ -42,13 +50,21 @@ public:
     enum Page { ModulePage = 0, InstancePage = 1, HeaderPage = 2, SourcePage = 3, BrowserPage = 4 };
 
     // owner is the module page, whose caption already holds the module name; the form fills it.
-    // Takes the user code of the module's header and source on disk when they exist; a file that
-    // exists but cannot be read throws QN::Exception.
+    // The module holds its user code already: the project takes it from the generated files
+    // when it opens the project or the module.
     explicit TModuleForm(TTabSheet* owner);
     ~TModuleForm() override;
 
     // The module named by the sheet's caption, or null.
     QN::Designer::Module* CurrentModule() const;
+
+    // Builds the heavy parts unless they are built; the inner page shown is the one left last.
+    void BuildParts();
+    bool PartsBuilt() const { return ModulePages != nullptr; }
+    // The header and source as their pages show them: the editors' texts once built (which may
+    // hold an incomplete user-code region), else the texts generated from the module.
+    QString HeaderText() const;
+    QString SourceText() const;
 
     // Marks the diagram dirty and regenerates both code texts.
     void RegenerateCode();
@@ -120,7 +136,8 @@ public:
     bool HeaderLocked = true;
     bool SourceLocked = true;
 
-    // Components, named as the window's other parts and its tests look them up.
+    // Components, named as the window's other parts and its tests look them up; all null until
+    // BuildParts.
     QTabWidget* ModulePages = nullptr;
     QWidget* ModuleSheet = nullptr;
     QWidget* Panel1 = nullptr;
@@ -152,6 +169,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CreateModulePage();
@@ -163,7 +181,6 @@ private:
     void PageHidden(int index);
     void HeaderEditChange();
     void SourceEditChange();
-    void LoadUserCodeFromDisk(const QN::Designer::Module& m);
     void ResizeViewFrom(const QN::Designer::Module& m);
     void ShowPage(QWidget* sheet);
 

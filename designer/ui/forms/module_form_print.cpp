@@ -4,7 +4,6 @@
 
 #include "designer/ui/forms/module_printing.h"
 
-#include <QPlainTextEdit>
 #include <QTabWidget>
 
 void TModuleForm::QuickPrint() {
@@ -22,10 +21,10 @@ void TModuleForm::PrintDiagram() {
 
 void TModuleForm::PrintHeader() {
     if (const QN::Designer::Module* module = CurrentModule())
-        QN::ui::PrintCodeTextNow(HeaderEdit->toPlainText(), module->name + ".h");
+        QN::ui::PrintCodeTextNow(HeaderText(), module->name + ".h");
 }
 
 void TModuleForm::PrintSource() {
     if (const QN::Designer::Module* module = CurrentModule())
-        QN::ui::PrintCodeTextNow(SourceEdit->toPlainText(), module->name + ".cpp");
+        QN::ui::PrintCodeTextNow(SourceText(), module->name + ".cpp");
 }

@@ -124,8 +124,8 @@ void OutsideTools::PrintBtnClick(QObject*) {
         if (diagram)
             QN::ui::PrintDiagram(*session, *module,
                                  [this](const std::string& text) { frame_.SetPanelText(4, text); });
-        if (header) QN::ui::PrintCodeText(*session, form->HeaderEdit->toPlainText(), name + ".h");
-        if (source) QN::ui::PrintCodeText(*session, form->SourceEdit->toPlainText(), name + ".cpp");
+        if (header) QN::ui::PrintCodeText(*session, form->HeaderText(), name + ".h");
+        if (source) QN::ui::PrintCodeText(*session, form->SourceText(), name + ".cpp");
     }
 }
 

@@ -74,8 +74,9 @@ QTreeWidgetItem* Palette::FindPaletteCategory(const std::string& caption) const 
 QTreeWidgetItem* Palette::FindCategoryButton(QTreeWidgetItem* category,
                                              const std::string& caption) const {
     if (!category) return nullptr;
+    const QString text = QString::fromStdString(caption);
     for (int i = 0; i < category->childCount(); ++i) {
-        if (category->child(i)->text(0).toStdString() == caption) return category->child(i);
+        if (category->child(i)->text(0) == text) return category->child(i);
     }
     return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/module_page_control.h"
 #include "platform/exception.h"
 #include "util/paths.h"
 #include "util/registry.h"
@@ -154,6 +155,7 @@ void ProjectCommands::OpenProject(const std::string& file) {
         pages_.ClearEditorSelections();
         warnings = GetProject().Open(file);
         opened = true;
+        const ModulePageControl::Batch batch(*pages_.ModulePages);
         pages_.FreeModulePages();
         palette_.Clear();
         std::vector<QN::Designer::Module>& modules = GetProject().GetModules();

@@ -81,6 +81,39 @@ void ProjectTree::ShowProjectName() {
         node->setText(0, QString::fromStdString(GetProject().name));
 }
 
+QN::ui::TreeSelection ProjectTree::Selection() const {
+    QN::ui::TreeSelection selection;
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == nullptr) return selection;
+    selection.selected = true;
+    selection.text = NodeText(node);
+    if (QTreeWidgetItem* parent = node->parent()) {
+        selection.index = static_cast<std::size_t>(parent->indexOfChild(node));
+        if (const QTreeWidgetItem* grandparent = parent->parent())
+            selection.grandparent = NodeText(grandparent);
+    } else {
+        selection.index = static_cast<std::size_t>(DesignTree->indexOfTopLevelItem(node));
+    }
+    return selection;
+}
+
+void ProjectTree::ApplyToSelectedNode(const QN::ui::EditEffects& effects) {
+    QTreeWidgetItem* node = SelectedNode();
+    if (node == nullptr) return;
+    if (effects.nodeText) node->setText(0, QString::fromStdString(*effects.nodeText));
+    if (effects.nodeImage) {
+        node->setData(0, Qt::UserRole, *effects.nodeImage);
+        node->setIcon(0, ElectricalImage(*effects.nodeImage));
+    }
+    if (node->parent() != nullptr && effects.folderNodesRename) {
+        const auto& [from, to] = *effects.folderNodesRename;
+        QTreeWidgetItem* folder = node->parent();
+        for (int i = 0; i < folder->childCount(); ++i)
+            if (NodeText(folder->child(i)) == from)
+                folder->child(i)->setText(0, QString::fromStdString(to));
+    }
+}
+
 void ProjectTree::DeleteNode(QTreeWidgetItem* node, QTreeWidgetItem* select) {
     {
         const QSignalBlocker blocker(DesignTree);
@@ -151,19 +184,24 @@ void ProjectTree::RebuildTree() {
         const QSignalBlocker blocker(DesignTree);
         DesignTree->setUpdatesEnabled(false);
         DesignTree->clear();
+        // The nodes are put together outside the tree and handed to it at once: a node added
+        // inside it is a row inserted into its model, and a large project has thousands.
+        QList<QTreeWidgetItem*> tops;
         std::vector<QTreeWidgetItem*> parents;
         for (const QN::ui::TreeNode& n : QN::ui::TreeNodes(GetProject())) {
             parents.resize(static_cast<std::size_t>(n.depth));
             QTreeWidgetItem* node = nullptr;
             if (n.depth == 0) {
-                node = new QTreeWidgetItem(DesignTree, {QString::fromStdString(n.text)});
+                node = new QTreeWidgetItem(QStringList{QString::fromStdString(n.text)});
                 node->setData(0, Qt::UserRole, n.image);
                 node->setIcon(0, ElectricalImage(n.image));
+                tops.append(node);
             } else {
                 node = NewNode(parents.back(), n.text, n.image);
             }
             parents.push_back(node);
         }
+        DesignTree->insertTopLevelItems(0, tops);
         DesignTree->setUpdatesEnabled(true);
     }
     QTreeWidgetItem* root = DesignTree->topLevelItem(0);

@@ -2,6 +2,10 @@
 
 #include <string>
 
+#include "designer/ui/forms/property_panel_edits.h"
+#include "designer/ui/logic/property_edit_effects.h"
+#include "designer/ui/logic/property_edit_targets.h"
+
 class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -17,7 +21,7 @@ class Module;
 // The project manager's tree: the designer, the project, its modules and their folders of
 // elements. Selecting a node shows its property page and brings its module's page to the front.
 // The tree carries no pointers into the model: a node is found again by its text and place.
-class ProjectTree {
+class ProjectTree : public EditedTree {
 public:
     ProjectTree(QWidget* parent, DesignPages& pages);
     // The panel shows the selected node's page; it is built after the tree.
@@ -28,7 +32,9 @@ public:
     QTreeWidget* DesignTree = nullptr;
 
     void RebuildTree();
-    void RefreshFolder(const std::string& folder);
+    void RefreshFolder(const std::string& folder) override;
+    QN::ui::TreeSelection Selection() const override;
+    void ApplyToSelectedNode(const QN::ui::EditEffects& effects) override;
     // Selects the node of the active editor's first selected shape.
     void ShowSelection();
     // A module's node, with its folders when asked, selected.

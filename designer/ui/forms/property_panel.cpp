@@ -1,6 +1,7 @@
 #include "designer/ui/forms/property_panel.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/property_panel_edits.h"
 #include "designer/ui/logic/property_edit_names.h"
@@ -20,7 +21,7 @@ using QN::ui::Guarded;
 namespace ui = QN::ui;
 
 PropertyPanel::PropertyPanel(QWidget* parent, MainFrame& frame, DesignPages& pages,
-                             Palette& palette, ProjectTree& tree)
+                             Palette& palette, EditedTree& tree)
     : neighbours_{frame, pages, palette, tree, {}} {
     Panel8 = new QWidget(parent);
     Panel8->setObjectName("Panel8");
@@ -105,21 +106,23 @@ void PropertyPanel::ShowTextProperties(const QN::Designer::Text* text) {
 }
 
 void PropertyPanel::PropertyListEditButtonClick(QObject*) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const int row = PropertyList->Row();
     if (row < 0) return;
     const std::string key = PropertyList->Key(row);
+    const ModulesChangeScope change("Edit " + key);
     edit.RunEllipsisEditor(ui::ChooseEllipsisEditor(edit.Title(), key), key,
                            PropertyList->Value(row));
 }
 
 void PropertyPanel::PropertyListStringsChange(QObject*) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const int row = PropertyList->Row();
     if (row < 0) return;
     const ui::PickedValue pick{edit.Title(), PropertyList->Key(row), PropertyList->Value(row),
                                edit.Selection()};
     if (ui::ChoosePickListEdit(pick.title, pick.key) == ui::PickListEdit::None) return;
+    const ModulesChangeScope change("Edit " + pick.key);
     ui::EditEffects effects;
     try {
         effects = ui::ApplyPickedValue(GetProject(), pick);
@@ -132,9 +135,10 @@ void PropertyPanel::PropertyListStringsChange(QObject*) {
 
 void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& KeyName,
                                          const std::string& KeyValue) {
-    PropertyEdit edit(*this);
+    PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(),
                                   neighbours_.frame.IsModified()};
+    const ModulesChangeScope change("Edit " + KeyName);
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, PropertyEdit::AskYesNo());

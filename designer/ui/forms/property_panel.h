@@ -3,12 +3,13 @@
 #include <functional>
 #include <string>
 
+#include "designer/ui/forms/property_panel_edits.h"
+
 class QObject;
 class QWidget;
 class DesignPages;
 class MainFrame;
 class Palette;
-class ProjectTree;
 class TitleBar;
 class ValueListEditor;
 
@@ -30,22 +31,11 @@ struct PropertyPage;
 // logic/property_edit*; the panel reads the window, shows the dialogs and applies the effects.
 class PropertyPanel {
 public:
-    // What the edits reach beyond the grid.
-    struct Neighbours {
-        MainFrame& frame;
-        DesignPages& pages;
-        Palette& palette;
-        ProjectTree& tree;
-        // The package import the Imported Packages row opens.
-        std::function<void()> managePackages;
-    };
-
     PropertyPanel(QWidget* parent, MainFrame& frame, DesignPages& pages, Palette& palette,
-                  ProjectTree& tree);
+                  EditedTree& tree);
     void SetManagePackages(std::function<void()> manage) {
         neighbours_.managePackages = std::move(manage);
     }
-    const Neighbours& Around() const { return neighbours_; }
 
     QWidget* Panel8 = nullptr;
     TitleBar* Panel9 = nullptr;
@@ -82,5 +72,5 @@ public:
 private:
     void ShowPage(const QN::ui::PropertyPage& page);
 
-    Neighbours neighbours_;
+    PanelNeighbours neighbours_;
 };

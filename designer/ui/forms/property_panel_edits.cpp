@@ -4,7 +4,6 @@
 
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
-#include <QTreeWidget>
 #include <QTreeWidgetItem>
 
 #include "designer/model/orn_designer_common.h"
@@ -19,7 +18,6 @@
 #include "designer/ui/forms/palette.h"
 #include "designer/ui/forms/port_grid.h"
 #include "designer/ui/forms/position_dialog.h"
-#include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/strings_form.h"
 #include "designer/ui/forms/triggers.h"
 #include "designer/ui/logic/captions.h"
@@ -29,7 +27,6 @@
 #include "designer/ui/logic/property_edit_settings.h"
 #include "designer/ui/logic/property_edit_triggers.h"
 #include "designer/ui/seams/ui_services.h"
-#include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/value_list_editor.h"
 #include "platform/comma_text.h"
 #include "util/paths.h"
@@ -210,23 +207,6 @@ ui::Confirm PropertyEdit::AskYesNo() {
     };
 }
 
-ui::TreeSelection PropertyEdit::Selection() const {
-    ui::TreeSelection selection;
-    QTreeWidgetItem* node = around_.tree.SelectedNode();
-    if (node == nullptr) return selection;
-    selection.selected = true;
-    selection.text = ProjectTree::NodeText(node);
-    if (QTreeWidgetItem* parent = node->parent()) {
-        selection.index = static_cast<std::size_t>(parent->indexOfChild(node));
-        if (const QTreeWidgetItem* grandparent = parent->parent())
-            selection.grandparent = ProjectTree::NodeText(grandparent);
-    } else {
-        selection.index =
-            static_cast<std::size_t>(around_.tree.DesignTree->indexOfTopLevelItem(node));
-    }
-    return selection;
-}
-
 Module* PropertyEdit::CurrentModule() const { return around_.pages.CurrentModule(); }
 
 TModuleForm* PropertyEdit::ActiveEditor() const { return around_.pages.ActiveModuleForm(); }
@@ -237,31 +217,15 @@ void PropertyEdit::Regenerate() const {
 
 void PropertyEdit::SetModified() const { around_.frame.SetModified(true); }
 
-void PropertyEdit::RefreshFolder(const std::string& folder) const {
-    around_.tree.RefreshFolder(folder);
-}
-
 // The handlers' own writes to rows are not user edits: they raise no strings-changed event.
 void PropertyEdit::WriteRow(const std::string& key, const std::string& value) const {
-    const QSignalBlocker blocker(panel_.PropertyList);
-    panel_.PropertyList->SetValues(key, value);
+    const QSignalBlocker blocker(&grid_);
+    grid_.SetValues(key, value);
 }
 
 void PropertyEdit::Apply(const ui::EditEffects& effects) {
     for (const ui::RowUpdate& row : effects.rows) ApplyRow(row);
-    QTreeWidgetItem* node = around_.tree.SelectedNode();
-    if (node != nullptr && effects.nodeText) node->setText(0, Q(*effects.nodeText));
-    if (node != nullptr && effects.nodeImage) {
-        node->setData(0, Qt::UserRole, *effects.nodeImage);
-        node->setIcon(0, ElectricalImage(*effects.nodeImage));
-    }
-    if (node != nullptr && node->parent() != nullptr && effects.folderNodesRename) {
-        const auto& [from, to] = *effects.folderNodesRename;
-        QTreeWidgetItem* folder = node->parent();
-        for (int i = 0; i < folder->childCount(); ++i)
-            if (ProjectTree::NodeText(folder->child(i)) == from)
-                folder->child(i)->setText(0, Q(to));
-    }
+    around_.tree.ApplyToSelectedNode(effects);
     if (effects.pageCaption) around_.pages.RenameActivePage(*effects.pageCaption);
     if (effects.paletteRename) {
         const auto& [from, to] = *effects.paletteRename;
@@ -290,13 +254,13 @@ void PropertyEdit::Apply(const ui::EditEffects& effects) {
 void PropertyEdit::ApplyRow(const ui::RowUpdate& row) {
     if (row.value) WriteRow(row.key, *row.value);
     if (!row.ellipsis && !row.readOnly) return;
-    const ValueListEditor::ItemProp* current = panel_.PropertyList->ItemProps(row.key);
+    const ValueListEditor::ItemProp* current = grid_.ItemProps(row.key);
     if (current == nullptr) return;
     ValueListEditor::ItemProp props = *current;
     if (row.ellipsis)
         props.editStyle = *row.ellipsis ? ui::EditStyle::Ellipsis : ui::EditStyle::Simple;
     if (row.readOnly) props.readOnly = *row.readOnly;
-    panel_.PropertyList->SetItemProps(row.key, props);
+    grid_.SetItemProps(row.key, props);
 }
 
 void PropertyEdit::RunEllipsisEditor(ui::EllipsisEditor editor, const std::string& key,

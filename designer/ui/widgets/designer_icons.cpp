@@ -1,8 +1,11 @@
 #include "designer/ui/widgets/designer_icons.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 
 namespace {
 
@@ -48,9 +51,7 @@ void Module(QPainter& p, const QColor& fill) {
     }
 }
 
-}  // namespace
-
-QIcon ElectricalImage(int index) {
+QIcon PaintElectricalImage(int index) {
     QPixmap pixmap = Canvas16();
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -126,6 +127,25 @@ QIcon ElectricalImage(int index) {
         default: Box(p, QRect(2, 2, 11, 11), QColor(230, 230, 230), QColor(120, 120, 120)); break;
     }
     return QIcon(pixmap);
+}
+
+// The pictures painted once each: a large project's tree and palette show thousands of them.
+// The cache belongs to the application object, so that its pixmaps go before the application.
+class ImageCache : public QObject {
+public:
+    using QObject::QObject;
+    QHash<int, QIcon> icons;
+};
+
+}  // namespace
+
+QIcon ElectricalImage(int index) {
+    static QPointer<ImageCache> cache;
+    if (!cache) cache = new ImageCache(QCoreApplication::instance());
+    auto found = cache->icons.constFind(index);
+    if (found == cache->icons.constEnd())
+        found = cache->icons.insert(index, PaintElectricalImage(index));
+    return *found;
 }
 
 QIcon ToolIcon(ToolImage image) {

@@ -19,9 +19,19 @@ ModuleTabBar::ModuleTabBar(QWidget* parent) : QTabBar(parent) {
 }
 
 QSize ModuleTabBar::tabSizeHint(int index) const {
-    const QFontMetrics metrics(font());
-    return QSize(std::max(72, metrics.horizontalAdvance(tabText(index)) + 28),
-                 metrics.height() + 12);
+    const QString text = tabText(index);
+    auto size = captionSizes_.constFind(text);
+    if (size == captionSizes_.constEnd()) {
+        const QFontMetrics metrics(font());
+        size = captionSizes_.insert(
+            text, QSize(std::max(72, metrics.horizontalAdvance(text) + 28), metrics.height() + 12));
+    }
+    return *size;
+}
+
+void ModuleTabBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) captionSizes_.clear();
+    QTabBar::changeEvent(event);
 }
 
 // Each tab on its background (the active one lighter and lifted), its caption centred, clipped.
@@ -114,4 +124,22 @@ void ModulePageControl::FreePage(int index) {
         shownIndex_ = currentIndex();
     }
     delete sheet;
+}
+
+// A tab bar that is not visible only marks its layout dirty when a tab comes or goes, and lays
+// itself out once when it is shown again.
+ModulePageControl::Batch::Batch(ModulePageControl& control) : control_(control) {
+    if (control_.batches_++ == 0 && control_.bar_->isVisible()) {
+        control_.bar_->setUpdatesEnabled(false);
+        control_.bar_->hide();
+        control_.barHidden_ = true;
+    }
+}
+
+ModulePageControl::Batch::~Batch() {
+    if (--control_.batches_ == 0 && control_.barHidden_) {
+        control_.barHidden_ = false;
+        control_.bar_->show();
+        control_.bar_->setUpdatesEnabled(true);
+    }
 }

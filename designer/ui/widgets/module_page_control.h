@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QHash>
+#include <QSize>
+#include <QString>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -20,12 +23,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     QSize tabSizeHint(int index) const override;
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
     bool userSwitch_ = false;
+    // The tab size of each caption in the bar's font. The bar asks for every tab's size each time
+    // a tab comes or goes, so a thousand pages would otherwise shape a million captions.
+    mutable QHash<QString, QSize> captionSizes_;
 };
 
 // The page control: page 0 is the Home page, every other page a module page (a TTabSheet).
@@ -47,6 +54,20 @@ public:
     // Removes and frees the page (its editor with it) without Changing or Change.
     void FreePage(int index);
 
+    // While one lives, pages added or freed lay the tab bar out once, when the last one goes,
+    // instead of once a page (which grows with the square of the pages when a large project
+    // opens or closes).
+    class Batch {
+    public:
+        explicit Batch(ModulePageControl& control);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ModulePageControl& control_;
+    };
+
 signals:
     void Changing(int leavingIndex);
     void Change(int newIndex);
@@ -54,4 +75,6 @@ signals:
 private:
     ModuleTabBar* bar_;
     int shownIndex_ = -1;
+    int batches_ = 0;
+    bool barHidden_ = false;
 };

@@ -1,11 +1,19 @@
 #include "designer/ui/widgets/module_view.h"
 
+#include <QAbstractScrollArea>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/logic/view_zoom.h"
 #include "designer/ui/widgets/module_view_canvas.h"
 #include "designer/ui/widgets/painter_canvas.h"
 
@@ -23,19 +31,44 @@ bool CtrlHeld(const QMouseEvent* e) { return (e->modifiers() & Qt::ControlModifi
 
 qint64 Area(const QRect& r) { return static_cast<qint64>(r.width()) * r.height(); }
 
+// The pixels from first (inclusive) to last (exclusive) that show a grid line of pitch at zoom.
+std::vector<int> GridPixels(int first, int last, int pitch, double zoom) {
+    std::vector<int> pixels;
+    const int start = static_cast<int>(std::floor(std::max(first, 0) / zoom));
+    for (int v = QN::Editor::FirstGridLine(start, pitch);; v += pitch) {
+        const int pixel = static_cast<int>(std::lround(v * zoom));
+        if (pixel >= last) break;
+        if (pixel >= first) pixels.push_back(pixel);
+    }
+    return pixels;
+}
+
+// The wheel's notch, as mice report it; touchpads send fractions of it.
+constexpr int kWheelNotch = 120;
+
+// Texts smaller than this on the screen cannot be read; they are drawn as lines.
+constexpr double kLegibleTextPixels = 5.0;
+
+// The room left around the drawing when it is fitted into the window.
+constexpr int kFitMargin = 16;
+
+QAbstractScrollArea* ScrollAreaOf(QWidget* view) {
+    QWidget* viewport = view->parentWidget();
+    return viewport ? qobject_cast<QAbstractScrollArea*>(viewport->parentWidget()) : nullptr;
+}
+
 }  // namespace
 
-void DrawGridDots(QImage& target, const QRect& r, int step) {
+void DrawGridDots(QImage& target, const QRect& r, int step, double zoom) {
     target.fill(Qt::white);
-    if (step <= 0) return;
+    if (step <= 0 || !(zoom > 0.0)) return;
+    int pitch = step;
+    while (pitch * zoom < std::min(8, step)) pitch *= 2;
     const QRgb black = qRgb(0, 0, 0);
-    const int right = r.x() + r.width();
-    const int bottom = r.y() + r.height();
-    for (int y = QN::Editor::FirstGridLine(r.y(), step); y < bottom; y += step) {
-        if (y < r.y()) continue;
+    const std::vector<int> columns = GridPixels(r.x(), r.x() + r.width(), pitch, zoom);
+    for (int y : GridPixels(r.y(), r.y() + r.height(), pitch, zoom)) {
         auto* line = reinterpret_cast<QRgb*>(target.scanLine(y - r.y()));
-        for (int x = QN::Editor::FirstGridLine(r.x(), step); x < right; x += step)
-            if (x >= r.x()) line[x - r.x()] = black;
+        for (int x : columns) line[x - r.x()] = black;
     }
 }
 
@@ -46,6 +79,73 @@ ModuleDiagramView::ModuleDiagramView(QN::Editor::ModuleEditorCore& core, ModuleL
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(1500, 1125);
+}
+
+void ModuleDiagramView::SetDiagramSize(const QSize& size) {
+    diagramSize_ = size;
+    const QPoint corner = ViewPixel(QPoint(size.width(), size.height()));
+    resize(corner.x(), corner.y());
+}
+
+QPoint ModuleDiagramView::DiagramPoint(const QPointF& viewPixel) const {
+    // A pixel stands for the diagram points under its middle.
+    return QPoint(static_cast<int>(std::floor((viewPixel.x() + 0.5) / zoom_)),
+                  static_cast<int>(std::floor((viewPixel.y() + 0.5) / zoom_)));
+}
+
+QPoint ModuleDiagramView::ViewPixel(const QPoint& diagramPoint) const {
+    return QPoint(static_cast<int>(std::lround(diagramPoint.x() * zoom_)),
+                  static_cast<int>(std::lround(diagramPoint.y() * zoom_)));
+}
+
+void ModuleDiagramView::SetZoom(double zoom, const QPoint& at) {
+    zoom = QN::ui::ClampZoom(zoom);
+    if (zoom == zoom_) return;
+    QAbstractScrollArea* area = ScrollAreaOf(this);
+    // Where the window shows the anchor now: the view's own offset in the viewport is the
+    // negative of the scrolled distance.
+    const QPoint shown = at + pos();
+    const QPointF anchor(at.x() / zoom_, at.y() / zoom_);
+    zoom_ = zoom;
+    SetDiagramSize(diagramSize_);
+    ReleaseBitmap();
+    if (area != nullptr) {
+        area->horizontalScrollBar()->setValue(static_cast<int>(std::lround(anchor.x() * zoom_)) -
+                                              shown.x());
+        area->verticalScrollBar()->setValue(static_cast<int>(std::lround(anchor.y() * zoom_)) -
+                                            shown.y());
+    }
+    update();
+    if (ZoomChanged) ZoomChanged();
+}
+
+void ModuleDiagramView::SetZoom(double zoom) {
+    QAbstractScrollArea* area = ScrollAreaOf(this);
+    const QRect shown = area != nullptr ? QRect(-pos(), area->viewport()->size()) : rect();
+    SetZoom(zoom, shown.intersected(rect()).center());
+}
+
+void ModuleDiagramView::ZoomBy(int steps) { SetZoom(QN::ui::StepZoom(zoom_, steps)); }
+
+void ModuleDiagramView::FitDrawing() {
+    const QN::Designer::Module* m = module_();
+    QAbstractScrollArea* area = ScrollAreaOf(this);
+    if (m == nullptr || m->bounds.IsEmpty() || area == nullptr) {
+        SetZoom(1.0);
+        return;
+    }
+    const QN::Designer::IRect& b = m->bounds;
+    // The room the window has with both scroll bars shown, as they are at nearly every zoom
+    // that fits a drawing smaller than its page.
+    const QSize window =
+        area->maximumViewportSize() - QSize(area->verticalScrollBar()->sizeHint().width(),
+                                            area->horizontalScrollBar()->sizeHint().height());
+    SetZoom(QN::ui::FitZoom(b.bottomRight.x - b.topLeft.x, b.bottomRight.y - b.topLeft.y,
+                            window.width(), window.height(), kFitMargin));
+    // The drawing's top-left corner at the window's, with the margin.
+    const QPoint corner = ViewPixel(QPoint(b.topLeft.x, b.topLeft.y));
+    area->horizontalScrollBar()->setValue(corner.x() - kFitMargin);
+    area->verticalScrollBar()->setValue(corner.y() - kFitMargin);
 }
 
 void ModuleDiagramView::RedrawBitmap() {
@@ -59,19 +159,26 @@ void ModuleDiagramView::ReleaseBitmap() {
 }
 
 void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
-                       const QN::Designer::ViewTransform& view, int gridStep) {
-    DrawGridDots(target, r, gridStep);
+                       const QN::Designer::ViewTransform& view, int gridStep, double zoom) {
+    DrawGridDots(target, r, gridStep, zoom);
     if (m == nullptr) return;
     QPainter painter(&target);
     painter.translate(-r.topLeft());
+    painter.scale(zoom, zoom);
     painter.setFont(DiagramFont());
     QPainterCanvas painterCanvas(painter);
-    ClippingCanvas canvas(painterCanvas, {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()});
+    // The clip in diagram points: r divided back, grown to whole points.
+    const QN::CanvasRect clip{static_cast<int>(std::floor(r.x() / zoom)),
+                              static_cast<int>(std::floor(r.y() / zoom)),
+                              static_cast<int>(std::ceil((r.x() + r.width()) / zoom)),
+                              static_cast<int>(std::ceil((r.y() + r.height()) / zoom))};
+    ClippingCanvas canvas(painterCanvas, clip,
+                          DiagramFont().pixelSize() * zoom < kLegibleTextPixels);
     m->Draw(&canvas, view);
 }
 
 void ModuleDiagramView::DrawDiagram(QImage& target, const QRect& r) {
-    DrawModulePicture(target, r, module_(), core_.View, core_.GridStep);
+    DrawModulePicture(target, r, module_(), core_.View, core_.GridStep, zoom_);
 }
 
 bool ModuleDiagramView::EnsureCache(const QRect& needed) {
@@ -105,6 +212,7 @@ void ModuleDiagramView::PaintRegion(QPainter& painter, const QRect& r) {
     {
         QPainter overlay(&frame);
         overlay.translate(-r.topLeft());
+        overlay.scale(zoom_, zoom_);
         overlay.setFont(DiagramFont());
         QPainterCanvas canvas(overlay);
         core_.DrawOverlay(&canvas);
@@ -120,7 +228,7 @@ void ModuleDiagramView::paintEvent(QPaintEvent* event) {
 }
 
 void ModuleDiagramView::mousePressEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = DiagramPoint(e->position());
     // The right button that ends a wire does only that: the popup menu the same press asks
     // for is not shown.
     endsWire_ = e->button() == Qt::RightButton && core_.RightButtonEndsWire();
@@ -137,11 +245,28 @@ bool ModuleDiagramView::event(QEvent* e) {
 }
 
 void ModuleDiagramView::mouseMoveEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = DiagramPoint(e->position());
     QN::ui::Guard([&] { core_.MouseMove(p.x(), p.y()); });
 }
 
 void ModuleDiagramView::mouseReleaseEvent(QMouseEvent* e) {
-    const QPoint p = e->position().toPoint();
+    const QPoint p = DiagramPoint(e->position());
     QN::ui::Guard([&] { core_.MouseUp(ButtonOf(e->button()), CtrlHeld(e), p.x(), p.y()); });
+}
+
+// Ctrl and the wheel zoom around the mouse, a step a notch; the wheel alone scrolls, which the
+// scroll area around the view does.
+void ModuleDiagramView::wheelEvent(QWheelEvent* e) {
+    if ((e->modifiers() & Qt::ControlModifier) == 0) {
+        wheelAngle_ = 0;
+        e->ignore();
+        return;
+    }
+    e->accept();
+    wheelAngle_ += e->angleDelta().y();
+    const int steps = wheelAngle_ / kWheelNotch;
+    if (steps == 0) return;
+    wheelAngle_ -= steps * kWheelNotch;
+    const QPoint at = e->position().toPoint();
+    QN::ui::Guard([&] { SetZoom(QN::ui::StepZoom(zoom_, steps), at); });
 }

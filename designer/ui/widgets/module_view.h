@@ -20,12 +20,38 @@ class ModuleEditorCore;
 // never the whole page, which at nine by nine page units would take half a gigabyte; it is
 // rebuilt when the core marks the diagram dirty or the part to paint lies outside it. A part too
 // large for the cache is painted directly.
+//
+// The view zooms: the picture is the diagram scaled, and every mouse position reaches the core
+// divided back into diagram points, so clicks, snapping, the rubber band, hit tests and the
+// status texts work in the model's points whatever the zoom. Ctrl and the wheel zoom around the
+// mouse; the window's commands zoom around the middle of what the window shows.
 class ModuleDiagramView : public QWidget {
 public:
     using ModuleLookup = std::function<QN::Designer::Module*()>;
 
     // core and the lookup outlive the view (both belong to the editor form).
     ModuleDiagramView(QN::Editor::ModuleEditorCore& core, ModuleLookup module, QWidget* parent);
+
+    // The diagram's size at 100% (the module's page size); the view takes it times the zoom.
+    void SetDiagramSize(const QSize& size);
+    QSize DiagramSize() const { return diagramSize_; }
+
+    double Zoom() const { return zoom_; }
+    // Zooms (held to 25% .. 400%) so that the diagram point under the view pixel at stays where
+    // the window shows it.
+    void SetZoom(double zoom, const QPoint& at);
+    // The same around the middle of what the window shows.
+    void SetZoom(double zoom);
+    // steps zoom steps up (or down, when negative).
+    void ZoomBy(int steps);
+    // The zoom at which the drawing fits the window, showing it; 100% for an empty drawing.
+    void FitDrawing();
+    // Called after every change of the zoom; may be empty.
+    std::function<void()> ZoomChanged;
+
+    // The diagram point (what the core works in) under a view pixel, and back.
+    QPoint DiagramPoint(const QPointF& viewPixel) const;
+    QPoint ViewPixel(const QPoint& diagramPoint) const;
 
     // The draw timer's tick: schedules a rebuild when the diagram changed.
     void RedrawBitmap();
@@ -50,6 +76,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     // Grid and diagram of the view part r into target, whose pixel (0, 0) is r's top-left.
@@ -61,13 +88,18 @@ private:
     QImage cache_;
     QRect cacheRect_;
     bool endsWire_ = false;  // the last press was a right button that ended a wire
+    QSize diagramSize_{1500, 1125};
+    double zoom_ = 1.0;
+    int wheelAngle_ = 0;  // the wheel's turn not yet taken as a zoom step
 };
 
-// The picture the view caches: grid and module (when not null) over the part r of the view, drawn
-// into target, whose pixel (0, 0) is r's top-left. Only elements that reach r are painted.
+// The picture the view caches: grid and module (when not null) over the part r of the view at
+// zoom, drawn into target, whose pixel (0, 0) is r's top-left. Only elements that reach r are
+// painted.
 void DrawModulePicture(QImage& target, const QRect& r, QN::Designer::Module* m,
-                       const QN::Designer::ViewTransform& view, int gridStep);
+                       const QN::Designer::ViewTransform& view, int gridStep, double zoom = 1.0);
 
-// White with a black dot at every multiple of step, over the part r of a view drawn into target
-// (pixel (0, 0) of target is r's top-left).
-void DrawGridDots(QImage& target, const QRect& r, int step);
+// White with a black dot at every multiple of step, over the part r of a view at zoom drawn into
+// target (pixel (0, 0) of target is r's top-left). Where the dots would crowd closer than eight
+// pixels (or step, when smaller), only every second, fourth ... multiple gets one.
+void DrawGridDots(QImage& target, const QRect& r, int step, double zoom = 1.0);

@@ -1,9 +1,10 @@
 #include "designer/ui/widgets/module_view_canvas.h"
 
 #include <algorithm>
+#include <limits>
 
-ClippingCanvas::ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip)
-    : target_(target), clip_(clip) {
+ClippingCanvas::ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip, bool textBars)
+    : target_(target), clip_(clip), textBars_(textBars) {
     pen = target.pen;
     brush = target.brush;
     font = target.font;
@@ -49,8 +50,24 @@ void ClippingCanvas::Ellipse(int x1, int y1, int x2, int y2) {
         Target().Ellipse(x1, y1, x2, y2);
 }
 
+// Letters are about half as wide as the line is high; close enough for a line that stands for
+// them.
+void ClippingCanvas::TextBar(int x, int y, const std::string& text, int right) {
+    if (lineHeight_ < 0) lineHeight_ = target_.TextHeight(text);
+    const int end = std::min(x + static_cast<int>(text.size()) * lineHeight_ / 2, right);
+    const int middle = y + lineHeight_ / 2;
+    if (end <= x || !Touches(x, middle, end, middle)) return;
+    QN::Canvas& t = Target();
+    const QN::Pen kept = t.pen;
+    t.pen = QN::Pen{QN::PenMode::Copy, QN::PenStyle::Solid, font.color, 1};
+    t.MoveTo(x, middle);
+    t.LineTo(end, middle);
+    t.pen = kept;
+}
+
 // A text reaches at most its measured width right of x and one line height below y.
 void ClippingCanvas::TextOut(int x, int y, const std::string& text) {
+    if (textBars_) return TextBar(x, y, text, std::numeric_limits<int>::max());
     if (y > clip_.bottom || x > clip_.right) return;
     if (y + TextHeight(text) < clip_.top) return;
     if (x + TextWidth(text) < clip_.left) return;
@@ -59,6 +76,7 @@ void ClippingCanvas::TextOut(int x, int y, const std::string& text) {
 
 void ClippingCanvas::TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) {
     if (!Touches(r.left, r.top, r.right, r.bottom)) return;
+    if (textBars_) return TextBar(x, y, text, r.right);
     Target().TextRect(r, x, y, text);
 }
 

@@ -8,8 +8,10 @@
 // laying out their texts would cost most of the time.
 class ClippingCanvas : public QN::Canvas {
 public:
-    // target outlives this canvas; clip is in target's coordinates, half-open.
-    ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip);
+    // target outlives this canvas; clip is in target's coordinates, half-open. With textBars,
+    // every text is drawn as a line where its letters would stand, about as long as the text,
+    // without laying it out: for a view zoomed out so far that the letters cannot be read.
+    ClippingCanvas(QN::Canvas& target, const QN::CanvasRect& clip, bool textBars = false);
 
     void Polygon(const std::vector<QN::CanvasPoint>& points) override;
     void Polyline(const std::vector<QN::CanvasPoint>& points) override;
@@ -29,7 +31,11 @@ private:
     bool TouchesPoints(const std::vector<QN::CanvasPoint>& points) const;
     // Hands the current pen, brush and font to the target before a call.
     QN::Canvas& Target();
+    // A text's line from x, at most up to right.
+    void TextBar(int x, int y, const std::string& text, int right);
 
     QN::Canvas& target_;
     QN::CanvasRect clip_;
+    bool textBars_;
+    int lineHeight_ = -1;  // the font's, measured once: the canvas has one font
 };

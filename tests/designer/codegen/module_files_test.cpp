@@ -222,4 +222,42 @@ TEST_F(ModuleFilesTest, OldMarkersAreReadAndTheNextFileCarriesTheNewOnes) {
                 HasSubstr("#pragma region ORN User Code\r\nint legacy;\r\n#pragma endregion"));
 }
 
+// What opening a project or a module takes from each generated file, whatever its time.
+TEST_F(ModuleFilesTest, TakingUserCodeOnOpenKeepsTheHeldCodeUnlessTheFileGivesARegion) {
+    struct Case {
+        const char* what;
+        const char* header;  // nullptr: no file; "/": a folder where the file would be
+        const char* code;    // the header's user code afterwards
+        bool warned;
+        bool timeTaken;
+    };
+    const Case cases[] = {
+        {"no file yet", nullptr, "\nint held;", false, false},
+        {"a complete region", "#pragma region ORN User Code\nint taken;\n#pragma endregion\n",
+         "\nint taken;", false, true},
+        {"a damaged region", "int loose;\n", "\nint held;", true, false},
+        {"a path that cannot be read", "/", "\nint held;", true, false},
+    };
+    Module& m = Counter(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QN::testing::TempFolder folder;
+        if (c.header && std::string(c.header) == "/") {
+            std::filesystem::create_directory(folder / "Counter.h");
+        } else if (c.header) {
+            folder.Write("Counter.h", c.header);
+        }
+        m.headerUserCode = "\nint held;";
+        m.headerTime = 0;
+        std::vector<std::string> warnings;
+        m.TakeUserCode(folder.Path() + "/", warnings);
+        EXPECT_EQ(m.headerUserCode, c.code);
+        EXPECT_EQ(!warnings.empty(), c.warned);
+        if (c.warned) {
+            EXPECT_THAT(warnings.front(), HasSubstr(folder / "Counter.h"));
+        }
+        EXPECT_EQ(m.headerTime != 0, c.timeTaken);
+    }
+}
+
 }  // namespace

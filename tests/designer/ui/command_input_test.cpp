@@ -77,6 +77,7 @@ TEST_F(CommandInput, LogSaysWhenNoProgramOpensTheFile) {
     answers.Return().Return();
     ClickAt(form->Tools().LogBtn);
     form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
     form->Tree().DesignTree->setFocus();
     PressKey(Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(answers.WaitAllGiven());

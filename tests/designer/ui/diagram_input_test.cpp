@@ -1,5 +1,6 @@
 // The module diagram under the mouse and the keyboard, as a user works it: the status panels
 // follow every change, and the right button that ends a wire does nothing more.
+#include "three_ports_fixture.h"
 #include "ui_fixture.h"
 #include "user_input.h"
 
@@ -24,23 +25,8 @@ namespace {
 
 using Designer::IPoint;
 
-class DiagramInput : public UiTest {
+class DiagramInput : public ThreePortsTest {
 protected:
-    void SetUp() override {
-        SetSetting("DefaultDir", folder.Path());
-        main = &Start();
-        main->Modules().NewModuleBtnClick(nullptr);
-        editor = main->Pages().ActiveModuleForm();
-        ASSERT_NE(editor, nullptr);
-        Designer::Module& m = *editor->CurrentModule();
-        m.AddInPort(Designer::InPort("a", "int", {48, 48}));
-        m.AddInPort(Designer::InPort("b", "int", {48, 112}));
-        m.AddOutPort(Designer::OutPort("c", "int", {176, 112}));
-        main->Tree().RefreshFolder("Ports");
-        editor->ModuleView->update();
-        Settle();
-    }
-
     // A click as the window system delivers it: to whatever lies at that point of the window,
     // with the context-menu request a right button brings.
     void ClickInWindow(QWidget* widget, QPoint at, Qt::MouseButton button) {
@@ -49,9 +35,6 @@ protected:
         QTest::mouseClick(window, button, Qt::NoModifier, widget->mapTo(main, at));
         Settle();
     }
-
-    TMainForm* main = nullptr;
-    TModuleForm* editor = nullptr;
 };
 
 TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {

@@ -3,14 +3,21 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/inst_form.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/palette.h"
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/property_panel.h"
 #include "designer/ui/forms/memo_form.h"
+#include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "designer/ui/widgets/value_list_editor.h"
 
+#include <QToolButton>
 #include <QTreeWidget>
+
+#include <string>
+#include <vector>
 
 namespace QN::testing {
 namespace {
@@ -34,6 +41,22 @@ TEST_F(StartTest, WithoutArgumentsANewProjectIsMadeInTheDefaultFolder) {
     // The other forms exist, owned by the main window.
     ASSERT_NE(MemoForm, nullptr);
     EXPECT_EQ(InstForm->parent(), &form);
+}
+
+// Tab follows the window's layout from the palette on: the project manager's buttons above the
+// tree, then the tree, then the property grid.
+TEST_F(StartTest, TabGoesFromThePaletteThroughTheManagersButtonsToTheTree) {
+    TMainForm& form = Start();
+    std::vector<std::string> order;
+    QWidget* widget = form.PalettePanel().CategoryButtons1;
+    while (order.size() < 7) {
+        widget = widget->nextInFocusChain();
+        if (widget == form.PalettePanel().CategoryButtons1) break;
+        if ((widget->focusPolicy() & Qt::TabFocus) && !widget->objectName().isEmpty())
+            order.push_back(widget->objectName().toStdString());
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"NewModuleBtn", "OpenModuleBtn", "DeleteBtn",
+                                               "UpBtn", "DownBtn", "DesignTree", "PropertyList"}));
 }
 
 }  // namespace

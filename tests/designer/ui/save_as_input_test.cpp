@@ -56,8 +56,12 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     // Ctrl+S asks again, and saves where the user now says.
     ModalAnswers answers;
     answers.TypeFileName(folder / "road.orn");
+    // The window takes the focus back as a window manager gives it once the boxes are gone; the
+    // activation is asynchronous, so the keys wait for it.
     form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     form.setFocus();
+    Settle();
     PressKey(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(answers.WaitAllGiven());
     EXPECT_EQ(answers.seen.size(), 1u);

@@ -122,16 +122,43 @@ TEST(StepReduction, LongTracesMatchAtEveryZoom) {
     }
 }
 
+// The traces of a plot reduced together give each trace its own line, whether the view holds
+// samples enough to share the traces among threads or few.
+TEST(StepReduction, TracesReducedTogetherGiveEachItsOwnLine) {
+    std::mt19937 random(11);
+    std::vector<Trace> traces;
+    for (int k = 0; k < 8; ++k) {
+        Samples samples;
+        std::uint32_t t = 0;
+        // Traces of different lengths and rates, and an empty one.
+        for (int i = 0; k < 7 && i < 5000 + 9000 * k; ++i) {
+            t += 1 + static_cast<std::uint32_t>(random() % (k + 2));
+            samples.emplace_back(t, static_cast<double>(random() % 1000) - k * 100);
+        }
+        traces.push_back(MakeTrace(samples));
+    }
+    std::vector<const Trace*> all;
+    for (const Trace& trace : traces) all.push_back(&trace);
+    for (const TimeWindow& window : {TimeWindow{0, 1e6, 1920}, TimeWindow{1000, 1400, 300}}) {
+        const auto together = ReduceStepsOfEach(all, window);
+        ASSERT_EQ(together.size(), traces.size());
+        for (std::size_t k = 0; k < traces.size(); ++k)
+            EXPECT_EQ(together[k], ReduceSteps(traces[k], window))
+                << "trace " << k << " from " << window.first;
+    }
+}
+
 TEST(MinMaxLevels, RangesOfEveryLengthAndPlace) {
     std::mt19937 random(3);
     Samples samples;
     for (std::uint32_t i = 0; i < 5000; ++i)
-        samples.emplace_back(i, std::uniform_real_distribution<double>(-1, 1)(random));
-    samples[777].second = std::numeric_limits<double>::quiet_NaN();
+        samples.emplace_back(i, i == 777 ? std::numeric_limits<double>::quiet_NaN()
+                                         : std::uniform_real_distribution<double>(-1, 1)(random));
     const MinMaxLevels levels(samples);
     for (int n = 0; n < 3000; ++n) {
         std::size_t a = random() % (samples.size() + 1), b = random() % (samples.size() + 1);
-        if (n % 5 == 0) a = (a / 64) * 64, b = (b / 8) * 8;  // ends on block edges
+        constexpr std::size_t block = MinMaxLevels::kBlock;
+        if (n % 5 == 0) a = a / (block * block) * block * block, b = b / block * block;  // edges
         if (a > b) std::swap(a, b);
         double low = 2, high = -2;
         for (std::size_t i = a; i < b; ++i)

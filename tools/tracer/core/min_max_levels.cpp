@@ -1,5 +1,6 @@
 #include "tools/tracer/core/min_max_levels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,13 +25,21 @@ void Widen(ValueRange& range, const ValueRange& part) {
 }  // namespace
 
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
-    if (samples.size() <= kBlock) return;
-    std::vector<ValueRange> level((samples.size() + kBlock - 1) / kBlock, kEmpty);
-    for (std::size_t i = 0; i < samples.size(); ++i) Widen(level[i / kBlock], samples[i].second);
+    const util::Column<double>& values = samples.values();
+    if (values.size() <= kBlock) return;
+    // Each block's range is made where it can stay in registers, then stored once.
+    util::Column<ValueRange> level;
+    level.reserve((values.size() + kBlock - 1) / kBlock);
+    for (std::size_t first = 0; first < values.size(); first += kBlock) {
+        ValueRange range = kEmpty;
+        const std::size_t last = std::min(first + kBlock, values.size());
+        for (std::size_t i = first; i < last; ++i) Widen(range, values[i]);
+        level.push_back(range);
+    }
     levels_.push_back(std::move(level));
     while (levels_.back().size() > kBlock) {
-        const std::vector<ValueRange>& below = levels_.back();
-        std::vector<ValueRange> above((below.size() + kBlock - 1) / kBlock, kEmpty);
+        const util::Column<ValueRange>& below = levels_.back();
+        util::Column<ValueRange> above((below.size() + kBlock - 1) / kBlock, kEmpty);
         for (std::size_t i = 0; i < below.size(); ++i) Widen(above[i / kBlock], below[i]);
         levels_.push_back(std::move(above));
     }
@@ -38,12 +47,13 @@ MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
 
 ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t first,
                                std::size_t last) const {
+    const util::Column<double>& values = samples.values();
     ValueRange range = kEmpty;
     // The ragged ends of the run at each level are taken one by one; what lies between them is
     // whole blocks, which the level above holds as single entries.
     std::size_t level = 0;
     auto take = [&](std::size_t i) {
-        if (level == 0) Widen(range, samples[i].second);
+        if (level == 0) Widen(range, values[i]);
         else Widen(range, levels_[level - 1][i]);
     };
     while (first < last) {

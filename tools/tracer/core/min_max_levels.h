@@ -19,11 +19,12 @@ struct ValueRange {
 };
 
 // Blocks of kBlock samples summarised, then blocks of kBlock such blocks, and so on up to one.
-// The levels take about a seventh of the samples' own memory. They refer to the samples by
+// The levels take about a twentieth of the samples' own memory: little to allocate and fill when
+// a file opens, and few levels for a plot to climb. They refer to the samples by
 // position: the samples must stay as they were when the levels were built.
 class MinMaxLevels {
 public:
-    static constexpr std::size_t kBlock = 8;
+    static constexpr std::size_t kBlock = 32;
 
     MinMaxLevels() = default;
     explicit MinMaxLevels(const util::TraceSamples& samples);
@@ -33,7 +34,7 @@ public:
     ValueRange Range(const util::TraceSamples& samples, std::size_t first, std::size_t last) const;
 
 private:
-    std::vector<std::vector<ValueRange>> levels_;
+    std::vector<util::Column<ValueRange>> levels_;
 };
 
 }  // namespace QN::tracer

@@ -2,44 +2,61 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <thread>
 
 namespace QN::tracer {
 
 namespace {
 
-using Sample = std::pair<std::uint32_t, double>;
+constexpr std::size_t kSamplesForThreads = 100000;
+
+using Times = util::Column<std::uint32_t>;
+
+std::size_t Position(const Times& times, Times::const_iterator it) {
+    return static_cast<std::size_t>(it - times.begin());
+}
 
 // The first sample at or after t (a time in the view's doubles).
-std::size_t FirstAtOrAfter(const util::TraceSamples& samples, std::size_t from, double t) {
-    return static_cast<std::size_t>(
-        std::lower_bound(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end(), t,
-                         [](const Sample& s, double time) { return s.first < time; }) -
-        samples.begin());
+std::size_t FirstAtOrAfter(const Times& times, std::size_t from, double t) {
+    return Position(
+        times, std::lower_bound(times.begin() + static_cast<std::ptrdiff_t>(from), times.end(), t,
+                                [](std::uint32_t s, double time) { return s < time; }));
 }
 
 // The first sample after t.
-std::size_t FirstAfter(const util::TraceSamples& samples, std::size_t from, double t) {
-    return static_cast<std::size_t>(
-        std::upper_bound(samples.begin() + static_cast<std::ptrdiff_t>(from), samples.end(), t,
-                         [](double time, const Sample& s) { return time < s.first; }) -
-        samples.begin());
+std::size_t FirstAfter(const Times& times, std::size_t from, double t) {
+    return Position(
+        times, std::upper_bound(times.begin() + static_cast<std::ptrdiff_t>(from), times.end(), t,
+                                [](double time, std::uint32_t s) { return time < s; }));
 }
 
-// FirstAtOrAfter for a time that is most likely close after `from`: the search gallops ahead in
-// growing steps, then halves the last step, so it touches only the memory near `from` where a
-// plain binary search over the whole trace would miss the cache at every step.
-std::size_t NextAtOrAfter(const util::TraceSamples& samples, std::size_t from, double t) {
-    std::size_t low = from, step = 1;
-    while (low + step < samples.size() && samples[low + step].first < t) {
-        low += step;
-        step *= 2;
+// FirstAtOrAfter for a time after the sample `from`, most likely about `guess` samples further
+// on (as many as the column before held): the search gallops away from the guess in growing
+// steps, then halves the last step, so it touches only the memory near the answer where a plain
+// binary search over the whole trace would miss the cache at every step.
+std::size_t NextAtOrAfter(const Times& times, std::size_t from, std::size_t guess, double t) {
+    const std::size_t size = times.size();
+    std::size_t low, high, step = 1;  // the answer lies in (low, high]
+    const std::size_t probe = from + std::min(std::max<std::size_t>(guess, 1), size - from);
+    if (probe < size && times[probe] < t) {
+        low = probe;
+        while (low + step < size && times[low + step] < t) {
+            low += step;
+            step *= 2;
+        }
+        high = std::min(low + step, size);
+    } else {
+        high = probe;
+        while (high - from > step && times[high - step] >= t) {
+            high -= step;
+            step *= 2;
+        }
+        low = high - from > step ? high - step : from;
     }
-    const std::size_t high = std::min(low + step + 1, samples.size());
-    return static_cast<std::size_t>(
-        std::lower_bound(samples.begin() + static_cast<std::ptrdiff_t>(low),
-                         samples.begin() + static_cast<std::ptrdiff_t>(high), t,
-                         [](const Sample& s, double time) { return s.first < time; }) -
-        samples.begin());
+    return Position(times, std::lower_bound(times.begin() + static_cast<std::ptrdiff_t>(low + 1),
+                                            times.begin() + static_cast<std::ptrdiff_t>(high), t,
+                                            [](std::uint32_t s, double time) { return s < time; }));
 }
 
 void Append(std::vector<PlotPoint>& points, PlotPoint p) {
@@ -49,39 +66,71 @@ void Append(std::vector<PlotPoint>& points, PlotPoint p) {
 }  // namespace
 
 std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window) {
-    const util::TraceSamples& samples = trace.samples;
+    const Times& times = trace.samples.times();
+    const util::Column<double>& values = trace.samples.values();
     std::vector<PlotPoint> points;
     if (window.columns <= 0 || !(window.last > window.first)) return points;
-    std::size_t i = FirstAtOrAfter(samples, 0, window.first);
-    if (i > 0) Append(points, {window.first, samples[i - 1].second});
-    const std::size_t end = FirstAfter(samples, i, window.last);
+    std::size_t i = FirstAtOrAfter(times, 0, window.first);
+    if (i > 0) Append(points, {window.first, values[i - 1]});
+    const std::size_t end = FirstAfter(times, i, window.last);
     const double width = (window.last - window.first) / window.columns;
+    std::size_t guess = 1;
     // Only the columns that hold samples cost anything: from each such column the search jumps
     // straight to the next sample's column.
     while (i < end) {
-        const double t = samples[i].first;
+        const double t = times[i];
         int c = static_cast<int>(std::floor((t - window.first) / width));
         c = std::clamp(c, 0, window.columns - 1);
         // The division may round across a column's edge; the edges themselves decide.
         while (c + 1 < window.columns && t >= window.ColumnStart(c + 1)) ++c;
         while (c > 0 && t < window.ColumnStart(c)) --c;
-        const std::size_t next =
-            c + 1 == window.columns ? end : NextAtOrAfter(samples, i, window.ColumnStart(c + 1));
-        if (i > 0) Append(points, {t, samples[i - 1].second});
-        const ValueRange range = trace.levels.Range(samples, i, next);
+        const std::size_t next = c + 1 == window.columns
+                                     ? end
+                                     : NextAtOrAfter(times, i, guess, window.ColumnStart(c + 1));
+        if (i > 0) Append(points, {t, values[i - 1]});
+        const ValueRange range = trace.levels.Range(trace.samples, i, next);
         if (range.Valid()) {
             Append(points, {t, range.low});
             Append(points, {t, range.high});
         }
-        Append(points, {t, samples[next - 1].second});
+        Append(points, {t, values[next - 1]});
+        guess = next - i;
         i = next;
     }
-    if (!points.empty()) Append(points, {window.last, samples[end - 1].second});
+    if (!points.empty()) Append(points, {window.last, values[end - 1]});
+    return points;
+}
+
+std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Trace*>& traces,
+                                                      const TimeWindow& window) {
+    std::vector<std::vector<PlotPoint>> points(traces.size());
+    // A narrow view reduces in less time than a thread takes to start.
+    std::size_t inView = 0;
+    for (const Trace* trace : traces) {
+        const Times& times = trace->samples.times();
+        const std::size_t first = FirstAtOrAfter(times, 0, window.first);
+        inView += FirstAfter(times, first, window.last) - first;
+    }
+    const std::size_t threads =
+        inView < kSamplesForThreads
+            ? 1
+            : std::min<std::size_t>(
+                  {traces.size(), std::max(std::thread::hardware_concurrency(), 1u), 4});
+    // Each thread takes every threads-th trace, so that long and short traces mix.
+    const auto reduce = [&](std::size_t first) {
+        for (std::size_t k = first; k < traces.size(); k += threads)
+            points[k] = ReduceSteps(*traces[k], window);
+    };
+    std::vector<std::future<void>> helpers;
+    for (std::size_t first = 1; first < threads; ++first)
+        helpers.push_back(std::async(std::launch::async, reduce, first));
+    reduce(0);
+    for (auto& helper : helpers) helper.get();
     return points;
 }
 
 std::optional<std::size_t> SampleAt(const util::TraceSamples& samples, double t) {
-    const std::size_t after = FirstAfter(samples, 0, t);
+    const std::size_t after = FirstAfter(samples.times(), 0, t);
     if (after == 0) return std::nullopt;
     return after - 1;
 }
@@ -89,7 +138,7 @@ std::optional<std::size_t> SampleAt(const util::TraceSamples& samples, double t)
 std::optional<double> ValueAt(const util::TraceSamples& samples, double t) {
     const auto i = SampleAt(samples, t);
     if (!i) return std::nullopt;
-    return samples[*i].second;
+    return samples.values()[*i];
 }
 
 }  // namespace QN::tracer

@@ -36,6 +36,11 @@ struct TimeWindow {
 // window's last time.
 std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window);
 
+// ReduceSteps for each of the traces over the same window, the traces shared among a few threads:
+// a wide view spends its time waiting for memory, and the threads wait at the same time.
+std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Trace*>& traces,
+                                                      const TimeWindow& window);
+
 // The position of the sample whose value holds at time t: the last one at or before t. None
 // before the first sample.
 std::optional<std::size_t> SampleAt(const util::TraceSamples& samples, double t);

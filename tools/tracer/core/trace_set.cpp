@@ -9,9 +9,22 @@ namespace QN::tracer {
 
 namespace {
 
-bool EarlierTime(const std::pair<std::uint32_t, double>& a,
-                 const std::pair<std::uint32_t, double>& b) {
-    return a.first < b.first;
+// The samples in time order, those of equal time in the order of the file.
+util::TraceSamples SortedByTime(const util::TraceSamples& samples) {
+    const util::Column<std::uint32_t>& times = samples.times();
+    std::vector<std::size_t> order(samples.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+    util::Column<std::uint32_t> sortedTimes;
+    util::Column<double> sortedValues;
+    sortedTimes.reserve(order.size());
+    sortedValues.reserve(order.size());
+    for (const std::size_t i : order) {
+        sortedTimes.push_back(times[i]);
+        sortedValues.push_back(samples.values()[i]);
+    }
+    return {std::move(sortedTimes), std::move(sortedValues)};
 }
 
 }  // namespace
@@ -41,8 +54,8 @@ TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces) {
     for (auto& [name, samples] : traces) {
         // The kernel appends in the order of simulated time, which never goes back; a file from
         // elsewhere may not, and every lookup below needs the order.
-        if (!std::is_sorted(samples.begin(), samples.end(), EarlierTime))
-            std::stable_sort(samples.begin(), samples.end(), EarlierTime);
+        if (!std::is_sorted(samples.times().begin(), samples.times().end()))
+            samples = SortedByTime(samples);
         Trace trace{name, std::move(samples), {}};
         trace.levels = MinMaxLevels(trace.samples);
         set.traces.push_back(std::move(trace));

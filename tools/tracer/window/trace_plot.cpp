@@ -43,6 +43,9 @@ TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     layout->addWidget(plot_);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->setNoAntialiasingOnDrag(true);
+    // The zoom box is the one thing drawn on the overlay. In a buffer of its own it would cost
+    // every replot the clearing and blending of another window-sized picture.
+    plot_->layer("overlay")->setMode(QCPLayer::lmLogical);
     plot_->installEventFilter(this);
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& box, QMouseEvent*) {
@@ -53,9 +56,12 @@ TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     Rebuild();
 }
 
-void TracePlot::SetTraces(const std::vector<const Trace*>& traces) {
+void TracePlot::SetTraces(const std::vector<const Trace*>& traces, bool fitAll) {
     traces_ = traces;
+    if (fitAll)
+        if (const auto whole = WholeTime()) range_ = *whole;
     Rebuild();
+    if (fitAll) emit RangeChanged(range_.first, range_.second);
 }
 
 std::pair<double, double> TracePlot::Range() const { return range_; }
@@ -65,7 +71,7 @@ void TracePlot::SetRange(double first, double last) {
     OnRangeChanged(first, last);
 }
 
-void TracePlot::FitAll() {
+std::optional<std::pair<double, double>> TracePlot::WholeTime() const {
     bool any = false;
     double first = 0, last = 0;
     for (const Trace* trace : traces_) {
@@ -75,9 +81,13 @@ void TracePlot::FitAll() {
         last = any ? std::max(last, b) : b;
         any = true;
     }
-    if (!any) return;
+    if (!any) return std::nullopt;
     const double room = last > first ? (last - first) * 0.02 : 1;
-    SetRange(first - room, last + room);
+    return std::pair{first - room, last + room};
+}
+
+void TracePlot::FitAll() {
+    if (const auto whole = WholeTime()) SetRange(whole->first, whole->second);
 }
 
 void TracePlot::Zoom(double factor) {
@@ -200,16 +210,18 @@ void TracePlot::Rebuild() {
 }
 
 void TracePlot::Reduce() {
+    if (rects_.empty()) return;
+    // The plots share their width (a margin group); before the first layout they have none yet.
+    int columns = rects_.front()->width();
+    if (columns <= 1) columns = std::max(plot_->width(), 1);
+    const std::vector<std::vector<PlotPoint>> reduced =
+        ReduceStepsOfEach(traces_, {range_.first, range_.second, columns});
     for (std::size_t i = 0; i < graphs_.size(); ++i) {
-        int columns = rects_[i]->width();
-        if (columns <= 1) columns = std::max(plot_->width(), 1);
-        const std::vector<PlotPoint> points =
-            ReduceSteps(*traces_[i], {range_.first, range_.second, columns});
         QVector<QCPGraphData> line;
-        line.reserve(static_cast<qsizetype>(points.size()));
-        for (const PlotPoint& p : points) line.append(QCPGraphData(p.time, p.value));
+        line.reserve(static_cast<qsizetype>(reduced[i].size()));
+        for (const PlotPoint& p : reduced[i]) line.append(QCPGraphData(p.time, p.value));
         graphs_[i]->data()->set(line, true);
-        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(points));
+        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(reduced[i]));
     }
 }
 

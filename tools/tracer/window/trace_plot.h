@@ -28,8 +28,8 @@ public:
     explicit TracePlot(QWidget* parent = nullptr);
 
     // The traces to show, top to bottom; each must outlive the plot's use of it (until the next
-    // SetTraces). The time range stays.
-    void SetTraces(const std::vector<const Trace*>& traces);
+    // SetTraces). The time range stays, or becomes the traces' whole time with fitAll.
+    void SetTraces(const std::vector<const Trace*>& traces, bool fitAll = false);
 
     // The shown span of time.
     std::pair<double, double> Range() const;
@@ -62,6 +62,8 @@ protected:
 
 private:
     void Rebuild();
+    // The whole time of the shown traces with a little room at both ends; none without samples.
+    std::optional<std::pair<double, double>> WholeTime() const;
     void Reduce();
     void UpdateCursors();
     void OnRangeChanged(double first, double last);

@@ -174,6 +174,9 @@ bool TracerWindow::OpenFile(const std::string& path) {
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
     plot_->SetTraces({});
+    // Cleared while the plot is empty, where a replot costs nothing.
+    plot_->SetCursorA(std::nullopt);
+    plot_->SetCursorB(std::nullopt);
     model_->SetTrace(nullptr);
     set_ = std::move(fresh);
     file_ = path;
@@ -187,10 +190,7 @@ bool TracerWindow::OpenFile(const std::string& path) {
         filling_ = false;
     }
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
-    ShowChecked();
-    plot_->SetCursorA(std::nullopt);
-    plot_->SetCursorB(std::nullopt);
-    plot_->FitAll();
+    ShowChecked(true);
     Watch();
     RememberRecent(path);
     return true;
@@ -378,10 +378,8 @@ void TracerWindow::FillList() {
     filling_ = false;
 }
 
-void TracerWindow::ShowChecked() {
-    const auto range = plot_->Range();
-    plot_->SetTraces(CheckedTracePointers());
-    plot_->SetRange(range.first, range.second);
+void TracerWindow::ShowChecked(bool fitAll) {
+    plot_->SetTraces(CheckedTracePointers(), fitAll);
     UpdateCursorTexts();
 }
 

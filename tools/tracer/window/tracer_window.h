@@ -64,7 +64,8 @@ public:
 private:
     void BuildMenus();
     void FillList();
-    void ShowChecked();
+    // Plots the checked traces, over their whole time with fitAll, else over the same range.
+    void ShowChecked(bool fitAll = false);
     void UpdateCursorTexts();
     void FileChanged();
     void Watch();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+#include <string>
+
+class QMenu;
+class TMainForm;
+
+// File > Recent Projects, below Save As: the recent project files the designer stores, newest
+// first, read anew each time the File menu opens. Choosing one opens it as Open Project does,
+// asking first about unsaved changes; a file that is gone leaves the list, with a message.
+class RecentProjectsMenu : public QObject {
+    Q_OBJECT
+
+public:
+    // A child of form, whose File menu it joins.
+    explicit RecentProjectsMenu(TMainForm& form);
+
+    QMenu* Menu = nullptr;
+
+private:
+    void Fill();
+    void Choose(const std::string& file);
+
+    TMainForm& form_;
+};
