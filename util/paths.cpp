@@ -187,9 +187,13 @@ std::string HostPath(std::string path) {
     return path;
 }
 
+bool IsAbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return true;
+    return path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+}
+
 std::string CombinePath(const std::string& path, const std::string& base) {
-    if (!path.empty() && path[0] == '/') return path;
-    if (path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'))) return path;
+    if (IsAbsolutePath(path)) return path;
     if (EndsWithSeparator(base)) return base + path;
     if (!path.empty() && path[0] == '\\') return base + path;
     return base + "/" + path;
@@ -219,6 +223,11 @@ std::string WithFinalSeparator(const std::string& folder) {
     return EndsWithSeparator(folder) ? folder : folder + "/";
 }
 
+std::string WithoutFinalSeparator(std::string path) {
+    if (path.size() > 1 && EndsWithSeparator(path)) path.pop_back();
+    return path;
+}
+
 namespace {
 
 // Where the file name's extension starts (its last dot), or npos.
@@ -239,11 +248,6 @@ std::string ChangeExtension(const std::string& path, const std::string& extensio
 std::string ExtensionOf(const std::string& path) {
     const std::size_t dot = ExtensionStart(path);
     return dot == std::string::npos ? std::string() : path.substr(dot);
-}
-
-std::string FileName(const std::string& path) {
-    const auto separator = path.find_last_of("/\\");
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string RelativeWhenAbsolute(const std::string& base, const std::string& path) {

@@ -27,6 +27,18 @@ TEST(GetLastWriteTime, IsFileTimeSince1601OrAllOnes) {
     EXPECT_EQ(static_cast<std::int64_t>(GetLastWriteTime(dir / "missing.h")), -1);
 }
 
+TEST(IsAbsolutePath, RootsDrivesAndNetworkPaths) {
+    struct Row {
+        std::string path;
+        bool absolute;
+    };
+    const Row rows[] = {
+        {"/x", true},   {"/", true},    {"C:x", true}, {"C:\\x", true}, {"\\\\host\\s", true},
+        {"\\x", false}, {"x/y", false}, {"", false},   {"C", false},    {"..\\x", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(IsAbsolutePath(row.path), row.absolute) << row.path;
+}
+
 TEST(CombinePath, KeepsAbsolutePathsAndJoinsRelativeOnesOnce) {
     struct Row {
         std::string path, base, expected;
@@ -80,6 +92,18 @@ TEST(WithFinalSeparator, AddsASlashUnlessOneEndsTheFolder) {
     EXPECT_EQ(WithFinalSeparator("C:\\a\\"), "C:\\a\\");
 }
 
+TEST(WithoutFinalSeparator, DropsOneSeparatorButKeepsARoot) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/a/b/", "/a/b"}, {"C:\\a\\", "C:\\a"}, {"/a//", "/a/"}, {"/", "/"},
+        {"\\", "\\"},      {"a", "a"},           {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WithoutFinalSeparator(row.path), row.expected) << row.path;
+}
+
 TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
     struct Row {
         std::string path, extension, expected;
@@ -107,20 +131,6 @@ TEST(ExtensionOf, IsTheFileNameFromItsLastDot) {
         {"/p/.hidden", ".hidden"}, {"/p/x.", "."},
     };
     for (const auto& row : rows) EXPECT_EQ(ExtensionOf(row.path), row.expected) << row.path;
-}
-
-TEST(FileName, IsTheTextAfterTheLastSeparator) {
-    struct Row {
-        std::string path, expected;
-    };
-    const Row rows[] = {
-        {"/out/libsim.so", "libsim.so"},
-        {"C:\\out\\sim.dll", "sim.dll"},
-        {"/out/", ""},
-        {"sim.o", "sim.o"},
-        {"a/b.c/d", "d"},
-    };
-    for (const auto& row : rows) EXPECT_EQ(FileName(row.path), row.expected) << row.path;
 }
 
 // Only paths that look absolute are rewritten; the rest are kept as typed.
@@ -168,6 +178,7 @@ TEST(FileName, IsWhatFollowsTheLastSeparator) {
         {"C:lib.lib", "lib.lib"},
         {"lib.lib", "lib.lib"},
         {"/x/", ""},
+        {"a/b.c/d", "d"},
     };
     for (const auto& row : rows) EXPECT_EQ(FileName(row.path), row.expected) << row.path;
 }
