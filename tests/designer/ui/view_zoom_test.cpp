@@ -164,6 +164,22 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
     Settle();
     EXPECT_EQ(ZoomPanel(), fit);
     EXPECT_TRUE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
+
+    // Nor have the module's other pages: the keys leave the hidden diagram as it was.
+    for (const int page :
+         {TModuleForm::InstancePage, TModuleForm::HeaderPage, TModuleForm::SourcePage}) {
+        SCOPED_TRACE(page);
+        editor->ModulePages->setCurrentIndex(page);
+        Settle(250);
+        EXPECT_EQ(ZoomPanel(), "");
+        EXPECT_FALSE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
+        Key(Qt::Key_Plus);
+        Key(Qt::Key_1);
+        EXPECT_EQ(ui::ZoomText(view->Zoom()), fit);
+        editor->ModulePages->setCurrentIndex(TModuleForm::ModulePage);
+        Settle(250);
+        EXPECT_EQ(ZoomPanel(), fit);
+    }
 }
 
 // A port placed, the status texts over the diagram and a rubber band, at each zoom, in the
