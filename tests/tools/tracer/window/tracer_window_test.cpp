@@ -310,6 +310,31 @@ TEST_F(TracerWindowTest, ReloadsAFileThatChangesAndWaitsForOneBeingWritten) {
     EXPECT_TRUE(dialogs->messages.empty());
 }
 
+// Started on a test module's trace file before its first run: the file is not there yet. The
+// window says so once, keeps the file's name, and shows the file as opened when the run writes it;
+// Reload reads it too.
+TEST_F(TracerWindowTest, AFileWrittenAfterTheStartIsShownWhenItAppears) {
+    const std::string file = folder / "later.trace";
+    for (const bool byReload : {false, true}) {
+        SCOPED_TRACE(byReload ? "by Reload" : "by the watcher");
+        fs::remove(file);
+        dialogs->messages.clear();
+        TracerWindow window;
+        window.show();
+        EXPECT_FALSE(window.OpenFile(file));
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(window.windowTitle().toStdString(), "Tracer - " + file);
+
+        WriteTrace("later.trace", RunTraces(20));
+        if (byReload) QTest::keyClick(&window, Qt::Key_F5);
+        EXPECT_TRUE(WaitFor([&] { return window.Traces().traces.size() == 3; }));
+        EXPECT_EQ(window.File(), file);
+        EXPECT_EQ(window.CheckedTraces(),
+                  (std::vector<std::string>{"module2.counts", "module2.ticks", "module3.level"}));
+        EXPECT_EQ(dialogs->messages.size(), 1u);
+    }
+}
+
 TEST_F(TracerWindowTest, BadFilesGiveOneMessageAndKeepWhatIsShown) {
     TracerWindow window;
     window.show();
