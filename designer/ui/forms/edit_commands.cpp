@@ -32,9 +32,13 @@ namespace {
 
 QN::Editor::EditHistory* theHistory = nullptr;
 
+// The diagram the user sees: none while the module's symbol or code is in front, where a zoom
+// key would change a view out of sight.
 ModuleDiagramView* ViewInFront(const TMainForm& form) {
     TModuleForm* editor = form.Pages().ActiveModuleForm();
-    return editor ? editor->ModuleView : nullptr;
+    if (editor == nullptr || editor->ModulePages->currentIndex() != TModuleForm::ModulePage)
+        return nullptr;
+    return editor->ModuleView;
 }
 
 }  // namespace
