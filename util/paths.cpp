@@ -187,9 +187,13 @@ std::string HostPath(std::string path) {
     return path;
 }
 
+bool IsAbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/') return true;
+    return path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
+}
+
 std::string CombinePath(const std::string& path, const std::string& base) {
-    if (!path.empty() && path[0] == '/') return path;
-    if (path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'))) return path;
+    if (IsAbsolutePath(path)) return path;
     if (EndsWithSeparator(base)) return base + path;
     if (!path.empty() && path[0] == '\\') return base + path;
     return base + "/" + path;
@@ -219,12 +223,37 @@ std::string WithFinalSeparator(const std::string& folder) {
     return EndsWithSeparator(folder) ? folder : folder + "/";
 }
 
-std::string ChangeExtension(const std::string& path, const std::string& extension) {
+std::string WithoutFinalSeparator(std::string path) {
+    if (path.size() > 1 && EndsWithSeparator(path)) path.pop_back();
+    return path;
+}
+
+namespace {
+
+// Where the file name's extension starts (its last dot), or npos.
+std::size_t ExtensionStart(const std::string& path) {
     const auto dot = path.rfind('.');
     const auto separator = path.find_last_of("/\\");
     const bool dotInName =
         dot != std::string::npos && (separator == std::string::npos || dot > separator);
-    return (dotInName ? path.substr(0, dot) : path) + "." + extension;
+    return dotInName ? dot : std::string::npos;
+}
+
+}  // namespace
+
+std::string ChangeExtension(const std::string& path, const std::string& extension) {
+    return path.substr(0, ExtensionStart(path)) + "." + extension;
+}
+
+std::string ExtensionOf(const std::string& path) {
+    const std::size_t dot = ExtensionStart(path);
+    return dot == std::string::npos ? std::string() : path.substr(dot);
+}
+
+std::string RelativeWhenAbsolute(const std::string& base, const std::string& path) {
+    const bool looksAbsolute = path.size() >= 2 && (path[0] == '/' || path[0] == '\\' ||
+                                                    path[1] == '\\' || path[1] == ':');
+    return looksAbsolute ? RelativePath(base, path) : path;
 }
 
 std::string BaseName(const std::string& path) {

@@ -30,6 +30,9 @@ std::string DirectoryFromPath(std::string path);
 // "C:" and a bare name "".
 std::string FolderPart(const std::string& path);
 
+// Whether path is absolute: "/x", a drive "C:x" or a network path "\\host".
+bool IsAbsolutePath(const std::string& path);
+
 // path unchanged when it is absolute ("/x", a drive "C:x" or a network path "\\host"); else
 // base joined with path by one "/" unless base already ends with a separator or path starts
 // with "\". No separator is ever removed: an empty path gives base plus "/".
@@ -45,9 +48,20 @@ std::string RelativePath(const std::string& base, const std::string& target);
 // folder with one final separator: "/" appended unless it already ends with "/" or "\".
 std::string WithFinalSeparator(const std::string& folder);
 
+// path without one final "/" or "\", except that a lone separator stays as the root.
+std::string WithoutFinalSeparator(std::string path);
+
 // path up to its file name's last ".", then "." and extension. A dot in a folder name does not
 // count: "/a.b/file" with "h" gives "/a.b/file.h". An empty extension leaves a final dot.
 std::string ChangeExtension(const std::string& path, const std::string& extension);
+
+// The file name's extension from its last ".", the dot included: "/p/X.orn" gives ".orn". ""
+// when the file name has no dot; a dot in a folder name does not count.
+std::string ExtensionOf(const std::string& path);
+
+// path made relative to the folder base (RelativePath) when it looks absolute: a leading "/" or
+// "\", or "\" or ":" as its second character; else path as it is.
+std::string RelativeWhenAbsolute(const std::string& base, const std::string& path);
 
 // The file name (after the last "/", "\" or ":") cut before its first ".": "/x/model.test.h"
 // gives "model", ".hidden" gives "".

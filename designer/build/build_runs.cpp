@@ -21,11 +21,6 @@ void Seed(const std::string& path, const std::string& value, bool overwrite) {
     util::WriteRegistryValue(path, value, true);
 }
 
-std::string WithoutFinalSeparator(std::string path) {
-    if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
-    return path;
-}
-
 }  // namespace
 
 void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
@@ -55,17 +50,17 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 ChildCommand MsbuildCommand(const Project& project, CompilerKind kind,
                             const std::vector<std::string>& arguments) {
     ChildCommand command;
-    command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
+    command.directory = util::WithoutFinalSeparator(util::HostPath(project.directory));
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "PATH",
-                            {WithoutFinalSeparator(util::HostPath(MSBuildFolderInEffect()))});
+                            {util::WithoutFinalSeparator(util::HostPath(MSBuildFolderInEffect()))});
     if (kind >= CompilerKind::CodeGear2009) {
         std::string root;
         util::ReadRegistryValue(std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\") +
                                     (kind == CompilerKind::CodeGear2010 ? "7.0" : "6.0") +
                                     "\\RootDir",
                                 root);
-        root = WithoutFinalSeparator(root);
+        root = util::WithoutFinalSeparator(root);
         if (!root.empty()) command.environment["BDS"] = root;
     }
     command.arguments.push_back(FindProgram("msbuild", command.environment["PATH"]));
@@ -100,7 +95,7 @@ ChildCommand TestProgramCommand(const Project& project, const std::string& modul
     }
     ChildCommand command;
     command.arguments = {TestProgramPath(project, module, tag, target)};
-    command.directory = WithoutFinalSeparator(util::HostPath(project.directory));
+    command.directory = util::WithoutFinalSeparator(util::HostPath(project.directory));
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "LD_LIBRARY_PATH", folders);
     util::PrependSearchPath(command.environment, "PATH", folders);

@@ -3,6 +3,7 @@
 #include "designer/model/orn_designer_common.h"
 #include "orn_install_dirs.h"
 #include "util/identity.h"
+#include "util/paths.h"
 #include "util/registry.h"
 
 #include <sys/stat.h>
@@ -34,9 +35,8 @@ std::string FindBesideProgram(const std::string& programFolder,
                               bool executable) {
     if (programFolder.empty()) return "";
     for (const std::string& relative : relatives) {
-        std::string folder =
-            (std::filesystem::path(programFolder) / relative).lexically_normal().string();
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        const std::string folder = util::WithoutFinalSeparator(
+            (std::filesystem::path(programFolder) / relative).lexically_normal().string());
         if (Holds(folder, probe, executable)) return folder;
     }
     return "";

@@ -17,10 +17,7 @@
 namespace QN::Designer {
 
 std::string ResolvePackagePath(const std::string& path) {
-    const bool drive = path.size() >= 2 && path[1] == ':';
-    const bool network = path.rfind("\\\\", 0) == 0;
-    const bool absolute = path.rfind('/', 0) == 0;
-    if (drive || network || absolute) return path;
+    if (util::IsAbsolutePath(path)) return path;
     std::string folder;
     if (!util::ReadRegistryValue(GetSettingsKey() + "PackageDir", folder)) return "";
     return folder + "\\" + path;
@@ -36,9 +33,7 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
         warn("no package folder is set");
         return;
     }
-    const auto slash = file.rfind('/');
-    const auto dot = file.rfind('.');
-    if (slash == std::string::npos || dot == std::string::npos || dot < slash) {
+    if (file.find('/') == std::string::npos || util::ExtensionOf(file).empty()) {
         warn(file + " is not a project file name");
         return;
     }
@@ -63,8 +58,8 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
         }
     }
 
-    const std::string folder = file.substr(0, slash + 1);
-    const std::string prefix = file.substr(slash + 1, dot - slash - 1) + "::";
+    const std::string folder = util::DirectoryFromPath(file);
+    const std::string prefix = util::NameFromPath(file) + "::";
     int loaded = 0;
     std::vector<std::string> missing;
     for (const std::string& moduleName : names) {

@@ -27,6 +27,18 @@ TEST(GetLastWriteTime, IsFileTimeSince1601OrAllOnes) {
     EXPECT_EQ(static_cast<std::int64_t>(GetLastWriteTime(dir / "missing.h")), -1);
 }
 
+TEST(IsAbsolutePath, RootsDrivesAndNetworkPaths) {
+    struct Row {
+        std::string path;
+        bool absolute;
+    };
+    const Row rows[] = {
+        {"/x", true},   {"/", true},    {"C:x", true}, {"C:\\x", true}, {"\\\\host\\s", true},
+        {"\\x", false}, {"x/y", false}, {"", false},   {"C", false},    {"..\\x", false},
+    };
+    for (const auto& row : rows) EXPECT_EQ(IsAbsolutePath(row.path), row.absolute) << row.path;
+}
+
 TEST(CombinePath, KeepsAbsolutePathsAndJoinsRelativeOnesOnce) {
     struct Row {
         std::string path, base, expected;
@@ -80,6 +92,18 @@ TEST(WithFinalSeparator, AddsASlashUnlessOneEndsTheFolder) {
     EXPECT_EQ(WithFinalSeparator("C:\\a\\"), "C:\\a\\");
 }
 
+TEST(WithoutFinalSeparator, DropsOneSeparatorButKeepsARoot) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/a/b/", "/a/b"}, {"C:\\a\\", "C:\\a"}, {"/a//", "/a/"}, {"/", "/"},
+        {"\\", "\\"},      {"a", "a"},           {"", ""},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(WithoutFinalSeparator(row.path), row.expected) << row.path;
+}
+
 TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
     struct Row {
         std::string path, extension, expected;
@@ -95,6 +119,37 @@ TEST(ChangeExtension, UsesTheLastDotOfTheFileNameOnly) {
     };
     for (const auto& row : rows)
         EXPECT_EQ(ChangeExtension(row.path, row.extension), row.expected) << row.path;
+}
+
+TEST(ExtensionOf, IsTheFileNameFromItsLastDot) {
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"/p/X.orn", ".orn"},      {"/p/X.orn.bak", ".bak"}, {"/p.orn/readme", ""},
+        {"C:\\p.x\\y", ""},        {"a.b.orn", ".orn"},      {"orn", ""},
+        {"/p/.hidden", ".hidden"}, {"/p/x.", "."},
+    };
+    for (const auto& row : rows) EXPECT_EQ(ExtensionOf(row.path), row.expected) << row.path;
+}
+
+// Only paths that look absolute are rewritten; the rest are kept as typed.
+TEST(RelativeWhenAbsolute, RewritesOnlyWhatLooksAbsolute) {
+    struct Row {
+        std::string base, path, expected;
+    };
+    const Row rows[] = {
+        {"/work/p/", "/work/p/out/t.trace", "out/t.trace"},
+        {"/work/p/", "out/t.trace", "out/t.trace"},
+        {"/work/p/", "..\\t.trace", "..\\t.trace"},
+        {"/work/p/", "/", "/"},
+        {"/work/p/", "\\work\\q\\t.log", "../q/t.log"},
+        {"C:\\p\\", "C:\\p\\t.log", "t.log"},
+        {"/work/p/", "C:\\p\\t.log", "C:\\p\\t.log"},  // another root
+        {"/work/p/", "t", "t"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(RelativeWhenAbsolute(row.base, row.path), row.expected) << row.path;
 }
 
 TEST(BaseName, IsTheFileNameUpToItsFirstDot) {
@@ -123,6 +178,7 @@ TEST(FileName, IsWhatFollowsTheLastSeparator) {
         {"C:lib.lib", "lib.lib"},
         {"lib.lib", "lib.lib"},
         {"/x/", ""},
+        {"a/b.c/d", "d"},
     };
     for (const auto& row : rows) EXPECT_EQ(FileName(row.path), row.expected) << row.path;
 }

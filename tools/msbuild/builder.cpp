@@ -106,8 +106,6 @@ void Remove(const std::string& path) {
     fs::remove(path, ec);
 }
 
-std::string FileName(const std::string& path) { return fs::path(path).filename().string(); }
-
 }  // namespace
 
 Builder::Builder(std::ostream& out, Runner runner, BuildSettings settings)
@@ -170,7 +168,7 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
         return true;
     }
 
-    out_ << "  " << FileName(unit.source) << "\n";
+    out_ << "  " << fs::path(unit.source).filename().string() << "\n";
     Remove(unit.base + ".cmd");
     const bool ok = Run(preprocess) && [&] {
         std::ifstream preprocessed(unit.base + ".ii");
@@ -213,7 +211,9 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
                    const std::vector<std::string>& linkInputs) {
     std::vector<std::string> objects;
     for (const auto& unit : units) objects.push_back(unit.Object());
-    const std::string linkBase = plan.intermediateDir + "/" + FileName(plan.output);
+    // Only "/" separates here: an output may be called "sim:2.dll".
+    const std::string outputName = fs::path(plan.output).filename().string();
+    const std::string linkBase = plan.intermediateDir + "/" + outputName;
 
     if (plan.kind == OutputKind::StaticLibrary) {
         // A fresh archive each time, so that no object of an earlier build stays in it.
@@ -266,7 +266,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     std::vector<std::string> link{settings_.compiler, "-o", plan.output};
     if (plan.kind == OutputKind::SharedLibrary) {
         link.push_back("-shared");
-        link.push_back("-Wl,-soname," + FileName(plan.output));
+        link.push_back("-Wl,-soname," + outputName);
     }
     link.insert(link.end(), objects.begin(), objects.end());
     // Import libraries name their shared object by file name only, to be found in the library
@@ -301,7 +301,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     Remove(linkBase + ".cmd");
     if (!Run(link)) return false;
     if (plan.kind == OutputKind::SharedLibrary &&
-        !WriteTextIfChanged(plan.importLibrary, "INPUT(-l:" + FileName(plan.output) + ")\n")) {
+        !WriteTextIfChanged(plan.importLibrary, "INPUT(-l:" + outputName + ")\n")) {
         out_ << "error: cannot write " << plan.importLibrary << "\n";
         return false;
     }
@@ -327,7 +327,7 @@ bool Builder::Build(const BuildPlan& plan, bool rebuild,
     bool compiled = true;
     for (const auto& unit : units) compiled = Compile(plan, unit, rebuild) && compiled;
     if (!compiled || !Link(plan, units, rebuild, linkInputs)) return false;
-    out_ << "  " << FileName(plan.projectFile) << " -> " << plan.output << "\n";
+    out_ << "  " << fs::path(plan.projectFile).filename().string() << " -> " << plan.output << "\n";
     return true;
 }
 
@@ -335,7 +335,7 @@ void Builder::Clean(const BuildPlan& plan) {
     for (const auto& unit : Units(plan)) {
         for (const char* ext : {".o", ".d", ".libs", ".cmd", ".ii"}) Remove(unit.base + ext);
     }
-    Remove(plan.intermediateDir + "/" + FileName(plan.output) + ".cmd");
+    Remove(plan.intermediateDir + "/" + fs::path(plan.output).filename().string() + ".cmd");
     Remove(plan.output);
     if (!plan.importLibrary.empty()) Remove(plan.importLibrary);
 }

@@ -2,6 +2,7 @@
 
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
+#include "util/paths.h"
 
 #include <QFrame>
 #include <QListWidget>
@@ -83,7 +84,7 @@ TPackageForm::TPackageForm(QWidget* owner) : QDialog(owner) {
 
 void TPackageForm::SetBaseDir(const std::string& text) {
     BaseDir = text;
-    if (!BaseDir.empty() && BaseDir.back() != '/' && BaseDir.back() != '\\') BaseDir += '/';
+    if (!BaseDir.empty()) BaseDir = QN::util::WithFinalSeparator(BaseDir);
 }
 
 void TPackageForm::AddPath(const std::string& path) {

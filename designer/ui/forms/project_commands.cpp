@@ -95,7 +95,7 @@ void ProjectCommands::NewProjectBtnClick(QObject*) {
         pages_.FreeModulePages();
         Project fresh;
         std::string folder = QN::ui::ReadSetting("DefaultDir").value_or("");
-        if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
+        if (!folder.empty()) folder = QN::util::WithFinalSeparator(folder);
         fresh.directory = folder;
         GetProject() = fresh;
         tree_.RebuildTree();

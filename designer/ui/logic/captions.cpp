@@ -1,6 +1,7 @@
 #include "designer/ui/logic/captions.h"
 
 #include "designer/model/orn_designer_common.h"
+#include "util/paths.h"
 
 #include <algorithm>
 #include <sstream>
@@ -70,12 +71,7 @@ std::string NextModuleName(const std::function<bool(const std::string&)>& taken)
     }
 }
 
-bool IsPackageProjectFile(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    const std::size_t dot = path.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    return path.compare(dot, std::string::npos, ".orn") == 0;
-}
+bool IsPackageProjectFile(const std::string& path) { return util::ExtensionOf(path) == ".orn"; }
 
 std::string QualifiedName(const std::string& category, const std::string& caption) {
     if (category == kCurrentProjectCategory) return caption;

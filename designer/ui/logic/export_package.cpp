@@ -11,11 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string WithoutTrailingSeparator(std::string path) {
-    if (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path;
-}
-
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
@@ -43,7 +38,7 @@ bool CopyOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 std::string PackageFolder(const std::string& packageDirectory, const std::string& projectName) {
-    return WithoutTrailingSeparator(util::HostPath(packageDirectory)) + "/" + projectName;
+    return util::WithoutFinalSeparator(util::HostPath(packageDirectory)) + "/" + projectName;
 }
 
 void ExportPackage(const Designer::Project& project, const ExportSetting& setting,

@@ -5,9 +5,9 @@
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/property_edit_names.h"
 #include "designer/ui/logic/property_edit_numbers.h"
-#include "designer/ui/logic/property_edit_paths.h"
 #include "designer/ui/logic/property_edit_rows.h"
 #include "platform/exception.h"
+#include "util/paths.h"
 #include "util/strings.h"
 
 namespace QN::ui {
@@ -116,7 +116,7 @@ EditEffects RunFile(const Project& project, std::string& field, const std::strin
                     bool projectModified) {
     EditEffects effects;
     const std::string stored =
-        text.empty() ? std::string() : TypedPathToStored(project.directory, text);
+        text.empty() ? std::string() : util::RelativeWhenAbsolute(project.directory, text);
     if (stored != field) {
         field = stored;
         effects.modified = true;

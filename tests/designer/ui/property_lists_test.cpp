@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "designer/ui/logic/property_edit_lists.h"
-#include "designer/ui/logic/property_edit_paths.h"
 #include "designer/ui/logic/property_edit_triggers.h"
 
 namespace QN::ui {
@@ -89,14 +88,6 @@ TEST(PropertyTriggers, KernelEventsLeadTheSortedNames) {
     }
     EXPECT_EQ(TriggersRowText({}), "");
     EXPECT_EQ(TriggersRowText({"b", "ORN::eTick()", "a"}), "ORN::eTick(),a,b");
-}
-
-TEST(PropertyPaths, TypedAbsolutePathsRelativeToTheProjectFolder) {
-    // Only absolute-looking typed paths are rewritten.
-    EXPECT_EQ(TypedPathToStored("/work/p/", "/work/p/out/t.trace"), "out/t.trace");
-    EXPECT_EQ(TypedPathToStored("/work/p/", "out/t.trace"), "out/t.trace");
-    EXPECT_EQ(TypedPathToStored("/work/p/", "..\\t.trace"), "..\\t.trace");
-    EXPECT_EQ(TypedPathToStored("/work/p/", "/"), "/");
 }
 
 }  // namespace

@@ -173,6 +173,15 @@ TEST_F(MsbuildBuild, OutputsKeepTheirWindowsNamesAsElfFiles) {
     EXPECT_EQ(RunProgram(sim_ / "VC10/DebugDll/t1.exe"), std::string("t1 20 ") + kUuid + "\n");
 }
 
+// A file name on this system may hold ":": the import stub and the soname name the whole output.
+TEST_F(MsbuildBuild, OutputNamesMayHoldAColon) {
+    ASSERT_EQ(
+        Msbuild({"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll", "/p:TargetName=sim:2"}),
+        0);
+    EXPECT_TRUE(fs::exists(sim_ / "VC10/DebugDll/sim:2.dll"));
+    EXPECT_EQ(ReadFileBytes(sim_ / "VC10/DebugDll/sim:2.lib"), "INPUT(-l:sim:2.dll)\n");
+}
+
 TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {
     const std::string project = (sim_ / "sim.vcxproj").string();
     const std::vector<std::string> build{project, "/t:Build", "/p:Configuration=DebugDll"};
