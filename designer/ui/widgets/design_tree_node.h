@@ -1,11 +1,12 @@
 #pragma once
 
+#include <QString>
 #include <QTreeWidgetItem>
 
-// A node of the design tree. Its image index (column 0, Qt::UserRole) is kept in the node itself
-// and its icon drawn from that index unless one is set, instead of two values stored per node: a
-// large project's tree has tens of thousands of nodes, and every stored value costs allocations
-// while the tree is built.
+// A node of the design tree. Its text and its image index (column 0, Qt::UserRole) are kept in the
+// node itself and its icon is drawn from that index unless one is set, instead of values stored
+// per role: a large project's tree has tens of thousands of nodes, and every stored value costs
+// allocations and memory while the tree is built.
 class DesignTreeNode : public QTreeWidgetItem {
 public:
     DesignTreeNode(const QString& text, int image);
@@ -15,5 +16,6 @@ public:
     QTreeWidgetItem* clone() const override;
 
 private:
+    QString text_;
     int image_;
 };
