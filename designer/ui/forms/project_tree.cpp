@@ -6,6 +6,7 @@
 #include "designer/ui/forms/property_panel.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/seams/guarded.h"
+#include "designer/ui/widgets/design_tree_node.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/title_bar.h"
 
@@ -21,9 +22,8 @@ namespace Image = QN::ui::NodeImage;
 namespace {
 
 QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const std::string& text, int image) {
-    auto* node = new QTreeWidgetItem(parent, {QString::fromStdString(text)});
-    node->setData(0, Qt::UserRole, image);
-    node->setIcon(0, ElectricalImage(image));
+    auto* node = new DesignTreeNode(QString::fromStdString(text), image);
+    parent->addChild(node);
     return node;
 }
 
@@ -192,9 +192,7 @@ void ProjectTree::RebuildTree() {
             parents.resize(static_cast<std::size_t>(n.depth));
             QTreeWidgetItem* node = nullptr;
             if (n.depth == 0) {
-                node = new QTreeWidgetItem(QStringList{QString::fromStdString(n.text)});
-                node->setData(0, Qt::UserRole, n.image);
-                node->setIcon(0, ElectricalImage(n.image));
+                node = new DesignTreeNode(QString::fromStdString(n.text), n.image);
                 tops.append(node);
             } else {
                 node = NewNode(parents.back(), n.text, n.image);
