@@ -69,7 +69,11 @@ Journal::~Journal() {
 void Journal::BeginAction(int index, const std::string& text) {
     current_ = index;
     ::alarm(kActionSeconds);
-    Add("#" + std::to_string(index) + " " + text);
+    std::string line(1, '#');  // "#" + std::string trips a false -Wrestrict of g++ 12 at -O3
+    line += std::to_string(index);
+    line += ' ';
+    line += text;
+    Add(line);
 }
 
 void Journal::Note(const std::string& text) { Add("    " + text); }
