@@ -3,7 +3,8 @@
 // so that its peak memory is the viewer's alone), and a redraw after each zoom or pan step at
 // 1920 pixels wide with all 20 traces plotted, at every zoom level from the whole run down to a
 // few hundred ticks. The same reduced points are also drawn by Qt Charts, the other packaged
-// plotting library, for comparison.
+// plotting library, for comparison. `tracer_view --redraws LEVEL ROUNDS` only redraws, at one
+// zoom level, for a profiler.
 
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
@@ -69,6 +70,35 @@ void WriteFile(const std::string& path) {
     }
 }
 
+// The big file in a folder of its own, gone with the object.
+class BenchFile {
+public:
+    BenchFile() {
+        if (!mkdtemp(folder_)) return;
+        path_ = std::string(folder_) + "/big.trace";
+        WriteFile(path_);
+    }
+    ~BenchFile() {
+        if (path_.empty()) return;
+        std::remove(path_.c_str());
+        rmdir(folder_);
+    }
+    const std::string& Path() const { return path_; }  // empty when it could not be made
+
+private:
+    char folder_[32] = "/tmp/tracer-bench-XXXXXX";
+    std::string path_;
+};
+
+// All traces of the set plotted at 1920 x 1080 over their whole time, shown.
+void ShowAll(QN::tracer::TracePlot& plot, const std::vector<const QN::tracer::Trace*>& all) {
+    plot.resize(1920, 1080);
+    plot.show();
+    plot.SetTraces(all);
+    plot.FitAll();
+    QApplication::processEvents();
+}
+
 // The child: opens the file in the window and lets it show; prints the time and peak memory.
 int OpenAndShow(int argc, char** argv, const std::string& file) {
     QApplication app(argc, argv);
@@ -107,15 +137,17 @@ std::string LoadAverage() {
     return text;
 }
 
+// Where the view starts at the step-th of 12 steps with the given span: pan steps across the run,
+// and where the span is the whole run, steps of a few pixels (every step shows another range).
+double PanStep(double first, double last, double span, int step) {
+    return first + (last - first - span) * step / 12.0 + span * (step % 2) / 1000.0;
+}
+
 void Redraws(const QN::tracer::TraceSet& set) {
     std::vector<const QN::tracer::Trace*> all;
     for (const auto& trace : set.traces) all.push_back(&trace);
     QN::tracer::TracePlot plot;
-    plot.resize(1920, 1080);
-    plot.show();
-    plot.SetTraces(all);
-    plot.FitAll();
-    QApplication::processEvents();
+    ShowAll(plot, all);
     const auto [first, last] = set.TimeSpan();
     std::printf("\nRedraw after a zoom or pan step, 1920 x 1080, %d traces plotted (ms):\n",
                 kTraces);
@@ -136,16 +168,17 @@ void Redraws(const QN::tracer::TraceSet& set) {
     chartView.setChart(chart);
     chartView.show();
     QPixmap canvas(1920, 1080);
+    double slowest = 0;
 
     for (double span = last - first; span >= 200; span /= 8) {
         std::vector<double> reduce, ours, charts;
+        std::vector<QN::tracer::StepColumns> lines;
         for (int step = 0; step < 12; ++step) {
-            // Zoom steps in, then pan steps across.
-            const double from = first + (last - first - span) * step / 12.0;
+            const double from = PanStep(first, last, span, step);
             const auto reduceStart = Clock::now();
             std::size_t reduced = 0;
-            for (const auto& points : QN::tracer::ReduceStepsOfEach(all, {from, from + span, 1800}))
-                reduced += points.size();
+            QN::tracer::ReduceColumnsOfEach(all, {from, from + span, 1800}, lines);
+            for (const auto& line : lines) reduced += line.columns.size() + line.held.has_value();
             reduce.push_back(Ms(Clock::now() - reduceStart));
             if (reduced == 0) std::printf("nothing to draw\n");
             const auto start = Clock::now();
@@ -169,7 +202,44 @@ void Redraws(const QN::tracer::TraceSet& set) {
         const Figures r = Summary(reduce), a = Summary(ours), b = Summary(charts);
         std::printf("%-14.0f %11.2f %11.2f %9.2f %9.2f %10.2f %11.2f %12.2f\n", span, r.best,
                     r.median, a.best, a.median, a.worst, b.median, b.worst);
+        slowest = std::max(slowest, a.median);
     }
+    std::printf(
+        "Goal: a redraw in under 16 ms at every zoom level; the slowest level's median: "
+        "%.1f ms (%s)\n",
+        slowest, slowest < 16 ? "met" : "not met");
+}
+
+// For a profiler: only the redraws at one zoom level (0 the whole run, each level 8 times
+// narrower), `rounds` of them, and the time of each on stdout. Run it with 0 rounds as well to
+// take off what the file's writing and reading cost.
+int RedrawsOnly(int argc, char** argv, int level, int rounds) {
+    QApplication app(argc, argv);
+    QN::tracer::TraceSet set;
+    {
+        const BenchFile file;
+        if (file.Path().empty()) return 1;
+        set = QN::tracer::LoadTraceSet(file.Path());
+    }
+    std::vector<const QN::tracer::Trace*> all;
+    for (const auto& trace : set.traces) all.push_back(&trace);
+    QN::tracer::TracePlot plot;
+    ShowAll(plot, all);
+    const auto [first, last] = set.TimeSpan();
+    const double span = (last - first) / std::pow(8.0, level);
+    std::vector<double> times;
+    for (int step = 0; step < rounds; ++step) {
+        const double from = PanStep(first, last, span, step % 12);
+        const auto start = Clock::now();
+        plot.SetRange(from, from + span);
+        times.push_back(Ms(Clock::now() - start));
+    }
+    if (!times.empty()) {
+        const Figures f = Summary(times);
+        std::printf("span %.0f: best %.2f ms, median %.2f ms, worst %.2f ms\n", span, f.best,
+                    f.median, f.worst);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -178,11 +248,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::string(argv[1]) == "--open") return OpenAndShow(argc, argv, argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--redraws")
+        return RedrawsOnly(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
 
-    char folder[] = "/tmp/tracer-bench-XXXXXX";
-    if (!mkdtemp(folder)) return 1;
-    const std::string file = std::string(folder) + "/big.trace";
-    WriteFile(file);
+    const BenchFile bench;
+    if (bench.Path().empty()) return 1;
+    const std::string& file = bench.Path();
     const double samplesMb = 12.0 * kTraces * kSamples / (1024 * 1024);
     std::printf("Trace viewer: %d traces of %d samples (%.0f MB of samples, 12 bytes each)\n",
                 kTraces, kSamples, samplesMb);
@@ -212,12 +283,13 @@ int main(int argc, char** argv) {
     }
     if (!opens.empty()) {
         const Figures open = Summary(opens), peak = Summary(peaks);
-        std::printf("  best %.0f ms, median %.0f ms, worst %.0f ms\n", open.best, open.median,
-                    open.worst);
+        std::printf("  best %.0f ms, median %.0f ms, worst %.0f ms (goal: under 1 s, %s)\n",
+                    open.best, open.median, open.worst, open.median < 1000 ? "met" : "not met");
         std::printf(
-            "  peak memory at most %.0f MB (%.2f x the samples), of which %.0f MB the window "
-            "before the file\n",
-            peak.worst, peak.worst / samplesMb, window);
+            "  peak memory at most %.0f MB (%.2f x the samples, goal: at most 2 x, %s), of which "
+            "%.0f MB the window before the file\n",
+            peak.worst, peak.worst / samplesMb, peak.worst <= 2 * samplesMb ? "met" : "not met",
+            window);
     }
 
     {
@@ -239,7 +311,5 @@ int main(int argc, char** argv) {
         Redraws(QN::tracer::LoadTraceSet(file));
     }
     std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
-    std::remove(file.c_str());
-    rmdir(folder);
     return 0;
 }

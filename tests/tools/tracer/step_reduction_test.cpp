@@ -140,11 +140,17 @@ TEST(StepReduction, TracesReducedTogetherGiveEachItsOwnLine) {
     std::vector<const Trace*> all;
     for (const Trace& trace : traces) all.push_back(&trace);
     for (const TimeWindow& window : {TimeWindow{0, 1e6, 1920}, TimeWindow{1000, 1400, 300}}) {
-        const auto together = ReduceStepsOfEach(all, window);
+        std::vector<StepColumns> together(2);  // used before, by other traces
+        ReduceColumnsOfEach({all[3], all[5]}, {0, 50, 7}, together);
+        ReduceColumnsOfEach(all, window, together);
         ASSERT_EQ(together.size(), traces.size());
-        for (std::size_t k = 0; k < traces.size(); ++k)
-            EXPECT_EQ(together[k], ReduceSteps(traces[k], window))
+        for (std::size_t k = 0; k < traces.size(); ++k) {
+            StepColumns alone;
+            ReduceColumns(traces[k], window, alone);
+            EXPECT_EQ(together[k].held, alone.held) << "trace " << k << " from " << window.first;
+            EXPECT_EQ(together[k].columns, alone.columns)
                 << "trace " << k << " from " << window.first;
+        }
     }
 }
 

@@ -22,6 +22,30 @@ void Widen(ValueRange& range, const ValueRange& part) {
     if (part.high > range.high) range.high = part.high;
 }
 
+// Written without branches on the values, so that the compiler does several at a time: the ragged
+// ends of every pixel column's run pass through here.
+void WidenByValues(ValueRange& range, const double* values, std::size_t count) {
+    double low = range.low, high = range.high;
+    for (std::size_t i = 0; i < count; ++i) {
+        const double v = values[i];
+        const bool finite = std::fabs(v) <= std::numeric_limits<double>::max();
+        low = finite && v < low ? v : low;
+        high = finite && v > high ? v : high;
+    }
+    range.low = low;
+    range.high = high;
+}
+
+void WidenByRanges(ValueRange& range, const ValueRange* parts, std::size_t count) {
+    double low = range.low, high = range.high;
+    for (std::size_t i = 0; i < count; ++i) {
+        low = parts[i].low < low ? parts[i].low : low;
+        high = parts[i].high > high ? parts[i].high : high;
+    }
+    range.low = low;
+    range.high = high;
+}
+
 }  // namespace
 
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
@@ -52,22 +76,44 @@ ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t fi
     // The ragged ends of the run at each level are taken one by one; what lies between them is
     // whole blocks, which the level above holds as single entries.
     std::size_t level = 0;
-    auto take = [&](std::size_t i) {
-        if (level == 0) Widen(range, values[i]);
-        else Widen(range, levels_[level - 1][i]);
+    auto take = [&](std::size_t from, std::size_t to) {
+        if (level == 0) WidenByValues(range, values.data() + from, to - from);
+        else WidenByRanges(range, levels_[level - 1].data() + from, to - from);
     };
     while (first < last) {
         if (level == levels_.size()) {
-            for (std::size_t i = first; i < last; ++i) take(i);
+            take(first, last);
             break;
         }
-        while (first < last && first % kBlock != 0) take(first++);
-        while (first < last && last % kBlock != 0) take(--last);
+        const std::size_t up = std::min((first + kBlock - 1) / kBlock * kBlock, last);
+        take(first, up);
+        first = up;
+        const std::size_t down = std::max(last / kBlock * kBlock, first);
+        take(down, last);
+        last = down;
         first /= kBlock;
         last /= kBlock;
         ++level;
     }
     return range;
+}
+
+void MinMaxLevels::Prefetch(const util::TraceSamples& samples, std::size_t position) const {
+    constexpr std::size_t kLine = 64;
+    const util::Column<double>& values = samples.values();
+    if (values.empty()) return;
+    // The whole block of samples around the position (the ragged ends on both of its sides), and
+    // the entries of the blocks after it on the level above.
+    const std::size_t block = std::min(position, values.size() - 1) / kBlock * kBlock;
+    const char* first = reinterpret_cast<const char*>(values.data() + block);
+    const char* last =
+        reinterpret_cast<const char*>(values.data() + std::min(block + kBlock, values.size()));
+    for (const char* p = first; p < last; p += kLine) __builtin_prefetch(p);
+    if (levels_.empty()) return;
+    const util::Column<ValueRange>& above = levels_.front();
+    const std::size_t entry = std::min(block / kBlock, above.size() - 1);
+    __builtin_prefetch(above.data() + entry);
+    __builtin_prefetch(above.data() + std::min(entry + 4, above.size() - 1));
 }
 
 }  // namespace QN::tracer

@@ -33,6 +33,12 @@ public:
     // that are not finite (NaN, infinities) are left out.
     ValueRange Range(const util::TraceSamples& samples, std::size_t first, std::size_t last) const;
 
+    // Asks the processor to fetch, ahead of time, what a Range that starts or ends near sample
+    // `position` reads first: the samples and the lowest level's entries around it. A plot that
+    // asks ranges column after column waits for memory at each column's edges unless they were
+    // fetched while it worked on the columns before.
+    void Prefetch(const util::TraceSamples& samples, std::size_t position) const;
+
 private:
     std::vector<util::Column<ValueRange>> levels_;
 };

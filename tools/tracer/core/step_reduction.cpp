@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <limits>
 #include <thread>
 
 namespace QN::tracer {
@@ -65,13 +66,14 @@ void Append(std::vector<PlotPoint>& points, PlotPoint p) {
 
 }  // namespace
 
-std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window) {
+void ReduceColumns(const Trace& trace, const TimeWindow& window, StepColumns& out) {
     const Times& times = trace.samples.times();
     const util::Column<double>& values = trace.samples.values();
-    std::vector<PlotPoint> points;
-    if (window.columns <= 0 || !(window.last > window.first)) return points;
+    out.held.reset();
+    out.columns.clear();
+    if (window.columns <= 0 || !(window.last > window.first)) return;
     std::size_t i = FirstAtOrAfter(times, 0, window.first);
-    if (i > 0) Append(points, {window.first, values[i - 1]});
+    if (i > 0) out.held = values[i - 1];
     const std::size_t end = FirstAfter(times, i, window.last);
     const double width = (window.last - window.first) / window.columns;
     std::size_t guess = 1;
@@ -87,23 +89,21 @@ std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window)
         const std::size_t next = c + 1 == window.columns
                                      ? end
                                      : NextAtOrAfter(times, i, guess, window.ColumnStart(c + 1));
-        if (i > 0) Append(points, {t, values[i - 1]});
-        const ValueRange range = trace.levels.Range(trace.samples, i, next);
-        if (range.Valid()) {
-            Append(points, {t, range.low});
-            Append(points, {t, range.high});
-        }
-        Append(points, {t, values[next - 1]});
         guess = next - i;
+        // The column after the next most likely ends as far on as this one did: fetching its edge
+        // now overlaps the waits for memory that the searches there would make one by one.
+        const std::size_t edge = std::min(next + 2 * guess, end);
+        __builtin_prefetch(times.data() + edge);
+        trace.levels.Prefetch(trace.samples, edge);
+        const ValueRange range = trace.levels.Range(trace.samples, i, next);
+        out.columns.push_back({c, t, range.low, range.high, values[next - 1]});
         i = next;
     }
-    if (!points.empty()) Append(points, {window.last, values[end - 1]});
-    return points;
 }
 
-std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Trace*>& traces,
-                                                      const TimeWindow& window) {
-    std::vector<std::vector<PlotPoint>> points(traces.size());
+void ReduceColumnsOfEach(const std::vector<const Trace*>& traces, const TimeWindow& window,
+                         std::vector<StepColumns>& out) {
+    out.resize(traces.size());
     // A narrow view reduces in less time than a thread takes to start.
     std::size_t inView = 0;
     for (const Trace* trace : traces) {
@@ -119,13 +119,50 @@ std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Tr
     // Each thread takes every threads-th trace, so that long and short traces mix.
     const auto reduce = [&](std::size_t first) {
         for (std::size_t k = first; k < traces.size(); k += threads)
-            points[k] = ReduceSteps(*traces[k], window);
+            ReduceColumns(*traces[k], window, out[k]);
     };
     std::vector<std::future<void>> helpers;
     for (std::size_t first = 1; first < threads; ++first)
         helpers.push_back(std::async(std::launch::async, reduce, first));
     reduce(0);
     for (auto& helper : helpers) helper.get();
+}
+
+ValueRange Extent(const StepColumns& line) {
+    ValueRange range{std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity()};
+    const auto widen = [&range](double value) {
+        if (!std::isfinite(value)) return;
+        range.low = std::min(range.low, value);
+        range.high = std::max(range.high, value);
+    };
+    if (line.held) widen(*line.held);
+    for (const StepColumn& column : line.columns) {
+        if (column.low <= column.high) {
+            range.low = std::min(range.low, column.low);
+            range.high = std::max(range.high, column.high);
+        }
+        widen(column.last);
+    }
+    return range;
+}
+
+std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window) {
+    StepColumns line;
+    ReduceColumns(trace, window, line);
+    std::vector<PlotPoint> points;
+    std::optional<double> held = line.held;
+    if (held) Append(points, {window.first, *held});
+    for (const StepColumn& column : line.columns) {
+        if (held) Append(points, {column.time, *held});
+        if (column.low <= column.high) {
+            Append(points, {column.time, column.low});
+            Append(points, {column.time, column.high});
+        }
+        Append(points, {column.time, column.last});
+        held = column.last;
+    }
+    if (held) Append(points, {window.last, *held});
     return points;
 }
 

@@ -26,7 +26,41 @@ struct TimeWindow {
     int columns;
 
     double ColumnStart(int c) const { return first + (last - first) * c / columns; }
+    friend bool operator==(const TimeWindow&, const TimeWindow&) = default;
 };
+
+// What the samples within one pixel column make of the step line: the column, the time of its
+// first sample, its lowest and highest finite value (low > high when it has none) and its last
+// value. The value held as a column starts is the last value of the column before it.
+struct StepColumn {
+    int column;
+    double time;
+    double low;
+    double high;
+    double last;
+    friend bool operator==(const StepColumn&, const StepColumn&) = default;
+};
+
+// The step line within a window, column by column: the value held at the window's first time
+// (none when no sample lies before it) and the columns that hold samples, in order. Both empty
+// when no sample lies at or before the window's last time.
+struct StepColumns {
+    std::optional<double> held;
+    std::vector<StepColumn> columns;
+};
+
+// Reduces the trace's samples within the window into `out`, whose memory is used again: a plot
+// reduces its traces at every zoom or pan step.
+void ReduceColumns(const Trace& trace, const TimeWindow& window, StepColumns& out);
+
+// ReduceColumns for each of the traces over the same window (out gets one entry per trace), the
+// traces shared among a few threads: a wide view spends its time waiting for memory, and the
+// threads wait at the same time.
+void ReduceColumnsOfEach(const std::vector<const Trace*>& traces, const TimeWindow& window,
+                         std::vector<StepColumns>& out);
+
+// The lowest and highest finite value the line reaches within the window (low > high when none).
+ValueRange Extent(const StepColumns& line);
 
 // The points of the step line through the trace's samples within the window, in order, to be
 // joined by straight lines. Each column with samples gets them at the time of its first sample:
@@ -35,11 +69,6 @@ struct TimeWindow {
 // runs on to its last time with the value held there. Empty when no sample lies at or before the
 // window's last time.
 std::vector<PlotPoint> ReduceSteps(const Trace& trace, const TimeWindow& window);
-
-// ReduceSteps for each of the traces over the same window, the traces shared among a few threads:
-// a wide view spends its time waiting for memory, and the threads wait at the same time.
-std::vector<std::vector<PlotPoint>> ReduceStepsOfEach(const std::vector<const Trace*>& traces,
-                                                      const TimeWindow& window);
 
 // The position of the sample whose value holds at time t: the last one at or before t. None
 // before the first sample.

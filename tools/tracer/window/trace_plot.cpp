@@ -1,6 +1,7 @@
 #include "tools/tracer/window/trace_plot.h"
 
 #include "tools/tracer/core/step_reduction.h"
+#include "tools/tracer/window/step_line_plottable.h"
 
 #include <qcustomplot.h>
 
@@ -10,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace QN::tracer {
 
@@ -20,16 +20,12 @@ const QColor kColors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44
                           QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
                           QColor(140, 86, 75),   QColor(227, 119, 194)};
 
-// The value axis of a line: its finite values with a little room above and below. The reduced
-// points hold every value the line reaches within the view, so the axis follows the view.
-QCPRange ValueAxisRange(const std::vector<PlotPoint>& points) {
-    double low = std::numeric_limits<double>::infinity(), high = -low;
-    for (const PlotPoint& p : points) {
-        if (!std::isfinite(p.value)) continue;
-        low = std::min(low, p.value);
-        high = std::max(high, p.value);
-    }
-    if (!(low <= high)) return {-1, 1};
+// The value axis of a line: the values it reaches within the view with a little room above and
+// below, so that the axis follows the view.
+QCPRange ValueAxisRange(const StepColumns& line) {
+    const ValueRange extent = Extent(line);
+    if (!extent.Valid()) return {-1, 1};
+    const double low = extent.low, high = extent.high;
     const double room = high > low ? (high - low) * 0.08 : std::max(std::abs(low) * 0.1, 1.0);
     return {low - room, high + room};
 }
@@ -47,6 +43,12 @@ TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     // every replot the clearing and blending of another window-sized picture.
     plot_->layer("overlay")->setMode(QCPLayer::lmLogical);
     plot_->installEventFilter(this);
+    // Every replot, queued or not, draws the range it shows at the width it has.
+    connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
+        if (!rects_.empty() &&
+            !(reducedFor_ == TimeWindow{range_.first, range_.second, rects_.front()->width()}))
+            Reduce();
+    });
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& box, QMouseEvent*) {
                 if (rects_.empty() || box.width() < 3) return;
@@ -68,7 +70,8 @@ std::pair<double, double> TracePlot::Range() const { return range_; }
 
 void TracePlot::SetRange(double first, double last) {
     if (!(last > first) || !std::isfinite(first) || !std::isfinite(last)) return;
-    OnRangeChanged(first, last);
+    ApplyRange(first, last);
+    plot_->replot();
 }
 
 std::optional<std::pair<double, double>> TracePlot::WholeTime() const {
@@ -150,20 +153,19 @@ bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::Resize) {
         // The plots have their new widths only once the plot has laid itself out again.
-        QTimer::singleShot(0, this, [this] {
-            Reduce();
-            plot_->replot();
-        });
+        QTimer::singleShot(0, this, [this] { plot_->replot(); });
     }
     return false;
 }
 
 void TracePlot::Rebuild() {
     plot_->clearItems();
-    plot_->clearGraphs();
+    plot_->clearPlottables();
     plot_->plotLayout()->clear();
     rects_.clear();
-    graphs_.clear();
+    lines_.clear();
+    reduced_.clear();
+    reducedFor_ = {0, 1, 0};
     linesA_.clear();
     linesB_.clear();
     if (traces_.empty()) {
@@ -181,30 +183,38 @@ void TracePlot::Rebuild() {
         QCPAxis* x = rect->axis(QCPAxis::atBottom);
         QCPAxis* y = rect->axis(QCPAxis::atLeft);
         x->setTickLabels(i + 1 == traces_.size());
+        // Plots a few dozen pixels high have room for three values; a solid grid line draws
+        // faster than a dotted one, in a light grey that keeps it behind the traces.
+        y->ticker()->setTickCount(3);
+        for (QCPAxis* axis : {x, y}) axis->grid()->setPen(QPen(QColor(225, 225, 225), 0));
         if (i + 1 == traces_.size()) x->setLabel("time (ticks)");
         x->setRange(range_.first, range_.second);
-        auto* graph = plot_->addGraph(x, y);
-        graph->setAdaptiveSampling(false);
-        // A step line is all level and upright strokes: without smoothing it looks the same and
-        // draws many times faster.
-        graph->setPen(QPen(kColors[i % std::size(kColors)], 1));
-        graph->setAntialiased(false);
+        auto* line = new StepLinePlottable(x, y, *traces_[i]);
+        // A step line is all level and upright strokes on whole pixels: without smoothing it
+        // looks the same and draws many times faster.
+        line->setPen(QPen(kColors[i % std::size(kColors)], 1));
+        line->setAntialiased(false);
+        // The library's own drag and wheel change this axis; the others follow, and the plot is
+        // redrawn when the mouse's events of the moment are handled.
         connect(x, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this,
-                [this](const QCPRange& r) { OnRangeChanged(r.lower, r.upper); });
-        for (auto* lines : {&linesA_, &linesB_}) {
-            auto* line = new QCPItemStraightLine(plot_);
-            line->setClipAxisRect(rect);
-            line->point1->setAxes(x, y);
-            line->point2->setAxes(x, y);
-            line->setPen(QPen(lines == &linesA_ ? QColor(200, 0, 0) : QColor(0, 0, 200), 1,
-                              lines == &linesA_ ? Qt::SolidLine : Qt::DashLine));
-            lines->push_back(line);
+                [this](const QCPRange& r) {
+                    if (settingRange_) return;
+                    ApplyRange(r.lower, r.upper);
+                    plot_->replot(QCustomPlot::rpQueuedReplot);
+                });
+        for (auto* cursors : {&linesA_, &linesB_}) {
+            auto* cursor = new QCPItemStraightLine(plot_);
+            cursor->setClipAxisRect(rect);
+            cursor->point1->setAxes(x, y);
+            cursor->point2->setAxes(x, y);
+            cursor->setPen(QPen(cursors == &linesA_ ? QColor(200, 0, 0) : QColor(0, 0, 200), 1,
+                                cursors == &linesA_ ? Qt::SolidLine : Qt::DashLine));
+            cursors->push_back(cursor);
         }
         rects_.push_back(rect);
-        graphs_.push_back(graph);
+        lines_.push_back(line);
     }
     plot_->plotLayout()->setRowSpacing(2);
-    Reduce();
     UpdateCursors();
     plot_->replot();
 }
@@ -214,14 +224,11 @@ void TracePlot::Reduce() {
     // The plots share their width (a margin group); before the first layout they have none yet.
     int columns = rects_.front()->width();
     if (columns <= 1) columns = std::max(plot_->width(), 1);
-    const std::vector<std::vector<PlotPoint>> reduced =
-        ReduceStepsOfEach(traces_, {range_.first, range_.second, columns});
-    for (std::size_t i = 0; i < graphs_.size(); ++i) {
-        QVector<QCPGraphData> line;
-        line.reserve(static_cast<qsizetype>(reduced[i].size()));
-        for (const PlotPoint& p : reduced[i]) line.append(QCPGraphData(p.time, p.value));
-        graphs_[i]->data()->set(line, true);
-        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(reduced[i]));
+    reducedFor_ = {range_.first, range_.second, columns};
+    ReduceColumnsOfEach(traces_, reducedFor_, reduced_);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        lines_[i]->SetLine(&reduced_[i], reducedFor_);
+        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(reduced_[i]));
     }
 }
 
@@ -243,13 +250,10 @@ void TracePlot::UpdateCursors() {
     }
 }
 
-void TracePlot::OnRangeChanged(double first, double last) {
-    if (settingRange_) return;
+void TracePlot::ApplyRange(double first, double last) {
     settingRange_ = true;
     range_ = {first, last};
     for (QCPAxisRect* rect : rects_) rect->axis(QCPAxis::atBottom)->setRange(first, last);
-    Reduce();
-    plot_->replot();
     settingRange_ = false;
     emit RangeChanged(first, last);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// The checked traces as step lines stacked on one shared time axis, drawn by QCustomPlot from
-// each trace's points reduced to the plot's pixel columns: a replot costs what the pixels cost,
-// whatever the number of samples. Two time cursors: A (a click) and B (Shift+click); each plot
-// names its trace and the value at cursor A.
+// The checked traces as step lines stacked on one shared time axis, drawn in QCustomPlot from
+// each trace reduced to the plot's pixel columns: a replot costs what the pixels cost, whatever
+// the number of samples. Dragging and the wheel change the range at the pace of the mouse; the
+// plot is redrawn once the events of the moment are handled, not for each of them. Two time
+// cursors: A (a click) and B (Shift+click); each plot names its trace and the value at cursor A.
 
+#include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/core/trace_set.h"
 
 #include <QWidget>
@@ -15,12 +17,13 @@
 
 class QCustomPlot;
 class QCPAxisRect;
-class QCPGraph;
 class QCPItemStraightLine;
 class QPaintDevice;
 class QPixmap;
 
 namespace QN::tracer {
+
+class StepLinePlottable;
 
 class TracePlot : public QWidget {
     Q_OBJECT
@@ -64,14 +67,18 @@ private:
     void Rebuild();
     // The whole time of the shown traces with a little room at both ends; none without samples.
     std::optional<std::pair<double, double>> WholeTime() const;
+    // Reduces the traces for the range at the plots' width, and fits each value axis to its line.
     void Reduce();
     void UpdateCursors();
-    void OnRangeChanged(double first, double last);
+    // Sets the range on every time axis; the next replot reduces for it.
+    void ApplyRange(double first, double last);
 
     QCustomPlot* plot_;
     std::vector<const Trace*> traces_;
     std::vector<QCPAxisRect*> rects_;
-    std::vector<QCPGraph*> graphs_;
+    std::vector<StepLinePlottable*> lines_;
+    std::vector<StepColumns> reduced_;
+    TimeWindow reducedFor_{0, 1, 0};
     std::vector<QCPItemStraightLine*> linesA_, linesB_;
     std::optional<double> cursorA_, cursorB_;
     std::pair<double, double> range_{0, 1};

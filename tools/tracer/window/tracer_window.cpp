@@ -215,7 +215,6 @@ void TracerWindow::Reload() {
     }
     retriesLeft_ = 0;
     const std::vector<std::string> checked = CheckedTraces();
-    const auto range = plot_->Range();
     const QTreeWidgetItem* current = list_->currentItem();
     const std::string selected = current ? current->text(kName).toStdString() : "";
     plot_->SetTraces({});
@@ -227,8 +226,8 @@ void TracerWindow::Reload() {
     for (const std::string& name : checked) SetChecked(name, true);
     filling_ = false;
     if (!selected.empty()) SelectTrace(selected);
+    // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
-    plot_->SetRange(range.first, range.second);
     UpdateCursorTexts();
     statusBar()->showMessage("Reloaded", 3000);
     Watch();

@@ -174,7 +174,7 @@ TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
     EXPECT_EQ(ListColumn(window, 4)[0], "0");
     EXPECT_EQ(ListColumn(window, 5)[0], "798");
     EXPECT_EQ(window.CheckedTraces().size(), 3u);  // a small file: all checked
-    EXPECT_EQ(window.Plot()->Plot()->graphCount(), 3);
+    EXPECT_EQ(window.Plot()->Plot()->plottableCount(), 3);
     const auto [first, last] = window.Plot()->Range();
     EXPECT_LE(first, 0);
     EXPECT_GE(last, 3991);
@@ -189,7 +189,7 @@ TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
         window.SetChecked("module3.level", false);
     EXPECT_EQ(window.CheckedTraces(),
               (std::vector<std::string>{"module2.counts", "module2.ticks"}));
-    EXPECT_EQ(window.Plot()->Plot()->graphCount(), 2);
+    EXPECT_EQ(window.Plot()->Plot()->plottableCount(), 2);
     EXPECT_EQ(window.RecentFiles().front(), file);
 }
 
