@@ -44,7 +44,7 @@ public:
     // module before every command, so shapes removed from outside are never touched.
     std::vector<Designer::Shape*> Selection;
 
-    // Tool buttons: an insert tool (1 to 3, 6 to 9), the wire tool (4) or the instance tool (5).
+    // Tool buttons: an insert tool, the wire tool or the instance tool.
     void SelectTool(Editor::MouseState state);
     void ArrowBtnClick();
     // ArrowBtnClick with the arrow button put down.
