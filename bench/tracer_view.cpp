@@ -173,18 +173,25 @@ void Redraws(const QN::tracer::TraceSet& set) {
     for (double span = last - first; span >= 200; span /= 8) {
         std::vector<double> reduce, ours, charts;
         std::vector<QN::tracer::StepColumns> lines;
-        for (int step = 0; step < 12; ++step) {
-            const double from = PanStep(first, last, span, step);
+        // Each kind of step in a row of its own, as a user's steps come: the reduction alone,
+        // then the reduction and redraw, three times across the run; then Qt Charts.
+        for (int step = 0; step < 36; ++step) {
+            const double from = PanStep(first, last, span, step % 12);
             const auto reduceStart = Clock::now();
             std::size_t reduced = 0;
             QN::tracer::ReduceColumnsOfEach(all, {from, from + span, 1800}, lines);
             for (const auto& line : lines) reduced += line.columns.size() + line.held.has_value();
             reduce.push_back(Ms(Clock::now() - reduceStart));
             if (reduced == 0) std::printf("nothing to draw\n");
+        }
+        for (int step = 0; step < 36; ++step) {
+            const double from = PanStep(first, last, span, step % 12);
             const auto start = Clock::now();
             plot.SetRange(from, from + span);  // reduces and replots
             ours.push_back(Ms(Clock::now() - start));
-
+        }
+        for (int step = 0; step < 12; ++step) {
+            const double from = PanStep(first, last, span, step);
             const auto chartStart = Clock::now();
             for (int k = 0; k < kTraces; ++k) {
                 const auto points =

@@ -270,13 +270,21 @@ public:
             // A stream without a size (a pipe) gets no bound; seeking there fails harmlessly.
             if (size >= 0) bytesLeft_ = static_cast<std::uint64_t>(size);
             else file_.clear();
+            sizeKnown_ = size >= 0;
         }
         ReadHeader();
     }
     BinReader(InMemory, const std::string& bytes)
-        : memory_(bytes, std::ios::binary | std::ios::in), in_(&memory_), bytesLeft_(bytes.size()) {
+        : memory_(bytes, std::ios::binary | std::ios::in),
+          in_(&memory_),
+          bytesLeft_(bytes.size()),
+          sizeKnown_(true) {
         ReadHeader();
     }
+
+    // False for a stream without a size (a pipe): its counts are checked against nothing, so a
+    // reader must not take memory for them before the elements arrive.
+    bool SizeKnown() const { return sizeKnown_; }
 
     // Neither the fail nor the bad state is set; the end-of-file state alone does not count.
     bool good() const { return !in_->fail(); }
@@ -307,8 +315,20 @@ public:
     BinReader& operator>>(std::string& s) {
         if (!good()) return *this;
         const std::uint32_t length = ReadCount();
-        s.assign(length, '\0');
-        ReadBytes(s.data(), length);
+        if (sizeKnown_) {
+            s.assign(length, '\0');
+            ReadBytes(s.data(), length);
+            return *this;
+        }
+        // The length is unchecked: the string grows only as its bytes arrive.
+        s.clear();
+        char chunk[4096];
+        for (std::uint32_t left = length; left > 0;) {
+            const std::uint32_t n = left < sizeof chunk ? left : sizeof chunk;
+            if (!ReadBytes(chunk, n)) break;
+            s.append(chunk, n);
+            left -= n;
+        }
         return *this;
     }
 
@@ -377,6 +397,7 @@ private:
     std::istringstream memory_;
     std::istream* in_;
     std::uint64_t bytesLeft_ = UINT64_MAX;
+    bool sizeKnown_ = false;
 };
 
 }  // namespace QN::util

@@ -19,16 +19,23 @@ constexpr std::uint32_t kTimeWidth = 4;
 constexpr std::uint32_t kValueWidth = 8;
 constexpr std::size_t kRecordWidth = kTimeWidth + kValueWidth;
 
-// The `count` records of a trace, a block at a time. The count has been checked against the bytes
-// left in the file, so the columns take no more memory than the file's own bytes; a file that ends
-// within the records leaves the stream failed.
+// The `count` records of a trace, a block at a time. Where the file has a size, the count has been
+// checked against the bytes left in it, and the columns take their whole length at once and no
+// more memory than the file's own bytes. A stream without a size (a pipe) checks the count against
+// nothing: there the columns grow only as records arrive. A file that ends within the records
+// leaves the stream failed.
 TraceSamples ReadRecords(BinReader& in, std::size_t count) {
-    Column<std::uint32_t> times(count);
-    Column<double> values(count);
+    Column<std::uint32_t> times;
+    Column<double> values;
+    const std::size_t expected = in.SizeKnown() ? count : std::min(count, kTraceRecordsPerRead);
+    times.reserve(expected);
+    values.reserve(expected);
     std::array<char, kTraceRecordsPerRead * kRecordWidth> block;
     for (std::size_t done = 0; done < count;) {
         const std::size_t n = std::min(count - done, kTraceRecordsPerRead);
         if (!in.ReadRaw(block.data(), n * kRecordWidth)) return {};
+        times.resize(done + n);
+        values.resize(done + n);
         for (std::size_t i = 0; i < n; ++i) {
             const char* record = block.data() + i * kRecordWidth;
             times[done + i] = BinReader::LittleEndianAt<std::uint32_t>(record);

@@ -7,9 +7,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
+#include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using QN::util::ReadTraceFile;
 using QN::util::TraceSamples;
@@ -44,6 +53,41 @@ std::string TraceBytes(const std::string& name, const TraceSamples& samples, std
 
 std::string TraceBytes(const std::string& name, const TraceSamples& samples) {
     return TraceBytes(name, samples, static_cast<std::uint32_t>(samples.size()));
+}
+
+// The traces of a file read from a pipe, which has no size to check its counts against; throws
+// what the reader throws.
+std::map<std::string, TraceSamples> ReadThroughPipe(const std::string& bytes) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("no pipe");
+    std::thread writer([&] {
+        for (std::size_t done = 0; done < bytes.size();) {
+            const ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        close(fds[1]);
+    });
+    std::map<std::string, TraceSamples> traces;
+    std::exception_ptr error;
+    try {
+        traces = ReadTraceFile("/dev/fd/" + std::to_string(fds[0]));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    close(fds[0]);  // a reader that stopped early must not leave the writer waiting
+    writer.join();
+    if (error) std::rethrow_exception(error);
+    return traces;
+}
+
+// Lets this process map at most headroom bytes more than it has mapped now.
+void LimitAddressSpace(std::size_t headroom) {
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const auto limit = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE) + headroom);
+    const rlimit both{limit, limit};
+    setrlimit(RLIMIT_AS, &both);
 }
 
 class TraceReader : public ::testing::Test {
@@ -183,5 +227,41 @@ TEST_F(TraceReader, TracesOfManyBlocksAreReadWholeOrRefused) {
             ReadTraceFile(folder_.Write(
                 "count.trc", Head() + U32(1) + TraceBytes("top.x", samples(3 * block + 1), count))),
             std::runtime_error)
+            << what;
+}
+
+// A pipe has no size, so the counts in what it carries are checked against nothing: the reader
+// takes memory only for what arrives. A whole file reads as it does from disk; a count or a name
+// length that promises gigabytes from a few hundred kilobytes is refused as a file that ends
+// early, within an address space far smaller than the promise.
+TEST_F(TraceReader, AStreamWithoutASizeTakesMemoryOnlyForWhatArrives) {
+    const std::size_t block = QN::util::kTraceRecordsPerRead;
+    TraceSamples samples;
+    for (std::size_t i = 0; i < 3 * block + 1; ++i)
+        samples.emplace_back(static_cast<std::uint32_t>(i), static_cast<double>(i) / 4);
+    const std::string whole =
+        Head() + U32(2) + TraceBytes("top.x", samples) + TraceBytes("top.y", {{1, 2.0}});
+    const auto traces = ReadThroughPipe(whole);
+    ASSERT_EQ(traces.size(), 2u);
+    EXPECT_EQ(traces.at("top.x"), samples);
+    EXPECT_EQ(traces, ReadTraceFile(folder_.Write("whole.trc", whole)));
+
+    const std::pair<const char*, std::string> hostile[] = {
+        {"the largest sample count", Head() + U32(1) + TraceBytes("top.x", samples, 0xFFFFFFFFu)},
+        {"the largest name length", Head() + U32(1) + U32(0xFFFFFFFFu) + std::string(100000, 'n')},
+    };
+    for (const auto& [what, bytes] : hostile)
+        EXPECT_EXIT(
+            {
+                std::signal(SIGPIPE, SIG_IGN);
+                LimitAddressSpace(std::size_t{256} << 20);
+                try {
+                    ReadThroughPipe(bytes);
+                } catch (const std::exception& e) {
+                    std::fprintf(stderr, "%s\n", e.what());
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "ends within its traces")
             << what;
 }

@@ -6,32 +6,40 @@
 
 namespace QN::Editor {
 
-namespace {
-
-std::size_t StepBytes(const HistoryStep& step) { return step.change.size() + step.image.Bytes(); }
-
-}  // namespace
-
 EditHistory::EditHistory(std::size_t byteLimit) : byteLimit_(byteLimit) {}
 
-void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step) {
-    bytes_ += StepBytes(step);
-    stack.push_back({std::move(step), nextSerial_++});
+EditHistory::UserCode EditHistory::CodeOf(const ModuleImage& image) {
+    return {image.headerUserCode, image.sourceUserCode};
 }
 
-HistoryStep EditHistory::Take(std::deque<Entry>& stack, bool newest) {
-    Entry& entry = newest ? stack.back() : stack.front();
-    HistoryStep step = std::move(entry.step);
-    bytes_ -= StepBytes(step);
+std::size_t EditHistory::EntryBytes(const Entry& entry) {
+    const std::size_t left = entry.left ? entry.left->header.size() + entry.left->source.size() : 0;
+    return entry.step.change.size() + entry.step.image.Bytes() + left;
+}
+
+void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left) {
+    Entry entry{std::move(step), nextSerial_++, std::nullopt};
+    const ModuleImage& image = entry.step.image;
+    if (left.headerUserCode != image.headerUserCode || left.sourceUserCode != image.sourceUserCode)
+        entry.left = CodeOf(left);
+    bytes_ += EntryBytes(entry);
+    stack.push_back(std::move(entry));
+}
+
+EditHistory::Entry EditHistory::Take(std::deque<Entry>& stack, bool newest) {
+    Entry& found = newest ? stack.back() : stack.front();
+    Entry entry = std::move(found);
+    bytes_ -= EntryBytes(entry);
     if (newest) stack.pop_back();
     else stack.pop_front();
-    return step;
+    return entry;
 }
 
-void EditHistory::Commit(const std::string& module, std::string change, ModuleImage before) {
+void EditHistory::Commit(const std::string& module, std::string change, ModuleImage before,
+                         const ModuleImage& after) {
     Stacks& stacks = modules_[module];
     while (!stacks.redo.empty()) Take(stacks.redo, true);
-    Push(stacks.undo, {std::move(change), std::move(before)});
+    Push(stacks.undo, {std::move(change), std::move(before)}, after);
     if (stacks.undo.size() > kMaxSteps) Take(stacks.undo, false);
     Trim(&stacks.undo.back());
 }
@@ -53,10 +61,14 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
     std::deque<Entry>& from = undo ? found->second.undo : found->second.redo;
     std::deque<Entry>& to = undo ? found->second.redo : found->second.undo;
     if (from.empty()) return std::nullopt;
-    HistoryStep step = Take(from, true);
-    Push(to, {step.change, std::move(current)});
+    Entry entry = Take(from, true);
+    HistoryStep& step = entry.step;
+    const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
+    if (current.headerUserCode != left.header) step.image.headerUserCode = current.headerUserCode;
+    if (current.sourceUserCode != left.source) step.image.sourceUserCode = current.sourceUserCode;
+    Push(to, {step.change, std::move(current)}, step.image);
     Trim(&to.back());
-    return step;
+    return std::move(step);
 }
 
 // Undo steps go before redo steps: a redo step is a state the user just left, an undo step one
@@ -134,11 +146,17 @@ void EditHistory::RewriteImages(const std::function<void(Designer::Module&)>& ch
         for (std::deque<Entry>* stack : {&stacks.undo, &stacks.redo}) {
             for (Entry& entry : *stack) {
                 Designer::Module module = ModuleFromImage(entry.step.image);
+                bytes_ -= EntryBytes(entry);
+                if (entry.left) {
+                    Designer::Module left = module;
+                    left.headerUserCode = entry.left->header;
+                    left.sourceUserCode = entry.left->source;
+                    change(left);
+                    entry.left = UserCode{left.headerUserCode, left.sourceUserCode};
+                }
                 change(module);
-                ModuleImage image = CaptureModule(module);
-                bytes_ -= entry.step.image.Bytes();
-                bytes_ += image.Bytes();
-                entry.step.image = std::move(image);
+                entry.step.image = CaptureModule(module);
+                bytes_ += EntryBytes(entry);
             }
         }
     }

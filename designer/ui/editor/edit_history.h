@@ -36,13 +36,19 @@ public:
 
     explicit EditHistory(std::size_t byteLimit = kDefaultByteLimit);
 
-    // Records a change of module whose image before the change was before. The module's redo
+    // Records a change of module from the image before to the image after. The module's redo
     // steps go: they led away from a state that has now changed otherwise.
-    void Commit(const std::string& module, std::string change, ModuleImage before);
+    void Commit(const std::string& module, std::string change, ModuleImage before,
+                const ModuleImage& after);
 
     // Takes back the newest change of module. current is the module's image now, kept for Redo;
     // the result holds the image to restore and the change's name. Nothing, and nothing kept,
     // when there is no step.
+    //
+    // The user code is the code pages' own, typed there with their own undo: a header or source
+    // code no longer as the change left it was typed since, and the image given back holds it
+    // as it is now. Code still as the change left it is restored with the rest, so that a rename
+    // that followed into the code is taken back there too. Redo likewise.
     std::optional<HistoryStep> Undo(const std::string& module, ModuleImage current);
     // Repeats the change that the last Undo of module took back; the mirror of Undo.
     std::optional<HistoryStep> Redo(const std::string& module, ModuleImage current);
@@ -67,9 +73,17 @@ public:
     void RewriteImages(const std::function<void(Designer::Module&)>& change);
 
 private:
+    struct UserCode {
+        std::string header;
+        std::string source;
+        bool operator==(const UserCode&) const = default;
+    };
     struct Entry {
         HistoryStep step;
         std::uint64_t serial;  // the order of storing, over all modules
+        // The user code the step was taken from (as the change, or the undo, left it) where it
+        // differs from the image's own.
+        std::optional<UserCode> left;
     };
     // Oldest first: the back is the step that Undo (or Redo) takes next.
     struct Stacks {
@@ -78,8 +92,10 @@ private:
     };
 
     std::optional<HistoryStep> Move(const std::string& module, ModuleImage current, bool undo);
-    void Push(std::deque<Entry>& stack, HistoryStep step);
-    HistoryStep Take(std::deque<Entry>& stack, bool newest);
+    static UserCode CodeOf(const ModuleImage& image);
+    static std::size_t EntryBytes(const Entry& entry);
+    void Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left);
+    Entry Take(std::deque<Entry>& stack, bool newest);
     void Trim(const Entry* keep);
     const Stacks* Find(const std::string& module) const;
 

@@ -8,8 +8,10 @@ ModuleCommit::ModuleCommit(EditHistory& history, const Designer::Module& module)
     : history_(history), before_(CaptureModule(module)) {}
 
 bool ModuleCommit::Push(const Designer::Module& module, std::string change) {
-    if (!before_ || CaptureModule(module) == *before_) return false;
-    history_.Commit(module.name, std::move(change), std::move(*before_));
+    if (!before_) return false;
+    const ModuleImage after = CaptureModule(module);
+    if (after == *before_) return false;
+    history_.Commit(module.name, std::move(change), std::move(*before_), after);
     before_.reset();
     return true;
 }

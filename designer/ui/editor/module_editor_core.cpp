@@ -24,7 +24,10 @@ std::string InsertChangeName(MouseState state) {
 ModuleEditorCore::ModuleEditorCore(EditorHost& host) : host_(host) {}
 
 void ModuleEditorCore::BeginChange() {
-    if (pending_) return;
+    // Only a drag keeps its change open; an edit made meanwhile ends it first, so that no step
+    // holds the image from before the drag.
+    EndDrag();
+    pending_.reset();
     EditHistory* history = host_.History();
     if (const Module* m = host_.CurrentModule(); m != nullptr && history != nullptr)
         pending_.emplace(*history, *m);
@@ -44,6 +47,7 @@ Module* ModuleEditorCore::PrunedModule() {
 
 void ModuleEditorCore::SelectTool(Editor::MouseState state) {
     if (state == MouseState::InsertInstance && host_.PaletteShown()) return;
+    EndDrag();
     if (state == MouseState::InsertWire) {
         WirePoints.clear();
         junctionMarks_.clear();
@@ -60,6 +64,7 @@ void ModuleEditorCore::SelectTool(Editor::MouseState state) {
 }
 
 void ModuleEditorCore::ArrowBtnClick() {
+    EndDrag();
     MouseState = MouseState::Arrow;
     ModelPoint = kNoPreview;
     host_.SetViewCursor(ViewCursor::Arrow);
@@ -209,24 +214,34 @@ std::string ModuleEditorCore::SelectionText() const {
 
 void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
     if (button != MouseButton::Left) return;
-    if (Module* m = PrunedModule()) RefreshNets(*m);
     SnapMouse(x, y);
+    if (MouseState == MouseState::Drag) {
+        EndDrag();  // which refreshes the nets
+    } else if (Module* m = PrunedModule()) {
+        RefreshNets(*m);
+    }
     if (MouseState == MouseState::RubberBand) {
         SelectInRectangle(ctrl);
         host_.ShowSelection();
         MouseState = MouseState::Arrow;
         host_.InvalidateView();
-    } else if (MouseState == MouseState::Drag) {
-        MouseState = MouseState::Arrow;
-        host_.SetViewCursor(ViewCursor::Arrow);
-        // After the nets were refreshed: the step holds the whole move.
-        EndChange(ObjectsChangeName("Move", Selection.size()));
-        Dirty = true;
-        host_.SetModified();
-        host_.DesignTreeChange();
-        host_.InvalidateView();
     }
     ShowStatus();
+}
+
+// The release, or whatever takes the mouse from a drag before it (Undo, another tool, another
+// page): what was moved so far is one step, which an Undo made meanwhile then takes back.
+void ModuleEditorCore::EndDrag() {
+    if (MouseState != MouseState::Drag) return;
+    if (Module* m = PrunedModule()) RefreshNets(*m);
+    MouseState = MouseState::Arrow;
+    host_.SetViewCursor(ViewCursor::Arrow);
+    // After the nets were refreshed: the step holds the whole move.
+    EndChange(ObjectsChangeName("Move", Selection.size()));
+    Dirty = true;
+    host_.SetModified();
+    host_.DesignTreeChange();
+    host_.InvalidateView();
 }
 
 void ModuleEditorCore::SelectInRectangle(bool ctrl) {

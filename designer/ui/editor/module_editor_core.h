@@ -44,7 +44,8 @@ public:
     // module before every command, so shapes removed from outside are never touched.
     std::vector<Designer::Shape*> Selection;
 
-    // Tool buttons: an insert tool, the wire tool or the instance tool.
+    // Tool buttons: an insert tool, the wire tool or the instance tool. Each ends a drag under
+    // way as its own step.
     void SelectTool(Editor::MouseState state);
     void ArrowBtnClick();
     // ArrowBtnClick with the arrow button put down.
@@ -88,11 +89,14 @@ public:
     std::string SelectionText() const;
 
 private:
-    // The commit point of every change made here: BeginChange records the module's image (once
-    // until the change ends), EndChange stores the change under its name in the host's history
-    // when the module changed. Without a history both do nothing.
+    // The commit point of every change made here: BeginChange records the module's image,
+    // EndChange stores the change under its name in the host's history when the module changed.
+    // Only a drag's change stays open between calls, until the drag ends. Without a history both
+    // do nothing.
     void BeginChange();
     void EndChange(const std::string& change);
+    // Back to the arrow from a drag, its move stored as a step; nothing outside a drag.
+    void EndDrag();
 
     Designer::Module* PrunedModule();
     void Insert();

@@ -56,8 +56,8 @@ void ProjectCommit::Push(const std::vector<Designer::Module>& modules, const std
     for (const Designer::Module& m : modules) {
         const auto found = before_.find(m.name);
         if (found == before_.end()) continue;
-        if (CaptureModule(m) != found->second)
-            history_.Commit(m.name, change, std::move(found->second));
+        if (const ModuleImage after = CaptureModule(m); after != found->second)
+            history_.Commit(m.name, change, std::move(found->second), after);
     }
 }
 

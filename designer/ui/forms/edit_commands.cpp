@@ -31,9 +31,13 @@ namespace {
 
 QN::Editor::EditHistory* theHistory = nullptr;
 
+// The diagram the user sees: none while the module's symbol or code is in front, where a zoom
+// key would change a view out of sight.
 ModuleDiagramView* ViewInFront(const TMainForm& form) {
     TModuleForm* editor = form.Pages().ActiveModuleForm();
-    return editor ? editor->ModuleView : nullptr;
+    if (editor == nullptr || editor->ModulePages->currentIndex() != TModuleForm::ModulePage)
+        return nullptr;
+    return editor->ModuleView;
 }
 
 }  // namespace
@@ -143,15 +147,10 @@ void EditCommands::Reverse(bool undo) {
     if (QTreeWidgetItem* node = tree.ActiveModuleNode()) tree.SelectNode(node);
     m = editor->CurrentModule();
     if (m == nullptr) return;
-    // The user code is the code pages' own, with their own undo, and no step changes it: what
-    // the user typed since the change stays.
-    const std::string header = m->headerUserCode;
-    const std::string source = m->sourceUserCode;
+    // What the user typed in the code pages since the change stays (the history sees to it).
     const auto change = undo ? QN::Editor::UndoModuleChange(history_, *m)
                              : QN::Editor::RedoModuleChange(history_, *m);
     if (!change) return;
-    m->headerUserCode = header;
-    m->sourceUserCode = source;
     ShowRestored(*editor);
 }
 

@@ -128,22 +128,31 @@ void ModuleDiagramView::SetZoom(double zoom) {
 void ModuleDiagramView::ZoomBy(int steps) { SetZoom(QN::ui::StepZoom(zoom_, steps)); }
 
 void ModuleDiagramView::FitDrawing() {
-    const QN::Designer::Module* m = module_();
+    QN::Designer::Module* m = module_();
     QAbstractScrollArea* area = ScrollAreaOf(this);
-    if (m == nullptr || m->bounds.IsEmpty() || area == nullptr) {
+    if (m == nullptr || area == nullptr) {
         SetZoom(1.0);
         return;
     }
-    const QN::Designer::IRect& b = m->bounds;
+    // What the drawing covers as it comes out: the module's bounds leave out the ports' names
+    // and the wires' labels, which stick out of them.
+    const QPainterCanvas metric(nullptr, DiagramFont());
+    ExtentCanvas extent(metric);
+    m->Draw(&extent, core_.View);
+    if (extent.IsEmpty()) {
+        SetZoom(1.0);
+        return;
+    }
+    const QN::CanvasRect b = extent.Extent();
     // The room the window has with both scroll bars shown, as they are at nearly every zoom
     // that fits a drawing smaller than its page.
     const QSize window =
         area->maximumViewportSize() - QSize(area->verticalScrollBar()->sizeHint().width(),
                                             area->horizontalScrollBar()->sizeHint().height());
-    SetZoom(QN::ui::FitZoom(b.bottomRight.x - b.topLeft.x, b.bottomRight.y - b.topLeft.y,
-                            window.width(), window.height(), kFitMargin));
+    SetZoom(QN::ui::FitZoom(b.right - b.left + 1, b.bottom - b.top + 1, window.width(),
+                            window.height(), kFitMargin));
     // The drawing's top-left corner at the window's, with the margin.
-    const QPoint corner = ViewPixel(QPoint(b.topLeft.x, b.topLeft.y));
+    const QPoint corner = ViewPixel(QPoint(b.left, b.top));
     area->horizontalScrollBar()->setValue(corner.x() - kFitMargin);
     area->verticalScrollBar()->setValue(corner.y() - kFitMargin);
 }

@@ -91,3 +91,49 @@ void ClippingCanvas::DrawLine(QN::CanvasPoint from, QN::CanvasPoint to) {
     t.MoveTo(from.x, from.y);
     t.LineTo(to.x, to.y);
 }
+
+ExtentCanvas::ExtentCanvas(const QN::Canvas& metric) : metric_(metric) {}
+
+void ExtentCanvas::Take(int ax, int ay, int bx, int by, int grow) {
+    const QN::CanvasRect box{std::min(ax, bx) - grow, std::min(ay, by) - grow,
+                             std::max(ax, bx) + grow, std::max(ay, by) + grow};
+    if (empty_) {
+        extent_ = box;
+        empty_ = false;
+        return;
+    }
+    extent_ = {std::min(extent_.left, box.left), std::min(extent_.top, box.top),
+               std::max(extent_.right, box.right), std::max(extent_.bottom, box.bottom)};
+}
+
+void ExtentCanvas::TakePoints(const std::vector<QN::CanvasPoint>& points) {
+    for (const QN::CanvasPoint& p : points) Take(p.x, p.y, p.x, p.y, pen.width / 2 + 1);
+}
+
+void ExtentCanvas::Polygon(const std::vector<QN::CanvasPoint>& points) { TakePoints(points); }
+void ExtentCanvas::Polyline(const std::vector<QN::CanvasPoint>& points) { TakePoints(points); }
+
+void ExtentCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    Take(x1, y1, x2, y2, pen.width / 2 + 1);
+}
+
+void ExtentCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    Take(x1, y1, x2, y2, pen.width / 2 + 1);
+}
+
+void ExtentCanvas::TextOut(int x, int y, const std::string& text) {
+    Take(x, y, x + TextWidth(text), y + TextHeight(text), 0);
+}
+
+// The text is cut to r.
+void ExtentCanvas::TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) {
+    Take(std::max(x, r.left), std::max(y, r.top), std::min(x + TextWidth(text), r.right),
+         std::min(y + TextHeight(text), r.bottom), 0);
+}
+
+int ExtentCanvas::TextWidth(const std::string& text) const { return metric_.TextWidth(text); }
+int ExtentCanvas::TextHeight(const std::string& text) const { return metric_.TextHeight(text); }
+
+void ExtentCanvas::DrawLine(QN::CanvasPoint from, QN::CanvasPoint to) {
+    Take(from.x, from.y, to.x, to.y, pen.width / 2 + 1);
+}

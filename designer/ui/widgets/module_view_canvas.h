@@ -39,3 +39,36 @@ private:
     bool textBars_;
     int lineHeight_ = -1;  // the font's, measured once: the canvas has one font
 };
+
+// A canvas that draws nothing and takes in the box every call would cover, its texts measured
+// by metric: the extent of a drawing as it comes out, names and labels included.
+class ExtentCanvas : public QN::Canvas {
+public:
+    // metric outlives this canvas.
+    explicit ExtentCanvas(const QN::Canvas& metric);
+
+    // The union of what was drawn, inclusive corners; empty when nothing was.
+    bool IsEmpty() const { return empty_; }
+    QN::CanvasRect Extent() const { return extent_; }
+
+    void Polygon(const std::vector<QN::CanvasPoint>& points) override;
+    void Polyline(const std::vector<QN::CanvasPoint>& points) override;
+    void Rectangle(int x1, int y1, int x2, int y2) override;
+    void Ellipse(int x1, int y1, int x2, int y2) override;
+    void TextOut(int x, int y, const std::string& text) override;
+    void TextRect(const QN::CanvasRect& r, int x, int y, const std::string& text) override;
+    int TextWidth(const std::string& text) const override;
+    int TextHeight(const std::string& text) const override;
+
+protected:
+    void DrawLine(QN::CanvasPoint from, QN::CanvasPoint to) override;
+
+private:
+    // Takes in the box of corners a and b, grown by the pen for figures.
+    void Take(int ax, int ay, int bx, int by, int grow);
+    void TakePoints(const std::vector<QN::CanvasPoint>& points);
+
+    const QN::Canvas& metric_;
+    QN::CanvasRect extent_;
+    bool empty_ = true;
+};

@@ -141,6 +141,8 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
              Select({"top", "Instances", "sub1"});
              EnterRow("Name");
              TypeAndEnter("inner");
+             // The rename follows into the user code, and the undo takes it back there too.
+             ASSERT_NE(Top().sourceUserCode.find("inner.Reset();"), std::string::npos);
          }},
         {"Delete net1",
          [&] {
@@ -149,6 +151,8 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
              ClickAt(form->Modules().DeleteBtn);
          }},
     };
+    Top().sourceUserCode = "\n\tsub1.Reset();  // the instance by name\n";
+    editor->ShowSourceCode();
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.change);
         const ModuleImage before = Image();
@@ -176,6 +180,60 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
     EXPECT_NE(Node({"top", "Wires", "net1"}), nullptr);
     EXPECT_NE(Node({"top", "Instances", "sub1"}), nullptr);
     EXPECT_EQ(Node({"top", "Instances", "inner"}), nullptr);
+}
+
+// Ctrl+Z while a drag is under way takes back the move made so far, as a step of its own; the
+// release that follows moves nothing, and the next edit is undone alone.
+TEST_F(UndoInput, UndoDuringADragTakesTheMoveBack) {
+    const ModuleImage start = Image();
+    ClickAt(editor->NewInportBtn);
+    ClickAt(view, QPoint(800, 304));
+    const ModuleImage inserted = Image();
+    Band(QPoint(16, 16), QPoint(48, 48));
+    ASSERT_EQ(editor->Selection.size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(32, 32));
+    QTest::mouseMove(view, QPoint(64, 48));
+    ASSERT_NE(Image(), inserted);
+    Undo();  // the button still held
+    EXPECT_EQ(Image(), inserted);
+    Settle(250);
+    EXPECT_EQ(UndoText(), "Undo Insert Input Port");
+    EXPECT_EQ(RedoText(), "Redo Move Object");
+    QTest::mouseMove(view, QPoint(96, 80));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(96, 80));
+    Settle(250);
+    EXPECT_EQ(Image(), inserted);
+
+    ClickAt(editor->NewInportBtn);
+    ClickAt(view, QPoint(800, 600));
+    Settle(250);
+    Undo();
+    EXPECT_EQ(Image(), inserted);
+    Undo();
+    EXPECT_EQ(Image(), start);
+}
+
+// Code typed after a rename that followed into it stays through the rename's undo; the diagram
+// goes back.
+TEST_F(UndoInput, CodeTypedAfterARenameStaysThroughItsUndo) {
+    Top().sourceUserCode = "\n\tsub1.Reset();\n";
+    editor->ShowSourceCode();
+    Select({"top", "Instances", "sub1"});
+    EnterRow("Name");
+    TypeAndEnter("inner");
+    Settle(250);
+    QPlainTextEdit* code = editor->SourceEdit;
+    QTextCursor cursor = code->document()->find("inner.Reset();");
+    ASSERT_FALSE(cursor.isNull());
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    code->setFocus();
+    code->setTextCursor(cursor);
+    QTest::keyClicks(code, "  // typed");
+    ASSERT_EQ(Top().sourceUserCode, "\n\tinner.Reset();  // typed\n");
+    Undo();
+    EXPECT_NE(Top().FindInstance("sub1"), nullptr);
+    EXPECT_EQ(Top().sourceUserCode, "\n\tinner.Reset();  // typed\n");
+    EXPECT_TRUE(code->toPlainText().contains("inner.Reset();  // typed"));
 }
 
 // A hundred steps are kept: the hundred and first change back is the first edit's, which stays.

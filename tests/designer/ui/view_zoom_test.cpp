@@ -136,8 +136,8 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
             << step.shown;
     }
 
-    // The three ports (48..176 by 48..112, with their 5-point squares) fill the window but
-    // for the margin, their corner at the window's.
+    // The three ports (48..176 by 48..112, with their 5-point squares, and their names) fill
+    // the window but for the margin.
     Key(Qt::Key_0);
     Settle();
     const QRect window(QPoint(0, 0), Area()->viewport()->size());
@@ -147,7 +147,10 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
     EXPECT_TRUE(window.contains(drawing)) << drawing.width() << "x" << drawing.height();
     EXPECT_TRUE(drawing.width() > window.width() * 0.8 || drawing.height() > window.height() * 0.8)
         << drawing.width() << "x" << drawing.height();
-    EXPECT_EQ(drawing.topLeft(), QPoint(16, 16));
+    EXPECT_GE(drawing.left(), 16);
+    EXPECT_GE(drawing.top(), 16);
+    EXPECT_LE(drawing.left(), 16 + 2 * view->Zoom());  // the port's outline and its pen
+    EXPECT_LE(drawing.top(), 16 + 8 * view->Zoom());   // the name above the square
     const std::string fit = ui::ZoomText(view->Zoom());
     EXPECT_EQ(ZoomPanel(), fit);
 
@@ -161,6 +164,22 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
     Settle();
     EXPECT_EQ(ZoomPanel(), fit);
     EXPECT_TRUE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
+
+    // Nor have the module's other pages: the keys leave the hidden diagram as it was.
+    for (const int page :
+         {TModuleForm::InstancePage, TModuleForm::HeaderPage, TModuleForm::SourcePage}) {
+        SCOPED_TRACE(page);
+        editor->ModulePages->setCurrentIndex(page);
+        Settle(250);
+        EXPECT_EQ(ZoomPanel(), "");
+        EXPECT_FALSE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
+        Key(Qt::Key_Plus);
+        Key(Qt::Key_1);
+        EXPECT_EQ(ui::ZoomText(view->Zoom()), fit);
+        editor->ModulePages->setCurrentIndex(TModuleForm::ModulePage);
+        Settle(250);
+        EXPECT_EQ(ZoomPanel(), fit);
+    }
 }
 
 // A port placed, the status texts over the diagram and a rubber band, at each zoom, in the
@@ -250,6 +269,39 @@ TEST_F(ViewZoom, ZoomedViewsPaintTheDiagramScaled) {
         // zoom's spacing inside it) where the zoom leaves nothing.
         EXPECT_GT(drawnNear(picture, QPoint(176, 112), 5), 0) << name;
         EXPECT_EQ(drawnNear(picture, QPoint(600, 500), 3), 0) << name;
+    }
+}
+
+// Fit Drawing takes in everything the diagram draws: a long port name right of its port and a
+// wire's label above its wire come out whole, with blank margin between them and the window's
+// edges, in a wide window and a tall one.
+TEST_F(ViewZoom, FitShowsThePortNamesAndWireLabelsWhole) {
+    Designer::Module& m = *editor->CurrentModule();
+    m.outPorts.front().name = "count_of_every_sample_seen_so_far";
+    m.AddWire({{48, 48}, {176, 48}});
+    m.UpdateBounds();
+    main->Tree().RefreshFolder("Ports");
+    main->Tree().RefreshFolder("Wires");
+    ASSERT_NE(m.wires.front().labelPosition.y, 0);
+    for (const QSize size : {QSize(1000, 600), QSize(700, 900)}) {
+        main->resize(size);
+        Settle();
+        Key(Qt::Key_0);
+        // Whatever the drawing puts in colour (the grid dots are black) lies within the window
+        // with room to spare.
+        const QImage shown = Area()->viewport()->grab().toImage();
+        QRect ink;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y) & 0xffffff;
+                if (pixel != 0xffffff && pixel != 0) ink |= QRect(x, y, 1, 1);
+            }
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        ASSERT_FALSE(ink.isEmpty());
+        const QRect room = shown.rect().adjusted(8, 8, -8, -8);
+        EXPECT_TRUE(room.contains(ink))
+            << ink.left() << "," << ink.top() << " to " << ink.right() << "," << ink.bottom()
+            << " in " << shown.width() << "x" << shown.height();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "tools/tracer/core/step_reduction.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <future>
 #include <limits>
@@ -116,15 +117,17 @@ void ReduceColumnsOfEach(const std::vector<const Trace*>& traces, const TimeWind
             ? 1
             : std::min<std::size_t>(
                   {traces.size(), std::max(std::thread::hardware_concurrency(), 1u), 4});
-    // Each thread takes every threads-th trace, so that long and short traces mix.
-    const auto reduce = [&](std::size_t first) {
-        for (std::size_t k = first; k < traces.size(); k += threads)
+    // Each thread takes the next trace nobody has taken yet: on a busy machine a helper may get
+    // a processor late, and the others then do its share.
+    std::atomic<std::size_t> next{0};
+    const auto reduce = [&] {
+        for (std::size_t k = next++; k < traces.size(); k = next++)
             ReduceColumns(*traces[k], window, out[k]);
     };
     std::vector<std::future<void>> helpers;
-    for (std::size_t first = 1; first < threads; ++first)
-        helpers.push_back(std::async(std::launch::async, reduce, first));
-    reduce(0);
+    for (std::size_t helper = 1; helper < threads; ++helper)
+        helpers.push_back(std::async(std::launch::async, reduce));
+    reduce();
     for (auto& helper : helpers) helper.get();
 }
 

@@ -168,8 +168,20 @@ bool TracerWindow::OpenFile(const std::string& path) {
         fresh = LoadTraceSet(path);
     } catch (const std::exception& e) {
         Message(e.what());
+        // Started on a test module's trace file before its first run: the run writes it later.
+        if (!shown_) {
+            file_ = path;
+            loadedStamp_ = stamp;
+            setWindowTitle("Tracer - " + Q(path));
+            Watch();
+        }
         return false;
     }
+    Show(path, std::move(fresh), stamp);
+    return true;
+}
+
+void TracerWindow::Show(const std::string& path, TraceSet traces, const std::string& stamp) {
     reloadTimer_.stop();
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
@@ -178,9 +190,10 @@ bool TracerWindow::OpenFile(const std::string& path) {
     plot_->SetCursorA(std::nullopt);
     plot_->SetCursorB(std::nullopt);
     model_->SetTrace(nullptr);
-    set_ = std::move(fresh);
+    set_ = std::move(traces);
     file_ = path;
     loadedStamp_ = stamp;
+    shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
     FillList();
     if (set_.traces.size() <= kCheckedAtOpen) {
@@ -193,7 +206,6 @@ bool TracerWindow::OpenFile(const std::string& path) {
     ShowChecked(true);
     Watch();
     RememberRecent(path);
-    return true;
 }
 
 void TracerWindow::Reload() {
@@ -214,6 +226,7 @@ void TracerWindow::Reload() {
         return;
     }
     retriesLeft_ = 0;
+    if (!shown_) return Show(file_, std::move(fresh), stamp);
     const std::vector<std::string> checked = CheckedTraces();
     const QTreeWidgetItem* current = list_->currentItem();
     const std::string selected = current ? current->text(kName).toStdString() : "";

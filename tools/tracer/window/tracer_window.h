@@ -31,7 +31,8 @@ public:
     ~TracerWindow() override;
 
     // Opens a trace file; a file that cannot be read is said in a message, and the one shown
-    // stays. Checks every trace of a file with up to twenty traces, else none.
+    // stays. Checks every trace of a file with up to twenty traces, else none. While no file is
+    // shown, one that cannot be read yet is watched and opened once it can.
     bool OpenFile(const std::string& path);
     // Reads the file again now (the watcher does this by itself).
     void Reload();
@@ -63,6 +64,8 @@ public:
 
 private:
     void BuildMenus();
+    // Shows traces read from path as a newly opened file.
+    void Show(const std::string& path, TraceSet traces, const std::string& stamp);
     void FillList();
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
@@ -89,6 +92,7 @@ private:
     QTimer reloadTimer_;
     int retriesLeft_ = 0;
     bool filling_ = false;
+    bool shown_ = false;  // whether file_ has been read, or is only waited for
 };
 
 }  // namespace QN::tracer

@@ -154,6 +154,48 @@ INSTANTIATE_TEST_SUITE_P(
                            [](Scene& s) { s.m.SetNetDataType(s.m.wires[0].name, "double"); }},
                       Edit{"Rename Port", [](Scene& s) { s.m.RenamePort("in1", "start"); }}));
 
+// Whatever takes the mouse from a drag before its release (Undo, another tool, another page, an
+// edit) ends the drag as its own step: the next edit's step starts from the moved module, and the
+// undo of both gives back the module as it was before the drag.
+TEST_F(HistoryTest, ADragCutShortIsAStepOfItsOwn) {
+    host.history = &history;
+    const std::pair<const char*, std::function<void()>> cuts[] = {
+        {"the arrow tool", [&] { editor.SelectArrowTool(); }},
+        {"the arrow button", [&] { editor.ArrowBtnClick(); }},
+        {"an insert tool", [&] { editor.SelectTool(MouseState::InsertText); }},
+        {"a copy", [&] { editor.CopySelection(); }},
+    };
+    for (const auto& [what, cut] : cuts) {
+        SCOPED_TRACE(what);
+        const ModuleImage start = CaptureModule(M());
+        editor.Selection = {&M().inPorts[0]};
+        editor.MouseDown(MouseButton::Left, false, 32, 32);
+        ASSERT_EQ(editor.MouseState, MouseState::Drag);
+        editor.MouseMove(96, 32);
+        cut();
+        EXPECT_NE(editor.MouseState, MouseState::Drag);
+        editor.MouseMove(160, 32);  // the button still held: nothing moves any more
+        editor.MouseUp(MouseButton::Left, false, 160, 32);
+        ASSERT_GE(history.UndoCount("m"), 1u);
+        // The move is the oldest step; a copy made meanwhile is the next one.
+        const std::size_t steps = history.UndoCount("m");
+        for (std::size_t i = 1; i < steps; ++i) ASSERT_TRUE(UndoModuleChange(history, M()));
+        const ModuleImage moved = CaptureModule(M());
+        EXPECT_NE(moved, start);
+        EXPECT_EQ(M().inPorts[0].position, IPoint(96, 32));
+
+        editor.SelectTool(MouseState::InsertInPort);
+        Click(320, 320);
+        ASSERT_EQ(M().inPorts.size(), 2u);
+        EXPECT_TRUE(UndoModuleChange(history, M()));
+        EXPECT_EQ(CaptureModule(M()), moved) << "the insert's step holds the moved module";
+        EXPECT_EQ(UndoModuleChange(history, M()), "Move Object");
+        EXPECT_EQ(CaptureModule(M()), start);
+        EXPECT_EQ(UndoModuleChange(history, M()), std::nullopt);
+        history.Clear();
+    }
+}
+
 // The image is the module file's content and what the module holds beside it.
 TEST_F(HistoryTest, AnImageIsTheModuleFileAndTheUserCode) {
     const ModuleImage image = CaptureModule(M());
@@ -305,6 +347,48 @@ TEST_F(HistoryTest, UndoWorksAcrossASave) {
 
     EXPECT_EQ(RedoModuleChange(history, M()), "Rename Port");
     EXPECT_EQ(M().inPorts[0].name, "start");
+}
+
+// Typing in the code pages makes no step. Code that a rename changed and nobody touched since
+// follows the undo and the redo; code typed since the change, or since its undo, stays. A module
+// renamed meanwhile changes the code and the history alike: the code still counts as untouched.
+TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
+    M().sourceUserCode = "\n// in1 feeds other\n";
+    const ModuleImage before = CaptureModule(M());
+    ModuleCommit commit(history, M());
+    M().RenamePort("in1", "start");
+    ASSERT_TRUE(commit.Push(M(), "Rename Port"));
+    ASSERT_EQ(M().headerUserCode, "\n\tint seen = 0;  // counts start\n");
+    const std::string renamedHeader = M().headerUserCode;
+    ASSERT_TRUE(GetProject().RenameModule("other", "peer"));
+    history.RenameModule("other", "peer");
+    ASSERT_EQ(M().sourceUserCode, "\n// start feeds peer\n");
+
+    ASSERT_TRUE(UndoModuleChange(history, M()));
+    EXPECT_EQ(M().inPorts[0].name, "in1");
+    EXPECT_EQ(M().headerUserCode, before.headerUserCode);
+    EXPECT_EQ(M().sourceUserCode, "\n// in1 feeds peer\n");
+    ASSERT_TRUE(RedoModuleChange(history, M()));
+    EXPECT_EQ(M().headerUserCode, renamedHeader);
+    EXPECT_EQ(M().sourceUserCode, "\n// start feeds peer\n");
+
+    M().sourceUserCode += "// typed\n";
+    const std::string typed = M().sourceUserCode;
+    ASSERT_TRUE(UndoModuleChange(history, M()));
+    EXPECT_EQ(M().inPorts[0].name, "in1");
+    EXPECT_EQ(M().headerUserCode, before.headerUserCode) << "untouched since the rename";
+    EXPECT_EQ(M().sourceUserCode, typed);
+    ASSERT_TRUE(RedoModuleChange(history, M()));
+    EXPECT_EQ(M().headerUserCode, renamedHeader);
+    EXPECT_EQ(M().sourceUserCode, typed);
+
+    ASSERT_TRUE(UndoModuleChange(history, M()));
+    M().headerUserCode += "// more\n";
+    const std::string more = M().headerUserCode;
+    ASSERT_TRUE(RedoModuleChange(history, M()));
+    EXPECT_EQ(M().inPorts[0].name, "start");
+    EXPECT_EQ(M().headerUserCode, more);
+    EXPECT_EQ(M().sourceUserCode, typed);
 }
 
 // A renamed module keeps its history under its new name, and no undo, in it or in a module that

@@ -25,6 +25,7 @@ public:
     std::string status2;
     std::string status3;
     ViewCursor cursor = ViewCursor::Arrow;
+    EditHistory* history = nullptr;  // none: the editor makes no steps
 
     Designer::Module* CurrentModule() override {
         return Designer::GetProject().FindModule(moduleName);
@@ -51,6 +52,7 @@ public:
     void SetViewCursor(ViewCursor c) override { cursor = c; }
     void InvalidateView() override {}
     void PressArrowButton() override {}
+    EditHistory* History() override { return history; }
 };
 
 // A fresh project with one empty module "m" and an editor on it.

@@ -193,6 +193,41 @@ TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
     EXPECT_EQ(window.RecentFiles().front(), file);
 }
 
+// The line lands where the plot's axes put its times and values: level at each value held, and
+// upright at the time of a change over every row between the two values.
+TEST_F(TracerWindowTest, DrawsTheStepLineWhereTheAxesPutIt) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(
+        window.OpenFile(WriteTrace("step.trace", {{"a.step", {{0, 0}, {500, 10}, {1000, 10}}},
+                                                  {"b.flat", {{0, 4}, {1000, 4}}}})));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TracePlot& plot = *window.Plot();
+    plot.SetRange(0, 1000);
+    QCustomPlot* custom = plot.Plot();
+    const QImage image = custom->grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        QCPAxisRect* rect = custom->axisRect(i);
+        QCPAxis* x = rect->axis(QCPAxis::atBottom);
+        QCPAxis* y = rect->axis(QCPAxis::atLeft);
+        const QColor color = custom->plottable(i)->pen().color();
+        const auto lit = [&](double time, double value) {
+            const QPoint at(static_cast<int>(std::floor(x->coordToPixel(time))),
+                            static_cast<int>(std::floor(y->coordToPixel(value))));
+            return image.pixelColor(at) == color;
+        };
+        if (i == 0) {
+            EXPECT_TRUE(lit(250, 0));
+            EXPECT_TRUE(lit(750, 10));
+            EXPECT_FALSE(lit(250, 10));
+            EXPECT_FALSE(lit(750, 0));
+            for (double value = 0; value <= 10; value += 0.5) EXPECT_TRUE(lit(500, value)) << value;
+        } else {
+            for (double time : {1.0, 250.0, 999.0}) EXPECT_TRUE(lit(time, 4)) << time;
+        }
+    }
+}
+
 // The mouse and the keys on the plot: wheel and keys zoom about the middle, a drag pans, a
 // Ctrl+drag box zooms into its span; a click places cursor A, a Shift+click cursor B; every plot
 // names the value at cursor A, and the sample table follows it.
@@ -308,6 +343,31 @@ TEST_F(TracerWindowTest, ReloadsAFileThatChangesAndWaitsForOneBeingWritten) {
         WaitFor([&] { return window.statusBar()->currentMessage().startsWith("Cannot reload"); }));
     EXPECT_EQ(window.Traces().traces[0].samples.size(), 300u);
     EXPECT_TRUE(dialogs->messages.empty());
+}
+
+// Started on a test module's trace file before its first run: the file is not there yet. The
+// window says so once, keeps the file's name, and shows the file as opened when the run writes it;
+// Reload reads it too.
+TEST_F(TracerWindowTest, AFileWrittenAfterTheStartIsShownWhenItAppears) {
+    const std::string file = folder / "later.trace";
+    for (const bool byReload : {false, true}) {
+        SCOPED_TRACE(byReload ? "by Reload" : "by the watcher");
+        fs::remove(file);
+        dialogs->messages.clear();
+        TracerWindow window;
+        window.show();
+        EXPECT_FALSE(window.OpenFile(file));
+        ASSERT_EQ(dialogs->messages.size(), 1u);
+        EXPECT_EQ(window.windowTitle().toStdString(), "Tracer - " + file);
+
+        WriteTrace("later.trace", RunTraces(20));
+        if (byReload) QTest::keyClick(&window, Qt::Key_F5);
+        EXPECT_TRUE(WaitFor([&] { return window.Traces().traces.size() == 3; }));
+        EXPECT_EQ(window.File(), file);
+        EXPECT_EQ(window.CheckedTraces(),
+                  (std::vector<std::string>{"module2.counts", "module2.ticks", "module3.level"}));
+        EXPECT_EQ(dialogs->messages.size(), 1u);
+    }
 }
 
 TEST_F(TracerWindowTest, BadFilesGiveOneMessageAndKeepWhatIsShown) {
