@@ -186,6 +186,7 @@ bool Measure(const char* self, const char* mode, const std::string& file, const 
 
 struct Row {
     std::string label, file, module;
+    int modules;
 };
 
 // One table of the rows in one mode, with the ratios of each project to the first (the example).
@@ -205,13 +206,18 @@ bool Table(const char* self, const char* mode, const char* title, const std::vec
         all.push_back(f);
     }
     std::printf(
-        "ratio to the example (medians; aim at 1,000 modules: time at most 5, resident "
-        "at most 2.5):\n");
-    for (std::size_t k = 1; k < rows.size(); ++k)
-        std::printf("%-12s time %6.2f   cpu %6.2f   resident %5.2f\n", rows[k].label.c_str(),
-                    Median(all[k].open) / Median(all[0].open),
-                    Median(all[k].cpu) / Median(all[0].cpu),
-                    Median(all[k].rss) / Median(all[0].rss));
+        "ratio to the example (median / best; aim at 1,000 modules: time at most 5, resident "
+        "at most 2.5), and the time per module over the row before:\n");
+    for (std::size_t k = 1; k < rows.size(); ++k) {
+        std::printf("%-12s time %5.2f / %5.2f   cpu %5.2f / %5.2f   resident %5.2f",
+                    rows[k].label.c_str(), Median(all[k].open) / Median(all[0].open),
+                    Best(all[k].open) / Best(all[0].open), Median(all[k].cpu) / Median(all[0].cpu),
+                    Best(all[k].cpu) / Best(all[0].cpu), Median(all[k].rss) / Median(all[0].rss));
+        if (k >= 2)
+            std::printf("   %.3f ms per module", (Median(all[k].open) - Median(all[k - 1].open)) /
+                                                     (rows[k].modules - rows[k - 1].modules));
+        std::printf("\n");
+    }
     return true;
 }
 
@@ -243,12 +249,12 @@ int main(int argc, char** argv) {
     try {
         std::vector<Row> rows;
         std::filesystem::copy(ORN_EXAMPLE_SOURCE, base + "/example");
-        rows.push_back({"2 (example)", base + "/example/demo.orn", "Counter"});
+        rows.push_back({"2 (example)", base + "/example/demo.orn", "Counter", 2});
         for (int modules : {100, 300, 1000}) {
             const std::string folder = Numbered(base + "/p", modules);
             Generate(folder, modules);
             rows.push_back(
-                {Numbered("", modules), folder + "/big.orn", Numbered("M", modules / 2)});
+                {Numbered("", modules), folder + "/big.orn", Numbered("M", modules / 2), modules});
         }
         const bool startOk =
             Table(argv[0], "--start",

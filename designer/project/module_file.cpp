@@ -159,18 +159,28 @@ std::optional<Module> ReadModuleBytes(const std::string& bytes, std::string& pro
     return ReadModuleRecord(in, "The module image", problem);
 }
 
+std::optional<Module> ReadModuleFileChecked(const std::string& file, std::string& problem) {
+    try {
+        return ReadModuleFile(file, problem);
+    } catch (const std::length_error&) {
+        problem = file + " is damaged: it announces more data than it holds";
+        return std::nullopt;
+    }
+}
+
 Module* Project::LoadModule(const std::string& file, std::vector<std::string>* warnings,
+                            bool* damaged) {
+    std::string problem;
+    std::optional<Module> read = ReadModuleFileChecked(file, problem);
+    return TakeModule(file, std::move(read), problem, warnings, damaged);
+}
+
+Module* Project::TakeModule(const std::string& file, std::optional<Module> read,
+                            const std::string& problem, std::vector<std::string>* warnings,
                             bool* damaged) {
     auto warn = [warnings](std::string text) {
         if (warnings) warnings->push_back(std::move(text));
     };
-    std::string problem;
-    std::optional<Module> read;
-    try {
-        read = ReadModuleFile(file, problem);
-    } catch (const std::length_error&) {
-        problem = file + " is damaged: it announces more data than it holds";
-    }
     if (!read) {
         if (damaged) *damaged = problem.rfind(kOpenFailure, 0) != 0;
         warn(problem);

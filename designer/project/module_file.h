@@ -64,6 +64,9 @@ void WriteModuleFile(const std::string& file, const Module& module);
 // why, naming the file. A count or length beyond the bytes left throws std::length_error.
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem);
 
+// As ReadModuleFile, but a count or length beyond the bytes left is a problem, not an exception.
+std::optional<Module> ReadModuleFileChecked(const std::string& file, std::string& problem);
+
 // The module whose whole file (as ModuleFileBytes gives it) is bytes, read as ReadModuleFile
 // reads a file; problem then says "The module image is truncated or damaged".
 std::optional<Module> ReadModuleBytes(const std::string& bytes, std::string& problem);

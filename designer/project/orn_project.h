@@ -5,6 +5,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -68,6 +69,11 @@ public:
     // header but ended early or announced more than it holds. The pointer is valid until modules
     // next changes.
     Module* LoadModule(const std::string& file, std::vector<std::string>* warnings = nullptr,
+                       bool* damaged = nullptr);
+    // The part of LoadModule after the read, for a file read before (by ReadModuleFileChecked,
+    // which may run on another thread): read is its module, or nothing with problem saying why.
+    Module* TakeModule(const std::string& file, std::optional<Module> read,
+                       const std::string& problem, std::vector<std::string>* warnings = nullptr,
                        bool* damaged = nullptr);
     // Imports the own library modules of another project as "package::module", ports and
     // settings only; records path when at least one loaded. A module that fails with an

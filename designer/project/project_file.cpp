@@ -8,6 +8,7 @@
 #include "platform/exception.h"
 #include "util/bin_stream.h"
 #include "util/identity.h"
+#include "util/parallel.h"
 #include "util/strings.h"
 
 #include <array>
@@ -89,6 +90,24 @@ std::vector<std::string> Project::Open(const std::string& file) {
     }
 }
 
+namespace {
+
+// A module the project file lists, as read for the open.
+struct ListedModule {
+    std::string name;
+    bool usableName;
+    std::optional<Module> read;
+    std::string problem;
+    std::vector<std::string> codeWarnings;
+};
+
+// Reading a module takes some tens of microseconds, mostly waiting for the file system; a thread
+// is worth starting for a few dozen of them.
+constexpr unsigned kReadingThreads = 4;
+constexpr std::size_t kModulesPerReadingThread = 32;
+
+}  // namespace
+
 std::vector<std::string> Project::Load() {
     const std::string file = GetFileName();
     if (std::string refusal = ProjectNameRefusal(name); !refusal.empty())
@@ -105,12 +124,33 @@ std::vector<std::string> Project::Load() {
     try {
         modules.clear();
         std::set<std::string> listed;
+        std::vector<ListedModule> toRead;
         for (const std::string& moduleName : record.moduleNames) {
             // Saves never list package modules; a name listed twice is one module.
             if (IsPackageModule(moduleName) || !listed.insert(moduleName).second) continue;
-            if (!IsModuleFileName(moduleName)) {
+            toRead.push_back({moduleName, IsModuleFileName(moduleName), {}, {}, {}});
+        }
+        // Each module's files are read on their own, several at a time: a large project has
+        // thousands. The reads only fill their entries; the project takes the modules in,
+        // and says what it says about them, in the listed order afterwards.
+        util::ForEachInParallel(
+            toRead.size(),
+            [&](std::size_t i) {
+                ListedModule& listedModule = toRead[i];
+                if (!listedModule.usableName) return;
+                listedModule.read = ReadModuleFileChecked(directory + listedModule.name + ".ornmod",
+                                                          listedModule.problem);
+                // The user code lives only in the generated files: without this, a load
+                // followed by a save with no editor open would write every region back empty.
+                if (listedModule.read && IsModuleFileName(listedModule.read->name))
+                    listedModule.read->TakeUserCode(directory, listedModule.codeWarnings);
+            },
+            kReadingThreads, kModulesPerReadingThread);
+        std::vector<std::string> codeWarnings;
+        for (ListedModule& listedModule : toRead) {
+            if (!listedModule.usableName) {
                 warnings.push_back(file + " lists the module \"" +
-                                   util::EscapeControls(moduleName) +
+                                   util::EscapeControls(listedModule.name) +
                                    "\", which cannot be a module's file name; it is left out");
                 continue;
             }
@@ -118,14 +158,13 @@ std::vector<std::string> Project::Load() {
             // project open before stays: opening without the module would drop it from the
             // project file at the next save.
             bool damaged = false;
-            LoadModule(directory + moduleName + ".ornmod", &warnings, &damaged);
+            if (TakeModule(directory + listedModule.name + ".ornmod", std::move(listedModule.read),
+                           listedModule.problem, &warnings, &damaged))
+                codeWarnings.insert(codeWarnings.end(), listedModule.codeWarnings.begin(),
+                                    listedModule.codeWarnings.end());
             if (damaged) throw Exception(warnings.back());
         }
-        for (Module& m : modules) {
-            // The user code lives only in the generated files: without this, a load followed
-            // by a save with no editor open would write every region back empty.
-            m.TakeUserCode(directory, warnings);
-        }
+        warnings.insert(warnings.end(), codeWarnings.begin(), codeWarnings.end());
 
         packages.clear();
         for (const std::string& path : record.packages) {

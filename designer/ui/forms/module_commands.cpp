@@ -95,19 +95,26 @@ void ModuleCommands::AddModulePage(const std::string& moduleName) {
 }
 
 void ModuleCommands::OpenModulePage(Module* module) {
-    if (!module) return;
-    const auto package = QN::ui::SplitPackageModule(module->name);
-    if (!package) {
-        const bool test = module->test;
-        const std::string name = module->name;
-        pages_.AddModuleSheet(name);
-        if (!test) palette_.AddPaletteButton(QN::ui::kCurrentProjectCategory, name);
-        return;
+    if (module) OpenModulePages({module});
+}
+
+void ModuleCommands::OpenModulePages(const std::vector<Module*>& modules) {
+    std::vector<Palette::Entry> buttons;
+    std::vector<std::string> packages;
+    for (const Module* module : modules) {
+        const auto package = QN::ui::SplitPackageModule(module->name);
+        if (!package) pages_.AddModuleSheet(module->name);
+        if (module->test) continue;
+        if (package) {
+            buttons.push_back({package->first, package->second});
+            packages.push_back(package->first);
+        } else {
+            buttons.push_back({QN::ui::kCurrentProjectCategory, module->name});
+        }
     }
-    if (!module->test) {
-        palette_.AddPaletteButton(package->first, package->second);
-        palette_.CollapseCategory(palette_.FindPaletteCategory(package->first));
-    }
+    palette_.AddPaletteButtons(buttons);
+    for (const std::string& package : packages)
+        palette_.CollapseCategory(palette_.FindPaletteCategory(package));
 }
 
 void ModuleCommands::NewModuleBtnClick(QObject*) {

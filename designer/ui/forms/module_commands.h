@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 class QAction;
 class QObject;
@@ -42,6 +43,8 @@ public:
     void AddModulePage(const std::string& moduleName);
     // The page of a module the project holds, or its package's palette button.
     void OpenModulePage(QN::Designer::Module* module);
+    // The same for each of the modules, their palette buttons added at once.
+    void OpenModulePages(const std::vector<QN::Designer::Module*>& modules);
     // Whether the delete and move buttons show.
     void ShowTreeButtons(bool deleteVisible, bool moveVisible);
 

@@ -12,15 +12,24 @@
 #include "designer/ui/widgets/designer_icons.h"
 #include "util/paths.h"
 
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 using QN::ui::Guarded;
 
 namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QTreeWidgetItem* NewButton(const QString& caption) {
+    auto* button = new QTreeWidgetItem(QStringList{caption});
+    button->setIcon(0, ElectricalImage(8));
+    button->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    return button;
+}
 
 }  // namespace
 
@@ -104,10 +113,35 @@ QTreeWidgetItem* Palette::AddPaletteButton(const std::string& category,
                                            const std::string& caption) {
     QTreeWidgetItem* parent = AddPaletteCategory(category);
     if (QTreeWidgetItem* existing = FindCategoryButton(parent, caption)) return existing;
-    auto* button = new QTreeWidgetItem(parent, {Q(caption)});
-    button->setIcon(0, ElectricalImage(8));
-    button->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
+    QTreeWidgetItem* button = NewButton(Q(caption));
+    parent->addChild(button);
     return button;
+}
+
+void Palette::AddPaletteButtons(const std::vector<Entry>& buttons) {
+    struct Adding {
+        QTreeWidgetItem* category;
+        QSet<QString> captions;
+        QList<QTreeWidgetItem*> buttons;
+    };
+    std::vector<Adding> adding;
+    std::unordered_map<std::string, std::size_t> byCategory;
+    for (const Entry& b : buttons) {
+        auto [at, isNew] = byCategory.try_emplace(b.category, adding.size());
+        if (isNew) {
+            QTreeWidgetItem* category = AddPaletteCategory(b.category);
+            QSet<QString> captions;
+            for (int i = 0; i < category->childCount(); ++i)
+                captions.insert(category->child(i)->text(0));
+            adding.push_back({category, std::move(captions), {}});
+        }
+        Adding& a = adding[at->second];
+        const QString caption = Q(b.caption);
+        if (a.captions.contains(caption)) continue;
+        a.captions.insert(caption);
+        a.buttons.append(NewButton(caption));
+    }
+    for (Adding& a : adding) a.category->addChildren(a.buttons);
 }
 
 void Palette::DeletePaletteButton(const std::string& category, const std::string& caption) {

@@ -36,6 +36,12 @@ public:
     QTreeWidgetItem* FindPaletteItem(const std::string& category, const std::string& caption) const;
     QTreeWidgetItem* AddPaletteCategory(const std::string& caption);
     QTreeWidgetItem* AddPaletteButton(const std::string& category, const std::string& caption);
+    struct Entry {
+        std::string category, caption;
+    };
+    // Each button as AddPaletteButton would add it, but each category's new buttons handed to
+    // it at once and looked up by caption in a table rather than one by one.
+    void AddPaletteButtons(const std::vector<Entry>& buttons);
     void DeletePaletteButton(const std::string& category, const std::string& caption);
     void CollapseCategory(QTreeWidgetItem* category);
     // Every category and button goes.

@@ -158,8 +158,9 @@ void ProjectCommands::OpenProject(const std::string& file) {
         const ModulePageControl::Batch batch(*pages_.ModulePages);
         pages_.FreeModulePages();
         palette_.Clear();
-        std::vector<QN::Designer::Module>& modules = GetProject().GetModules();
-        for (std::size_t i = 0; i < modules.size(); ++i) modules_.OpenModulePage(&modules[i]);
+        std::vector<QN::Designer::Module*> modules;
+        for (QN::Designer::Module& module : GetProject().GetModules()) modules.push_back(&module);
+        modules_.OpenModulePages(modules);
         frame_.SetModified(false);
     } catch (const QN::Exception& e) {
         QN::ui::Dialogs().ShowError("File Open - Failed: " + e.Message());

@@ -6,6 +6,7 @@
 #include "designer/ui/forms/property_panel.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/seams/guarded.h"
+#include "designer/ui/widgets/design_tree_node.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/title_bar.h"
 
@@ -21,8 +22,8 @@ using Image = QN::ui::NodeImage;
 namespace {
 
 QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const std::string& text, Image image) {
-    auto* node = new QTreeWidgetItem(parent, {QString::fromStdString(text)});
-    ProjectTree::SetNodeImage(node, image);
+    auto* node = new DesignTreeNode(QString::fromStdString(text), static_cast<int>(image));
+    parent->addChild(node);
     return node;
 }
 
@@ -193,8 +194,8 @@ void ProjectTree::RebuildTree() {
             parents.resize(static_cast<std::size_t>(n.depth));
             QTreeWidgetItem* node = nullptr;
             if (n.depth == 0) {
-                node = new QTreeWidgetItem(QStringList{QString::fromStdString(n.text)});
-                SetNodeImage(node, n.image);
+                node =
+                    new DesignTreeNode(QString::fromStdString(n.text), static_cast<int>(n.image));
                 tops.append(node);
             } else {
                 node = NewNode(parents.back(), n.text, n.image);

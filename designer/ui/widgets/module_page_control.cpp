@@ -29,17 +29,24 @@ QSize ModuleTabBar::tabSizeHint(int index) const {
     return *size;
 }
 
+// Without eliding, the least a tab takes is its whole caption; the bar's own answer puts the
+// caption aside and back to find that out.
+QSize ModuleTabBar::minimumTabSizeHint(int index) const {
+    return elideMode() == Qt::ElideNone ? tabSizeHint(index) : QTabBar::minimumTabSizeHint(index);
+}
+
 void ModuleTabBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) captionSizes_.clear();
     QTabBar::changeEvent(event);
 }
 
 // Each tab on its background (the active one lighter and lifted), its caption centred, clipped.
-void ModuleTabBar::paintEvent(QPaintEvent*) {
+void ModuleTabBar::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     for (int i = 0; i < count(); ++i) {
         const bool active = i == currentIndex();
         QRect r = tabRect(i);
+        if (!r.intersects(event->rect())) continue;
         if (!active) r.adjust(0, 2, 0, 0);
         QLinearGradient ground(r.topLeft(), r.bottomLeft());
         ground.setColorAt(0, active ? QColor(255, 255, 255) : QColor(226, 230, 238));
@@ -107,17 +114,25 @@ int ModulePageControl::AddPage(TTabSheet* sheet) {
     text.replace("&", "&&");
     const int index = addTab(sheet, text);
     shownIndex_ = currentIndex();
+    if (tabsHidden_ && index != currentIndex()) bar_->setTabVisible(index, false);
     return index;
 }
 
 void ModulePageControl::ActivatePage(int index) {
     const QSignalBlocker blocker(this);
+    const int leaving = currentIndex();
+    // The bar makes no invisible tab current: the one coming is shown, the one going hidden.
+    if (tabsHidden_) bar_->setTabVisible(index, true);
     setCurrentIndex(index);
     shownIndex_ = currentIndex();
+    if (tabsHidden_ && leaving != currentIndex() && leaving >= 0)
+        bar_->setTabVisible(leaving, false);
 }
 
 void ModulePageControl::FreePage(int index) {
     TTabSheet* sheet = Page(index);
+    // The bar picks the next current tab among the visible ones.
+    if (index == currentIndex()) ShowAllTabs();
     {
         const QSignalBlocker blocker(this);
         removeTab(index);
@@ -126,18 +141,34 @@ void ModulePageControl::FreePage(int index) {
     delete sheet;
 }
 
+void ModulePageControl::HideOtherTabs() {
+    tabsHidden_ = true;
+    for (int i = 0; i < count(); ++i)
+        if (i != currentIndex()) bar_->setTabVisible(i, false);
+}
+
+void ModulePageControl::ShowAllTabs() {
+    if (!tabsHidden_) return;
+    tabsHidden_ = false;
+    for (int i = 0; i < count(); ++i) bar_->setTabVisible(i, true);
+}
+
 // A tab bar that is not visible only marks its layout dirty when a tab comes or goes, and lays
 // itself out once when it is shown again.
 ModulePageControl::Batch::Batch(ModulePageControl& control) : control_(control) {
-    if (control_.batches_++ == 0 && control_.bar_->isVisible()) {
+    if (control_.batches_++ != 0) return;
+    if (control_.bar_->isVisible()) {
         control_.bar_->setUpdatesEnabled(false);
         control_.bar_->hide();
         control_.barHidden_ = true;
     }
+    control_.HideOtherTabs();
 }
 
 ModulePageControl::Batch::~Batch() {
-    if (--control_.batches_ == 0 && control_.barHidden_) {
+    if (--control_.batches_ != 0) return;
+    control_.ShowAllTabs();
+    if (control_.barHidden_) {
         control_.barHidden_ = false;
         control_.bar_->show();
         control_.bar_->setUpdatesEnabled(true);

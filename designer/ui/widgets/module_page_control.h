@@ -23,6 +23,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     QSize tabSizeHint(int index) const override;
+    QSize minimumTabSizeHint(int index) const override;
     void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -56,7 +57,9 @@ public:
 
     // While one lives, pages added or freed lay the tab bar out once, when the last one goes,
     // instead of once a page (which grows with the square of the pages when a large project
-    // opens or closes).
+    // opens or closes). The bar lays out every tab it shows on each tab that comes or goes, even
+    // while it is hidden, so the tabs other than the current one are set invisible in the bar
+    // meanwhile and all shown again at the end.
     class Batch {
     public:
         explicit Batch(ModulePageControl& control);
@@ -73,8 +76,13 @@ signals:
     void Change(int newIndex);
 
 private:
+    // Every tab but the current one invisible in the bar, or all visible again.
+    void HideOtherTabs();
+    void ShowAllTabs();
+
     ModuleTabBar* bar_;
     int shownIndex_ = -1;
     int batches_ = 0;
     bool barHidden_ = false;
+    bool tabsHidden_ = false;
 };

@@ -136,6 +136,48 @@ TEST_F(ProjectLoadTest, ModulesLoadInListOrderOnceEachWithWarningsForTheRest) {
     EXPECT_EQ(warnings[3], "Failed to open " + Dir() + "Y.ornmod");
 }
 
+// A large project's files are read several at a time; what the open gives stays in the listed
+// order: the modules, the warnings about them, then those about their user code, and a damaged
+// module file fails the open on the first one listed.
+TEST_F(ProjectLoadTest, ALargeProjectLoadsAsListedWithItsWarningsInOrder) {
+    std::vector<std::string> listed;
+    std::vector<std::string> loaded;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "M" + std::to_string(i);
+        WriteModule(name);
+        listed.push_back(name);
+        loaded.push_back(name);
+    }
+    folder.Write("M7.h", "#pragma region ORN User Code\n");
+    folder.Write("M250.cpp", "#pragma region ORN User Code\n");
+    folder.Write("Y.ornmod", "");
+    WriteModuleFile(Dir() + "Z.ornmod", Module("M5"));
+    listed.insert(listed.begin() + 280, "Z");
+    listed.insert(listed.begin() + 200, "Y");
+    listed.insert(listed.begin() + 120, "Missing");
+    listed.insert(listed.begin() + 50, "a/b");
+    folder.Write("demo.orn", ProjectFile(207, listed));
+
+    const std::vector<std::string> warnings = P().Open(Dir() + "demo.orn");
+    EXPECT_EQ(ModuleNames(), loaded);
+    ASSERT_EQ(warnings.size(), 6u);
+    EXPECT_NE(warnings[0].find("\"a/b\""), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[1], "Failed to open " + Dir() + "Missing.ornmod");
+    EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Y.ornmod");
+    EXPECT_EQ(warnings[3].rfind(Dir() + "Z.ornmod holds the module M5", 0), 0u) << warnings[3];
+    EXPECT_EQ(warnings[4].rfind(Dir() + "M7.h holds no complete user-code region", 0), 0u);
+    EXPECT_EQ(warnings[5].rfind(Dir() + "M250.cpp holds no complete user-code region", 0), 0u);
+
+    P() = before;
+    for (const char* damaged : {"M90", "M40"}) {
+        const std::string bytes = ModuleFileBytes(Module(damaged));
+        folder.Write(std::string(damaged) + ".ornmod", bytes.substr(0, bytes.size() - 3));
+    }
+    const std::string failure = FailureOf([&] { P().Open(Dir() + "demo.orn"); });
+    EXPECT_NE(failure.find(Dir() + "M40.ornmod"), std::string::npos) << failure;
+    ExpectUnchanged();
+}
+
 // Copied into another folder, or renamed, a project opens from where it is now.
 TEST_F(ProjectLoadTest, OpensUnderAnotherFolderAndName) {
     folder.Write("copy/A.ornmod", "");
