@@ -205,5 +205,26 @@ TEST(CursorLookup, TheLastSampleAtOrBeforeTheTime) {
     EXPECT_EQ(SampleAt({}, 3), std::nullopt);
 }
 
+TEST(CursorLookup, ACursorStepsToTheNeighbouringSampleTimeOfAnyTrace) {
+    const Samples a = {{2, 1}, {5, 2}, {5, 3}, {9, 4}};
+    const Samples b = {{4, 1}, {9, 2}, {12, 3}};
+    const Samples none;
+    const std::vector<const util::TraceSamples*> traces = {&a, &b, &none};
+    struct Row {
+        double from;
+        bool forward;
+        std::optional<double> to;
+    };
+    const std::vector<Row> rows = {{0, true, 2},     {2, true, 4},   {4, true, 5},
+                                   {5, true, 9},     {9, true, 12},  {12, true, std::nullopt},
+                                   {4.5, true, 5},   {12, false, 9}, {9, false, 5},
+                                   {5, false, 4},    {4, false, 2},  {2, false, std::nullopt},
+                                   {100, false, 12}, {-1, true, 2}};
+    for (const Row& row : rows)
+        EXPECT_EQ(NeighbourSampleTime(traces, row.from, row.forward), row.to)
+            << row.from << (row.forward ? " forward" : " backward");
+    EXPECT_EQ(NeighbourSampleTime({}, 3, true), std::nullopt);
+}
+
 }  // namespace
 }  // namespace QN::tracer

@@ -181,4 +181,20 @@ std::optional<double> ValueAt(const util::TraceSamples& samples, double t) {
     return samples.values()[*i];
 }
 
+std::optional<double> NeighbourSampleTime(const std::vector<const util::TraceSamples*>& traces,
+                                          double t, bool forward) {
+    std::optional<double> nearest;
+    for (const util::TraceSamples* samples : traces) {
+        const Times& times = samples->times();
+        if (forward) {
+            const std::size_t i = FirstAfter(times, 0, t);
+            if (i < times.size() && (!nearest || times[i] < *nearest)) nearest = times[i];
+        } else {
+            const std::size_t i = FirstAtOrAfter(times, 0, t);
+            if (i > 0 && (!nearest || times[i - 1] > *nearest)) nearest = times[i - 1];
+        }
+    }
+    return nearest;
+}
+
 }  // namespace QN::tracer

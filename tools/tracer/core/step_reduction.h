@@ -77,4 +77,9 @@ std::optional<std::size_t> SampleAt(const util::TraceSamples& samples, double t)
 // The value that holds at time t; none before the first sample.
 std::optional<double> ValueAt(const util::TraceSamples& samples, double t);
 
+// Where a cursor at time t steps to: the nearest sample time after t (forward) or before t
+// (backward) in any of the traces; none when no trace has one on that side.
+std::optional<double> NeighbourSampleTime(const std::vector<const util::TraceSamples*>& traces,
+                                          double t, bool forward);
+
 }  // namespace QN::tracer

@@ -138,24 +138,71 @@ bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         pressedAt_ = mouse->pos();
+        // A press on a cursor's line drags that cursor instead of the view.
+        if (mouse->button() == Qt::LeftButton && !(mouse->modifiers() & Qt::ControlModifier)) {
+            draggedCursor_ = CursorNear(mouse->pos());
+            if (draggedCursor_) return true;
+        }
         // Ctrl+drag draws a box to zoom into; a plain drag pans.
         plot_->setSelectionRectMode(mouse->modifiers() & Qt::ControlModifier ? QCP::srmCustom
                                                                              : QCP::srmNone);
+    } else if (event->type() == QEvent::MouseMove && draggedCursor_) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!rects_.empty()) {
+            // Samples lie on whole ticks, so the cursors do too.
+            const double time =
+                rects_.front()->axis(QCPAxis::atBottom)->pixelToCoord(mouse->pos().x());
+            SetCursor(*draggedCursor_, std::round(time));
+        }
+        return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
         auto* mouse = static_cast<QMouseEvent*>(event);
+        if (draggedCursor_) {
+            draggedCursor_.reset();
+            return true;
+        }
         if (mouse->button() == Qt::LeftButton &&
             (mouse->pos() - pressedAt_).manhattanLength() <= 3) {
-            // Samples lie on whole ticks, so the cursors do too.
-            if (const auto time = TimeAt(mouse->pos())) {
-                if (mouse->modifiers() & Qt::ShiftModifier) SetCursorB(std::round(*time));
-                else SetCursorA(std::round(*time));
-            }
+            if (const auto time = TimeAt(mouse->pos()))
+                SetCursor(mouse->modifiers() & Qt::ShiftModifier, std::round(*time));
         }
     } else if (event->type() == QEvent::Resize) {
         // The plots have their new widths only once the plot has laid itself out again.
         QTimer::singleShot(0, this, [this] { plot_->replot(); });
     }
     return false;
+}
+
+std::optional<bool> TracePlot::CursorNear(const QPoint& position) const {
+    if (rects_.empty() || !TimeAt(position)) return std::nullopt;
+    const QCPAxis* x = rects_.front()->axis(QCPAxis::atBottom);
+    for (auto [isB, time] : {std::pair{true, cursorB_}, std::pair{false, cursorA_}})
+        if (time && std::abs(x->coordToPixel(*time) - position.x()) <= 3) return isB;
+    return std::nullopt;
+}
+
+void TracePlot::SetCursor(bool cursorB, std::optional<double> time) {
+    if (cursorB) SetCursorB(time);
+    else SetCursorA(time);
+}
+
+void TracePlot::StepCursor(bool cursorB, bool forward) {
+    std::vector<const util::TraceSamples*> samples;
+    for (const Trace* trace : traces_) samples.push_back(&trace->samples);
+    const std::optional<double> from = cursorB ? cursorB_ : cursorA_;
+    // Unplaced, the cursor steps in from just outside the shown span.
+    const double start = from      ? *from
+                         : forward ? std::floor(range_.first) - 1
+                                   : std::ceil(range_.second) + 1;
+    const auto to = NeighbourSampleTime(samples, start, forward);
+    if (!to) return;
+    const double span = range_.second - range_.first;
+    if (*to < range_.first || *to > range_.second) {
+        // Keep the view's span, with the cursor a tenth in from the edge it came through.
+        const double first = forward ? *to - span * 0.9 : *to - span * 0.1;
+        SetRange(first, first + span);
+    }
+    SetCursor(cursorB, *to);
 }
 
 void TracePlot::Rebuild() {

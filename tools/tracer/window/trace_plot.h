@@ -4,7 +4,8 @@
 // each trace reduced to the plot's pixel columns: a replot costs what the pixels cost, whatever
 // the number of samples. Dragging and the wheel change the range at the pace of the mouse; the
 // plot is redrawn once the events of the moment are handled, not for each of them. Two time
-// cursors: A (a click) and B (Shift+click); each plot names its trace and the value at cursor A.
+// cursors: A (a click) and B (Shift+click), dragged along the time axis or stepped from sample to
+// sample; each plot names its trace and the value at cursor A.
 
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/core/trace_set.h"
@@ -46,6 +47,9 @@ public:
     std::optional<double> CursorB() const { return cursorB_; }
     void SetCursorA(std::optional<double> time);
     void SetCursorB(std::optional<double> time);
+    // Moves cursor A (or B) to the next or previous sample time of the shown traces, bringing it
+    // into view; a cursor not yet placed starts from the shown span's edge.
+    void StepCursor(bool cursorB, bool forward);
 
     // Draws the plot laid out at width x height onto a device (a picture, a printer), scaled by
     // scale; false when the device cannot be painted on.
@@ -72,6 +76,9 @@ private:
     void UpdateCursors();
     // Sets the range on every time axis; the next replot reduces for it.
     void ApplyRange(double first, double last);
+    // The cursor whose line lies within a few pixels of the point, B before A; none elsewhere.
+    std::optional<bool> CursorNear(const QPoint& position) const;
+    void SetCursor(bool cursorB, std::optional<double> time);
 
     QCustomPlot* plot_;
     std::vector<const Trace*> traces_;
@@ -84,6 +91,8 @@ private:
     std::pair<double, double> range_{0, 1};
     bool settingRange_ = false;
     QPoint pressedAt_;
+    // The cursor a drag is moving (true: B); none while no cursor is dragged.
+    std::optional<bool> draggedCursor_;
 };
 
 }  // namespace QN::tracer

@@ -159,6 +159,29 @@ void TracerWindow::BuildMenus() {
         plot_->SetCursorB(std::nullopt);
     });
     for (QAction* action : {fit, in, out}) action->setShortcutContext(Qt::WindowShortcut);
+
+    // The arrows step a cursor only while the plot has the focus: in the list and the table
+    // they keep moving the current row.
+    view->addSeparator();
+    struct CursorStep {
+        const char* text;
+        QKeySequence key;
+        bool cursorB, forward;
+    };
+    const CursorStep steps[] = {
+        {"Cursor A to &Next Sample", QKeySequence(Qt::Key_Right), false, true},
+        {"Cursor A to &Previous Sample", QKeySequence(Qt::Key_Left), false, false},
+        {"Cursor B to Next Sample", QKeySequence(Qt::SHIFT | Qt::Key_Right), true, true},
+        {"Cursor B to Previous Sample", QKeySequence(Qt::SHIFT | Qt::Key_Left), true, false},
+    };
+    for (const CursorStep& step : steps) {
+        QAction* action = view->addAction(
+            step.text, this, [this, step] { plot_->StepCursor(step.cursorB, step.forward); });
+        action->setShortcut(step.key);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        plot_->addAction(action);
+    }
+    plot_->setFocusPolicy(Qt::ClickFocus);
 }
 
 bool TracerWindow::OpenFile(const std::string& path) {

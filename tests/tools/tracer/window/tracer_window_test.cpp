@@ -308,6 +308,71 @@ TEST_F(TracerWindowTest, ZoomPanAndCursors) {
     Shot(window, "tracer_2_cursors");
 }
 
+// A cursor is moved by dragging its line (the view stays where it is) and, while the plot has
+// the focus, stepped by the arrows to the neighbouring sample time of any shown trace (Shift: B);
+// a step past the view's edge brings the cursor into view.
+TEST_F(TracerWindowTest, CursorsAreDraggedAndSteppedFromSampleToSample) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(400))));  // at 10i and 10i+1
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TracePlot& plot = *window.Plot();
+    QCustomPlot* custom = plot.Plot();
+    plot.SetRange(1000, 2000);
+    QCPAxis* x = custom->axisRect(0)->axis(QCPAxis::atBottom);
+    const int y = custom->axisRect(0)->rect().center().y();
+    auto at = [&](double time) { return QPoint(static_cast<int>(x->coordToPixel(time)), y); };
+
+    QTest::mouseClick(custom, Qt::LeftButton, {}, at(1255));
+    ASSERT_TRUE(plot.CursorA());
+    ASSERT_NEAR(*plot.CursorA(), 1255, 3);
+    QTest::mousePress(custom, Qt::LeftButton, {}, at(*plot.CursorA()) + QPoint(2, 0));
+    QMouseEvent move(QEvent::MouseMove, at(1500), custom->mapToGlobal(at(1500)), Qt::NoButton,
+                     Qt::LeftButton, {});
+    QApplication::sendEvent(custom, &move);
+    QTest::mouseRelease(custom, Qt::LeftButton, {}, at(1500));
+    ASSERT_TRUE(plot.CursorA());
+    EXPECT_NEAR(*plot.CursorA(), 1500, 3);
+    EXPECT_EQ(plot.Range(), std::make_pair(1000.0, 2000.0));
+
+    plot.SetCursorA(1256);
+    QTest::mouseClick(custom, Qt::LeftButton, Qt::ShiftModifier, at(1900));  // focus and B
+    plot.SetCursorB(1800);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double a, b;
+    };
+    const Step steps[] = {{Qt::Key_Right, {}, 1260, 1800},
+                          {Qt::Key_Right, {}, 1261, 1800},
+                          {Qt::Key_Left, {}, 1260, 1800},
+                          {Qt::Key_Left, {}, 1251, 1800},
+                          {Qt::Key_Left, Qt::ShiftModifier, 1251, 1791},
+                          {Qt::Key_Right, Qt::ShiftModifier, 1251, 1800}};
+    for (const Step& step : steps) {
+        QTest::keyClick(custom, step.key, step.modifiers);
+        EXPECT_EQ(plot.CursorA(), step.a) << step.a << " " << step.b;
+        EXPECT_EQ(plot.CursorB(), step.b) << step.a << " " << step.b;
+    }
+
+    // Past the edge: the span stays and the cursor comes into view.
+    plot.SetCursorA(1991);
+    QTest::keyClick(custom, Qt::Key_Right);
+    EXPECT_EQ(plot.CursorA(), 2000.0);
+    QTest::keyClick(custom, Qt::Key_Right);
+    EXPECT_EQ(plot.CursorA(), 2001.0);
+    EXPECT_LE(plot.Range().first, 2001);
+    EXPECT_GE(plot.Range().second, 2001);
+    EXPECT_NEAR(plot.Range().second - plot.Range().first, 1000, 1e-6);
+
+    // In the trace list the arrows stay the list's own.
+    auto* list = window.findChild<QTreeWidget*>();
+    ASSERT_TRUE(list);
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_EQ(plot.CursorA(), 2001.0);
+}
+
 // A test run rewrites the file: the window reloads it and keeps the checked traces, the range
 // and the cursors. A file caught half written is tried again, not reported.
 TEST_F(TracerWindowTest, ReloadsAFileThatChangesAndWaitsForOneBeingWritten) {
