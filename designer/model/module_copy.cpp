@@ -39,46 +39,50 @@ Shape* Module::AddCopy(const Shape* shape, bool rename) {
         return FindHandler(n) != nullptr || FindFunction(n) != nullptr;
     };
 
-    if (auto* p = dynamic_cast<const InPort*>(shape)) {
-        InPort& copy = AppendCopy(inPorts, *p);
-        if (rename) copy.name = FreeName("in", portTaken);
-        return &copy;
+    if (shape == nullptr) return nullptr;
+    switch (shape->Kind()) {
+        case ShapeKind::InPort: {
+            InPort& copy = AppendCopy(inPorts, static_cast<const InPort&>(*shape));
+            if (rename) copy.name = FreeName("in", portTaken);
+            return &copy;
+        }
+        case ShapeKind::OutPort: {
+            OutPort& copy = AppendCopy(outPorts, static_cast<const OutPort&>(*shape));
+            if (rename) copy.name = FreeName("out", portTaken);
+            return &copy;
+        }
+        case ShapeKind::GPort: {
+            GPort& copy = AppendCopy(gPorts, static_cast<const GPort&>(*shape));
+            if (rename) copy.name = FreeName("port", portTaken);
+            return &copy;
+        }
+        case ShapeKind::Wire: {
+            Wire& copy = AppendCopy(wires, static_cast<const Wire&>(*shape));
+            if (rename)
+                copy.name =
+                    FreeName("w", [this](const std::string& n) { return FindWire(n) != nullptr; });
+            return &copy;
+        }
+        case ShapeKind::Instance: {
+            Instance& copy = AppendCopy(instances, static_cast<const Instance&>(*shape));
+            if (rename)
+                copy.name = FreeName(
+                    "i", [this](const std::string& n) { return FindInstance(n) != nullptr; });
+            return &copy;
+        }
+        case ShapeKind::Handler: {
+            EHandler& copy = AppendCopy(handlers, static_cast<const EHandler&>(*shape));
+            if (rename) copy.name = FreeName("fun", memberTaken);
+            return &copy;
+        }
+        case ShapeKind::Function: {
+            Function& copy = AppendCopy(functions, static_cast<const Function&>(*shape));
+            if (rename) copy.name = FreeName("fun", memberTaken);
+            return &copy;
+        }
+        case ShapeKind::Text: return &AppendCopy(texts, static_cast<const Text&>(*shape));
+        case ShapeKind::PlainPort: break;
     }
-    if (auto* p = dynamic_cast<const OutPort*>(shape)) {
-        OutPort& copy = AppendCopy(outPorts, *p);
-        if (rename) copy.name = FreeName("out", portTaken);
-        return &copy;
-    }
-    if (auto* p = dynamic_cast<const GPort*>(shape)) {
-        GPort& copy = AppendCopy(gPorts, *p);
-        if (rename) copy.name = FreeName("port", portTaken);
-        return &copy;
-    }
-    if (auto* w = dynamic_cast<const Wire*>(shape)) {
-        Wire& copy = AppendCopy(wires, *w);
-        if (rename)
-            copy.name =
-                FreeName("w", [this](const std::string& n) { return FindWire(n) != nullptr; });
-        return &copy;
-    }
-    if (auto* i = dynamic_cast<const Instance*>(shape)) {
-        Instance& copy = AppendCopy(instances, *i);
-        if (rename)
-            copy.name =
-                FreeName("i", [this](const std::string& n) { return FindInstance(n) != nullptr; });
-        return &copy;
-    }
-    if (auto* h = dynamic_cast<const EHandler*>(shape)) {
-        EHandler& copy = AppendCopy(handlers, *h);
-        if (rename) copy.name = FreeName("fun", memberTaken);
-        return &copy;
-    }
-    if (auto* f = dynamic_cast<const Function*>(shape)) {
-        Function& copy = AppendCopy(functions, *f);
-        if (rename) copy.name = FreeName("fun", memberTaken);
-        return &copy;
-    }
-    if (auto* t = dynamic_cast<const Text*>(shape)) return &AppendCopy(texts, *t);
     return nullptr;
 }
 
@@ -102,23 +106,17 @@ void Module::Remove(Shape* shape) {
         if (i >= 0) elements.erase(elements.begin() + i);
     };
 
-    if (dynamic_cast<InPort*>(shape) != nullptr) {
-        eraseWithTrigger(inPorts);
-    } else if (dynamic_cast<OutPort*>(shape) != nullptr) {
-        eraseWithTrigger(outPorts);
-    } else if (dynamic_cast<GPort*>(shape) != nullptr) {
-        eraseWithTrigger(gPorts);
-    } else if (dynamic_cast<Wire*>(shape) != nullptr) {
+    switch (shape == nullptr ? ShapeKind::PlainPort : shape->Kind()) {
+        case ShapeKind::InPort: eraseWithTrigger(inPorts); break;
+        case ShapeKind::OutPort: eraseWithTrigger(outPorts); break;
+        case ShapeKind::GPort: eraseWithTrigger(gPorts); break;
         // Taken out even when other wires of the net remain.
-        eraseWithTrigger(wires);
-    } else if (dynamic_cast<Instance*>(shape) != nullptr) {
-        eraseOnly(instances);
-    } else if (dynamic_cast<EHandler*>(shape) != nullptr) {
-        eraseOnly(handlers);
-    } else if (dynamic_cast<Function*>(shape) != nullptr) {
-        eraseOnly(functions);
-    } else if (dynamic_cast<Text*>(shape) != nullptr) {
-        eraseOnly(texts);
+        case ShapeKind::Wire: eraseWithTrigger(wires); break;
+        case ShapeKind::Instance: eraseOnly(instances); break;
+        case ShapeKind::Handler: eraseOnly(handlers); break;
+        case ShapeKind::Function: eraseOnly(functions); break;
+        case ShapeKind::Text: eraseOnly(texts); break;
+        case ShapeKind::PlainPort: break;
     }
     Refresh();
 }

@@ -53,6 +53,10 @@ enum class TextType : int {
 
 enum class DrawMode { Normal = 0, Selected = 1, Outline = 2 };
 
+// What an element is, in the order a module holds its containers. A port of no direction (a
+// PortBase on its own) belongs to no container.
+enum class ShapeKind { InPort, OutPort, GPort, Instance, Wire, Handler, Function, Text, PlainPort };
+
 // Abstract base of every diagram element. Hit tests take model points and normalised model
 // rectangles; rectangles are half-open.
 class Shape {
@@ -66,6 +70,7 @@ public:
     virtual IPoint& Move(const IPoint& delta) = 0;
     // A heap copy of the same class, owned by the caller.
     virtual std::unique_ptr<Shape> Clone() const = 0;
+    virtual ShapeKind Kind() const = 0;
 
 protected:
     Shape() = default;
@@ -96,6 +101,7 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::PlainPort; }
 
     // The tail of the member declaration: "< " + data type and event tail + " >\t" + name + ";".
     virtual std::ostream& WriteDeclaration(std::ostream& out) const;
@@ -108,6 +114,7 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::InPort; }
     // "\n\tORN::InPort" and the tail.
     std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
@@ -119,6 +126,7 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::OutPort; }
     std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
 
@@ -129,6 +137,7 @@ public:
 
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::GPort; }
     std::ostream& WriteDeclaration(std::ostream& out) const override;
 };
 
@@ -165,6 +174,7 @@ public:
     // Moves points, junctions, label and rect; returns rect's top-left corner.
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::Wire; }
 
     // The net's member declaration by wire type, without a leading line break; nothing for a
     // connector.
@@ -215,6 +225,7 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::Instance; }
 
     // The member declaration and the call that connects the pins to nets ("_" for an open pin);
     // both write nothing when the module is missing.
@@ -246,6 +257,7 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::Handler; }
 
     // The declaration (or a log or trace handler's inline body), and the registration with its
     // triggers; the registration writes nothing without triggers.
@@ -272,6 +284,7 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::Function; }
 
     std::ostream& WriteDeclaration(std::ostream& out) const;
     // MakeFiber or MakeThread, with the stack size unless it is 0.
@@ -295,6 +308,7 @@ public:
     void Draw(Canvas* canvas, const ViewTransform& view, DrawMode mode) override;
     IPoint& Move(const IPoint& delta) override;
     std::unique_ptr<Shape> Clone() const override;
+    ShapeKind Kind() const override { return ShapeKind::Text; }
 
     // A block inside the class body (by text type), and a preamble's lines before the namespace.
     std::ostream& WriteBlock(std::ostream& out) const;

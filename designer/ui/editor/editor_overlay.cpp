@@ -52,12 +52,10 @@ void ModuleEditorCore::DrawRubberBand(Canvas* canvas) const {
 
 void ModuleEditorCore::DrawToolPreview(Canvas* canvas) {
     if (ModelPoint == IPoint(0, 0)) return;
-    static const char* const names[] = {"",   "in1",      "out1",   "port1",  "",
-                                        "i1", "handler1", "fiber1", "fiber1", ""};
     if (!IsInsertState(MouseState)) return;
     const std::string palette =
         MouseState == MouseState::InsertInstance ? host_.SelectedPaletteModule() : std::string();
-    const auto shape = MakeToolShape(MouseState, names[MouseState], ModelPoint, palette);
+    const auto shape = MakeToolShape(MouseState, PreviewShapeName(MouseState), ModelPoint, palette);
     if (shape) shape->Draw(canvas, View, DrawMode::Outline);
 }
 

@@ -14,7 +14,7 @@ constexpr int kEscape = 27;
 const IPoint kNoPreview{0, 0};
 
 // The Edit menu's name of what a tool adds: "Insert Input Port", "Insert Wire".
-std::string InsertChangeName(int state) {
+std::string InsertChangeName(MouseState state) {
     const std::string text = MouseStateText(state);
     const std::string prefix = "Mouse: ";
     return text.compare(0, prefix.size(), prefix) == 0 ? text.substr(prefix.size()) : text;
@@ -45,7 +45,7 @@ Module* ModuleEditorCore::PrunedModule() {
     return m;
 }
 
-void ModuleEditorCore::SelectTool(int state) {
+void ModuleEditorCore::SelectTool(Editor::MouseState state) {
     if (state == MouseState::InsertInstance && host_.PaletteShown()) return;
     EndDrag();
     if (state == MouseState::InsertWire) {

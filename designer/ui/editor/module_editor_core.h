@@ -33,7 +33,7 @@ public:
     int GridStep = 16;
     Designer::IPolyline WirePoints;  // snapped view points of the wire being drawn
     bool Dirty = true;               // the cached diagram picture must be rebuilt
-    int MouseState = MouseState::Arrow;
+    Editor::MouseState MouseState = Editor::MouseState::Arrow;
     Designer::ViewTransform View{1.0, &Designer::IdentityMatrix};
     Designer::IPoint RawPoint;
     Designer::IPoint SnapPoint;
@@ -44,9 +44,9 @@ public:
     // module before every command, so shapes removed from outside are never touched.
     std::vector<Designer::Shape*> Selection;
 
-    // Tool buttons: an insert tool (1 to 3, 6 to 9), the wire tool (4) or the instance tool (5).
-    // Each ends a drag under way as its own step.
-    void SelectTool(int state);
+    // Tool buttons: an insert tool, the wire tool or the instance tool. Each ends a drag under
+    // way as its own step.
+    void SelectTool(Editor::MouseState state);
     void ArrowBtnClick();
     // ArrowBtnClick with the arrow button put down.
     void SelectArrowTool();

@@ -1,32 +1,49 @@
 #include "designer/ui/editor/mouse_state.h"
 
-#include <array>
 #include <cmath>
 
 namespace QN::Editor {
 
-bool IsInsertState(int state) {
-    return (state >= MouseState::InsertInPort && state <= MouseState::InsertText) &&
-           state != MouseState::InsertWire;
+namespace {
+
+// One row a state, in the order of the enumeration.
+struct StateRow {
+    MouseState state;
+    const char* text;
+    bool insertsOne;
+};
+
+constexpr StateRow kStates[] = {
+    {MouseState::Arrow, "Mouse: Arrow", false},
+    {MouseState::InsertInPort, "Mouse: Insert Input Port", true},
+    {MouseState::InsertOutPort, "Mouse: Insert Output Port", true},
+    {MouseState::InsertGPort, "Mouse: Insert Generic Port", true},
+    {MouseState::InsertWire, "Mouse: Insert Wire", false},
+    {MouseState::InsertInstance, "Mouse: Insert Instance", true},
+    {MouseState::InsertHandler, "Mouse: Insert Event Handler", true},
+    {MouseState::InsertFiber, "Mouse: Insert Fiber", true},
+    {MouseState::InsertThread, "Mouse: Insert Thread", true},
+    {MouseState::InsertText, "Mouse: Insert Text", true},
+    {MouseState::RubberBand, "Mouse: Active Selection", false},
+    {MouseState::Drag, "Mouse: Drag Selection", false},
+};
+
+const StateRow* RowOf(MouseState state) {
+    for (const StateRow& row : kStates)
+        if (row.state == state) return &row;
+    return nullptr;
 }
 
-std::string MouseStateText(int state) {
-    static const std::array<const char*, 12> texts = {
-        "Mouse: Arrow",
-        "Mouse: Insert Input Port",
-        "Mouse: Insert Output Port",
-        "Mouse: Insert Generic Port",
-        "Mouse: Insert Wire",
-        "Mouse: Insert Instance",
-        "Mouse: Insert Event Handler",
-        "Mouse: Insert Fiber",
-        "Mouse: Insert Thread",
-        "Mouse: Insert Text",
-        "Mouse: Active Selection",
-        "Mouse: Drag Selection",
-    };
-    if (state < 0 || state >= static_cast<int>(texts.size())) return "error, no such state";
-    return texts[static_cast<std::size_t>(state)];
+}  // namespace
+
+bool IsInsertState(MouseState state) {
+    const StateRow* row = RowOf(state);
+    return row != nullptr && row->insertsOne;
+}
+
+std::string MouseStateText(MouseState state) {
+    const StateRow* row = RowOf(state);
+    return row != nullptr ? row->text : "error, no such state";
 }
 
 Designer::IPoint SnapToGrid(const Designer::IPoint& p, int g) {

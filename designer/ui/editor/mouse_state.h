@@ -6,28 +6,27 @@
 
 namespace QN::Editor {
 
-// The editing state of a module editor. A plain int as the main window reads it; these names
-// spell out the values.
-namespace MouseState {
-inline constexpr int Arrow = 0;
-inline constexpr int InsertInPort = 1;
-inline constexpr int InsertOutPort = 2;
-inline constexpr int InsertGPort = 3;
-inline constexpr int InsertWire = 4;
-inline constexpr int InsertInstance = 5;
-inline constexpr int InsertHandler = 6;
-inline constexpr int InsertFiber = 7;
-inline constexpr int InsertThread = 8;
-inline constexpr int InsertText = 9;
-inline constexpr int RubberBand = 10;
-inline constexpr int Drag = 11;
-}  // namespace MouseState
+// The editing state of a module editor: the tool chosen, or what a held mouse button does.
+enum class MouseState {
+    Arrow,
+    InsertInPort,
+    InsertOutPort,
+    InsertGPort,
+    InsertWire,
+    InsertInstance,
+    InsertHandler,
+    InsertFiber,
+    InsertThread,
+    InsertText,
+    RubberBand,
+    Drag,
+};
 
 // States that insert one shape per click.
-bool IsInsertState(int state);
+bool IsInsertState(MouseState state);
 
-// The status-bar text of a state; "error, no such state" for a value outside 0 to 11.
-std::string MouseStateText(int state);
+// The status-bar text of a state; "error, no such state" for a value outside the named ones.
+std::string MouseStateText(MouseState state);
 
 // The nearest point of a grid of step g, halves upward in both directions.
 Designer::IPoint SnapToGrid(const Designer::IPoint& p, int g);

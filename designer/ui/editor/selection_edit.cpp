@@ -69,16 +69,28 @@ void PruneSelection(const Module* m, std::vector<Shape*>& selection) {
     selection.swap(kept);
 }
 
+std::string FolderOf(ShapeKind kind) {
+    switch (kind) {
+        case ShapeKind::InPort:
+        case ShapeKind::OutPort:
+        case ShapeKind::GPort: return "Ports";
+        case ShapeKind::Wire: return "Wires";
+        case ShapeKind::Handler:
+        case ShapeKind::Function: return "Functions";
+        case ShapeKind::Text: return "Texts";
+        case ShapeKind::Instance: return "Instances";
+        case ShapeKind::PlainPort: break;
+    }
+    return "";
+}
+
 std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds) {
-    auto any = [&kinds](std::initializer_list<ShapeKind> ks) {
-        return std::any_of(ks.begin(), ks.end(), [&](ShapeKind k) { return kinds.count(k) != 0; });
-    };
     std::vector<std::string> folders;
-    if (any({ShapeKind::InPort, ShapeKind::OutPort, ShapeKind::GPort})) folders.push_back("Ports");
-    if (any({ShapeKind::Wire})) folders.push_back("Wires");
-    if (any({ShapeKind::Handler, ShapeKind::Function})) folders.push_back("Functions");
-    if (any({ShapeKind::Text})) folders.push_back("Texts");
-    if (any({ShapeKind::Instance})) folders.push_back("Instances");
+    for (const char* folder : {"Ports", "Wires", "Functions", "Texts", "Instances"}) {
+        const bool any = std::any_of(kinds.begin(), kinds.end(),
+                                     [folder](ShapeKind k) { return FolderOf(k) == folder; });
+        if (any) folders.push_back(folder);
+    }
     return folders;
 }
 

@@ -10,8 +10,9 @@
 
 namespace QN::Editor {
 
-// The eight element containers of a module that the editor selects from, in the module's order.
-enum class ShapeKind { InPort, OutPort, GPort, Instance, Wire, Handler, Function, Text };
+// A module's eight element containers, which the editor selects from, are named by the kind of
+// their elements.
+using Designer::ShapeKind;
 
 // Where a shape is stored: its container and position. Unlike a pointer, it names the same
 // element whatever the selection holds, and stays meaningful while removals go from the back.
@@ -29,6 +30,10 @@ Designer::Shape* ShapeAt(Designer::Module& m, const ShapeRef& ref);
 
 // Drops the entries that are not elements of m (or repeat an earlier entry), keeping the order.
 void PruneSelection(const Designer::Module* m, std::vector<Designer::Shape*>& selection);
+
+// The tree folder that lists elements of a kind: "Ports", "Wires", "Functions", "Texts" or
+// "Instances"; "" for a plain port.
+std::string FolderOf(ShapeKind kind);
 
 // The tree folders of the kinds, in the order the tree is refreshed after a delete or copy:
 // "Ports", "Wires", "Functions", "Texts", "Instances"; each at most once.

@@ -22,7 +22,6 @@
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/logic/view_zoom.h"
 #include "designer/ui/seams/guarded.h"
-#include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/module_view.h"
 
@@ -168,9 +167,7 @@ void EditCommands::ShowRestored(TModuleForm& editor) {
         if (tree.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
             tree.RefreshFolder(folder);
     if (QTreeWidgetItem* node = tree.ActiveModuleNode()) {
-        const int image = m->test ? QN::ui::NodeImage::TestModule : QN::ui::NodeImage::Module;
-        node->setData(0, Qt::UserRole, image);
-        node->setIcon(0, ElectricalImage(image));
+        ProjectTree::SetNodeImage(node, QN::ui::ModuleImage(m->test));
     }
     Palette& palette = form_.PalettePanel();
     const char* category = QN::ui::kCurrentProjectCategory;

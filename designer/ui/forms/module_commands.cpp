@@ -153,7 +153,7 @@ void ModuleCommands::OpenModuleBtnClick(QObject*) {
 void ModuleCommands::DeleteBtnClick(QObject*) {
     QTreeWidgetItem* node = tree_.SelectedNode();
     if (!node || frame_.IsBusy()) return;
-    const int image = ProjectTree::NodeImageIndex(node);
+    const QN::ui::NodeImage image = ProjectTree::NodeImageIndex(node);
     if (!QN::ui::IsDeletableImage(image)) return;
     const std::string text = ProjectTree::NodeText(node);
     const QN::ui::Answer answer =

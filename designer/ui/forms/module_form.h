@@ -12,6 +12,7 @@
 #include "designer/model/canvas.h"
 #include "designer/model/module_class.h"
 #include "designer/model/shapes.h"
+#include "designer/ui/editor/mouse_state.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -125,7 +126,7 @@ public:
     int& GridStep;
     QN::Designer::IPolyline& WirePoints;
     bool& Dirty;
-    int& MouseState;
+    QN::Editor::MouseState& MouseState;
     QN::Designer::ViewTransform& View;
     QN::Designer::IPoint& RawPoint;
     QN::Designer::IPoint& SnapPoint;

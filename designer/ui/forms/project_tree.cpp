@@ -17,12 +17,12 @@
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 using QN::ui::Guarded;
-namespace Image = QN::ui::NodeImage;
+using Image = QN::ui::NodeImage;
 
 namespace {
 
-QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const std::string& text, int image) {
-    auto* node = new DesignTreeNode(QString::fromStdString(text), image);
+QTreeWidgetItem* NewNode(QTreeWidgetItem* parent, const std::string& text, Image image) {
+    auto* node = new DesignTreeNode(QString::fromStdString(text), static_cast<int>(image));
     parent->addChild(node);
     return node;
 }
@@ -101,10 +101,7 @@ void ProjectTree::ApplyToSelectedNode(const QN::ui::EditEffects& effects) {
     QTreeWidgetItem* node = SelectedNode();
     if (node == nullptr) return;
     if (effects.nodeText) node->setText(0, QString::fromStdString(*effects.nodeText));
-    if (effects.nodeImage) {
-        node->setData(0, Qt::UserRole, *effects.nodeImage);
-        node->setIcon(0, ElectricalImage(*effects.nodeImage));
-    }
+    if (effects.nodeImage) SetNodeImage(node, *effects.nodeImage);
     if (node->parent() != nullptr && effects.folderNodesRename) {
         const auto& [from, to] = *effects.folderNodesRename;
         QTreeWidgetItem* folder = node->parent();
@@ -136,8 +133,13 @@ void ProjectTree::MoveNode(QTreeWidgetItem* node, int direction) {
     DesignTree->setUpdatesEnabled(true);
 }
 
-int ProjectTree::NodeImageIndex(const QTreeWidgetItem* node) {
-    return node ? node->data(0, Qt::UserRole).toInt() : -1;
+Image ProjectTree::NodeImageIndex(const QTreeWidgetItem* node) {
+    return static_cast<Image>(node ? node->data(0, Qt::UserRole).toInt() : -1);
+}
+
+void ProjectTree::SetNodeImage(QTreeWidgetItem* node, Image image) {
+    node->setData(0, Qt::UserRole, static_cast<int>(image));
+    node->setIcon(0, ElectricalImage(static_cast<int>(image)));
 }
 
 std::string ProjectTree::NodeText(const QTreeWidgetItem* node) {
@@ -192,7 +194,8 @@ void ProjectTree::RebuildTree() {
             parents.resize(static_cast<std::size_t>(n.depth));
             QTreeWidgetItem* node = nullptr;
             if (n.depth == 0) {
-                node = new DesignTreeNode(QString::fromStdString(n.text), n.image);
+                node =
+                    new DesignTreeNode(QString::fromStdString(n.text), static_cast<int>(n.image));
                 tops.append(node);
             } else {
                 node = NewNode(parents.back(), n.text, n.image);
@@ -261,7 +264,7 @@ void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
     properties_->Clear();
     QTreeWidgetItem* node = SelectedNode();
     if (!node) return;
-    const int image = NodeImageIndex(node);
+    const Image image = NodeImageIndex(node);
     const std::string text = NodeText(node);
     if (QN::ui::IsModuleImage(image)) {
         properties_->ShowModuleProperties(text);
@@ -272,24 +275,30 @@ void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
     } else if (image == Image::Project) {
         properties_->ShowProjectProperties();
         pages_.ActivatePage(0);
-    } else if (QN::ui::IsElementImage(image)) {
+    } else if (const auto kind = QN::ui::ElementKind(image)) {
         const QTreeWidgetItem* moduleNode = node->parent() ? node->parent()->parent() : nullptr;
         if (!moduleNode) return;
         pages_.ActivateModulePage(NodeText(moduleNode));
         Module* m = GetProject().FindModule(NodeText(moduleNode));
         if (!m) return;
         const std::size_t position = static_cast<std::size_t>(node->parent()->indexOfChild(node));
-        switch (image) {
-            case Image::InPort:
-            case Image::OutPort:
-            case Image::GPort: properties_->ShowPortProperties(m->GetPort(text)); break;
-            case Image::Wire: properties_->ShowWireProperties(&m->wires.at(position)); break;
-            case Image::Handler: properties_->ShowHandlerProperties(m->FindHandler(text)); break;
-            case Image::Fiber:
-            case Image::Thread: properties_->ShowFunctionProperties(m->FindFunction(text)); break;
-            case Image::Text: properties_->ShowTextProperties(&m->texts.at(position)); break;
-            case Image::Instance: properties_->ShowInstanceProperties(m->FindInstance(text)); break;
-            default: break;
+        using QN::Designer::ShapeKind;
+        switch (*kind) {
+            case ShapeKind::InPort:
+            case ShapeKind::OutPort:
+            case ShapeKind::GPort:
+            case ShapeKind::PlainPort: properties_->ShowPortProperties(m->GetPort(text)); break;
+            case ShapeKind::Wire: properties_->ShowWireProperties(&m->wires.at(position)); break;
+            case ShapeKind::Handler:
+                properties_->ShowHandlerProperties(m->FindHandler(text));
+                break;
+            case ShapeKind::Function:
+                properties_->ShowFunctionProperties(m->FindFunction(text));
+                break;
+            case ShapeKind::Text: properties_->ShowTextProperties(&m->texts.at(position)); break;
+            case ShapeKind::Instance:
+                properties_->ShowInstanceProperties(m->FindInstance(text));
+                break;
         }
     } else if (QN::ui::IsFolderImage(image)) {
         if (node->parent()) pages_.ActivateModulePage(NodeText(node->parent()));
@@ -298,9 +307,7 @@ void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
 
 void ProjectTree::DesignTreeGetImageIndex(QObject*, QTreeWidgetItem* Node) {
     if (!Node || !QN::ui::IsFolderImage(NodeImageIndex(Node))) return;
-    const int image = Node->isExpanded() ? Image::FolderOpen : Image::FolderClosed;
-    Node->setData(0, Qt::UserRole, image);
-    Node->setIcon(0, ElectricalImage(image));
+    SetNodeImage(Node, Node->isExpanded() ? Image::FolderOpen : Image::FolderClosed);
 }
 
 // The selected picture is always the picture itself.
@@ -327,24 +334,43 @@ void ProjectTree::ShowSelection() {
         }
     };
     Module* m = pages_.CurrentModule();
-    if (auto* port = dynamic_cast<QN::Designer::PortBase*>(shape)) {
-        showNamed("Port Properties", port->name, "Ports");
-    } else if (auto* handler = dynamic_cast<QN::Designer::EHandler*>(shape)) {
-        showNamed("Handler Properties", handler->name, "Functions");
-    } else if (auto* function = dynamic_cast<QN::Designer::Function*>(shape)) {
-        showNamed("Function Properties", function->name, "Functions");
-    } else if (auto* instance = dynamic_cast<QN::Designer::Instance*>(shape)) {
-        showNamed("Instance Properties", instance->name, "Instances");
-    } else if (auto* wire = dynamic_cast<QN::Designer::Wire*>(shape)) {
-        if (!m) return;
-        // Wires of one net share their name, so the node is found by the wire's place.
-        showPlaced("Wires", [m, wire](std::size_t i) {
-            return i < m->wires.size() && m->wires[i].labelPosition == wire->labelPosition;
-        });
-    } else if (auto* text = dynamic_cast<QN::Designer::Text*>(shape)) {
-        if (!m) return;
-        showPlaced("Texts", [m, text](std::size_t i) {
-            return i < m->texts.size() && m->texts[i].position == text->position;
-        });
+    using QN::Designer::ShapeKind;
+    switch (shape->Kind()) {
+        case ShapeKind::InPort:
+        case ShapeKind::OutPort:
+        case ShapeKind::GPort:
+        case ShapeKind::PlainPort:
+            showNamed("Port Properties", static_cast<QN::Designer::PortBase*>(shape)->name,
+                      "Ports");
+            break;
+        case ShapeKind::Handler:
+            showNamed("Handler Properties", static_cast<QN::Designer::EHandler*>(shape)->name,
+                      "Functions");
+            break;
+        case ShapeKind::Function:
+            showNamed("Function Properties", static_cast<QN::Designer::Function*>(shape)->name,
+                      "Functions");
+            break;
+        case ShapeKind::Instance:
+            showNamed("Instance Properties", static_cast<QN::Designer::Instance*>(shape)->name,
+                      "Instances");
+            break;
+        case ShapeKind::Wire: {
+            if (!m) return;
+            // Wires of one net share their name, so the node is found by the wire's place.
+            const auto* wire = static_cast<QN::Designer::Wire*>(shape);
+            showPlaced("Wires", [m, wire](std::size_t i) {
+                return i < m->wires.size() && m->wires[i].labelPosition == wire->labelPosition;
+            });
+            break;
+        }
+        case ShapeKind::Text: {
+            if (!m) return;
+            const auto* text = static_cast<QN::Designer::Text*>(shape);
+            showPlaced("Texts", [m, text](std::size_t i) {
+                return i < m->texts.size() && m->texts[i].position == text->position;
+            });
+            break;
+        }
     }
 }

@@ -53,7 +53,9 @@ public:
     void DeleteNode(QTreeWidgetItem* node, QTreeWidgetItem* select);
     // Moves a module's node by one place among its siblings, keeping it open and selected.
     void MoveNode(QTreeWidgetItem* node, int direction);
-    static int NodeImageIndex(const QTreeWidgetItem* node);
+    // The node's picture; for no node, a value that is none of the pictures.
+    static QN::ui::NodeImage NodeImageIndex(const QTreeWidgetItem* node);
+    static void SetNodeImage(QTreeWidgetItem* node, QN::ui::NodeImage image);
     static std::string NodeText(const QTreeWidgetItem* node);
 
     void DesignTreeChange(QObject* Sender, QTreeWidgetItem* Node);

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "designer/ui/logic/node_image.h"
+
 // Which of the main window's commands can be used, decided from what the window shows. The
 // window reads its state, this decides, and the window applies the result to its actions.
 namespace QN::ui {
@@ -14,9 +16,9 @@ struct CurrentModuleState {
 };
 
 struct WindowState {
-    bool modulePageActive = false;         // a module page, not the Home page, is in front
-    int modulePageCount = 0;               // open module pages, the Home page not counted
-    std::optional<int> selectedNodeImage;  // the tree's selected node, when one is
+    bool modulePageActive = false;               // a module page, not the Home page, is in front
+    int modulePageCount = 0;                     // open module pages, the Home page not counted
+    std::optional<NodeImage> selectedNodeImage;  // the tree's selected node, when one is
     bool modified = false;
     // Nothing on the Home page or when no module has the page's caption.
     std::optional<CurrentModuleState> currentModule;

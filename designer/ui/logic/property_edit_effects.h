@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "designer/ui/logic/node_image.h"
+
 namespace QN::ui {
 
 // A row of the current page to rewrite; unset members stay as they are.
@@ -28,7 +30,7 @@ struct EditEffects {
     bool regenerate = false;  // the active module editor regenerates its code
     bool restoreRow = false;  // the user declined: the row shows its old text, without a message
     std::optional<std::string> nodeText;     // new text of the selected tree node
-    std::optional<int> nodeImage;            // new image of the selected tree node
+    std::optional<NodeImage> nodeImage;      // new image of the selected tree node
     std::optional<std::string> pageCaption;  // new caption of the active module page
     // old -> new caption of the button under "Current Project".
     std::optional<std::pair<std::string, std::string>> paletteRename;

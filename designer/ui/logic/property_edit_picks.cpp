@@ -55,7 +55,7 @@ EditEffects Test(Designer::Module& module, bool test) {
     if (module.test == test) return {};
     module.test = test;
     EditEffects effects = Changed();
-    effects.nodeImage = test ? kTestModuleImage : kModuleImage;
+    effects.nodeImage = ModuleImage(test);
     effects.paletteButton = std::make_pair(module.name, !test);
     if (!test) {
         // A module that is no longer a test module runs nothing to trace or log into.
@@ -110,7 +110,8 @@ EditEffects ElementRow(Project& project, const PickedValue& pick, P edit) {
             if (function == nullptr || function->functionType == type) return {};
             function->functionType = type;
             EditEffects effects = Changed();
-            effects.nodeImage = type == Designer::FunctionType::Fiber ? kFiberImage : kThreadImage;
+            effects.nodeImage =
+                ElementImage(Designer::ShapeKind::Function, type == Designer::FunctionType::Fiber);
             return effects;
         }
         default: {

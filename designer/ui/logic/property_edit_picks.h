@@ -23,10 +23,4 @@ struct PickedValue {
 // settings write sets settingsFailed and throws nothing.
 EditEffects ApplyPickedValue(Project& project, const PickedValue& pick);
 
-// Tree images the pick-list rows give the selected node.
-inline constexpr int kModuleImage = 11;
-inline constexpr int kTestModuleImage = 16;
-inline constexpr int kFiberImage = 5;
-inline constexpr int kThreadImage = 6;
-
 }  // namespace QN::ui

@@ -164,7 +164,7 @@ PropertyPage BuildPortPage(const PortBase* port) {
     page.rows.push_back(Row("Name", port->name));
     page.rows.push_back(Row("Data Type", port->dataType));
     page.rows.push_back(Row("Default Value", port->defaultValue));
-    if (dynamic_cast<const OutPort*>(port)) {
+    if (port->Kind() == Designer::ShapeKind::OutPort) {
         page.rows.push_back(Row("Event Type", port->eventType));
         page.rows.push_back(Row("Signal Condition", port->signalCondition));
     }

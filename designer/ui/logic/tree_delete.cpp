@@ -1,7 +1,6 @@
 #include "designer/ui/logic/tree_delete.h"
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/logic/tree_nodes.h"
 
 namespace QN::ui {
 namespace {
@@ -20,28 +19,31 @@ void ClearFolder(Module& m, const std::string& folder) {
     if (folder == "Texts") m.ClearTexts();
 }
 
-Shape* FindElement(Module& m, int image, const std::string& text, int position) {
-    switch (image) {
-        case NodeImage::InPort:
-        case NodeImage::OutPort:
-        case NodeImage::GPort: return m.FindPort(text);
-        case NodeImage::Wire:
+Shape* FindElement(Module& m, Designer::ShapeKind kind, const std::string& text, int position) {
+    using Designer::ShapeKind;
+    switch (kind) {
+        case ShapeKind::InPort:
+        case ShapeKind::OutPort:
+        case ShapeKind::GPort:
+        case ShapeKind::PlainPort: return m.FindPort(text);
+        case ShapeKind::Wire:
             return position >= 0 && position < static_cast<int>(m.wires.size()) ? &m.wires[position]
                                                                                 : nullptr;
-        case NodeImage::Handler: return m.FindHandler(text);
-        case NodeImage::Fiber:
-        case NodeImage::Thread: return m.FindFunction(text);
-        case NodeImage::Text:
+        case ShapeKind::Handler: return m.FindHandler(text);
+        case ShapeKind::Function: return m.FindFunction(text);
+        case ShapeKind::Text:
             return position >= 0 && position < static_cast<int>(m.texts.size()) ? &m.texts[position]
                                                                                 : nullptr;
-        case NodeImage::Instance: return m.FindInstance(text);
-        default: return nullptr;
+        case ShapeKind::Instance: return m.FindInstance(text);
     }
+    return nullptr;
 }
 
 }  // namespace
 
-bool IsDeletableImage(int image) { return image != NodeImage::Root && image != NodeImage::Project; }
+bool IsDeletableImage(NodeImage image) {
+    return image != NodeImage::Root && image != NodeImage::Project;
+}
 
 TreeDeletion DeleteTreeNode(Designer::Project& project, const TreeNodeToDelete& node) {
     if (IsModuleImage(node.image)) {
@@ -54,10 +56,11 @@ TreeDeletion DeleteTreeNode(Designer::Project& project, const TreeNodeToDelete& 
         ClearFolder(*m, node.text);
         return TreeDeletion::FolderContents;
     }
-    if (IsElementImage(node.image) && node.grandparentText) {
+    const auto kind = ElementKind(node.image);
+    if (kind && node.grandparentText) {
         Module* m = project.FindModule(*node.grandparentText);
         if (!m) return TreeDeletion::Nothing;
-        if (Shape* shape = FindElement(*m, node.image, node.text, node.position)) m->Remove(shape);
+        if (Shape* shape = FindElement(*m, *kind, node.text, node.position)) m->Remove(shape);
         return TreeDeletion::Element;
     }
     return TreeDeletion::Nothing;

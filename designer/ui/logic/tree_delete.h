@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "designer/ui/logic/node_image.h"
+
 namespace QN::Designer {
 class Project;
 }  // namespace QN::Designer
@@ -12,7 +14,7 @@ class Project;
 namespace QN::ui {
 
 struct TreeNodeToDelete {
-    int image = 0;
+    NodeImage image = NodeImage::InPort;
     std::string text;
     std::string parentText;                      // a folder's module, an element's folder
     std::optional<std::string> grandparentText;  // an element's module, when the node has one
@@ -20,7 +22,7 @@ struct TreeNodeToDelete {
 };
 
 // The root and the project node cannot be deleted.
-bool IsDeletableImage(int image);
+bool IsDeletableImage(NodeImage image);
 
 enum class TreeDeletion {
     Nothing,         // nothing was removed: the tree stays as it is

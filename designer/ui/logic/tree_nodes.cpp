@@ -6,14 +6,6 @@ namespace QN::ui {
 
 using namespace QN::Designer;
 
-bool IsElementImage(int image) { return image >= 0 && image <= 8; }
-bool IsModuleImage(int image) {
-    return image == NodeImage::Module || image == NodeImage::TestModule;
-}
-bool IsFolderImage(int image) {
-    return image == NodeImage::FolderClosed || image == NodeImage::FolderOpen;
-}
-
 const std::vector<std::string>& FolderNames() {
     static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts",
                                                 "Instances"};
@@ -31,28 +23,30 @@ bool ModuleHasFolder(const Module& m, const std::string& folder) {
 
 std::vector<TreeNode> FolderNodes(const Module& m, const std::string& folder) {
     std::vector<TreeNode> nodes;
-    auto add = [&nodes](const std::string& text, int image) { nodes.push_back({4, text, image}); };
+    auto add = [&nodes](const std::string& text, ShapeKind kind, bool fiber = false) {
+        nodes.push_back({4, text, ElementImage(kind, fiber)});
+    };
     if (folder == "Ports") {
-        for (const auto& p : m.inPorts) add(p.name, NodeImage::InPort);
-        for (const auto& p : m.outPorts) add(p.name, NodeImage::OutPort);
-        for (const auto& p : m.gPorts) add(p.name, NodeImage::GPort);
+        for (const auto& p : m.inPorts) add(p.name, ShapeKind::InPort);
+        for (const auto& p : m.outPorts) add(p.name, ShapeKind::OutPort);
+        for (const auto& p : m.gPorts) add(p.name, ShapeKind::GPort);
     } else if (folder == "Wires") {
-        for (const auto& w : m.wires) add(w.name, NodeImage::Wire);
+        for (const auto& w : m.wires) add(w.name, ShapeKind::Wire);
     } else if (folder == "Functions") {
-        for (const auto& h : m.handlers) add(h.name, NodeImage::Handler);
+        for (const auto& h : m.handlers) add(h.name, ShapeKind::Handler);
         for (const auto& f : m.functions)
-            add(f.name, f.functionType ? NodeImage::Fiber : NodeImage::Thread);
+            add(f.name, ShapeKind::Function, f.functionType == FunctionType::Fiber);
     } else if (folder == "Texts") {
         for (const auto& t : m.texts)
-            add(t.lines.empty() ? std::string() : t.lines.front(), NodeImage::Text);
+            add(t.lines.empty() ? std::string() : t.lines.front(), ShapeKind::Text);
     } else if (folder == "Instances") {
-        for (const auto& i : m.instances) add(i.name, NodeImage::Instance);
+        for (const auto& i : m.instances) add(i.name, ShapeKind::Instance);
     }
     return nodes;
 }
 
 std::vector<TreeNode> ModuleNodes(const Module& m) {
-    std::vector<TreeNode> nodes{{2, m.name, m.test ? NodeImage::TestModule : NodeImage::Module}};
+    std::vector<TreeNode> nodes{{2, m.name, ModuleImage(m.test)}};
     for (const std::string& folder : FolderNames()) {
         if (!ModuleHasFolder(m, folder)) continue;
         nodes.push_back({3, folder, NodeImage::FolderClosed});

@@ -27,6 +27,30 @@ TEST(PortBase, MoveShiftsThePositionAndReturnsIt) {
     EXPECT_EQ(port.position, IPoint(7, 24));
 }
 
+// The kind is what the module's copy and removal go by, so a clone must keep it too.
+TEST(Shape, EachClassNamesItsKindAndItsCloneKeepsIt) {
+    const InPort in("in1", "", {});
+    const OutPort out("out1", "", {});
+    const GPort port("port1", "", {});
+    const PortBase plain("p", "", {});
+    const Wire wire("w1", {{0, 0}, {9, 0}});
+    const Instance instance("M", "i1", "", {});
+    const EHandler handler("h", {}, {}, ActionType::Log);
+    const Function function("f", {}, FunctionType::Fiber);
+    const Text text("t", {}, TextType::Comment);
+    const std::pair<const Shape*, ShapeKind> rows[] = {
+        {&in, ShapeKind::InPort},       {&out, ShapeKind::OutPort},
+        {&port, ShapeKind::GPort},      {&plain, ShapeKind::PlainPort},
+        {&wire, ShapeKind::Wire},       {&instance, ShapeKind::Instance},
+        {&handler, ShapeKind::Handler}, {&function, ShapeKind::Function},
+        {&text, ShapeKind::Text},
+    };
+    for (const auto& [shape, kind] : rows) {
+        EXPECT_EQ(shape->Kind(), kind) << static_cast<int>(kind);
+        EXPECT_EQ(shape->Clone()->Kind(), kind) << static_cast<int>(kind);
+    }
+}
+
 TEST(Shape, CloneKeepsTheClassAndEveryField) {
     OutPort port("out1", "double", IPoint(1, 2));
     port.defaultValue = "0.5";

@@ -193,7 +193,7 @@ TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
     form.Modules().AddModulePage("m1");
     TModuleForm* editor = form.Pages().ActiveModuleForm();
     ASSERT_NE(editor, nullptr);
-    editor->MouseState = 1;
+    editor->MouseState = QN::Editor::MouseState::InsertInPort;
     // Whichever control of the editor has the focus, the code editors included.
     auto* code = editor->findChild<QWidget*>("HeaderEdit");
     ASSERT_NE(code, nullptr);
@@ -201,16 +201,16 @@ TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
     code->setFocus();
     ASSERT_EQ(form.focusWidget(), code);
     QTest::keyClick(code, Qt::Key_Escape);
-    EXPECT_EQ(editor->MouseState, 0);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::Arrow);
 
     // A message box over the window gets its Escape; the tool stays.
-    editor->MouseState = 2;
+    editor->MouseState = QN::Editor::MouseState::InsertOutPort;
     QMessageBox* box = new QMessageBox(QMessageBox::Information, "t", "x", QMessageBox::Ok, &form);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
     QTest::keyClick(box, Qt::Key_Escape);
-    EXPECT_EQ(editor->MouseState, 2);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::InsertOutPort);
 
     // On the Home page every key reaches the focused control.
     form.Help2Click(nullptr);
@@ -220,7 +220,7 @@ TEST_F(LifeCycleTest, EscapeReachesTheEditorButNotADialogNorTheHomePage) {
     QTest::keyClicks(line, "ab");
     QTest::keyClick(line, Qt::Key_Escape);
     EXPECT_EQ(line->text(), "ab");
-    EXPECT_EQ(editor->MouseState, 2);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::InsertOutPort);
 }
 
 TEST_F(LifeCycleTest, ActivationAfterAnOutsideEditShowsModulesWereUpdated) {

@@ -69,7 +69,7 @@ protected:
 
 TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArrow) {
     QTest::mouseClick(editor->NewInportBtn, Qt::LeftButton);
-    EXPECT_EQ(editor->MouseState, 1);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::InsertInPort);
     EXPECT_EQ(editor->MouseStateText(), "Mouse: Insert Input Port");
     QTest::mouseClick(editor->ModuleView, Qt::LeftButton, {}, QPoint(23, 40));
 
@@ -80,7 +80,7 @@ TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArro
     EXPECT_EQ(editor->Selection[0], &M().inPorts[0]);
     EXPECT_EQ(main->Properties().Panel9->Caption(), "Port Properties");
     EXPECT_TRUE(main->IsModified());
-    EXPECT_EQ(editor->MouseState, 0);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::Arrow);
     EXPECT_TRUE(editor->ArrowBtn->isChecked());
     editor->UpdateToolbar();
     EXPECT_TRUE(editor->DeleteBtn->isEnabled());
@@ -89,11 +89,11 @@ TEST_F(ModuleFormTest, InputToolClickAddsSelectsAndShowsThePortThenReturnsToArro
 
 TEST_F(ModuleFormTest, EscapeWithAnInsertToolReturnsToTheArrow) {
     QTest::mouseClick(editor->NewTextBtn, Qt::LeftButton);
-    ASSERT_EQ(editor->MouseState, 9);
+    ASSERT_EQ(editor->MouseState, QN::Editor::MouseState::InsertText);
     // The window's key hook offers every key at the focus widget, whichever it is.
     QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : main;
     QTest::keyClick(focus, Qt::Key_Escape);
-    EXPECT_EQ(editor->MouseState, 0);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::Arrow);
     EXPECT_TRUE(editor->ArrowBtn->isChecked());
 }
 
@@ -107,7 +107,7 @@ TEST_F(ModuleFormTest, WireDrawnWithClicksAndRightButtonJoinsTwoPorts) {
     ASSERT_EQ(M().wires.size(), 1u);
     EXPECT_EQ(M().wires[0].points.size(), 3u);
     EXPECT_EQ(main->Properties().Panel9->Caption(), "Wire Properties");
-    EXPECT_EQ(editor->MouseState, 4);
+    EXPECT_EQ(editor->MouseState, QN::Editor::MouseState::InsertWire);
 }
 
 TEST_F(ModuleFormTest, DeleteAsksAndRemovesTheSelection) {

@@ -33,14 +33,14 @@ TEST_F(PropertyPicks, ModuleSwitchesWriteOnlyChanges) {
     EXPECT_FALSE(Top().inlineFunctions);
 
     e = Pick("Module Properties", "Test", "yes", ModuleNode("top"));
-    EXPECT_EQ(e.nodeImage, kTestModuleImage);
+    EXPECT_EQ(e.nodeImage, NodeImage::TestModule);
     EXPECT_EQ(e.paletteButton, std::make_pair(std::string("top"), false));
     EXPECT_EQ(e.rows, (std::vector<RowUpdate>{{"Trace File", std::nullopt, true, false},
                                               {"Log File", std::nullopt, true, false}}));
     Top().traceFile = "t.trace";
     Top().logFile = "t.log";
     e = Pick("Module Properties", "Test", "no", ModuleNode("top"));
-    EXPECT_EQ(e.nodeImage, kModuleImage);
+    EXPECT_EQ(e.nodeImage, NodeImage::Module);
     EXPECT_EQ(e.paletteButton, std::make_pair(std::string("top"), true));
     EXPECT_EQ(e.rows, (std::vector<RowUpdate>{{"Trace File", "", false, true},
                                               {"Log File", "", false, true}}));
@@ -66,7 +66,7 @@ TEST_F(PropertyPicks, ElementKinds) {
     Pick("Handler Properties", "Action Type", "nonsense", Element(0));
     EXPECT_EQ(static_cast<int>(Top().handlers[0].actionType), 4);
     e = Pick("Function Properties", "Function Type", "thread", Element(1));
-    EXPECT_EQ(e.nodeImage, kThreadImage);
+    EXPECT_EQ(e.nodeImage, NodeImage::Thread);
     EXPECT_FALSE(Top().functions[0].functionType);
     EXPECT_FALSE(Pick("Function Properties", "Function Type", "fiber", Element(0)).modified);
     Pick("Text Properties", "Text Type", "preamble", Element(0));

@@ -318,7 +318,7 @@ TEST_F(PropertyWindow, ShowingAPageChangesNothingAndPicksApplyAtOnce) {
     EXPECT_TRUE(Top().test);
     EXPECT_EQ(form->Properties().PropertyList->ItemProps("Trace File")->editStyle,
               ui::EditStyle::Ellipsis);
-    EXPECT_EQ(ProjectTree::NodeImageIndex(Node({"top"})), 16);
+    EXPECT_EQ(ProjectTree::NodeImageIndex(Node({"top"})), ui::NodeImage::TestModule);
     Pick("no");
     EXPECT_EQ(Top().traceFile, "");
     EXPECT_TRUE(form->Properties().PropertyList->ItemProps("Trace File")->readOnly);

@@ -133,8 +133,9 @@ TEST(TreeDeleteTest, EachNodeKindRemovesItsPartOfTheModel) {
         EXPECT_EQ(m1 ? Contents(*m1) : "gone", row.contents) << row.name;
         EXPECT_NE(project.FindModule("m2"), nullptr) << row.name;
     }
-    for (int image : {NodeImage::Root, NodeImage::Project}) EXPECT_FALSE(IsDeletableImage(image));
-    for (int image : {NodeImage::Module, NodeImage::FolderOpen, NodeImage::Wire})
+    for (NodeImage image : {NodeImage::Root, NodeImage::Project})
+        EXPECT_FALSE(IsDeletableImage(image));
+    for (NodeImage image : {NodeImage::Module, NodeImage::FolderOpen, NodeImage::Wire})
         EXPECT_TRUE(IsDeletableImage(image));
 }
 

@@ -8,6 +8,39 @@ namespace {
 
 using namespace QN::Designer;
 
+// The tree's element pictures and the model's kinds are one table read both ways.
+TEST(NodeImage, ElementPicturesAndKindsMapBothWays) {
+    struct Row {
+        ShapeKind kind;
+        bool fiber;
+        NodeImage image;
+    };
+    const Row rows[] = {
+        {ShapeKind::InPort, false, NodeImage::InPort},
+        {ShapeKind::OutPort, false, NodeImage::OutPort},
+        {ShapeKind::GPort, false, NodeImage::GPort},
+        {ShapeKind::Wire, false, NodeImage::Wire},
+        {ShapeKind::Handler, false, NodeImage::Handler},
+        {ShapeKind::Function, true, NodeImage::Fiber},
+        {ShapeKind::Function, false, NodeImage::Thread},
+        {ShapeKind::Text, false, NodeImage::Text},
+        {ShapeKind::Instance, false, NodeImage::Instance},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(ElementImage(r.kind, r.fiber), r.image) << static_cast<int>(r.kind);
+        EXPECT_EQ(ElementKind(r.image), r.kind) << static_cast<int>(r.image);
+        EXPECT_TRUE(IsElementImage(r.image)) << static_cast<int>(r.image);
+    }
+    for (const NodeImage other :
+         {NodeImage::Module, NodeImage::TestModule, NodeImage::Root, NodeImage::Project,
+          NodeImage::FolderClosed, NodeImage::FolderOpen, static_cast<NodeImage>(9)}) {
+        EXPECT_EQ(ElementKind(other), std::nullopt) << static_cast<int>(other);
+        EXPECT_FALSE(IsElementImage(other)) << static_cast<int>(other);
+    }
+    EXPECT_EQ(ModuleImage(false), NodeImage::Module);
+    EXPECT_EQ(ModuleImage(true), NodeImage::TestModule);
+}
+
 class TreeNodesTest : public ::testing::Test {
 protected:
     void SetUp() override { GetProject() = Project(); }

@@ -8,6 +8,24 @@ namespace {
 
 using namespace Designer;
 
+// Each tool's kind, as its table says, is the kind of the shape it makes.
+TEST(InsertTools, EachToolMakesAShapeOfItsKind) {
+    for (const MouseState state :
+         {MouseState::InsertInPort, MouseState::InsertOutPort, MouseState::InsertGPort,
+          MouseState::InsertInstance, MouseState::InsertHandler, MouseState::InsertFiber,
+          MouseState::InsertThread, MouseState::InsertText}) {
+        const auto shape = MakeToolShape(state, "x", {}, "M");
+        ASSERT_NE(shape, nullptr) << MouseStateText(state);
+        EXPECT_EQ(InsertedKind(state), shape->Kind()) << MouseStateText(state);
+    }
+    EXPECT_EQ(InsertedKind(MouseState::InsertWire), ShapeKind::Wire);
+    for (const MouseState state : {MouseState::Arrow, MouseState::RubberBand, MouseState::Drag}) {
+        EXPECT_EQ(InsertedKind(state), std::nullopt) << MouseStateText(state);
+        EXPECT_EQ(FolderOfInsertState(state), "") << MouseStateText(state);
+    }
+    EXPECT_EQ(FolderOfInsertState(MouseState::InsertWire), "");
+}
+
 TEST_F(EditorTest, InputToolClickInsertsNamedSnappedPortSelectsItAndReturnsToArrow) {
     editor.SelectTool(MouseState::InsertInPort);
     EXPECT_EQ(host.cursor, ViewCursor::Cross);
@@ -33,7 +51,7 @@ TEST_F(EditorTest, NewShapesGetTheFirstFreeNumberOfTheirNameSpace) {
     struct Row {
         const char* what;
         void (*fill)(Module&);
-        int state;
+        MouseState state;
         const char* expected;
     };
     const Row rows[] = {
@@ -91,7 +109,7 @@ TEST_F(EditorTest, EveryInsertToolAddsItsKindToItsFolder) {
     GetProject().AddModule("sub");
     host.palette = "sub";
     struct Row {
-        int state;
+        MouseState state;
         const char* folder;
         std::size_t (*count)(Module&);
     };
@@ -114,8 +132,9 @@ TEST_F(EditorTest, EveryInsertToolAddsItsKindToItsFolder) {
         editor.SelectTool(r.state);
         host.palette = "sub";  // the user picks a palette module
         Click(400, y += 160);
-        EXPECT_EQ(r.count(M()), before + 1) << r.state;
-        EXPECT_EQ(host.calls.front(), std::string("RefreshFolder ") + r.folder) << r.state;
+        EXPECT_EQ(r.count(M()), before + 1) << MouseStateText(r.state);
+        EXPECT_EQ(host.calls.front(), std::string("RefreshFolder ") + r.folder)
+            << MouseStateText(r.state);
         EXPECT_EQ(editor.MouseState, MouseState::Arrow);
     }
     EXPECT_TRUE(M().functions[0].functionType == FunctionType::Fiber);

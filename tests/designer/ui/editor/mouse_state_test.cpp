@@ -25,23 +25,33 @@ TEST(SnapToGrid, NearestGridPointHalvesUpward) {
 }
 
 TEST(MouseStateText, EveryStateAndOutOfRange) {
-    const char* const texts[] = {
-        "Mouse: Arrow",
-        "Mouse: Insert Input Port",
-        "Mouse: Insert Output Port",
-        "Mouse: Insert Generic Port",
-        "Mouse: Insert Wire",
-        "Mouse: Insert Instance",
-        "Mouse: Insert Event Handler",
-        "Mouse: Insert Fiber",
-        "Mouse: Insert Thread",
-        "Mouse: Insert Text",
-        "Mouse: Active Selection",
-        "Mouse: Drag Selection",
+    struct Row {
+        MouseState state;
+        const char* text;
+        bool insertsOne;
     };
-    for (int s = 0; s < 12; ++s) EXPECT_EQ(MouseStateText(s), texts[s]) << s;
-    EXPECT_EQ(MouseStateText(12), "error, no such state");
-    EXPECT_EQ(MouseStateText(-1), "error, no such state");
+    const Row rows[] = {
+        {MouseState::Arrow, "Mouse: Arrow", false},
+        {MouseState::InsertInPort, "Mouse: Insert Input Port", true},
+        {MouseState::InsertOutPort, "Mouse: Insert Output Port", true},
+        {MouseState::InsertGPort, "Mouse: Insert Generic Port", true},
+        {MouseState::InsertWire, "Mouse: Insert Wire", false},
+        {MouseState::InsertInstance, "Mouse: Insert Instance", true},
+        {MouseState::InsertHandler, "Mouse: Insert Event Handler", true},
+        {MouseState::InsertFiber, "Mouse: Insert Fiber", true},
+        {MouseState::InsertThread, "Mouse: Insert Thread", true},
+        {MouseState::InsertText, "Mouse: Insert Text", true},
+        {MouseState::RubberBand, "Mouse: Active Selection", false},
+        {MouseState::Drag, "Mouse: Drag Selection", false},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(MouseStateText(r.state), r.text);
+        EXPECT_EQ(IsInsertState(r.state), r.insertsOne) << r.text;
+    }
+    for (const int outside : {12, -1}) {
+        EXPECT_EQ(MouseStateText(static_cast<MouseState>(outside)), "error, no such state");
+        EXPECT_FALSE(IsInsertState(static_cast<MouseState>(outside)));
+    }
 }
 
 TEST(FirstGridLine, ClipStartingBetweenDotsBeginsAtTheDotBefore) {

@@ -26,10 +26,10 @@ protected:
 
 TEST_F(SelectionTest, PressTransitionsWithAndWithoutCtrl) {
     struct Row {
-        int from;
+        MouseState from;
         bool onSelected;
         bool ctrl;
-        int to;
+        MouseState to;
     };
     const Row rows[] = {
         {MouseState::Arrow, false, false, MouseState::RubberBand},
@@ -48,7 +48,8 @@ TEST_F(SelectionTest, PressTransitionsWithAndWithoutCtrl) {
         editor.Selection = {Port(0)};
         const int x = r.onSelected ? 32 : 600;
         editor.MouseDown(MouseButton::Left, r.ctrl, x, 32);
-        EXPECT_EQ(editor.MouseState, r.to) << "from " << r.from << " ctrl " << r.ctrl;
+        EXPECT_EQ(editor.MouseState, r.to)
+            << "from " << MouseStateText(r.from) << " ctrl " << r.ctrl;
         if (r.from == MouseState::Arrow && r.to == MouseState::Drag) {
             EXPECT_EQ(host.cursor, ViewCursor::Drag);
         }
@@ -125,11 +126,11 @@ TEST_F(SelectionTest, PressOnUnselectedShapeAndMoveDrawsABandWithoutMovingIt) {
 
 TEST_F(SelectionTest, KeyTable) {
     struct Row {
-        int state;
+        MouseState state;
         bool points;
         int key;
         bool handled;
-        int after;
+        MouseState after;
     };
     const Row rows[] = {
         {MouseState::Arrow, false, 27, false, MouseState::Arrow},
@@ -148,8 +149,9 @@ TEST_F(SelectionTest, KeyTable) {
         editor.Selection = Ports({0});
         editor.WirePoints.clear();
         if (r.points) editor.WirePoints = {{16, 16}, {48, 16}};
-        EXPECT_EQ(editor.HandleKey(r.key), r.handled) << r.state << " key " << r.key;
-        EXPECT_EQ(editor.MouseState, r.after) << r.state << " key " << r.key;
+        EXPECT_EQ(editor.HandleKey(r.key), r.handled)
+            << MouseStateText(r.state) << " key " << r.key;
+        EXPECT_EQ(editor.MouseState, r.after) << MouseStateText(r.state) << " key " << r.key;
         EXPECT_EQ(M().inPorts.size(), 3u);  // no key deletes
     }
 }
