@@ -84,11 +84,17 @@ std::string FolderOf(ShapeKind kind) {
     return "";
 }
 
+const std::vector<std::string>& FolderNames() {
+    static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts",
+                                                "Instances"};
+    return names;
+}
+
 std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds) {
     std::vector<std::string> folders;
-    for (const char* folder : {"Ports", "Wires", "Functions", "Texts", "Instances"}) {
+    for (const std::string& folder : FolderNames()) {
         const bool any = std::any_of(kinds.begin(), kinds.end(),
-                                     [folder](ShapeKind k) { return FolderOf(k) == folder; });
+                                     [&folder](ShapeKind k) { return FolderOf(k) == folder; });
         if (any) folders.push_back(folder);
     }
     return folders;

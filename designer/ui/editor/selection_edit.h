@@ -35,8 +35,11 @@ void PruneSelection(const Designer::Module* m, std::vector<Designer::Shape*>& se
 // "Instances"; "" for a plain port.
 std::string FolderOf(ShapeKind kind);
 
-// The tree folders of the kinds, in the order the tree is refreshed after a delete or copy:
-// "Ports", "Wires", "Functions", "Texts", "Instances"; each at most once.
+// The tree's element folders in the order a module's node lists them: "Ports", "Wires",
+// "Functions", "Texts", "Instances".
+const std::vector<std::string>& FolderNames();
+
+// The tree folders of the kinds, in FolderNames' order; each at most once.
 std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds);
 
 // Removes the selected elements from m, each exactly once, from the highest position of each

@@ -6,12 +6,6 @@ namespace QN::ui {
 
 using namespace QN::Designer;
 
-const std::vector<std::string>& FolderNames() {
-    static const std::vector<std::string> names{"Ports", "Wires", "Functions", "Texts",
-                                                "Instances"};
-    return names;
-}
-
 bool ModuleHasFolder(const Module& m, const std::string& folder) {
     if (folder == "Ports") return !m.inPorts.empty() || !m.outPorts.empty() || !m.gPorts.empty();
     if (folder == "Wires") return !m.wires.empty();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/node_image.h"
 
 namespace QN::Designer {
@@ -23,7 +24,7 @@ struct TreeNode {
 };
 
 // The five folders, in the order a rebuild adds them.
-const std::vector<std::string>& FolderNames();
+using Editor::FolderNames;
 
 // Whether a rebuild gives the module that folder (it has elements of its kinds).
 bool ModuleHasFolder(const Designer::Module& module, const std::string& folder);
