@@ -2,6 +2,12 @@
 # .cpp files of that folder so that adding a file needs no edit here.
 
 set(ORN_WARNINGS -Wall -Wextra -Wshadow)
+# g++ 12 optimising reports overlapping copies that cannot happen wherever inlined std::string code
+# meets a leading literal ("x" + text); g++ 13 no longer does. The false reports would bury real
+# ones, so that one check is off for g++ 12's optimised builds only.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND ORN_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
+endif()
 
 # ThreadSanitizer slows code down a great deal less with some optimisation.
 if(ORN_SANITIZE STREQUAL "thread")
