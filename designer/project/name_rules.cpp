@@ -23,11 +23,7 @@ std::string Described(char c) {
         default: break;
     }
     if (util::IsControlChar(c)) return "the control character " + util::EscapeControls({c});
-    // Built piece by piece: g++ 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
-    std::string quoted(1, '"');
-    quoted += c;
-    quoted += '"';
-    return quoted;
+    return "\"" + std::string(1, c) + "\"";
 }
 
 std::string Refusal(const std::string& name, const std::string& rule) {

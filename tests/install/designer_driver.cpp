@@ -78,15 +78,9 @@ void AnswerOutputDialog(QDialog& dialog) {
 }
 
 void CloseOtherBox(QWidget& box) {
-    // Appended piece by piece: "..." + std::string trips a false -Wrestrict of g++ 12 at -O3.
-    std::string text = "=== box \"";
-    text += box.windowTitle().toStdString();
-    text += "\":";
+    std::string text = "=== box \"" + box.windowTitle().toStdString() + "\":";
     for (const QLabel* label : box.findChildren<QLabel*>())
-        if (!label->text().isEmpty()) {
-            text += ' ';
-            text += label->text().toStdString();
-        }
+        if (!label->text().isEmpty()) text += " " + label->text().toStdString();
     Say(text);
     if (auto* dialog = qobject_cast<QDialog*>(&box)) dialog->reject();
     else box.close();

@@ -79,9 +79,9 @@ TEST(WireDeclaration, ByWireType) {
     for (const auto& [type, expected] : rows) {
         Wire wire("n", {{0, 0}, {10, 0}});
         wire.type = type;
-        wire.dataType = std::string("int");  // = "int" trips a false -Wrestrict of g++ 12 at -O3
-        wire.eventType = std::string("E");
-        wire.signalCondition = std::string("C");
+        wire.dataType = "int";
+        wire.eventType = "E";
+        wire.signalCondition = "C";
         EXPECT_EQ(Declaration(wire), expected) << static_cast<int>(type);
     }
 }

@@ -100,19 +100,9 @@ void TracePlot::Zoom(double factor) {
     SetRange(middle - half, middle + half);
 }
 
-void TracePlot::SetCursorA(std::optional<double> time) {
-    cursorA_ = time;
-    UpdateCursors();
-    plot_->replot();
-    emit CursorsChanged();
-}
+void TracePlot::SetCursorA(std::optional<double> time) { SetCursor(false, time); }
 
-void TracePlot::SetCursorB(std::optional<double> time) {
-    cursorB_ = time;
-    UpdateCursors();
-    plot_->replot();
-    emit CursorsChanged();
-}
+void TracePlot::SetCursorB(std::optional<double> time) { SetCursor(true, time); }
 
 bool TracePlot::Render(QPaintDevice& device, int width, int height, double scale) {
     QCPPainter painter;
@@ -152,7 +142,7 @@ bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
             // Samples lie on whole ticks, so the cursors do too.
             const double time =
                 rects_.front()->axis(QCPAxis::atBottom)->pixelToCoord(mouse->pos().x());
-            SetCursor(*draggedCursor_, std::round(time));
+            SetCursor(*draggedCursor_, std::round(time), true);
         }
         return true;
     } else if (event->type() == QEvent::MouseButtonRelease) {
@@ -181,9 +171,12 @@ std::optional<bool> TracePlot::CursorNear(const QPoint& position) const {
     return std::nullopt;
 }
 
-void TracePlot::SetCursor(bool cursorB, std::optional<double> time) {
-    if (cursorB) SetCursorB(time);
-    else SetCursorA(time);
+void TracePlot::SetCursor(bool cursorB, std::optional<double> time, bool queued) {
+    (cursorB ? cursorB_ : cursorA_) = time;
+    UpdateCursors();
+    // A dragged cursor is drawn once per burst of mouse events, as a dragged view is.
+    plot_->replot(queued ? QCustomPlot::rpQueuedReplot : QCustomPlot::rpRefreshHint);
+    emit CursorsChanged();
 }
 
 void TracePlot::StepCursor(bool cursorB, bool forward) {

@@ -78,7 +78,8 @@ private:
     void ApplyRange(double first, double last);
     // The cursor whose line lies within a few pixels of the point, B before A; none elsewhere.
     std::optional<bool> CursorNear(const QPoint& position) const;
-    void SetCursor(bool cursorB, std::optional<double> time);
+    // Places cursor B (or A) and redraws, now or, queued, when the events of the moment are done.
+    void SetCursor(bool cursorB, std::optional<double> time, bool queued = false);
 
     QCustomPlot* plot_;
     std::vector<const Trace*> traces_;

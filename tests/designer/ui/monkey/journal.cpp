@@ -69,11 +69,7 @@ Journal::~Journal() {
 void Journal::BeginAction(int index, const std::string& text) {
     current_ = index;
     ::alarm(kActionSeconds);
-    std::string line(1, '#');  // "#" + std::string trips a false -Wrestrict of g++ 12 at -O3
-    line += std::to_string(index);
-    line += ' ';
-    line += text;
-    Add(line);
+    Add("#" + std::to_string(index) + " " + text);
 }
 
 void Journal::Note(const std::string& text) { Add("    " + text); }
