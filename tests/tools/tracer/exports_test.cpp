@@ -69,6 +69,40 @@ TEST(Exports, VcdNamesAreSingleWords) {
         EXPECT_NE(vcd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << vcd;
 }
 
+// Traces that come to one name in one scope stay distinct variables: the first keeps the name,
+// each later one takes the first free "_2", "_3", ... after it.
+TEST(Exports, VcdNamesAreUniqueWithinAScope) {
+    struct Row {
+        testing::TraceTable traces;         // by name, the order of the variables
+        std::vector<std::string> declared;  // "scope name" of each variable in order
+    };
+    const std::vector<Row> rows = {
+        {{{"z", {}}, {"traces.z", {}}}, {"traces z", "traces z_2"}},
+        {{{"a b.c d", {}}, {"a_b.c_d", {}}}, {"a_b c_d", "a_b c_d_2"}},
+        {{{"traces.z", {}}, {"traces.z_2", {}}, {"z", {}}},
+         {"traces z", "traces z_2", "traces z_3"}},
+        {{{"m.x", {}}, {"n.x", {}}, {"m.x y", {}}, {"m.x_y", {}}},
+         {"m x", "m x_y", "m x_y_2", "n x"}},
+    };
+    for (const Row& row : rows) {
+        const TraceSet set = MakeTraceSet(row.traces);
+        std::istringstream vcd(VcdText(All(set), "1 ns"));
+        std::vector<std::string> declared;
+        std::string scope, line;
+        while (std::getline(vcd, line)) {
+            std::istringstream words(line);
+            std::string keyword, kind, size, code, name;
+            words >> keyword;
+            if (keyword == "$scope") words >> kind >> scope;
+            if (keyword == "$var") {
+                words >> kind >> size >> code >> name;
+                declared.push_back(scope + " " + name);
+            }
+        }
+        EXPECT_EQ(declared, row.declared) << row.declared.front();
+    }
+}
+
 // What a VCD says: each variable by its scope and name, with its changes in order.
 using Changes = std::map<std::string, std::vector<std::pair<std::uint64_t, double>>>;
 
@@ -108,6 +142,11 @@ TEST(Exports, VcdReadBackByGtkwave) {
     testing::TempFolder folder;
     testing::TraceTable table = testing::SmallTraces();
     table["module3.wide"] = {{0, 1.0 / 3}, {4000000000u, -2.5e-300}, {4294967295u, 123456789.125}};
+    // Names that come to one name in one scope, as distinct variables.
+    table["z"] = {{1, 1}};
+    table["traces.z"] = {{2, 2}};
+    table["a b.c d"] = {{3, 3}};
+    table["a_b.c_d"] = {{4, 4}};
     const TraceSet set = MakeTraceSet(table);
     const std::string vcd = folder.Write("in.vcd", VcdText(All(set), "1 us"));
     const auto fst =
@@ -121,7 +160,7 @@ TEST(Exports, VcdReadBackByGtkwave) {
 
     const Changes want = ReadVcd(VcdText(All(set), "1 us"));
     const Changes got = ReadVcd(back.output);
-    ASSERT_EQ(want.size(), 5u);
+    ASSERT_EQ(want.size(), 9u);
     for (const auto& [name, changes] : want) {
         ASSERT_TRUE(got.count(name)) << name << "\n" << back.output;
         const auto& read = got.at(name);
