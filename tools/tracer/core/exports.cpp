@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <set>
 
 namespace QN::tracer {
@@ -12,36 +11,45 @@ namespace QN::tracer {
 namespace {
 
 // The traces walked together in time order: each step is one moment, with the samples each
-// trace has at it (possibly none).
+// trace has at it (possibly none). Each trace's next time is kept side by side with the others',
+// so that finding a moment's traces is one pass over a short array: most moments of a long run
+// belong to one trace alone, and a heap's bookkeeping per sample costs more than that pass.
 class TimeWalk {
 public:
     explicit TimeWalk(const std::vector<const Trace*>& traces)
-        : traces_(traces), next_(traces.size(), 0), count_(traces.size(), 0) {}
+        : traces_(traces),
+          next_(traces.size(), 0),
+          count_(traces.size(), 0),
+          nextTime_(traces.size(), kNone) {
+        for (std::size_t k = 0; k < traces.size(); ++k) NoteNextTime(k);
+    }
 
     // Moves to the next moment; false after the last.
     bool Next() {
-        bool any = false;
-        std::uint32_t t = std::numeric_limits<std::uint32_t>::max();
-        for (std::size_t k = 0; k < traces_.size(); ++k) {
+        for (const std::size_t k : here_) {
             next_[k] += count_[k];
-            const auto& times = traces_[k]->samples.times();
-            if (next_[k] < times.size() && times[next_[k]] <= t) {
-                t = times[next_[k]];
-                any = true;
-            }
+            count_[k] = 0;
+            NoteNextTime(k);
         }
-        if (!any) return false;
-        time_ = t;
-        for (std::size_t k = 0; k < traces_.size(); ++k) {
+        here_.clear();
+        std::uint64_t t = kNone;
+        for (const std::uint64_t time : nextTime_) t = std::min(t, time);
+        if (t == kNone) return false;
+        time_ = static_cast<std::uint32_t>(t);
+        for (std::size_t k = 0; k < nextTime_.size(); ++k) {
+            if (nextTime_[k] != t) continue;
             const auto& times = traces_[k]->samples.times();
-            std::size_t n = 0;
-            while (next_[k] + n < times.size() && times[next_[k] + n] == t) ++n;
+            std::size_t n = 1;
+            while (next_[k] + n < times.size() && times[next_[k] + n] == time_) ++n;
             count_[k] = n;
+            here_.push_back(k);
         }
         return true;
     }
 
     std::uint32_t Time() const { return time_; }
+    // The traces with samples at this moment, in their given order.
+    const std::vector<std::size_t>& Here() const { return here_; }
     // The number of samples trace k has at this moment.
     std::size_t Count(std::size_t k) const { return count_[k]; }
     // Trace k's i-th sample at this moment (i < Count(k)).
@@ -50,9 +58,19 @@ public:
     }
 
 private:
+    // Later than any time a sample can have: the trace has no samples left.
+    static constexpr std::uint64_t kNone = std::uint64_t{1} << 32;
+
+    void NoteNextTime(std::size_t k) {
+        const auto& times = traces_[k]->samples.times();
+        nextTime_[k] = next_[k] < times.size() ? times[next_[k]] : kNone;
+    }
+
     const std::vector<const Trace*>& traces_;
     std::vector<std::size_t> next_;
     std::vector<std::size_t> count_;
+    std::vector<std::uint64_t> nextTime_;
+    std::vector<std::size_t> here_;
     std::uint32_t time_ = 0;
 };
 
@@ -172,7 +190,7 @@ void WriteCsv(const std::vector<const Trace*>& traces, ExportWriter& out) {
     TimeWalk walk(traces);
     while (walk.Next() && !out.Failed()) {
         std::size_t rows = 0;
-        for (std::size_t k = 0; k < traces.size(); ++k) rows = std::max(rows, walk.Count(k));
+        for (const std::size_t k : walk.Here()) rows = std::max(rows, walk.Count(k));
         for (std::size_t r = 0; r < rows; ++r) {
             out.PutNumber(std::uint64_t{walk.Time()});
             for (std::size_t k = 0; k < traces.size(); ++k) {
@@ -243,8 +261,7 @@ void WriteVcd(const std::vector<const Trace*>& traces, const std::string& timesc
         out.Put('#');
         out.PutNumber(std::uint64_t{walk.Time()});
         out.Put('\n');
-        for (std::size_t k = 0; k < traces.size(); ++k) {
-            if (walk.Count(k) == 0) continue;
+        for (const std::size_t k : walk.Here()) {
             out.Put('r');
             out.PutNumber(walk.Value(k, walk.Count(k) - 1));
             out.Put(codes[k]);
