@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -136,6 +137,94 @@ Changes ReadVcd(const std::string& text) {
         }
     }
     return changes;
+}
+
+// A long run, read back: the dump sample by sample, the VCD change by change, the CSV row by row
+// against its rule. The run has a moment of 100,000 samples of one trace, traces of different
+// rates, an empty one and time 4294967295, so that a walk that loses, repeats or reorders
+// samples at a moment or at the run's end shows.
+TEST(Exports, ALongRunReadsBackWhole) {
+    testing::TraceTable table;
+    util::TraceSamples& dense = table["m.dense"];
+    util::TraceSamples& sparse = table["m.sparse"];
+    util::TraceSamples& burst = table["n.burst"];
+    table["n.none"];
+    for (std::uint32_t i = 0; i < 300000; ++i) dense.emplace_back(i, i % 7 + 0.5);
+    for (std::uint32_t i = 0; i < 1000; ++i) sparse.emplace_back(i * 397, -1.0 * i);
+    for (std::uint32_t i = 0; i < 100000; ++i) burst.emplace_back(150000, i);
+    burst.emplace_back(4294967295u, 1e300);
+    const TraceSet set = MakeTraceSet(table);
+    const std::vector<const Trace*> all = All(set);
+
+    // The dump, read back sample by sample.
+    std::istringstream dump(DumpText(all));
+    for (const Trace* trace : all) {
+        std::string name;
+        std::size_t count = 0;
+        dump >> name >> count;
+        ASSERT_EQ(name, trace->name);
+        ASSERT_EQ(count, trace->samples.size());
+        for (const auto& [time, value] : trace->samples) {
+            std::uint32_t t = 0;
+            std::string v;
+            dump >> t >> v;
+            ASSERT_EQ(t, time) << name;
+            ASSERT_EQ(std::stod(v), value) << name << " " << t;
+        }
+    }
+
+    // The VCD: each trace's last value at each of its times.
+    const Changes vcd = ReadVcd(VcdText(all, "1 ns"));
+    for (const Trace* trace : all) {
+        std::vector<std::pair<std::uint64_t, double>> want;
+        for (const auto& [time, value] : trace->samples) {
+            if (!want.empty() && want.back().first == time) want.back().second = value;
+            else want.emplace_back(time, value);
+        }
+        const std::string name = trace->name;
+        EXPECT_EQ(vcd.at(name.substr(0, 1) + "." + name.substr(2)), want) << name;
+    }
+
+    // The CSV, row by row against the rule: a row per moment and per extra sample of a trace
+    // there, each column its value at that row or the one it holds.
+    std::istringstream csv(CsvText(all));
+    std::string line;
+    std::getline(csv, line);
+    std::vector<std::size_t> next(all.size(), 0);
+    std::vector<std::string> held(all.size());
+    std::size_t rows = 0;
+    for (;;) {
+        std::uint64_t t = std::uint64_t{1} << 32;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (next[k] < all[k]->samples.size())
+                t = std::min<std::uint64_t>(t, all[k]->samples[next[k]].first);
+        if (t == std::uint64_t{1} << 32) break;
+        std::vector<std::size_t> count(all.size(), 0);
+        std::size_t moment = 0;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            while (next[k] + count[k] < all[k]->samples.size() &&
+                   all[k]->samples[next[k] + count[k]].first == t)
+                ++count[k];
+            moment = std::max(moment, count[k]);
+        }
+        for (std::size_t r = 0; r < moment; ++r) {
+            std::string want = std::to_string(t);
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                if (count[k] > 0) {
+                    char text[32];
+                    const double value =
+                        all[k]->samples[next[k] + std::min(r, count[k] - 1)].second;
+                    held[k].assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+                }
+                want += "," + held[k];
+            }
+            ASSERT_TRUE(std::getline(csv, line)) << rows;
+            ASSERT_EQ(line, want) << rows;
+            ++rows;
+        }
+        for (std::size_t k = 0; k < all.size(); ++k) next[k] += count[k];
+    }
+    EXPECT_FALSE(std::getline(csv, line)) << line;
 }
 
 TEST(Exports, VcdReadBackByGtkwave) {
