@@ -25,8 +25,6 @@ const QColor kColors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44
                           QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
                           QColor(140, 86, 75),   QColor(227, 119, 194)};
 
-// The room the bottom plot's time axis takes below it: tick labels and the axis' own label.
-constexpr int kTimeAxisHeight = 48;
 constexpr int kRowSpacing = 2;
 
 QString ValueText(double value) { return QString::number(value, 'g', 6); }
@@ -204,11 +202,14 @@ bool TracePlot::Render(QPainter& painter, int width, int height, double scale) {
 QPixmap TracePlot::Picture(int width, int height) { return plot_->toPixmap(width, height); }
 
 int TracePlot::NeededHeight() const {
-    const QFontMetrics metrics(plot_->font());
-    const int row = 2 * metrics.lineSpacing() + 6;
-    const int header = metrics.lineSpacing() + 6;
+    const int line = QFontMetrics(plot_->font()).lineSpacing();
+    const int header = line + 6;
+    // Each plot: its two lines of text inside, its margins and the spacing to the next.
+    const int row = 2 * line + 6 + 2 + kRowSpacing;
+    // Below the bottom plot: tick marks, their labels and the axis' own label.
+    const int timeAxis = 2 * line + 24;
     const int rows = static_cast<int>(std::max<std::size_t>(traces_.size(), 1));
-    return header + rows * (row + kRowSpacing) + kTimeAxisHeight;
+    return header + rows * row + timeAxis;
 }
 
 std::optional<double> TracePlot::TimeAt(const QPoint& position) const {
@@ -356,14 +357,19 @@ void TracePlot::Rebuild() {
         QCPAxis* x = rect->axis(QCPAxis::atBottom);
         QCPAxis* y = rect->axis(QCPAxis::atLeft);
         x->setTicker(QSharedPointer<QCPAxisTicker>(new TickUnitTicker(unitFactor_)));
-        x->setTickLabels(i + 1 == traces_.size());
+        // Only the bottom plot shows the time axis; the others give their height to the line.
+        const bool bottom = i + 1 == traces_.size();
+        x->setTickLabels(bottom);
+        x->setTicks(bottom);
+        rect->setAutoMargins(QCP::msLeft | QCP::msRight | (bottom ? QCP::msBottom : QCP::msNone));
+        rect->setMargins(QMargins(0, 1, 0, 1));
         // The value axis names the lowest and highest value in view, which stay inside the plot.
         y->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
         y->setSubTicks(false);
         // A solid grid line draws faster than a dotted one, in a light grey that keeps it behind
         // the traces.
         for (QCPAxis* axis : {x, y}) axis->grid()->setPen(QPen(QColor(225, 225, 225), 0));
-        if (i + 1 == traces_.size()) x->setLabel("time (" + unitName_ + ")");
+        if (bottom) x->setLabel("time (" + unitName_ + ")");
         x->setRange(range_.first, range_.second);
         QCPAbstractPlottable* line = AddStepLine(x, y, *traces_[i]);
         // A step line is all level and upright strokes on whole pixels: without smoothing it

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
@@ -554,20 +555,20 @@ bool TracerWindow::Print() {
     ui::CurrentPageLayout() = setup.ChosenLayout(ui::CurrentPageLayout());
     const auto session = ui::PrintSession::ForCurrentPrinter();
     if (!session) return false;
-    const std::string title = file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
+    const std::string title =
+        file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
+    // The page is laid out as a picture of its size is, at the resolution the plot is drawn in.
+    session->SetResolution(QPicture().logicalDpiY());
     QPainter* painter = session->BeginDocument(title);
     bool printed = false;
     if (painter) {
-        // Laid out as on a screen of the page's size (the plot's fonts are sized in pixels), then
-        // scaled onto the printer's resolution; a plot taller than the page is scaled to fit.
+        // A plot taller than the page is drawn as tall as it needs and scaled to fit.
         const QPaintDevice& page = *painter->device();
-        const double perPixel = page.logicalDpiX() / 96.0;
-        int width = std::max(1, static_cast<int>(page.width() / perPixel));
-        int height = std::max(1, static_cast<int>(page.height() / perPixel));
-        const double fit = std::min(1.0, static_cast<double>(height) / plot_->NeededHeight());
-        width = static_cast<int>(width / fit);
-        height = static_cast<int>(height / fit);
-        printed = plot_->Render(*painter, width, height, page.width() / static_cast<double>(width));
+        const double fit =
+            std::min(1.0, static_cast<double>(page.height()) / plot_->NeededHeight());
+        const int width = static_cast<int>(page.width() / fit);
+        const int height = static_cast<int>(page.height() / fit);
+        printed = plot_->Render(*painter, width, height, fit);
     }
     if (!printed) {
         session->AbortDocument();
