@@ -67,6 +67,16 @@ private:
     double factor_;
 };
 
+// The text beside a plot. A text element is as high as its text at most, and a row of the
+// layout is no higher than its lowest element allows: this one lets its plot have the height.
+class NameElement : public QCPTextElement {
+public:
+    using QCPTextElement::QCPTextElement;
+    QSize maximumOuterSizeHint() const override {
+        return {QCPTextElement::maximumOuterSizeHint().width(), QWIDGETSIZE_MAX};
+    }
+};
+
 }  // namespace
 
 TracePlot::TracePlot(QWidget* parent)
@@ -342,10 +352,10 @@ void TracePlot::Rebuild() {
     auto* group = new QCPMarginGroup(plot_);
     for (std::size_t i = 0; i < traces_.size(); ++i) {
         const int row = static_cast<int>(i);
-        auto* name = new QCPTextElement(plot_, "", font);
-        name->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+        auto* name = new NameElement(plot_, "", font);
+        name->setTextFlags(Qt::AlignLeft | Qt::AlignTop);
         name->setTextColor(kColors[i % std::size(kColors)].darker(130));
-        name->setMargins(QMargins(6, 0, 6, 0));
+        name->setMargins(QMargins(6, 2, 6, 0));
         grid->addElement(row, 0, name);
         auto* rect = new QCPAxisRect(plot_);
         grid->addElement(row, 1, rect);

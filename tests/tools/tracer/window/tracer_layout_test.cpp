@@ -48,11 +48,15 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
             plot.SetCursorA(1237);
             plot.SetCursorB(2741);
             QCustomPlot& custom = *plot.Plot();
-            // Laid out at the size the window settles at.
+            // Laid out at the size the window settles at: the plots fill the height there is,
+            // or take the height they need and scroll.
+            QScrollArea& scroller = *plot.Scroller();
             ASSERT_TRUE(WaitFor([&] {
                 return custom.axisRect(0)->width() > 300 &&
-                       custom.height() >= plot.NeededHeight();
-            }));
+                       custom.height() ==
+                           std::max(plot.NeededHeight(), scroller.viewport()->height());
+            })) << custom.height() << " " << plot.NeededHeight() << " "
+                << scroller.viewport()->height();
             QApplication::processEvents();
             custom.replot();
             ASSERT_EQ(custom.axisRectCount(), count);
@@ -85,7 +89,6 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
                 }
             }
             // What does not fit scrolls; what fits does not.
-            QScrollArea& scroller = *plot.Scroller();
             EXPECT_EQ(scroller.verticalScrollBar()->maximum() > 0,
                       plot.NeededHeight() > scroller.viewport()->height());
             Shot(window, shot);
