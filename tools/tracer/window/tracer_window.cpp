@@ -17,12 +17,14 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPicture>
@@ -89,10 +91,9 @@ TracerWindow::TracerWindow(QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    // Dragged traces change places in the list; they never land inside another one.
-    list_->setDragDropMode(QAbstractItemView::InternalMove);
-    list_->invisibleRootItem()->setFlags(list_->invisibleRootItem()->flags() |
-                                         Qt::ItemIsDropEnabled);
+    // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
+    // list by its own mouse events, which need no drag and drop from the desktop.
+    list_->viewport()->installEventFilter(this);
     table_->setObjectName("samples");
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -121,10 +122,6 @@ TracerWindow::TracerWindow(QWidget* parent)
     connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         model_->SetTrace(item ? set_.Find(item->text(kName).toStdString()) : nullptr);
         UpdateCursorTexts();
-    });
-    // A drop takes the trace out and puts it in again: the plots follow once it is in.
-    connect(list_->model(), &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!filling_) QTimer::singleShot(0, this, [this] { ShowChecked(); });
     });
     connect(plot_, &TracePlot::CursorsChanged, this, &TracerWindow::UpdateCursorTexts);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TracerWindow::FileChanged);
@@ -392,6 +389,51 @@ void TracerWindow::SetChecked(const std::string& name, bool checked) {
     }
 }
 
+bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_->viewport()) return QMainWindow::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        drag_ = {};
+        if (mouse->button() == Qt::LeftButton && list_->itemAt(at))
+            drag_ = ListDrag{list_->indexOfTopLevelItem(list_->itemAt(at)), at, false};
+        return false;
+    }
+    if (!drag_) return false;
+    if (type == QEvent::MouseMove) {
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            drag_.reset();
+            return false;
+        }
+        if (!drag_->moving &&
+            (at - drag_->pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+            drag_->moving = true;
+            list_->viewport()->setCursor(Qt::DragMoveCursor);
+        }
+        // While a trace is dragged, the mouse does not select the rows it passes.
+        return drag_->moving;
+    }
+    const ListDrag drag = *drag_;
+    drag_.reset();
+    if (!drag.moving) return false;
+    list_->viewport()->unsetCursor();
+    // Dropped on the lower half of a row: after it; on the upper half: before it; below the
+    // last row: last.
+    QTreeWidgetItem* target = list_->itemAt(at);
+    int to = list_->topLevelItemCount() - 1;
+    if (target) {
+        const QRect row = list_->visualItemRect(target);
+        to = list_->indexOfTopLevelItem(target) + (at.y() >= row.center().y() ? 1 : 0);
+        if (to > drag.row) --to;
+    }
+    MoveTrace(drag.row, to);
+    return true;
+}
+
 TraceView TracerWindow::View() const {
     TraceView view;
     for (int i = 0; i < list_->topLevelItemCount(); ++i) {
@@ -403,10 +445,12 @@ TraceView TracerWindow::View() const {
 
 void TracerWindow::MoveSelectedTrace(int by) {
     QTreeWidgetItem* item = list_->currentItem();
-    if (!item) return;
-    const int from = list_->indexOfTopLevelItem(item);
-    const int to = from + by;
-    if (to < 0 || to >= list_->topLevelItemCount()) return;
+    if (item) MoveTrace(list_->indexOfTopLevelItem(item), list_->indexOfTopLevelItem(item) + by);
+}
+
+void TracerWindow::MoveTrace(int from, int to) {
+    if (from < 0 || to < 0 || to >= list_->topLevelItemCount() || from == to) return;
+    QTreeWidgetItem* item = list_->topLevelItem(from);
     filling_ = true;
     list_->takeTopLevelItem(from);
     list_->insertTopLevelItem(to, item);
@@ -599,8 +643,7 @@ void TracerWindow::FillList(const TraceView& view) {
         const TraceSummary summary = Summarize(*trace);
         auto* item = new QTreeWidgetItem(list_);
         item->setText(kName, Q(trace->name));
-        item->setFlags((item->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsDragEnabled) &
-                       ~Qt::ItemIsDropEnabled);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
         item->setText(kCount, QString::number(summary.count));
         if (summary.count > 0) {

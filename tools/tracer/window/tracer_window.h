@@ -16,6 +16,7 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 class QLabel;
@@ -52,6 +53,8 @@ public:
     TraceView View() const;
     // Moves the selected trace one place up or down the list (and the plots).
     void MoveSelectedTrace(int by);
+    // Moves the trace at row from to row to.
+    void MoveTrace(int from, int to);
 
     // Moves cursor A to the time typed in the go-to field (in the tick unit's unit).
     bool GoToTypedTime();
@@ -83,7 +86,18 @@ public:
     static constexpr int kRetries = 10;
     static constexpr int kRetryMs = 300;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A trace being dragged along the list: its row, where the press was, and whether the
+    // mouse has gone far enough to call it a drag.
+    struct ListDrag {
+        int row;
+        QPoint pressedAt;
+        bool moving;
+    };
+
     void BuildMenus();
     // Shows traces read from path as a newly opened file.
     void Show(const std::string& path, TraceSet traces, const std::string& stamp);
@@ -121,6 +135,7 @@ private:
     int retriesLeft_ = 0;
     bool filling_ = false;
     bool shown_ = false;  // whether file_ has been read, or is only waited for
+    std::optional<ListDrag> drag_;
 };
 
 }  // namespace QN::tracer
