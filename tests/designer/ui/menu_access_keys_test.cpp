@@ -11,12 +11,14 @@ namespace {
 using MenuAccessKeysTest = UiTest;
 
 // Alt+letter and the letter in an open menu reach one entry each: no menu of the window, its
-// submenus included, gives two entries the same access key.
+// submenus and the module pages' popup included, gives two entries the same access key.
 TEST_F(MenuAccessKeysTest, NoMenuGivesTwoEntriesOneAccessKey) {
     TMainForm& form = Start();
     const QMenuBar& bar = *form.menuBar();
     EXPECT_GT(MenuEntries(bar.actions()), 15);
-    EXPECT_EQ(RepeatedAccessKeys(bar), std::vector<std::string>{});
+    std::vector<std::string> repeated = RepeatedAccessKeys(bar);
+    CollectRepeatedAccessKeys("module popup", form.ModulePopupMenu->actions(), repeated);
+    EXPECT_EQ(repeated, std::vector<std::string>{});
 }
 
 }  // namespace

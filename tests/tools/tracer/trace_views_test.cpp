@@ -13,21 +13,29 @@ TEST(TraceViewsTest, ATraceKeepsItsPlaceAndCheckWhileTheFileChanges) {
         TraceView arranged;
     };
     const Row rows[] = {
-        {"same traces", {"a", "b", "c"}, {{"c", true}, {"a", false}, {"b", true}},
+        {"same traces",
+         {"a", "b", "c"},
+         {{"c", true}, {"a", false}, {"b", true}},
          {{"c", true}, {"a", false}, {"b", true}}},
-        {"one gone, one new", {"a", "b", "d"}, {{"c", true}, {"b", true}, {"a", false}},
+        {"one gone, one new",
+         {"a", "b", "d"},
+         {{"c", true}, {"b", true}, {"a", false}},
          {{"b", true}, {"a", false}, {"d", false}}},
         {"no view", {"a", "b"}, {}, {{"a", false}, {"b", false}}},
-        {"a name twice in the view", {"a", "b"}, {{"b", true}, {"b", false}},
+        {"a name twice in the view",
+         {"a", "b"},
+         {{"b", true}, {"b", false}},
          {{"b", true}, {"a", false}}},
     };
-    for (const Row& row : rows) EXPECT_EQ(ArrangeTraces(row.names, row.view), row.arranged) << row.what;
+    for (const Row& row : rows)
+        EXPECT_EQ(ArrangeTraces(row.names, row.view), row.arranged) << row.what;
 }
 
 // Any bytes survive in names and paths; the newest file comes first, a file is held once, and
 // the oldest go beyond the count kept.
 TEST(TraceViewsTest, ViewsAreRememberedPerFileNewestFirst) {
-    const TraceView odd = {{"tab\there", true}, {"line\nend 100%", false}, {"%09", true}, {"", true}};
+    const TraceView odd = {
+        {"tab\there", true}, {"line\nend 100%", false}, {"%09", true}, {"", true}};
     std::string value = RememberView("", "/f/one.trace", {{"x", true}}, 3);
     value = RememberView(value, "/f/two\t%.trace", odd, 3);
     value = RememberView(value, "/f/three.trace", {{"y", false}}, 3);

@@ -26,8 +26,11 @@ std::string Unescape(const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
             const std::string code = text.substr(i + 1, 2);
-            const char c = code == "25" ? '%' : code == "09" ? '\t' : code == "0A" ? '\n'
-                         : code == "0D" ? '\r' : '\0';
+            const char c = code == "25"   ? '%'
+                           : code == "09" ? '\t'
+                           : code == "0A" ? '\n'
+                           : code == "0D" ? '\r'
+                                          : '\0';
             if (c != '\0') {
                 out += c;
                 i += 2;
@@ -50,7 +53,8 @@ std::vector<std::string> Fields(const std::string& line) {
 
 std::string Line(const std::string& file, const TraceView& view) {
     std::string line = Escape(file);
-    for (const auto& [name, checked] : view) line += '\t' + std::string(checked ? "+" : "-") + Escape(name);
+    for (const auto& [name, checked] : view)
+        line += '\t' + std::string(checked ? "+" : "-") + Escape(name);
     return line;
 }
 
@@ -87,7 +91,8 @@ std::optional<TraceView> FindView(const std::string& value, const std::string& f
         if (line.empty() || Unescape(fields.front()) != file) continue;
         TraceView view;
         for (std::size_t i = 1; i < fields.size(); ++i)
-            if (!fields[i].empty()) view.emplace_back(Unescape(fields[i].substr(1)), fields[i][0] == '+');
+            if (!fields[i].empty())
+                view.emplace_back(Unescape(fields[i].substr(1)), fields[i][0] == '+');
         return view;
     }
     return std::nullopt;

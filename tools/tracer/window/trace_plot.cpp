@@ -426,8 +426,8 @@ void TracePlot::SizeNameColumn() {
         if (values.Valid())
             for (const double v : {values.low, values.high, values.low - values.high})
                 if (ValueText(v).size() + 1 > number.size()) number = "-" + ValueText(v);
-        widest = std::max(widest, metrics.horizontalAdvance("A " + number + "  B " + number +
-                                                             "  B-A " + number));
+        widest = std::max(
+            widest, metrics.horizontalAdvance("A " + number + "  B " + number + "  B-A " + number));
     }
     const int width = std::clamp(widest + 14, 90, std::max(90, plot_->width() * 2 / 5));
     for (QCPTextElement* name : names_) {

@@ -502,9 +502,8 @@ bool TracerWindow::SearchCrossing(bool forward) {
 
 bool TracerWindow::ApplyTypedTickUnit() {
     if (!plot_->SetTickUnit(tick_->text().toStdString())) {
-        statusBar()->showMessage("A tick is 1, 10 or 100 of s, ms, us, ns, ps or fs: " +
-                                     tick_->text(),
-                                 5000);
+        statusBar()->showMessage(
+            "A tick is 1, 10 or 100 of s, ms, us, ns, ps or fs: " + tick_->text(), 5000);
         tick_->setText(Q(plot_->TickUnit()));
         return false;
     }
@@ -670,8 +669,8 @@ void TracerWindow::RememberView() {
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
     const std::string absolute = QFileInfo(Q(file_)).absoluteFilePath().toStdString();
-    util::WriteRegistryValue(kViewsSetting, tracer::RememberView(views, absolute, View(), kRecentCount),
-                             true);
+    util::WriteRegistryValue(kViewsSetting,
+                             tracer::RememberView(views, absolute, View(), kRecentCount), true);
 }
 
 void TracerWindow::UpdateCursorTexts() {

@@ -36,8 +36,7 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
     for (const Size size : {Size{1280, 800}, Size{1920, 1050}}) {
         for (const int count : {1, 5, 20}) {
             const std::string shot = "tracer_traces_" + std::to_string(count) + "_" +
-                                     std::to_string(size.width) + "x" +
-                                     std::to_string(size.height);
+                                     std::to_string(size.width) + "x" + std::to_string(size.height);
             SCOPED_TRACE(shot);
             TracerWindow window;
             window.resize(size.width, size.height);
@@ -55,8 +54,8 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
                 return custom.axisRect(0)->width() > 300 &&
                        custom.height() ==
                            std::max(plot.NeededHeight(), scroller.viewport()->height());
-            })) << custom.height() << " " << plot.NeededHeight() << " "
-                << scroller.viewport()->height();
+            })) << custom.height()
+                << " " << plot.NeededHeight() << " " << scroller.viewport()->height();
             QApplication::processEvents();
             custom.replot();
             ASSERT_EQ(custom.axisRectCount(), count);
@@ -67,9 +66,9 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
                 if (!text || !text->text().startsWith("wave.")) continue;
                 // Both lines fit: the name and the values at A and B with B - A.
                 EXPECT_EQ(text->text().count('\n'), 1) << text->text().toStdString();
-                const QRect needed = QFontMetrics(text->font())
-                                         .boundingRect(QRect(0, 0, 10000, 1000),
-                                                       text->textFlags(), text->text());
+                const QRect needed =
+                    QFontMetrics(text->font())
+                        .boundingRect(QRect(0, 0, 10000, 1000), text->textFlags(), text->text());
                 EXPECT_GE(text->outerRect().height(), needed.height());
                 EXPECT_GE(text->outerRect().width(), needed.width());
                 for (const QRect& other : names) EXPECT_FALSE(other.intersects(text->outerRect()));

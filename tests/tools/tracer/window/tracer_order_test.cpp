@@ -58,12 +58,12 @@ TEST_F(OrderTest, DraggedAndMovedTracesKeepTheirPlaceAcrossAReloadAndInOpenRecen
     const QRect below = list.visualItemRect(list.topLevelItem(2));
     const QPoint from = Row(list, 1), to(below.center().x(), below.bottom() - 1);
     QTest::mousePress(&viewport, Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 4; ++i)
-        QTest::mouseMove(&viewport, from + (to - from) * i / 4);
+    for (int i = 1; i <= 4; ++i) QTest::mouseMove(&viewport, from + (to - from) * i / 4);
     EXPECT_EQ(list.currentItem()->text(0).toStdString(), "a.x");
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, to);
-    EXPECT_TRUE(WaitFor([&] { return Names(window) == std::vector<std::string>{"c.z+", "b.y-", "a.x+"}; }))
-        << ::testing::PrintToString(Names(window));
+    EXPECT_TRUE(WaitFor([&] {
+        return Names(window) == std::vector<std::string>{"c.z+", "b.y-", "a.x+"};
+    })) << ::testing::PrintToString(Names(window));
     EXPECT_TRUE(WaitFor([&] { return Plotted(window) == std::vector<std::string>{"c.z", "a.x"}; }));
 
     // Rewritten with a fourth trace: the three keep order and checks, the new one comes last.

@@ -70,6 +70,8 @@ TEST_F(TracerWindowTest, PrintsTheNamesReadoutsAndTimeAxisInTextOfItsSize) {
     EXPECT_EQ(dialogs->modalDialogs, std::vector<std::string>{"Print"});
     ASSERT_TRUE(std::filesystem::exists(pdf));
 
+    std::filesystem::copy_file(pdf, testing::ScreenshotFolder() + "/tracer_print.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     const Page page = ReadPdf(pdf);
     ASSERT_GT(page.width, 0) << "pdftotext (poppler-utils) read nothing";
     for (const char* text : {"module2.counts", "module2.ticks", "module3.level", "A:", "101",

@@ -66,8 +66,7 @@ public:
         QTimer::singleShot(0, &dialog, [&dialog, button] {
             if (auto* pressed = dialog.findChild<QPushButton*>(button))
                 QTest::mouseClick(pressed, Qt::LeftButton);
-            else
-                dialog.reject();
+            else dialog.reject();
         });
         return dialog.exec();
     }
@@ -150,6 +149,5 @@ inline TraceTable RunTraces(int samples) {
     }
     return table;
 }
-
 
 }  // namespace QN::tracer
