@@ -7,6 +7,7 @@
 #include "support/temp_folder.h"
 #include "trace_file_fixture.h"
 #include "util/process.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 
