@@ -34,6 +34,20 @@ thread_local bool tOnOsThread = false;
 
 bool OnOsThread() { return tOnOsThread; }
 
+namespace {
+std::atomic<unsigned> gExiting{0};  // the OS id of the thread that runs exit(), 0 for none
+std::atomic<unsigned long> gJoinsGivenUp{0};
+std::atomic<unsigned long> gJoinDeadlinesWaitedOut{0};
+}  // namespace
+
+unsigned long JoinsGivenUp() { return gJoinsGivenUp.load(); }
+
+unsigned long JoinDeadlinesWaitedOut() { return gJoinDeadlinesWaitedOut.load(); }
+
+void MarkExiting() { gExiting.store(CurrentOsThreadId()); }
+
+bool ExitingHere() { return gExiting.load() == CurrentOsThreadId(); }
+
 void* OsThread::Main(void* arg) {
     tOnOsThread = true;
     // The thread holds its own reference, so that a detached thread keeps its state alive.
@@ -124,11 +138,17 @@ bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
 bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     if (!Valid() || !joinable_) return true;
     if (pthread_equal(static_cast<pthread_t>(handle_), pthread_self())) return false;
+    if (state_->id == gExiting.load()) return false;
     // Wait for the end of the body with the deadline, then join, which no longer blocks: a
     // plain join is what every tool understands (a timed join is not seen by all of them).
     {
         std::unique_lock lock(state_->mutex);
-        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) return false;
+        const bool waits = std::chrono::steady_clock::now() < deadline;
+        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) {
+            gJoinsGivenUp.fetch_add(1);
+            if (waits) gJoinDeadlinesWaitedOut.fetch_add(1);
+            return false;
+        }
     }
     pthread_join(static_cast<pthread_t>(handle_), nullptr);
     joinable_ = false;
