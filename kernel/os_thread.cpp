@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <vector>
 
 namespace ORN::imp {
 
@@ -155,10 +156,69 @@ bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
+// Threads given up by a bounded join stay joinable here rather than detached, so that the exit
+// can join those that have ended by then: a thread still ending (or running) when the process
+// ends runs into the exit's checks, such as a leak checker that stops the world. Ended ones are
+// joined whenever another is given up, so the list holds only threads still running.
+namespace {
+struct GivenUp {
+    pthread_t handle;
+    std::shared_ptr<void> state;  // keeps the ended flag alive
+    bool (*ended)(void*, std::chrono::steady_clock::time_point);
+};
+std::mutex gGivenUpMutex;
+std::vector<GivenUp> gGivenUp;
+bool gExitJoined = false;  // the exit has joined them: detach from now on
+
+void JoinEndedLocked() {
+    std::size_t kept = 0;
+    for (GivenUp& thread : gGivenUp) {
+        if (thread.ended(thread.state.get(), std::chrono::steady_clock::now()))
+            pthread_join(thread.handle, nullptr);
+        else gGivenUp[kept++] = std::move(thread);
+    }
+    gGivenUp.resize(kept);
+}
+}  // namespace
+
+bool OsThread::EndedBy(void* state, std::chrono::steady_clock::time_point deadline) {
+    State& s = *static_cast<State*>(state);
+    std::unique_lock lock(s.mutex);
+    if (deadline <= std::chrono::steady_clock::now()) return s.ended;
+    return s.cv.wait_until(lock, deadline, [&] { return s.ended; });
+}
+
 void OsThread::Detach() {
     if (!Valid() || !joinable_) return;
-    pthread_detach(static_cast<pthread_t>(handle_));
     joinable_ = false;
+    const pthread_t handle = static_cast<pthread_t>(handle_);
+    // The thread that runs the exit never ends; nobody joins it.
+    std::lock_guard guard(gGivenUpMutex);
+    if (gExitJoined || state_->id == gExiting.load() || pthread_equal(handle, pthread_self())) {
+        pthread_detach(handle);
+        return;
+    }
+    JoinEndedLocked();
+    gGivenUp.push_back({handle, state_, &OsThread::EndedBy});
+}
+
+bool JoinGivenUp(std::chrono::steady_clock::time_point deadline) {
+    std::lock_guard guard(gGivenUpMutex);
+    bool all = true;
+    for (GivenUp& thread : gGivenUp) {
+        if (pthread_equal(thread.handle, pthread_self())) {
+            pthread_detach(thread.handle);
+        } else if (thread.ended(thread.state.get(), deadline)) {
+            pthread_join(thread.handle, nullptr);
+        } else {
+            // Still running: detached, so that it may end after the process's last look.
+            pthread_detach(thread.handle);
+            all = false;
+        }
+    }
+    gGivenUp.clear();
+    gExitJoined = true;
+    return all;
 }
 
 }  // namespace ORN::imp

@@ -36,6 +36,10 @@ bool ExitingHere();
 unsigned long JoinsGivenUp();
 unsigned long JoinDeadlinesWaitedOut();
 
+// At exit: joins every thread given up so far that ends by the deadline, and detaches the
+// others; true when all had ended. A thread given up afterwards is detached at once.
+bool JoinGivenUp(std::chrono::steady_clock::time_point deadline);
+
 class OsThread {
 public:
     // Creates the thread behind a closed start gate. `body` runs once the gate opens, unless a
@@ -61,13 +65,15 @@ public:
     bool JoinFor(std::chrono::milliseconds timeout);
     // The same with a deadline, so that several threads are waited for together.
     bool JoinUntil(std::chrono::steady_clock::time_point deadline);
-    void Detach();  // gives the thread up; it ends on its own
+    // Gives the thread up; it ends on its own, and JoinGivenUp joins it if it has by then.
+    void Detach();
 
     static constexpr std::chrono::milliseconds kDestructorJoin{2000};
 
 private:
     struct State;
     static void* Main(void* handed);
+    static bool EndedBy(void* state, std::chrono::steady_clock::time_point deadline);
     std::shared_ptr<State> state_;
     unsigned long handle_ = 0;  // pthread_t
     bool created_ = false;

@@ -367,12 +367,19 @@ void SimulatorImp::Release() {
 // as leaked). The pool closes first, from here: a step may be waiting for the pool, maybe for
 // the very action that exits. The wait for the stepping thread's close is bounded, for a step
 // that never ends.
+//
+// Threads that a close gave up (busy past its bounded wait) are joined here if they end within
+// one more bounded wait, so that none is still running, or ending, when the process's exit-time
+// checks stop the world (a leak checker does). When a step still runs, nothing is waited for.
 void SimulatorImp::CloseAtExit() {
     if (imp::OnOsThread()) {
         imp::MarkExiting();
         pool_.Close();
     }
-    if (!CloseOrLeave()) return;
+    const bool closed = CloseOrLeave();
+    imp::JoinGivenUp(closed ? std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin
+                            : std::chrono::steady_clock::now());
+    if (!closed) return;
     if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
         imp::ConvertFiberToThread(mainFiber_);
         mainFiber_ = nullptr;

@@ -238,10 +238,9 @@ struct LateStep : EventHandler {
         Work();
         Wait(SimDiff(0));  // back to the step
     }
-    // With the exit on another thread, the step then stays here until the process has gone.
-    // Otherwise the close that thread asked for would follow at once and join the workers while
-    // the exit ends the process, which ThreadSanitizer's check at exit reports as threads left
-    // unjoined.
+    // With the exit on another thread, the step then stays here until the process has gone:
+    // that thread's exit waits for the close it asked for only for a bounded time, and the step
+    // must not close under the statics' destructors that the exit runs afterwards.
     void WorkThenHold() {
         Work();
         for (;;) std::this_thread::sleep_for(1s);
@@ -319,6 +318,68 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAStepTest,
                                          ExitFrom::KernelThreadDuringStep,
                                          ExitFrom::PoolWorkerDuringStep),
                          ExitFromName);
+
+// A plain thread closes the simulator while the main thread steps a model with everything the
+// close ends (fibers, kernel threads waiting and busy, pool work every tick), one kernel thread
+// held in its action past the close's bounded wait, so that the close gives it up; then the
+// process exits the usual way, and only then is the held thread let go. The exit must join it
+// before the process's exit-time checks (a leak checker stops the world then): a static built
+// before the simulator, and so destroyed after the kernel's exit, finds it gone, and the exit
+// ends with code 0 (leak checks on in the sanitizer builds).
+std::atomic<bool> gExitBegun{false};
+std::atomic<unsigned> gHeldThread{0};
+
+struct HeldThreadGone {
+    ~HeldThreadGone() {
+        const std::string task = "/proc/self/task/" + std::to_string(gHeldThread.load());
+        if (gHeldThread.load() == 0 || ::access(task.c_str(), F_OK) == 0) std::_Exit(4);
+    }
+};
+
+struct FullModel : EventHandler {
+    std::atomic<bool> closed{false};
+    void Job() {}
+    void Tick() {
+        Schedule(&FullModel::Tick, SimDiff(1));
+        GetSimulator().Enqueue(Act(this, &FullModel::Job));
+    }
+    void FiberBody() { Wait(SimDiff(1)); }
+    void Waits() {}
+    void Busy() {
+        for (int i = 0; i < 1000; ++i) GetSimulator().CurrentSimTime();
+    }
+    void Held() {
+        if (gHeldThread.exchange(imp::CurrentOsThreadId()) != 0) return;
+        WaitFor(gExitBegun);
+    }
+};
+
+void CloseFromAPlainThreadThenExit() {
+    static HeldThreadGone check;  // built before the simulator, so destroyed after its exit
+    Simulator& sim = GetSimulator();
+    std::atexit([] { gExitBegun = true; });   // runs before the kernel's own exit
+    static FullModel* model = new FullModel;  // never freed: threads use it to the end
+    for (int i = 0; i < 3; ++i) {
+        sim.MakeFiber(Act(model, &FullModel::FiberBody), 64 * 1024);
+        sim.MakeThread(Act(model, &FullModel::Waits), 0);
+        sim.MakeThread(Act(model, &FullModel::Busy), 0);
+    }
+    sim.MakeThread(Act(model, &FullModel::Held), 0);
+    model->Schedule(&FullModel::Tick, SimDiff(1));
+    while (gHeldThread.load() == 0) sim.Step();
+    std::thread closer([&] {
+        sim.Close();
+        model->closed = true;
+    });
+    while (!model->closed.load()) sim.Step();
+    closer.join();
+    std::exit(0);
+}
+
+TEST(ExitAfterACloseFromAPlainThreadTest, JoinsTheThreadsTheCloseGaveUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CloseFromAPlainThreadThenExit(), testing::ExitedWithCode(0), "");
+}
 
 // exit() on a kernel thread or a pool worker while another thread steps: the exit's close ends
 // and joins every thread of the kernel (the exiting one is given up), so that the process ends

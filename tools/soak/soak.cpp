@@ -146,7 +146,9 @@ void Join(std::vector<std::thread>& threads) {
 // budget, a base plus a time per posted job, is spent while jobs still run (a slow drain).
 constexpr auto kStall = 30s;
 constexpr auto kBaseBudget = 60s;
-constexpr auto kBudgetPerJob = 50us;  // a floor of 20,000 jobs/s, far below any build's rate
+// Per posted job: the backlog left when the posting stops is a fraction of what was posted (a
+// fifth in a 600 s soak under ThreadSanitizer at load 30, which drained at 17,600 jobs/s).
+constexpr auto kBudgetPerJob = 50us;
 
 struct Drain {
     long atStart = 0;
