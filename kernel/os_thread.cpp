@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
-#include <vector>
 
 namespace ORN::imp {
 
@@ -16,7 +15,8 @@ struct OsThread::State {
     std::condition_variable cv;
     bool open = false;
     bool idKnown = false;
-    bool ended = false;  // the body has returned (or never ran): a join will not block
+    bool ended = false;    // the body has returned (or never ran): a join will not block
+    bool givenUp = false;  // detached while running, and counted until it ends
     unsigned id = 0;
     std::atomic<bool> stop{false};
     std::function<void()> body;
@@ -36,6 +36,17 @@ thread_local bool tOnOsThread = false;
 bool OnOsThread() { return tOnOsThread; }
 
 namespace {
+// Given-up threads whose bodies still run. Never destroyed: such a thread may end after the
+// process's statics have gone.
+struct GivenUpCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    long running = 0;
+};
+GivenUpCount& GivenUp() {
+    static GivenUpCount* const count = new GivenUpCount;
+    return *count;
+}
 std::atomic<unsigned> gExiting{0};  // the OS id of the thread that runs exit(), 0 for none
 std::atomic<unsigned long> gJoinsGivenUp{0};
 std::atomic<unsigned long> gJoinDeadlinesWaitedOut{0};
@@ -75,6 +86,11 @@ void* OsThread::Main(void* arg) {
     std::lock_guard lock(state->mutex);
     state->ended = true;
     state->cv.notify_all();
+    if (state->givenUp) {
+        GivenUpCount& count = GivenUp();
+        std::lock_guard guard(count.mutex);
+        if (--count.running == 0) count.ended.notify_all();
+    }
     return nullptr;
 }
 
@@ -156,69 +172,37 @@ bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
-// Threads given up by a bounded join stay joinable here rather than detached, so that the exit
-// can join those that have ended by then: a thread still ending (or running) when the process
-// ends runs into the exit's checks, such as a leak checker that stops the world. Ended ones are
-// joined whenever another is given up, so the list holds only threads still running.
-namespace {
-struct GivenUp {
-    pthread_t handle;
-    std::shared_ptr<void> state;  // keeps the ended flag alive
-    bool (*ended)(void*, std::chrono::steady_clock::time_point);
-};
-std::mutex gGivenUpMutex;
-std::vector<GivenUp> gGivenUp;
-bool gExitJoined = false;  // the exit has joined them: detach from now on
-
-void JoinEndedLocked() {
-    std::size_t kept = 0;
-    for (GivenUp& thread : gGivenUp) {
-        if (thread.ended(thread.state.get(), std::chrono::steady_clock::now()))
-            pthread_join(thread.handle, nullptr);
-        else gGivenUp[kept++] = std::move(thread);
-    }
-    gGivenUp.resize(kept);
-}
-}  // namespace
-
-bool OsThread::EndedBy(void* state, std::chrono::steady_clock::time_point deadline) {
-    State& s = *static_cast<State*>(state);
-    std::unique_lock lock(s.mutex);
-    if (deadline <= std::chrono::steady_clock::now()) return s.ended;
-    return s.cv.wait_until(lock, deadline, [&] { return s.ended; });
-}
-
+// A thread given up by a bounded join is detached and counted until its body ends, so that the
+// exit can wait for it: a thread still running when the process ends runs into the exit's
+// checks, such as a leak checker that stops the world.
 void OsThread::Detach() {
     if (!Valid() || !joinable_) return;
-    joinable_ = false;
     const pthread_t handle = static_cast<pthread_t>(handle_);
-    // The thread that runs the exit never ends; nobody joins it.
-    std::lock_guard guard(gGivenUpMutex);
-    if (gExitJoined || state_->id == gExiting.load() || pthread_equal(handle, pthread_self())) {
-        pthread_detach(handle);
-        return;
-    }
-    JoinEndedLocked();
-    gGivenUp.push_back({handle, state_, &OsThread::EndedBy});
-}
-
-bool JoinGivenUp(std::chrono::steady_clock::time_point deadline) {
-    std::lock_guard guard(gGivenUpMutex);
-    bool all = true;
-    for (GivenUp& thread : gGivenUp) {
-        if (pthread_equal(thread.handle, pthread_self())) {
-            pthread_detach(thread.handle);
-        } else if (thread.ended(thread.state.get(), deadline)) {
-            pthread_join(thread.handle, nullptr);
-        } else {
-            // Still running: detached, so that it may end after the process's last look.
-            pthread_detach(thread.handle);
-            all = false;
+    {
+        // The thread that runs the exit never ends: nobody waits for it.
+        std::lock_guard lock(state_->mutex);
+        if (!state_->ended && state_->id != gExiting.load() &&
+            !pthread_equal(handle, pthread_self())) {
+            state_->givenUp = true;
+            GivenUpCount& count = GivenUp();
+            std::lock_guard guard(count.mutex);
+            ++count.running;
         }
     }
-    gGivenUp.clear();
-    gExitJoined = true;
-    return all;
+    pthread_detach(handle);
+    joinable_ = false;
+}
+
+bool WaitForGivenUp(std::chrono::steady_clock::time_point deadline) {
+    GivenUpCount& count = GivenUp();
+    std::unique_lock lock(count.mutex);
+    return count.ended.wait_until(lock, deadline, [&] { return count.running == 0; });
+}
+
+long GivenUpRunning() {
+    GivenUpCount& count = GivenUp();
+    std::lock_guard lock(count.mutex);
+    return count.running;
 }
 
 }  // namespace ORN::imp

@@ -36,9 +36,10 @@ bool ExitingHere();
 unsigned long JoinsGivenUp();
 unsigned long JoinDeadlinesWaitedOut();
 
-// At exit: joins every thread given up so far that ends by the deadline, and detaches the
-// others; true when all had ended. A thread given up afterwards is detached at once.
-bool JoinGivenUp(std::chrono::steady_clock::time_point deadline);
+// Threads given up by a bounded join (and detached) whose bodies still run, and a wait until
+// there are none, up to the deadline (true when none is left). The exit waits for them.
+long GivenUpRunning();
+bool WaitForGivenUp(std::chrono::steady_clock::time_point deadline);
 
 class OsThread {
 public:
@@ -65,7 +66,8 @@ public:
     bool JoinFor(std::chrono::milliseconds timeout);
     // The same with a deadline, so that several threads are waited for together.
     bool JoinUntil(std::chrono::steady_clock::time_point deadline);
-    // Gives the thread up; it ends on its own, and JoinGivenUp joins it if it has by then.
+    // Gives the thread up (detaches it); it ends on its own, counted until then when it still
+    // ran (see WaitForGivenUp).
     void Detach();
 
     static constexpr std::chrono::milliseconds kDestructorJoin{2000};
@@ -73,7 +75,6 @@ public:
 private:
     struct State;
     static void* Main(void* handed);
-    static bool EndedBy(void* state, std::chrono::steady_clock::time_point deadline);
     std::shared_ptr<State> state_;
     unsigned long handle_ = 0;  // pthread_t
     bool created_ = false;

@@ -368,18 +368,16 @@ void SimulatorImp::Release() {
 // the very action that exits. The wait for the stepping thread's close is bounded, for a step
 // that never ends.
 //
-// Threads that a close gave up (busy past its bounded wait) are joined here if they end within
-// one more bounded wait, so that none is still running, or ending, when the process's exit-time
-// checks stop the world (a leak checker does). When a step still runs, nothing is waited for.
+// Threads that a close gave up (busy past its bounded wait) are waited for here, for one more
+// bounded wait, so that none still runs when the process's exit-time checks stop the world (a
+// leak checker does). When a step still runs, nothing is waited for.
 void SimulatorImp::CloseAtExit() {
     if (imp::OnOsThread()) {
         imp::MarkExiting();
         pool_.Close();
     }
-    const bool closed = CloseOrLeave();
-    imp::JoinGivenUp(closed ? std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin
-                            : std::chrono::steady_clock::now());
-    if (!closed) return;
+    if (!CloseOrLeave()) return;
+    imp::WaitForGivenUp(std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin);
     if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
         imp::ConvertFiberToThread(mainFiber_);
         mainFiber_ = nullptr;

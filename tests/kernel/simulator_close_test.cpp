@@ -322,17 +322,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAStepTest,
 // A plain thread closes the simulator while the main thread steps a model with everything the
 // close ends (fibers, kernel threads waiting and busy, pool work every tick), one kernel thread
 // held in its action past the close's bounded wait, so that the close gives it up; then the
-// process exits the usual way, and only then is the held thread let go. The exit must join it
-// before the process's exit-time checks (a leak checker stops the world then): a static built
-// before the simulator, and so destroyed after the kernel's exit, finds it gone, and the exit
-// ends with code 0 (leak checks on in the sanitizer builds).
+// process exits the usual way, and only then is the held thread let go. The exit must wait for
+// it before the process's exit-time checks (a leak checker stops the world then): a static built
+// before the simulator, and so destroyed after the kernel's exit, finds no given-up thread still
+// running, and the exit ends with code 0 (leak checks on in the sanitizer builds).
 std::atomic<bool> gExitBegun{false};
 std::atomic<unsigned> gHeldThread{0};
 
 struct HeldThreadGone {
     ~HeldThreadGone() {
-        const std::string task = "/proc/self/task/" + std::to_string(gHeldThread.load());
-        if (gHeldThread.load() == 0 || ::access(task.c_str(), F_OK) == 0) std::_Exit(4);
+        if (gHeldThread.load() == 0 || imp::GivenUpRunning() != 0) std::_Exit(4);
     }
 };
 
@@ -376,7 +375,7 @@ void CloseFromAPlainThreadThenExit() {
     std::exit(0);
 }
 
-TEST(ExitAfterACloseFromAPlainThreadTest, JoinsTheThreadsTheCloseGaveUp) {
+TEST(ExitAfterACloseFromAPlainThreadTest, WaitsForTheThreadsTheCloseGaveUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CloseFromAPlainThreadThenExit(), testing::ExitedWithCode(0), "");
 }
