@@ -161,12 +161,14 @@ function(orn_add_program name)
 endfunction()
 
 # orn_add_tests(NAME [DIR dir | SOURCES files...] [PREFIX text] [DEPS targets...]
-#               [ENV var=value...] [LABELS labels...])
+#               [ENV var=value...] [LABELS labels...] [PROCESS_PER_TEST])
 # One GoogleTest program per test folder (or for the given files); every test becomes its own
 # ctest entry (and so runs in a process of its own), its name preceded by PREFIX. Tests never
-# touch the user's settings: the store points into the build tree.
+# touch the user's settings: the store points into the build tree. With PROCESS_PER_TEST the
+# program run whole also starts each test in a process of its own (for tests of process-wide
+# state that cannot be reset, such as the kernel's one simulator).
 function(orn_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS;ENV;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "PROCESS_PER_TEST" "DIR;PREFIX" "DEPS;ENV;LABELS;SOURCES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -175,10 +177,16 @@ function(orn_add_tests name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   endif()
+  if(ARG_PROCESS_PER_TEST)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/process_per_test_main.cpp)
+    set(main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated
                                              ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main})
   target_precompile_headers(${name} PRIVATE ${ORN_PCH_TESTS})
   orn_target_paths(${name} ORN_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
                            ORN_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}")
