@@ -112,6 +112,8 @@ protected:
 
 private:
     friend void DropAction(const ActionFunction& action);
+
+    __attribute__((noinline)) void ScheduleThroughSimulator(SimTime::Diff delay);
 };
 
 // Frees the handler behind action when action is a pending signal update; otherwise nothing.

@@ -61,12 +61,22 @@ SignalBase::~SignalBase() = default;
 
 namespace imp {
 
+// Draining means the simulator's thread inside one of its queues; a queue of a test may drain
+// before any simulator exists, and then GetSimulator makes one. The usual case (a handler that
+// writes a signal) is one append; everything else goes through the simulator, out of line, so
+// that the usual case needs no stack frame.
 void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
-    // Draining means the simulator's thread inside one of its queues; a queue of a test may
-    // drain before any simulator exists, and then GetSimulator makes one.
-    if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
-        gDeltaQueue->ScheduleWhileDraining(this, ScheduledMember());
-    else GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
+    if (delay == SimTime::Diff(0) && IsDrainingThread()) {
+        if (ZeroScheduler* queue = gDeltaQueue) {
+            queue->ScheduleWhileDraining(this, ScheduledMember());
+            return;
+        }
+    }
+    ScheduleThroughSimulator(delay);
+}
+
+void SignalHandlerBase::ScheduleThroughSimulator(SimTime::Diff delay) {
+    GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
 }
 
 void* SignalHandlerBase::operator new(std::size_t size) {
