@@ -1,6 +1,7 @@
 #include "tools/msbuild/project_evaluator.h"
 
 #include "support/scoped_environment.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 
