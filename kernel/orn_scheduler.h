@@ -42,7 +42,17 @@ public:
         }
         return nullptr;
     }
-    void EndCycle();
+    // Inline: at the end of almost every cycle nothing came from other threads, and the drained
+    // list and own_ then only trade places.
+    void EndCycle() {
+        if (incomingCount_.load(std::memory_order_acquire) != 0) {
+            EndCycleWithIncoming();
+            return;
+        }
+        current_.swap(own_);
+        own_.clear();
+        StartCycle();
+    }
     // True when no action waits; takes no lock. Inline: the simulator asks several times a step.
     bool Empty() const {
         return next_ == end_ && own_.empty() && incomingCount_.load(std::memory_order_acquire) == 0;
@@ -60,6 +70,10 @@ public:
     // cycle's next action when its member is `member` (the cycle then does not run it) and
     // returns the action's target; otherwise it returns null and changes nothing.
     void ScheduleWhileDraining(EventHandler* target, ActionFunction::Member member) {
+        if (own_.size() == own_.capacity()) {
+            GrowOwn(target, member);
+            return;
+        }
         own_.emplace_back(target, member);
     }
     EventHandler* TakeNextIf(ActionFunction::Member member) {
@@ -72,6 +86,10 @@ private:
     // own_ (what it schedules while it drains). Other threads add to incoming_ under the lock.
     // [next_, end_) of current_ are the actions of the running cycle still to run: a pair of
     // pointers, because the delta loop and Empty test them on every action and every step.
+    // The rare halves, out of line so that the inline halves stay small enough for the step and
+    // a signal's update to take in without saving registers.
+    void EndCycleWithIncoming();
+    void GrowOwn(EventHandler* target, ActionFunction::Member member);
     void StartCycle() {
         next_ = current_.data();
         end_ = next_ + current_.size();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <type_traits>
 
 #include "orn_action.h"
@@ -79,6 +80,34 @@ protected:
 
 namespace imp {
 
+// A thread's free lists of pending-update memory, one per 16-byte size class. Taking a block and
+// giving it back are inline, since they sit on every delayed assignment; what needs the heap
+// is in the library. Each list is capped, so that updates made on other threads and freed here
+// cannot pile up. Plain data, so that it stays usable after the thread's destructors have run.
+struct PendingFreeLists {
+    static constexpr std::size_t kGranule = 16;
+    static constexpr std::size_t kClasses = 16;  // up to 256 bytes
+    static constexpr unsigned kKeepPerClass = 4096;
+    struct Block {
+        Block* next;
+    };
+    static constexpr std::size_t SizeClass(std::size_t size) {
+        return (size + kGranule - 1) / kGranule - 1;
+    }
+
+    Block* heads[kClasses];
+    unsigned counts[kClasses];
+    // Set once the lists will be given back to the heap at the thread's end, and cleared when
+    // they have been: only in between may a freed block be kept.
+    bool keeping;
+    bool closed;
+};
+
+// The library is linked at program start, so its thread-local data lives in the static TLS block
+// and is reached without a call, from the library and from the code that includes this header.
+extern ORN_API __thread PendingFreeLists tPendingFreeLists
+    __attribute__((tls_model("initial-exec")));
+
 // A delayed assignment in flight: it owns itself from the assignment until it has applied its
 // value (or until the simulator's queues drop it, which frees it too). Every handler is scheduled
 // with this one member, which lets the queues recognise the handlers among the actions they drop.
@@ -89,8 +118,31 @@ public:
     virtual void Execute() = 0;
 
     // Pending handlers come from a per-thread free list rather than the general heap.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* pointer, std::size_t size);
+    static void* operator new(std::size_t size) {
+        const std::size_t sizeClass = PendingFreeLists::SizeClass(size);
+        PendingFreeLists& lists = tPendingFreeLists;
+        if (sizeClass < PendingFreeLists::kClasses) {
+            if (PendingFreeLists::Block* block = lists.heads[sizeClass]) {
+                lists.heads[sizeClass] = block->next;
+                --lists.counts[sizeClass];
+                return block;
+            }
+        }
+        return NewFromHeap(size);
+    }
+    static void operator delete(void* pointer, std::size_t size) {
+        const std::size_t sizeClass = PendingFreeLists::SizeClass(size);
+        PendingFreeLists& lists = tPendingFreeLists;
+        if (sizeClass < PendingFreeLists::kClasses && lists.keeping &&
+            lists.counts[sizeClass] < PendingFreeLists::kKeepPerClass) {
+            auto* block = static_cast<PendingFreeLists::Block*>(pointer);
+            block->next = lists.heads[sizeClass];
+            lists.heads[sizeClass] = block;
+            ++lists.counts[sizeClass];
+            return;
+        }
+        ::operator delete(pointer);
+    }
 
     static ActionFunction::Member ScheduledMember() {
         return static_cast<ActionFunction::Member>(&SignalHandlerBase::Execute);
@@ -112,6 +164,10 @@ protected:
 
 private:
     friend void DropAction(const ActionFunction& action);
+
+    __attribute__((noinline)) void ScheduleThroughSimulator(SimTime::Diff delay);
+    // A block from the heap, when the thread's list of its size is empty or the size has none.
+    static void* NewFromHeap(std::size_t size);
 };
 
 // Frees the handler behind action when action is a pending signal update; otherwise nothing.

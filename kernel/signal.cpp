@@ -13,36 +13,24 @@
 #include "kernel/orn_simulator.h"
 
 namespace ORN {
+
+namespace imp {
+__thread PendingFreeLists tPendingFreeLists{};
+}  // namespace imp
+
 namespace {
 
-constexpr std::size_t kGranule = 16;
-constexpr std::size_t kClasses = 16;  // up to 256 bytes
-constexpr unsigned kKeepPerClass = 4096;
+using imp::PendingFreeLists;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
-// Plain data, so that it stays usable after the thread's destructors have run (a static that is
-// destroyed at exit may still free a pending handler): closed then sends every block to the heap.
-struct FreeLists {
-    FreeBlock* heads[kClasses];
-    unsigned counts[kClasses];
-    bool releaserArmed;
-    bool closed;
-};
-
-// The library is linked at program start, so its thread-local data can live in the static TLS
-// block and be reached without a call.
-__attribute__((tls_model("initial-exec"))) thread_local FreeLists t_freeLists{};
-
-// Gives the lists back to the heap when the thread ends.
+// Gives the lists back to the heap when the thread ends; from then on freed blocks go to the
+// heap too (a static destroyed at exit may still free a pending handler).
 struct FreeListsReleaser {
     ~FreeListsReleaser() {
-        FreeLists& lists = t_freeLists;
+        PendingFreeLists& lists = imp::tPendingFreeLists;
+        lists.keeping = false;
         lists.closed = true;
-        for (std::size_t c = 0; c < kClasses; ++c) {
-            while (FreeBlock* block = lists.heads[c]) {
+        for (std::size_t c = 0; c < PendingFreeLists::kClasses; ++c) {
+            while (PendingFreeLists::Block* block = lists.heads[c]) {
                 lists.heads[c] = block->next;
                 ::operator delete(block);
             }
@@ -53,52 +41,41 @@ struct FreeListsReleaser {
 
 thread_local FreeListsReleaser t_freeListsReleaser;
 
-std::size_t SizeClass(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
-
 }  // namespace
 
 SignalBase::~SignalBase() = default;
 
 namespace imp {
 
+// Draining means the simulator's thread inside one of its queues; a queue of a test may drain
+// before any simulator exists, and then GetSimulator makes one. The usual case (a handler that
+// writes a signal) is one append; everything else goes through the simulator, out of line, so
+// that the usual case needs no stack frame.
 void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
-    // Draining means the simulator's thread inside one of its queues; a queue of a test may
-    // drain before any simulator exists, and then GetSimulator makes one.
-    if (delay == SimTime::Diff(0) && IsDrainingThread() && gDeltaQueue)
-        gDeltaQueue->ScheduleWhileDraining(this, ScheduledMember());
-    else GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
+    if (delay == SimTime::Diff(0) && IsDrainingThread()) {
+        if (ZeroScheduler* queue = gDeltaQueue) {
+            queue->ScheduleWhileDraining(this, ScheduledMember());
+            return;
+        }
+    }
+    ScheduleThroughSimulator(delay);
 }
 
-void* SignalHandlerBase::operator new(std::size_t size) {
-    const std::size_t sizeClass = SizeClass(size);
-    if (sizeClass >= kClasses) return ::operator new(size);
-    FreeLists& lists = t_freeLists;
-    if (FreeBlock* block = lists.heads[sizeClass]) {
-        lists.heads[sizeClass] = block->next;
-        --lists.counts[sizeClass];
-        return block;
-    }
-    if (!lists.releaserArmed && !lists.closed) {
+void SignalHandlerBase::ScheduleThroughSimulator(SimTime::Diff delay) {
+    GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
+}
+
+void* SignalHandlerBase::NewFromHeap(std::size_t size) {
+    const std::size_t sizeClass = PendingFreeLists::SizeClass(size);
+    if (sizeClass >= PendingFreeLists::kClasses) return ::operator new(size);
+    PendingFreeLists& lists = tPendingFreeLists;
+    if (!lists.keeping && !lists.closed) {
         // Armed by an allocation, never by a free: a thread's first free may come from a static
         // destroyed at exit, when a new thread-exit destructor would no longer run in order.
-        lists.releaserArmed = true;
+        lists.keeping = true;
         static_cast<void>(&t_freeListsReleaser);  // constructs it, so that it runs at thread end
     }
-    return ::operator new((sizeClass + 1) * kGranule);
-}
-
-void SignalHandlerBase::operator delete(void* pointer, std::size_t size) {
-    const std::size_t sizeClass = SizeClass(size);
-    FreeLists& lists = t_freeLists;
-    if (sizeClass >= kClasses || !lists.releaserArmed || lists.closed ||
-        lists.counts[sizeClass] >= kKeepPerClass) {
-        ::operator delete(pointer);
-        return;
-    }
-    FreeBlock* block = static_cast<FreeBlock*>(pointer);
-    block->next = lists.heads[sizeClass];
-    lists.heads[sizeClass] = block;
-    ++lists.counts[sizeClass];
+    return ::operator new((sizeClass + 1) * PendingFreeLists::kGranule);
 }
 
 void DropAction(const ActionFunction& action) {

@@ -52,21 +52,22 @@ void ZeroScheduler::Process() {
     EndCycle();
 }
 
-void ZeroScheduler::EndCycle() {
-    // Usually nothing came from other threads: the drained list and own_ then trade places.
-    if (incomingCount_.load(std::memory_order_acquire) == 0) {
-        current_.swap(own_);
-    } else {
-        current_.clear();
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            current_.swap(incoming_);
-            incomingCount_.store(0, std::memory_order_relaxed);
-        }
-        current_.insert(current_.end(), own_.begin(), own_.end());
+// Something came from other threads: those actions were scheduled earlier than, or at the same
+// time as, what the cycle scheduled itself, so they go first.
+void ZeroScheduler::EndCycleWithIncoming() {
+    current_.clear();
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        current_.swap(incoming_);
+        incomingCount_.store(0, std::memory_order_relaxed);
     }
+    current_.insert(current_.end(), own_.begin(), own_.end());
     own_.clear();
     StartCycle();
+}
+
+void ZeroScheduler::GrowOwn(EventHandler* target, ActionFunction::Member member) {
+    own_.emplace_back(target, member);
 }
 
 void ZeroScheduler::Clear() {
