@@ -5,7 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
@@ -167,7 +167,7 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
         }
         pages_.ClearEditorSelections();
         const QN::ui::TreeDeletion deleted = [&] {
-            const ModulesChangeScope change("Delete " + text);
+            const QN::Editor::ModulesChangeScope change("Delete " + text);
             return QN::ui::DeleteTreeNode(GetProject(), target);
         }();
         QTreeWidgetItem* select = node->parent();

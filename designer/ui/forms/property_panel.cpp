@@ -1,7 +1,7 @@
 #include "designer/ui/forms/property_panel.h"
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/property_panel_edits.h"
 #include "designer/ui/logic/property_edit_names.h"
@@ -110,7 +110,7 @@ void PropertyPanel::PropertyListEditButtonClick(QObject*) {
     const int row = PropertyList->Row();
     if (row < 0) return;
     const std::string key = PropertyList->Key(row);
-    const ModulesChangeScope change("Edit " + key);
+    const QN::Editor::ModulesChangeScope change("Edit " + key);
     edit.RunEllipsisEditor(ui::ChooseEllipsisEditor(edit.Title(), key), key,
                            PropertyList->Value(row));
 }
@@ -122,7 +122,7 @@ void PropertyPanel::PropertyListStringsChange(QObject*) {
     const ui::PickedValue pick{edit.Title(), PropertyList->Key(row), PropertyList->Value(row),
                                edit.Selection()};
     if (ui::ChoosePickListEdit(pick.title, pick.key) == ui::PickListEdit::None) return;
-    const ModulesChangeScope change("Edit " + pick.key);
+    const QN::Editor::ModulesChangeScope change("Edit " + pick.key);
     ui::EditEffects effects;
     try {
         effects = ui::ApplyPickedValue(GetProject(), pick);
@@ -138,7 +138,7 @@ void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& 
     PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(),
                                   neighbours_.frame.IsModified()};
-    const ModulesChangeScope change("Edit " + KeyName);
+    const QN::Editor::ModulesChangeScope change("Edit " + KeyName);
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, PropertyEdit::AskYesNo());

@@ -5,6 +5,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_image.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/design_pages.h"
@@ -306,8 +307,8 @@ TEST_F(UndoInput, HistoryFollowsARenameAndEndsWithTheProject) {
     Redo();
     dialogs->answers.push_back(ui::Answer::No);  // the unsaved changes are dropped
     Keys(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(TheEditHistory()->UndoCount("main"), 0u);
-    EXPECT_EQ(TheEditHistory()->RedoCount("main"), 0u);
+    EXPECT_EQ(QN::Editor::TheEditHistory()->UndoCount("main"), 0u);
+    EXPECT_EQ(QN::Editor::TheEditHistory()->RedoCount("main"), 0u);
 }
 
 // With the focus in a code page, the keys undo its typing; the diagram's change stays.
