@@ -16,9 +16,10 @@ EditHistory* TheEditHistory() { return theHistory; }
 
 void SetTheEditHistory(EditHistory* history) { theHistory = history; }
 
-ModulesChangeScope::ModulesChangeScope(std::string change) : change_(std::move(change)) {
+ModulesChangeScope::ModulesChangeScope(std::string change, const ModulesReach& reach)
+    : change_(std::move(change)) {
     if (EditHistory* history = TheEditHistory())
-        commit_.emplace(*history, Designer::GetProject().GetModules());
+        commit_.emplace(*history, Designer::GetProject().GetModules(), reach);
 }
 
 ModulesChangeScope::~ModulesChangeScope() {
@@ -28,6 +29,10 @@ ModulesChangeScope::~ModulesChangeScope() {
         commit_->Push(Designer::GetProject().GetModules(), change_);
     } catch (...) {
     }
+}
+
+void ModulesChangeScope::RecordRenaming(const std::string& module, CodeRenaming renaming) {
+    if (commit_) commit_->RecordRenaming(module, std::move(renaming));
 }
 
 }  // namespace QN::Editor

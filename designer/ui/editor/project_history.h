@@ -22,10 +22,14 @@ void SetTheEditHistory(EditHistory* history);
 // Renames and removals of modules carry their histories along.
 class ModulesChangeScope {
 public:
-    explicit ModulesChangeScope(std::string change);
+    explicit ModulesChangeScope(std::string change,
+                                const ModulesReach& reach = ModulesReach::All());
     ~ModulesChangeScope();
     ModulesChangeScope(const ModulesChangeScope&) = delete;
     ModulesChangeScope& operator=(const ModulesChangeScope&) = delete;
+
+    // The change renamed in module's user code: its undo renames back in the code as it is then.
+    void RecordRenaming(const std::string& module, CodeRenaming renaming);
 
 private:
     std::string change_;

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
@@ -51,6 +52,12 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
       palette_(palette) {
     setObjectName("EditCommands");
     QN::Editor::SetTheEditHistory(&history_);
+    // Every step stored, undone or redone and every save moves the project towards its saved
+    // point or away from it: the mark and the menu follow at once.
+    history_.SetChanged([this] {
+        frame_.ShowModifiedMark();
+        UpdateStates();
+    });
     Undo1 = Command("Undo1", "Undo", {QKeySequence("Ctrl+Z")}, &EditCommands::Undo1Click);
     Redo1 = Command("Redo1", "Redo", {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")},
                     &EditCommands::Redo1Click);
@@ -75,10 +82,16 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
 
     connect(pages.ModulePages, &QTabWidget::currentChanged, this,
             QN::ui::Guarded([this] { UpdateStates(); }));
+    // The menu names what Ctrl+Z does where the focus is. The pages are the context: the focus
+    // moves while the window is torn down, after the pages went.
+    connect(qApp, &QApplication::focusChanged, pages.ModulePages,
+            QN::ui::Guarded([this] { UpdateStates(); }));
+    connect(EditMenu, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }
 
 EditCommands::~EditCommands() {
+    history_.SetChanged(nullptr);
     if (QN::Editor::TheEditHistory() == &history_) QN::Editor::SetTheEditHistory(nullptr);
 }
 
@@ -109,12 +122,21 @@ void EditCommands::CreateMenu() {
 void EditCommands::UpdateStates() {
     const Module* m = pages_.CurrentModule();
     const std::string name = m ? m->name : std::string();
-    const QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
-    const QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
+    bool canUndo = m != nullptr && history_.UndoChange(name) != nullptr;
+    bool canRedo = m != nullptr && history_.RedoChange(name) != nullptr;
+    QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
+    QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
+    // In a code page or a text field the keys take back its own typing, and so does the menu.
+    if (const std::optional<TextUndo> typing = FocusedTextUndo()) {
+        canUndo = typing->canUndo;
+        canRedo = typing->canRedo;
+        undo = QString::fromStdString(QN::Editor::TypingMenuText("Undo"));
+        redo = QString::fromStdString(QN::Editor::TypingMenuText("Redo"));
+    }
     if (Undo1->text() != undo) Undo1->setText(undo);
     if (Redo1->text() != redo) Redo1->setText(redo);
-    Undo1->setEnabled(m != nullptr && history_.UndoChange(name) != nullptr);
-    Redo1->setEnabled(m != nullptr && history_.RedoChange(name) != nullptr);
+    Undo1->setEnabled(canUndo);
+    Redo1->setEnabled(canRedo);
     ModuleDiagramView* view = ViewInFront(pages_);
     const QString text = view ? QString::fromStdString(QN::ui::ZoomText(view->Zoom())) : QString();
     if (ZoomPanel->text() != text) ZoomPanel->setText(text);
@@ -124,16 +146,25 @@ void EditCommands::UpdateStates() {
     if (view != nullptr && !view->ZoomChanged) view->ZoomChanged = [this] { UpdateStates(); };
 }
 
+std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly())
+        return TextUndo{text->document()->isUndoAvailable(), text->document()->isRedoAvailable()};
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
+        return TextUndo{line->isUndoAvailable(), line->isRedoAvailable()};
+    return std::nullopt;
+}
+
 void EditCommands::Undo1Click() { Reverse(true); }
 void EditCommands::Redo1Click() { Reverse(false); }
 
 void EditCommands::Reverse(bool undo) {
     QWidget* focus = QApplication::focusWidget();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) {
         undo ? text->undo() : text->redo();
         return;
     }
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly()) {
         undo ? line->undo() : line->redo();
         return;
     }
@@ -157,10 +188,10 @@ void EditCommands::Reverse(bool undo) {
     ShowRestored(*editor);
 }
 
-// As after an edit: the modified mark, the code, the tree's folders, the module's node and
+// As after an edit: the modified mark (as the saved point has it), the code, the tree's folders, the module's node and
 // palette button (the Test property decides both), the property page and the view's size.
 void EditCommands::ShowRestored(TModuleForm& editor) {
-    frame_.SetModified(true);
+    frame_.ShowModifiedMark();
     editor.ResizeView();
     editor.RegenerateCode();
     const Module* m = editor.CurrentModule();

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <optional>
+
 #include "designer/ui/editor/edit_history.h"
 
 class QAction;
@@ -17,7 +19,8 @@ class TModuleForm;
 // The Edit menu of the main window, placed before Tools: Undo and Redo of the module page in
 // front from the project's edit history, which it keeps, and the module view's zoom, with the
 // zoom of the page in front in the status bar. The commands act on the module page in front and
-// do nothing on the Home page; while a text field has the focus, Undo and Redo are its own.
+// do nothing on the Home page; while a code page or a text field has the focus, Undo and Redo
+// are its own, as the keys there are, and the menu says so.
 class EditCommands : public QObject {
     Q_OBJECT
 
@@ -43,6 +46,12 @@ public:
     QLabel* ZoomPanel = nullptr;
 
 private:
+    struct TextUndo {
+        bool canUndo;
+        bool canRedo;
+    };
+    // The typing's own undo of the code page or text field with the focus; none elsewhere.
+    static std::optional<TextUndo> FocusedTextUndo();
     QAction* Command(const char* name, const QString& text, const QList<QKeySequence>& keys,
                      void (EditCommands::*handler)());
     void CreateMenu();

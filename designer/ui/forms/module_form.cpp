@@ -53,8 +53,9 @@ public:
     void DesignTreeChange() override {
         if (ModuleWindow* window = TheModuleWindow()) window->ShowSelectedNode();
     }
+    // The editor's changes are all committed to the history.
     void SetModified() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+        if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
     }
     std::string SelectedPaletteModule() override {
         const ModuleWindow* window = TheModuleWindow();
@@ -162,7 +163,8 @@ void TModuleForm::ResizeView() {
     Module* m = CurrentModule();
     if (m == nullptr) return;
     ResizeViewFrom(*m);
-    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+    // The page size changed by an edit or its undo, which the history holds.
+    if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
 }
 
 // --- User code -------------------------------------------------------------------------------
