@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/model/module_class.h"
@@ -52,7 +53,10 @@ public:
 private:
     EditHistory& history_;
     std::map<std::string, ModuleImage> before_;
-    std::vector<std::string> names_;  // the modules' names in the project's order
+    // The reached modules' places in the project's list and their names there: a rename keeps
+    // a module in its place. Only these can be renamed or removed by the change.
+    std::vector<std::pair<std::size_t, std::string>> watched_;
+    std::size_t count_ = 0;  // the project's modules, packages' included
     std::map<std::string, CodeRenaming> renamings_;
     bool pushed_ = false;
 };
