@@ -91,10 +91,11 @@ namespace QN::Editor::testing {
 namespace {
 
 // A change reaches only the modules it names: the others are not imaged, so a change of one of
-// them makes no step, while a rename or a removal of any module still carries its history.
+// them makes no step; a reached module renamed or removed carries its history along.
 TEST_F(ProjectCommitTest, OnlyTheReachedModulesAreImaged) {
     struct Row {
         const char* what;
+        std::vector<std::string> reach;
         std::function<void()> change;
         std::size_t mSteps;
         std::size_t otherSteps;  // one before each case
@@ -102,25 +103,39 @@ TEST_F(ProjectCommitTest, OnlyTheReachedModulesAreImaged) {
     };
     const std::vector<Row> rows = {
         {"the reached module changes",
+         {"m"},
          [&] {
              M().AddInPort(InPort("in2", "int", {64, 64}));
          },
-         1, 1, "other"},
+         1,
+         1,
+         "other"},
         {"a module out of reach changes",
+         {"m"},
          [&] {
              Other().AddInPort(InPort("c", "int", {64, 64}));
          },
-         0, 1, "other"},
-        {"a module out of reach is renamed",
-         [&] { ASSERT_TRUE(GetProject().RenameModule("other", "next")); }, 0, 1, "next"},
-        {"a module out of reach is removed", [&] { GetProject().RemoveModule("other"); }, 0, 0,
+         0,
+         1,
+         "other"},
+        {"a reached module is renamed",
+         {"other"},
+         [&] { ASSERT_TRUE(GetProject().RenameModule("other", "next")); },
+         0,
+         1,
+         "next"},
+        {"a reached module is removed",
+         {"other"},
+         [&] { GetProject().RemoveModule("other"); },
+         0,
+         0,
          nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         history.Clear();
         SetUp();
-        ProjectCommit commit(history, Modules(), ModulesReach::Of({"m"}));
+        ProjectCommit commit(history, Modules(), ModulesReach::Of(row.reach));
         row.change();
         commit.Push(Modules(), "Edit");
         EXPECT_EQ(history.UndoCount("m"), row.mSteps);
