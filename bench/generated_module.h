@@ -53,10 +53,8 @@ inline void JoinNets(Module& m) {
 
 // The project <folder>/big.orn of modules "M0", "M1", ..., each of cells cells (four elements
 // each) and their nets, saved; it stays the open project.
-inline void GenerateProject(const std::string& folder, int modules, int cells) {
-    Project& p = GetProject();
-    p = Project();
-    p.SetPath(folder + "/big.orn");
+// Modules "M0" to "M<modules - 1>" of the given number of cells each, and "sub", in memory.
+inline void AddGeneratedModules(Project& p, int modules, int cells) {
     AddSubModule(p);
     for (int i = 0; i < modules; ++i) {
         std::string name = "M";  // "M" + to_string trips a false -Wrestrict of g++ 12 at -O3
@@ -65,6 +63,13 @@ inline void GenerateProject(const std::string& folder, int modules, int cells) {
         for (int cell = 0; cell < cells; ++cell) AddCell(m, cell, 0, cell * 160);
         JoinNets(m);
     }
+}
+
+inline void GenerateProject(const std::string& folder, int modules, int cells) {
+    Project& p = GetProject();
+    p = Project();
+    p.SetPath(folder + "/big.orn");
+    AddGeneratedModules(p, modules, cells);
     p.Save();
 }
 

@@ -17,8 +17,9 @@ std::size_t EditHistory::EntryBytes(const Entry& entry) {
     return entry.step.change.size() + entry.step.image.Bytes() + left;
 }
 
-void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left) {
-    Entry entry{std::move(step), nextSerial_++, std::nullopt};
+void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left,
+                       std::optional<CodeRenaming> renaming) {
+    Entry entry{std::move(step), nextSerial_++, std::nullopt, std::move(renaming)};
     const ModuleImage& image = entry.step.image;
     if (left.headerUserCode != image.headerUserCode || left.sourceUserCode != image.sourceUserCode)
         entry.left = CodeOf(left);
@@ -35,13 +36,31 @@ EditHistory::Entry EditHistory::Take(std::deque<Entry>& stack, bool newest) {
     return entry;
 }
 
+void EditHistory::DropOldest(Stacks& stacks, bool undoStep) {
+    Take(undoStep ? stacks.undo : stacks.redo, false);
+    if (!stacks.saved) return;
+    if (undoStep) {
+        if (*stacks.saved == 0) stacks.saved.reset();
+        else --*stacks.saved;
+    } else if (*stacks.saved > stacks.undo.size() + stacks.redo.size()) {
+        stacks.saved.reset();
+    }
+}
+
+void EditHistory::Changed() const {
+    if (changed_) changed_();
+}
+
 void EditHistory::Commit(const std::string& module, std::string change, ModuleImage before,
-                         const ModuleImage& after) {
+                         const ModuleImage& after, std::optional<CodeRenaming> renaming) {
     Stacks& stacks = modules_[module];
     while (!stacks.redo.empty()) Take(stacks.redo, true);
-    Push(stacks.undo, {std::move(change), std::move(before)}, after);
-    if (stacks.undo.size() > kMaxSteps) Take(stacks.undo, false);
+    // The saved state lay ahead among the redo steps just dropped.
+    if (stacks.saved && *stacks.saved > stacks.undo.size()) stacks.saved.reset();
+    Push(stacks.undo, {std::move(change), std::move(before)}, after, std::move(renaming));
+    if (stacks.undo.size() > kMaxSteps) DropOldest(stacks, true);
     Trim(&stacks.undo.back());
+    Changed();
 }
 
 std::optional<HistoryStep> EditHistory::Undo(const std::string& module, ModuleImage current) {
@@ -63,11 +82,26 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
     if (from.empty()) return std::nullopt;
     Entry entry = Take(from, true);
     HistoryStep& step = entry.step;
-    const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
-    if (current.headerUserCode != left.header) step.image.headerUserCode = current.headerUserCode;
-    if (current.sourceUserCode != left.source) step.image.sourceUserCode = current.sourceUserCode;
-    Push(to, {step.change, std::move(current)}, step.image);
+    if (entry.renaming) {
+        // The rename is applied to the code as it is now, so that what was typed since stays
+        // and the code names what the restored module names.
+        Designer::Module code(module);
+        code.headerUserCode = current.headerUserCode;
+        code.sourceUserCode = current.sourceUserCode;
+        if (undo) code.ReplaceInUserCode(entry.renaming->to, entry.renaming->from);
+        else code.ReplaceInUserCode(entry.renaming->from, entry.renaming->to);
+        step.image.headerUserCode = std::move(code.headerUserCode);
+        step.image.sourceUserCode = std::move(code.sourceUserCode);
+    } else {
+        const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
+        if (current.headerUserCode != left.header)
+            step.image.headerUserCode = current.headerUserCode;
+        if (current.sourceUserCode != left.source)
+            step.image.sourceUserCode = current.sourceUserCode;
+    }
+    Push(to, {step.change, std::move(current)}, step.image, std::move(entry.renaming));
     Trim(&to.back());
+    Changed();
     return std::move(step);
 }
 
@@ -75,18 +109,25 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
 // left before it. Within each kind the step stored first goes first, whatever its module.
 void EditHistory::Trim(const Entry* keep) {
     while (bytes_ > byteLimit_) {
-        std::deque<Entry>* oldest = nullptr;
+        Stacks* oldest = nullptr;
+        bool undoStep = true;
         for (const bool undoSteps : {true, false}) {
             for (auto& [name, stacks] : modules_) {
-                std::deque<Entry>& stack = undoSteps ? stacks.undo : stacks.redo;
+                const std::deque<Entry>& stack = undoSteps ? stacks.undo : stacks.redo;
                 if (stack.empty() || &stack.front() == keep) continue;
-                if (oldest == nullptr || stack.front().serial < oldest->front().serial)
-                    oldest = &stack;
+                const std::deque<Entry>* best = oldest == nullptr ? nullptr
+                                                : undoSteps       ? &oldest->undo
+                                                                  : &oldest->redo;
+                if (best == nullptr || stack.front().serial < best->front().serial)
+                    oldest = &stacks;
             }
-            if (oldest != nullptr) break;
+            if (oldest != nullptr) {
+                undoStep = undoSteps;
+                break;
+            }
         }
         if (oldest == nullptr) return;
-        Take(*oldest, false);
+        DropOldest(*oldest, undoStep);
     }
 }
 
@@ -105,6 +146,24 @@ const std::string* EditHistory::RedoChange(const std::string& module) const {
     return stacks == nullptr || stacks->redo.empty() ? nullptr : &stacks->redo.back().step.change;
 }
 
+void EditHistory::MarkSaved() {
+    changedOutside_ = false;
+    for (auto& [name, stacks] : modules_) stacks.saved = stacks.undo.size();
+    Changed();
+}
+
+void EditHistory::MarkChangedOutside() {
+    changedOutside_ = true;
+    Changed();
+}
+
+bool EditHistory::AtSavedPoint() const {
+    if (changedOutside_) return false;
+    for (const auto& [name, stacks] : modules_)
+        if (stacks.saved != stacks.undo.size()) return false;
+    return true;
+}
+
 std::size_t EditHistory::UndoCount(const std::string& module) const {
     const Stacks* stacks = Find(module);
     return stacks == nullptr ? 0 : stacks->undo.size();
@@ -117,6 +176,7 @@ std::size_t EditHistory::RedoCount(const std::string& module) const {
 
 void EditHistory::RenameModule(const std::string& oldName, const std::string& newName) {
     if (oldName == newName) return;
+    changedOutside_ = true;
     RemoveModule(newName);
     if (auto node = modules_.extract(oldName)) {
         node.key() = newName;
@@ -124,19 +184,26 @@ void EditHistory::RenameModule(const std::string& oldName, const std::string& ne
     }
     RewriteImages(
         [&](Designer::Module& module) { Designer::FollowModuleRename(module, oldName, newName); });
+    Changed();
 }
 
 void EditHistory::RemoveModule(const std::string& name) {
+    changedOutside_ = true;
     const auto found = modules_.find(name);
-    if (found == modules_.end()) return;
-    while (!found->second.undo.empty()) Take(found->second.undo, true);
-    while (!found->second.redo.empty()) Take(found->second.redo, true);
-    modules_.erase(found);
+    if (found != modules_.end()) {
+        while (!found->second.undo.empty()) Take(found->second.undo, true);
+        while (!found->second.redo.empty()) Take(found->second.redo, true);
+        modules_.erase(found);
+    }
+    Changed();
 }
 
 void EditHistory::Clear() {
+    // What the steps held can no longer be taken back.
+    changedOutside_ = !AtSavedPoint();
     modules_.clear();
     bytes_ = 0;
+    Changed();
 }
 
 // A module is rebuilt from each image, changed, and imaged again; the rewrite may make images

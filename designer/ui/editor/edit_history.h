@@ -16,6 +16,13 @@
 
 namespace QN::Editor {
 
+// A rename that followed into the user code: every whole word from became to.
+struct CodeRenaming {
+    std::string from;
+    std::string to;
+    bool operator==(const CodeRenaming&) const = default;
+};
+
 // What Undo and Redo hand back: the image to restore and the name of the change.
 struct HistoryStep {
     std::string change;
@@ -28,7 +35,12 @@ struct HistoryStep {
 // when its image alone passes the limit.
 //
 // Modules are known by name. The window renames and drops histories with the modules and clears
-// the whole when the project closes; a save leaves it as it is.
+// the whole when the project closes; a save leaves it as it is but moves the saved point.
+//
+// The saved point is, per module, the number of undo steps behind the state last saved (a clean
+// index): undo and redo back to it bring the whole project back to the saved state, unless a
+// change that no step reverses came between (code typed, a module added, renamed or removed, a
+// project setting), which puts the saved state out of reach until the next save.
 class EditHistory {
 public:
     static constexpr std::size_t kMaxSteps = 100;
@@ -37,9 +49,11 @@ public:
     explicit EditHistory(std::size_t byteLimit = kDefaultByteLimit);
 
     // Records a change of module from the image before to the image after. The module's redo
-    // steps go: they led away from a state that has now changed otherwise.
+    // steps go: they led away from a state that has now changed otherwise. A change that
+    // renamed in the user code says so: its undo renames back in the code as it is then (the
+    // user may have typed elsewhere since), and its redo renames again.
     void Commit(const std::string& module, std::string change, ModuleImage before,
-                const ModuleImage& after);
+                const ModuleImage& after, std::optional<CodeRenaming> renaming = std::nullopt);
 
     // Takes back the newest change of module. current is the module's image now, kept for Redo;
     // the result holds the image to restore and the change's name. Nothing, and nothing kept,
@@ -62,9 +76,20 @@ public:
     // What all steps together take, as the byte limit counts it.
     std::size_t Bytes() const { return bytes_; }
 
+    // The project was saved (or opened): its state now is the saved point.
+    void MarkSaved();
+    // A change that no step reverses: the saved state is out of reach until the next save.
+    void MarkChangedOutside();
+    // Every module stands where the last save left it, and nothing else changed since.
+    bool AtSavedPoint() const;
+
+    // Called after every change of the steps or the saved point (the window shows its mark).
+    void SetChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
     // The project renamed a module: its history continues under the new name, and every image
     // of every module follows the rename as the project's modules did (the module's own name,
-    // instances of it, the name in user code), so that no undo brings the old name back.
+    // instances of it, the name in user code), so that no undo brings the old name back. A
+    // rename and a removal are changes that no step reverses.
     void RenameModule(const std::string& oldName, const std::string& newName);
     void RemoveModule(const std::string& name);
     void Clear();
@@ -84,25 +109,34 @@ private:
         // The user code the step was taken from (as the change, or the undo, left it) where it
         // differs from the image's own.
         std::optional<UserCode> left;
+        std::optional<CodeRenaming> renaming;
     };
     // Oldest first: the back is the step that Undo (or Redo) takes next.
     struct Stacks {
         std::deque<Entry> undo;
         std::deque<Entry> redo;
+        // The number of undo steps behind the saved state; none once that state's steps went.
+        std::optional<std::size_t> saved = 0;
     };
 
     std::optional<HistoryStep> Move(const std::string& module, ModuleImage current, bool undo);
     static UserCode CodeOf(const ModuleImage& image);
     static std::size_t EntryBytes(const Entry& entry);
-    void Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left);
+    void Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left,
+              std::optional<CodeRenaming> renaming);
     Entry Take(std::deque<Entry>& stack, bool newest);
+    // Drops the oldest undo or redo step of stacks; the saved point follows or goes.
+    void DropOldest(Stacks& stacks, bool undoStep);
     void Trim(const Entry* keep);
+    void Changed() const;
     const Stacks* Find(const std::string& module) const;
 
     std::size_t byteLimit_;
     std::size_t bytes_ = 0;
     std::uint64_t nextSerial_ = 0;
     std::map<std::string, Stacks> modules_;
+    bool changedOutside_ = false;
+    std::function<void()> changed_;
 };
 
 }  // namespace QN::Editor

@@ -49,6 +49,8 @@ std::string RedoMenuText(const EditHistory& history, const std::string& module) 
     return MenuText("Redo", history.RedoChange(module));
 }
 
+std::string TypingMenuText(const std::string& command) { return command + " Typing"; }
+
 std::string ObjectsChangeName(const std::string& verb, std::size_t count) {
     return count == 1 ? verb + " Object" : verb + " " + std::to_string(count) + " Objects";
 }

@@ -38,6 +38,9 @@ std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Modu
 std::string UndoMenuText(const EditHistory& history, const std::string& module);
 std::string RedoMenuText(const EditHistory& history, const std::string& module);
 
+// The Edit menu's items while a code page or a text field has the focus: "Undo Typing".
+std::string TypingMenuText(const std::string& command);
+
 // The name of a change of count selected objects: "Move Object", "Delete 3 Objects".
 std::string ObjectsChangeName(const std::string& verb, std::size_t count);
 

@@ -1,6 +1,6 @@
 #include "designer/ui/forms/design_pages.h"
 
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 
 #include "designer/model/bundled_tools.h"
 #include "designer/project/orn_project.h"
@@ -97,7 +97,7 @@ void DesignPages::FreeModulePages() {
     ModulePages->ActivatePage(0);
     for (int i = ModulePages->PageCount() - 1; i >= 1; --i) ModulePages->FreePage(i);
     // The project the pages showed is closed: its history goes with it.
-    if (QN::Editor::EditHistory* history = TheEditHistory()) history->Clear();
+    if (QN::Editor::EditHistory* history = QN::Editor::TheEditHistory()) history->Clear();
 }
 
 void DesignPages::RenameActivePage(const std::string& caption) {

@@ -4,17 +4,19 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QStatusBar>
-#include <QTimer>
 #include <QTreeWidgetItem>
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_commit.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/design_pages.h"
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/palette.h"
 #include "designer/ui/forms/project_tree.h"
@@ -29,12 +31,10 @@ using QN::Designer::Module;
 
 namespace {
 
-QN::Editor::EditHistory* theHistory = nullptr;
-
 // The diagram the user sees: none while the module's symbol or code is in front, where a zoom
 // key would change a view out of sight.
-ModuleDiagramView* ViewInFront(const TMainForm& form) {
-    TModuleForm* editor = form.Pages().ActiveModuleForm();
+ModuleDiagramView* ViewInFront(const DesignPages& pages) {
+    TModuleForm* editor = pages.ActiveModuleForm();
     if (editor == nullptr || editor->ModulePages->currentIndex() != TModuleForm::ModulePage)
         return nullptr;
     return editor->ModuleView;
@@ -42,9 +42,22 @@ ModuleDiagramView* ViewInFront(const TMainForm& form) {
 
 }  // namespace
 
-EditCommands::EditCommands(TMainForm& form) : QObject(&form), form_(form) {
+EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& pages,
+                           ProjectTree& tree, Palette& palette)
+    : QObject(&window),
+      window_(window),
+      frame_(frame),
+      pages_(pages),
+      tree_(tree),
+      palette_(palette) {
     setObjectName("EditCommands");
-    theHistory = &history_;
+    QN::Editor::SetTheEditHistory(&history_);
+    // Every step stored, undone or redone and every save moves the project towards its saved
+    // point or away from it: the mark and the menu follow at once.
+    history_.SetChanged([this] {
+        frame_.ShowModifiedMark();
+        UpdateStates();
+    });
     Undo1 = Command("Undo1", "Undo", {QKeySequence("Ctrl+Z")}, &EditCommands::Undo1Click);
     Redo1 = Command("Redo1", "Redo", {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")},
                     &EditCommands::Redo1Click);
@@ -58,30 +71,33 @@ EditCommands::EditCommands(TMainForm& form) : QObject(&form), form_(form) {
                           &EditCommands::ActualSize1Click);
     CreateMenu();
 
-    ZoomPanel = new QLabel(form.StatusBar1);
+    ZoomPanel = new QLabel(window.statusBar());
     ZoomPanel->setObjectName("ZoomPanel");
     ZoomPanel->setMinimumWidth(50);
     ZoomPanel->setAlignment(Qt::AlignCenter);
     ZoomPanel->setFrameShape(QFrame::StyledPanel);
     ZoomPanel->setFrameShadow(QFrame::Sunken);
     ZoomPanel->setToolTip("zoom");
-    form.StatusBar1->addPermanentWidget(ZoomPanel);
+    window.statusBar()->addPermanentWidget(ZoomPanel);
 
-    connect(form.MainTimer, &QTimer::timeout, this, QN::ui::Guarded([this] { UpdateStates(); }));
-    connect(form.Pages().ModulePages, &QTabWidget::currentChanged, this,
+    connect(pages.ModulePages, &QTabWidget::currentChanged, this,
             QN::ui::Guarded([this] { UpdateStates(); }));
+    // The menu names what Ctrl+Z does where the focus is. The pages are the context: the focus
+    // moves while the window is torn down, after the pages went.
+    connect(qApp, &QApplication::focusChanged, pages.ModulePages,
+            QN::ui::Guarded([this] { UpdateStates(); }));
+    connect(EditMenu, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }
 
 EditCommands::~EditCommands() {
-    if (theHistory == &history_) theHistory = nullptr;
+    history_.SetChanged(nullptr);
+    if (QN::Editor::TheEditHistory() == &history_) QN::Editor::SetTheEditHistory(nullptr);
 }
-
-QN::Editor::EditHistory* TheEditHistory() { return theHistory; }
 
 QAction* EditCommands::Command(const char* name, const QString& text,
                                const QList<QKeySequence>& keys, void (EditCommands::*handler)()) {
-    auto* action = new QAction(text, &form_);
+    auto* action = new QAction(text, &window_);
     action->setObjectName(name);
     action->setShortcuts(keys);
     connect(action, &QAction::triggered, this,
@@ -91,27 +107,37 @@ QAction* EditCommands::Command(const char* name, const QString& text,
 
 // Before Tools, as desktop programs order their menus.
 void EditCommands::CreateMenu() {
-    EditMenu = new QMenu("Edit", form_.MainMenu1);
+    QMenuBar* bar = window_.menuBar();
+    EditMenu = new QMenu("Edit", bar);
     EditMenu->setObjectName("EditMenu");
     EditMenu->addActions({Undo1, Redo1});
     EditMenu->addSeparator();
     EditMenu->addActions({ZoomIn1, ZoomOut1, FitDrawing1, ActualSize1});
     QAction* before = nullptr;
-    for (QAction* entry : form_.MainMenu1->actions())
+    for (QAction* entry : bar->actions())
         if (entry->menu() != nullptr && entry->menu()->title() == "Tools") before = entry;
-    form_.MainMenu1->insertMenu(before, EditMenu);
+    bar->insertMenu(before, EditMenu);
 }
 
 void EditCommands::UpdateStates() {
-    const Module* m = form_.Pages().CurrentModule();
+    const Module* m = pages_.CurrentModule();
     const std::string name = m ? m->name : std::string();
-    const QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
-    const QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
+    bool canUndo = m != nullptr && history_.UndoChange(name) != nullptr;
+    bool canRedo = m != nullptr && history_.RedoChange(name) != nullptr;
+    QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
+    QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
+    // In a code page or a text field the keys take back its own typing, and so does the menu.
+    if (const std::optional<TextUndo> typing = FocusedTextUndo()) {
+        canUndo = typing->canUndo;
+        canRedo = typing->canRedo;
+        undo = QString::fromStdString(QN::Editor::TypingMenuText("Undo"));
+        redo = QString::fromStdString(QN::Editor::TypingMenuText("Redo"));
+    }
     if (Undo1->text() != undo) Undo1->setText(undo);
     if (Redo1->text() != redo) Redo1->setText(redo);
-    Undo1->setEnabled(m != nullptr && history_.UndoChange(name) != nullptr);
-    Redo1->setEnabled(m != nullptr && history_.RedoChange(name) != nullptr);
-    ModuleDiagramView* view = ViewInFront(form_);
+    Undo1->setEnabled(canUndo);
+    Redo1->setEnabled(canRedo);
+    ModuleDiagramView* view = ViewInFront(pages_);
     const QString text = view ? QString::fromStdString(QN::ui::ZoomText(view->Zoom())) : QString();
     if (ZoomPanel->text() != text) ZoomPanel->setText(text);
     // Without a diagram in front there is no zoom to show, and an empty framed box says nothing.
@@ -120,22 +146,31 @@ void EditCommands::UpdateStates() {
     if (view != nullptr && !view->ZoomChanged) view->ZoomChanged = [this] { UpdateStates(); };
 }
 
+std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() {
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly())
+        return TextUndo{text->document()->isUndoAvailable(), text->document()->isRedoAvailable()};
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
+        return TextUndo{line->isUndoAvailable(), line->isRedoAvailable()};
+    return std::nullopt;
+}
+
 void EditCommands::Undo1Click() { Reverse(true); }
 void EditCommands::Redo1Click() { Reverse(false); }
 
 void EditCommands::Reverse(bool undo) {
     QWidget* focus = QApplication::focusWidget();
-    if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) {
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) {
         undo ? text->undo() : text->redo();
         return;
     }
-    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+    if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly()) {
         undo ? line->undo() : line->redo();
         return;
     }
     // A long command may hold on to the module's elements while it pumps the event loop.
-    if (form_.IsBusy()) return;
-    TModuleForm* editor = form_.Pages().ActiveModuleForm();
+    if (frame_.IsBusy()) return;
+    TModuleForm* editor = pages_.ActiveModuleForm();
     Module* m = editor ? editor->CurrentModule() : nullptr;
     if (m == nullptr) return;
     // The restore replaces every element the editor points to, and the tree's element nodes
@@ -143,8 +178,7 @@ void EditCommands::Reverse(bool undo) {
     // property page lets go of its element (an open row is taken while it is still the same).
     editor->SelectArrowTool();
     editor->ClearSelection();
-    ProjectTree& tree = form_.Tree();
-    if (QTreeWidgetItem* node = tree.ActiveModuleNode()) tree.SelectNode(node);
+    if (QTreeWidgetItem* node = tree_.ActiveModuleNode()) tree_.SelectNode(node);
     m = editor->CurrentModule();
     if (m == nullptr) return;
     // What the user typed in the code pages since the change stays (the history sees to it).
@@ -154,62 +188,46 @@ void EditCommands::Reverse(bool undo) {
     ShowRestored(*editor);
 }
 
-// As after an edit: the modified mark, the code, the tree's folders, the module's node and
+// As after an edit: the modified mark (as the saved point has it), the code, the tree's folders, the module's node and
 // palette button (the Test property decides both), the property page and the view's size.
 void EditCommands::ShowRestored(TModuleForm& editor) {
-    form_.SetModified(true);
+    frame_.ShowModifiedMark();
     editor.ResizeView();
     editor.RegenerateCode();
     const Module* m = editor.CurrentModule();
     if (m == nullptr) return;
-    ProjectTree& tree = form_.Tree();
     for (const std::string& folder : QN::ui::FolderNames())
-        if (tree.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
-            tree.RefreshFolder(folder);
-    if (QTreeWidgetItem* node = tree.ActiveModuleNode()) {
+        if (tree_.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
+            tree_.RefreshFolder(folder);
+    if (QTreeWidgetItem* node = tree_.ActiveModuleNode()) {
         ProjectTree::SetNodeImage(node, QN::ui::ModuleImage(m->test));
     }
-    Palette& palette = form_.PalettePanel();
     const char* category = QN::ui::kCurrentProjectCategory;
-    if (m->test) palette.DeletePaletteButton(category, m->name);
-    else if (palette.FindPaletteItem(category, m->name) == nullptr)
-        palette.AddPaletteButton(category, m->name);
-    tree.DesignTreeChange(nullptr, nullptr);
+    if (m->test) palette_.DeletePaletteButton(category, m->name);
+    else if (palette_.FindPaletteItem(category, m->name) == nullptr)
+        palette_.AddPaletteButton(category, m->name);
+    tree_.DesignTreeChange(nullptr, nullptr);
     editor.ShowStatus();
     UpdateStates();
 }
 
-ModulesChangeScope::ModulesChangeScope(std::string change) : change_(std::move(change)) {
-    if (QN::Editor::EditHistory* history = TheEditHistory())
-        commit_.emplace(*history, QN::Designer::GetProject().GetModules());
-}
-
-ModulesChangeScope::~ModulesChangeScope() {
-    if (!commit_) return;
-    // Only our own images are read back, and those read whole; a failure costs only the step.
-    try {
-        commit_->Push(QN::Designer::GetProject().GetModules(), change_);
-    } catch (...) {
-    }
-}
-
 // The zoom commands show their result at once, not at the next tick.
 void EditCommands::ZoomIn1Click() {
-    if (ModuleDiagramView* view = ViewInFront(form_)) view->ZoomBy(1);
+    if (ModuleDiagramView* view = ViewInFront(pages_)) view->ZoomBy(1);
     UpdateStates();
 }
 
 void EditCommands::ZoomOut1Click() {
-    if (ModuleDiagramView* view = ViewInFront(form_)) view->ZoomBy(-1);
+    if (ModuleDiagramView* view = ViewInFront(pages_)) view->ZoomBy(-1);
     UpdateStates();
 }
 
 void EditCommands::FitDrawing1Click() {
-    if (ModuleDiagramView* view = ViewInFront(form_)) view->FitDrawing();
+    if (ModuleDiagramView* view = ViewInFront(pages_)) view->FitDrawing();
     UpdateStates();
 }
 
 void EditCommands::ActualSize1Click() {
-    if (ModuleDiagramView* view = ViewInFront(form_)) view->SetZoom(1.0);
+    if (ModuleDiagramView* view = ViewInFront(pages_)) view->SetZoom(1.0);
     UpdateStates();
 }

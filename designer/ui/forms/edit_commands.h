@@ -3,27 +3,32 @@
 #include <QObject>
 
 #include <optional>
-#include <string>
 
 #include "designer/ui/editor/edit_history.h"
-#include "designer/ui/editor/project_commit.h"
 
 class QAction;
 class QLabel;
+class QMainWindow;
 class QMenu;
-class TMainForm;
+class DesignPages;
+class MainFrame;
+class Palette;
+class ProjectTree;
 class TModuleForm;
 
 // The Edit menu of the main window, placed before Tools: Undo and Redo of the module page in
 // front from the project's edit history, which it keeps, and the module view's zoom, with the
 // zoom of the page in front in the status bar. The commands act on the module page in front and
-// do nothing on the Home page; while a text field has the focus, Undo and Redo are its own.
+// do nothing on the Home page; while a code page or a text field has the focus, Undo and Redo
+// are its own, as the keys there are, and the menu says so.
 class EditCommands : public QObject {
     Q_OBJECT
 
 public:
-    // A child of form, which it fills with its menu and status panel.
-    explicit EditCommands(TMainForm& form);
+    // A child of window, whose menu bar it joins and whose status bar shows its zoom panel. It
+    // keeps the project's edit history (TheEditHistory) while it lives.
+    EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& pages, ProjectTree& tree,
+                 Palette& palette);
     ~EditCommands() override;
 
     QN::Editor::EditHistory& History() { return history_; }
@@ -41,6 +46,12 @@ public:
     QLabel* ZoomPanel = nullptr;
 
 private:
+    struct TextUndo {
+        bool canUndo;
+        bool canRedo;
+    };
+    // The typing's own undo of the code page or text field with the focus; none elsewhere.
+    static std::optional<TextUndo> FocusedTextUndo();
     QAction* Command(const char* name, const QString& text, const QList<QKeySequence>& keys,
                      void (EditCommands::*handler)());
     void CreateMenu();
@@ -54,24 +65,10 @@ private:
     void FitDrawing1Click();
     void ActualSize1Click();
 
-    TMainForm& form_;
+    QMainWindow& window_;
+    MainFrame& frame_;
+    DesignPages& pages_;
+    ProjectTree& tree_;
+    Palette& palette_;
     QN::Editor::EditHistory history_;
-};
-
-// The project's edit history, kept by the window's Edit commands; null while there is no window.
-QN::Editor::EditHistory* TheEditHistory();
-
-// A change of the project's modules made outside the module editors (the property page, the
-// project tree): what it changed is committed to the edit history when the scope ends, by an
-// exception too. Renames and removals of modules carry their histories along.
-class ModulesChangeScope {
-public:
-    explicit ModulesChangeScope(std::string change);
-    ~ModulesChangeScope();
-    ModulesChangeScope(const ModulesChangeScope&) = delete;
-    ModulesChangeScope& operator=(const ModulesChangeScope&) = delete;
-
-private:
-    std::string change_;
-    std::optional<QN::Editor::ProjectCommit> commit_;
 };

@@ -67,8 +67,9 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     CreateStatusBar();
     CreateTimers();
     ConnectHandlers();
-    new EditCommands(*this);
-    new RecentProjectsMenu(*this);
+    auto* edit = new EditCommands(*this, *this, *pages_, *tree_, *palette_);
+    connect(MainTimer, &QTimer::timeout, edit, Guarded([edit] { edit->UpdateStates(); }));
+    new RecentProjectsMenu(*this, *this, *project_);
     SetModified(false);
     RestorePosition();
     properties_->ShowProjectProperties();

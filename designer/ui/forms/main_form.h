@@ -68,6 +68,7 @@ public:
     // --- MainFrame
     bool IsModified() const override { return modified_; }
     void SetModified(bool modified) override;
+    void ShowModifiedMark() override;
     void SetPanelText(int panel, const std::string& text) override;
     bool IsBusy() const override { return busy_ > 0; }
     void PauseRefresh() override;

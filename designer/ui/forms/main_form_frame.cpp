@@ -4,6 +4,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/about.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/module_commands.h"
@@ -42,7 +43,15 @@ std::string SettingPath(const std::string& name) { return QN::Designer::GetSetti
 }  // namespace
 
 void TMainForm::SetModified(bool modified) {
+    if (QN::Editor::EditHistory* history = QN::Editor::TheEditHistory())
+        modified ? history->MarkChangedOutside() : history->MarkSaved();
     modified_ = modified;
+    UpdateCaption();
+}
+
+void TMainForm::ShowModifiedMark() {
+    const QN::Editor::EditHistory* history = QN::Editor::TheEditHistory();
+    modified_ = history == nullptr || !history->AtSavedPoint();
     UpdateCaption();
 }
 

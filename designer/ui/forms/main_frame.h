@@ -8,8 +8,12 @@
 class MainFrame {
 public:
     virtual bool IsModified() const = 0;
-    // Also refreshes the caption's "*".
+    // Also refreshes the caption's "*". True: a change that no step of the edit history
+    // reverses; false: the project was saved or opened, and stands at its saved point.
     virtual void SetModified(bool modified) = 0;
+    // After a change that went through the edit history, or its undo or redo: modified unless
+    // the project stands at its saved point again.
+    virtual void ShowModifiedMark() = 0;
     virtual void SetPanelText(int panel, const std::string& text) = 0;
 
     // While a long command pumps the event loop, commands that would free or replace what it

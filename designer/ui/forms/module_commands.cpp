@@ -5,7 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/packages.h"
@@ -166,8 +166,13 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
             if (parent->parent()) target.grandparentText = ProjectTree::NodeText(parent->parent());
         }
         pages_.ClearEditorSelections();
+        // A folder's or an element's module (its parent or grandparent) is the one that
+        // changes; a module deleted takes its history along whatever the scope images.
+        std::vector<std::string> reached{target.parentText};
+        if (target.grandparentText) reached.push_back(*target.grandparentText);
         const QN::ui::TreeDeletion deleted = [&] {
-            const ModulesChangeScope change("Delete " + text);
+            const QN::Editor::ModulesChangeScope change(
+                "Delete " + text, QN::Editor::ModulesReach::Of(std::move(reached)));
             return QN::ui::DeleteTreeNode(GetProject(), target);
         }();
         QTreeWidgetItem* select = node->parent();
@@ -179,7 +184,9 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
         }
         if (deleted != QN::ui::TreeDeletion::Nothing) {
             tree_.DeleteNode(node, select);
-            frame_.SetModified(true);
+            // The history holds an element's deletion; a module's it counts as a change that no
+            // step reverses.
+            frame_.ShowModifiedMark();
         }
     }
     if (TModuleForm* editor = pages_.ActiveModuleForm()) {

@@ -14,7 +14,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/diagram_size.h"
 #include "designer/ui/widgets/module_view.h"
@@ -43,7 +43,7 @@ public:
     explicit Host(TModuleForm& form) : form_(form) {}
 
     Module* CurrentModule() override { return form_.CurrentModule(); }
-    QN::Editor::EditHistory* History() override { return TheEditHistory(); }
+    QN::Editor::EditHistory* History() override { return QN::Editor::TheEditHistory(); }
     void RefreshFolder(const std::string& folder) override {
         if (ModuleWindow* window = TheModuleWindow()) window->RefreshFolder(folder);
     }
@@ -53,8 +53,9 @@ public:
     void DesignTreeChange() override {
         if (ModuleWindow* window = TheModuleWindow()) window->ShowSelectedNode();
     }
+    // The editor's changes are all committed to the history.
     void SetModified() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+        if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
     }
     std::string SelectedPaletteModule() override {
         const ModuleWindow* window = TheModuleWindow();
@@ -162,7 +163,8 @@ void TModuleForm::ResizeView() {
     Module* m = CurrentModule();
     if (m == nullptr) return;
     ResizeViewFrom(*m);
-    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+    // The page size changed by an edit or its undo, which the history holds.
+    if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
 }
 
 // --- User code -------------------------------------------------------------------------------

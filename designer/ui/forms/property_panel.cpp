@@ -1,12 +1,13 @@
 #include "designer/ui/forms/property_panel.h"
 
 #include "designer/project/orn_project.h"
-#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/property_panel_edits.h"
 #include "designer/ui/logic/property_edit_names.h"
 #include "designer/ui/logic/property_edit_numbers.h"
 #include "designer/ui/logic/property_edit_picks.h"
+#include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/property_page.h"
 #include "designer/ui/seams/guarded.h"
@@ -110,7 +111,8 @@ void PropertyPanel::PropertyListEditButtonClick(QObject*) {
     const int row = PropertyList->Row();
     if (row < 0) return;
     const std::string key = PropertyList->Key(row);
-    const ModulesChangeScope change("Edit " + key);
+    const QN::Editor::ModulesChangeScope change("Edit " + key,
+                                                ui::EditReach(edit.Title(), edit.Selection()));
     edit.RunEllipsisEditor(ui::ChooseEllipsisEditor(edit.Title(), key), key,
                            PropertyList->Value(row));
 }
@@ -122,7 +124,8 @@ void PropertyPanel::PropertyListStringsChange(QObject*) {
     const ui::PickedValue pick{edit.Title(), PropertyList->Key(row), PropertyList->Value(row),
                                edit.Selection()};
     if (ui::ChoosePickListEdit(pick.title, pick.key) == ui::PickListEdit::None) return;
-    const ModulesChangeScope change("Edit " + pick.key);
+    const QN::Editor::ModulesChangeScope change("Edit " + pick.key,
+                                                ui::EditReach(pick.title, pick.node));
     ui::EditEffects effects;
     try {
         effects = ui::ApplyPickedValue(GetProject(), pick);
@@ -138,7 +141,9 @@ void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& 
     PropertyEdit edit(*PropertyList, Title(), neighbours_);
     const ui::ValidatedEdit typed{edit.Title(), KeyName, KeyValue, edit.Selection(),
                                   neighbours_.frame.IsModified()};
-    const ModulesChangeScope change("Edit " + KeyName);
+    QN::Editor::ModulesChangeScope change("Edit " + KeyName,
+                                          ui::EditReach(typed.title, typed.node));
+    const std::optional<std::string> module = ui::EditedModule(typed.title, typed.node);
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, PropertyEdit::AskYesNo());
@@ -150,6 +155,8 @@ void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& 
         PropertyList->RestoreCurrentRow();
         return;
     }
+    if (effects.codeRenaming && module)
+        change.RecordRenaming(*module, {effects.codeRenaming->first, effects.codeRenaming->second});
     edit.Apply(effects);
 }
 

@@ -22,6 +22,7 @@
 #include "designer/ui/forms/triggers.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/property_edit_numbers.h"
+#include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_picks.h"
 #include "designer/ui/logic/property_edit_project.h"
 #include "designer/ui/logic/property_edit_settings.h"
@@ -215,7 +216,12 @@ void PropertyEdit::Regenerate() const {
     if (TModuleForm* editor = ActiveEditor()) editor->RegenerateCode();
 }
 
-void PropertyEdit::SetModified() const { around_.frame.SetModified(true); }
+// An edit of a module goes through the edit history, whose saved point then decides the mark;
+// one of the project or the designer is a change that no step reverses.
+void PropertyEdit::SetModified() const {
+    if (ui::EditedModule(Title(), Selection())) around_.frame.ShowModifiedMark();
+    else around_.frame.SetModified(true);
+}
 
 // The handlers' own writes to rows are not user edits: they raise no strings-changed event.
 void PropertyEdit::WriteRow(const std::string& key, const std::string& value) const {

@@ -4,7 +4,7 @@
 #include <QMenu>
 
 #include "designer/model/orn_designer_common.h"
-#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/logic/recent_projects.h"
 #include "designer/ui/seams/guarded.h"
@@ -21,14 +21,15 @@ QMenu* MenuOf(QAction* action) {
 
 }  // namespace
 
-RecentProjectsMenu::RecentProjectsMenu(TMainForm& form) : QObject(&form), form_(form) {
+RecentProjectsMenu::RecentProjectsMenu(QWidget& window, MainFrame& frame, ProjectCommands& project)
+    : QObject(&window), frame_(frame), project_(project) {
     setObjectName("RecentProjectsMenu");
-    QMenu* file = MenuOf(form.Project().SaveAs1);
+    QMenu* file = MenuOf(project.SaveAs1);
     Menu = new QMenu("Recent Projects", file);
     Menu->setObjectName("RecentProjects1");
     if (file != nullptr) {
         const QList<QAction*> entries = file->actions();
-        const qsizetype at = entries.indexOf(form.Project().SaveAs1);
+        const qsizetype at = entries.indexOf(project.SaveAs1);
         file->insertMenu(at + 1 < entries.size() ? entries[at + 1] : nullptr, Menu);
         connect(file, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { Fill(); }));
     }
@@ -47,7 +48,7 @@ void RecentProjectsMenu::Fill() {
 }
 
 void RecentProjectsMenu::Choose(const std::string& file) {
-    if (form_.IsBusy()) return;
+    if (frame_.IsBusy()) return;
     const QN::ui::RecentChoice choice =
         QN::ui::ChooseRecentProject(file, QN::Designer::GetProductName());
     if (!choice.open) {
@@ -55,6 +56,6 @@ void RecentProjectsMenu::Choose(const std::string& file) {
         Fill();
         return;
     }
-    if (!form_.Project().ConfirmReplace()) return;
-    form_.Project().OpenProject(file);
+    if (!project_.ConfirmReplace()) return;
+    project_.OpenProject(file);
 }

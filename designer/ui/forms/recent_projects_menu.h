@@ -5,7 +5,9 @@
 #include <string>
 
 class QMenu;
-class TMainForm;
+class QWidget;
+class MainFrame;
+class ProjectCommands;
 
 // File > Recent Projects, below Save As: the recent project files the designer stores, newest
 // first, read anew each time the File menu opens. Choosing one opens it as Open Project does,
@@ -14,8 +16,8 @@ class RecentProjectsMenu : public QObject {
     Q_OBJECT
 
 public:
-    // A child of form, whose File menu it joins.
-    explicit RecentProjectsMenu(TMainForm& form);
+    // A child of window; it joins the File menu that holds project's Save As.
+    RecentProjectsMenu(QWidget& window, MainFrame& frame, ProjectCommands& project);
 
     QMenu* Menu = nullptr;
 
@@ -23,5 +25,6 @@ private:
     void Fill();
     void Choose(const std::string& file);
 
-    TMainForm& form_;
+    MainFrame& frame_;
+    ProjectCommands& project_;
 };

@@ -41,6 +41,20 @@ std::string Connection(const Module& current, const Instance& instance, const Po
 
 }  // namespace
 
+std::optional<std::string> EditedModule(const std::string& title, const TreeSelection& node) {
+    if (!node.selected || title == "Project Properties" || title == "Designer Properties")
+        return std::nullopt;
+    if (title == "Module Properties") return node.text;
+    return node.grandparent;
+}
+
+Editor::ModulesReach EditReach(const std::string& title, const TreeSelection& node) {
+    if (title == "Project Properties") return Editor::ModulesReach::All();
+    std::optional<std::string> module = EditedModule(title, node);
+    if (!module) return Editor::ModulesReach::Of({});
+    return Editor::ModulesReach::Of({std::move(*module)});
+}
+
 Module* ModuleOfElementNode(Project& project, const TreeSelection& node) {
     if (!node.selected || !node.grandparent) return nullptr;
     return project.FindModule(*node.grandparent);

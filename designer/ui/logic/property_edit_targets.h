@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "designer/model/module_class.h"
+#include "designer/ui/editor/project_commit.h"
 
 namespace QN::Designer {
 class Project;
@@ -35,6 +36,14 @@ struct TreeSelection {
     std::size_t index = 0;  // position among its siblings
     std::optional<std::string> grandparent;
 };
+
+// The module an edit on the page titled title changes: the module page's own or the module of
+// the element's node; none on the project's and the designer's pages.
+std::optional<std::string> EditedModule(const std::string& title, const TreeSelection& node);
+// The modules such an edit may change: that module alone (a module rename ripples into the
+// others, and the history follows it there without a step), every module on the project's page
+// (its name is in their code), none on the designer's.
+Editor::ModulesReach EditReach(const std::string& title, const TreeSelection& node);
 
 // The project module named by the grandparent of an element node; null when there is none.
 Module* ModuleOfElementNode(Project& project, const TreeSelection& node);

@@ -159,9 +159,11 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
             if (text == port->name) return {};
             CheckNewName(text, ReservedSet::Identifier, project);
             if (module.FindPort(text) != nullptr) Refuse("Port " + text + " already exists");
-            module.RenamePort(port->name, text);
+            const std::string oldName = port->name;
+            module.RenamePort(oldName, text);
             EditEffects effects = Changed();
             effects.nodeText = text;
+            effects.codeRenaming = std::make_pair(oldName, text);
             effects.refreshFolders.push_back("Wires");
             return effects;
         }
@@ -201,6 +203,7 @@ EditEffects InstancePage(Project& project, const ValidatedEdit& edit, V row) {
     module.ReplaceInUserCode(oldName, text);
     EditEffects effects = Changed();
     effects.nodeText = text;
+    effects.codeRenaming = std::make_pair(oldName, text);
     return effects;
 }
 
@@ -218,6 +221,7 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
             module.RenameNet(net, text);
             EditEffects effects = Changed();
             effects.folderNodesRename = std::make_pair(net, text);
+            effects.codeRenaming = std::make_pair(net, text);
             return effects;
         }
         case V::NetDataType:
@@ -246,6 +250,7 @@ EditEffects RenameFunction(Project& project, Module& module, std::string& name,
     module.ReplaceInUserCode(oldName, text);
     EditEffects effects = Changed();
     effects.nodeText = text;
+    effects.codeRenaming = std::make_pair(oldName, text);
     return effects;
 }
 

@@ -5,6 +5,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_image.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/design_pages.h"
@@ -15,12 +16,18 @@
 #include "designer/ui/widgets/module_view.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <functional>
+#include <map>
 
 namespace QN::testing {
 namespace {
@@ -82,6 +89,56 @@ protected:
     }
     std::string RedoText() const {
         return form->findChild<EditCommands*>()->Redo1->text().toStdString();
+    }
+
+    void InsertPort(QPoint at = QPoint(800, 304)) {
+        ClickAt(editor->NewInportBtn);
+        ClickAt(view, at);
+    }
+
+    // The caption's "*" and the mark the close and open commands ask.
+    bool Marked() const {
+        const bool caption = form->windowTitle().endsWith('*');
+        EXPECT_EQ(caption, form->IsModified());
+        return caption;
+    }
+
+    // Types text into the source page at the end of the line that holds found (in the user
+    // code), as a user does, with the source page in front.
+    void TypeIntoSource(const QString& found, const QString& text) {
+        ShowPage(editor->CppSheet);
+        QPlainTextEdit* code = editor->SourceEdit;
+        QTextCursor cursor = code->document()->find(found);
+        ASSERT_FALSE(cursor.isNull()) << found.toStdString();
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        code->setFocus();
+        code->setTextCursor(cursor);
+        QTest::keyClicks(code, text);
+        Settle();
+    }
+
+    // The module page's inner page (Module, Header or Source) brought to the front by its tab.
+    void ShowPage(QWidget* page) {
+        QTabBar* tabs = editor->ModulePages->tabBar();
+        const int index = editor->ModulePages->indexOf(page);
+        ClickAt(tabs, tabs->tabRect(index).center());
+        ASSERT_EQ(editor->ModulePages->currentWidget(), page);
+    }
+
+    // Edit, then the item, with the mouse; the item's text as the open menu showed it.
+    std::string ChooseFromEdit(QAction* item) {
+        EditCommands& edit = *form->findChild<EditCommands*>();
+        QMenuBar* bar = form->MainMenu1;
+        ClickAt(bar, bar->actionGeometry(edit.EditMenu->menuAction()).center());
+        for (int waited = 0; !edit.EditMenu->isVisible() && waited < 10000; waited += 10)
+            Settle(10);
+        EXPECT_TRUE(edit.EditMenu->isVisible());
+        const std::string text = item->text().toStdString();
+        EXPECT_TRUE(item->isEnabled()) << text;
+        ClickAt(edit.EditMenu, edit.EditMenu->actionGeometry(item).center());
+        for (int waited = 0; edit.EditMenu->isVisible() && waited < 10000; waited += 10) Settle(10);
+        Settle();
+        return text;
     }
 
     TModuleForm* editor = nullptr;
@@ -157,6 +214,8 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
         SCOPED_TRACE(edit.change);
         const ModuleImage before = Image();
         edit.make();
+        // Out of the grid's text field, whose own typing the menu names while it has the focus.
+        form->Tree().DesignTree->setFocus();
         Settle(250);  // the window's tick names the change in the menu
         const ModuleImage after = Image();
         ASSERT_NE(after, before);
@@ -211,29 +270,6 @@ TEST_F(UndoInput, UndoDuringADragTakesTheMoveBack) {
     EXPECT_EQ(Image(), inserted);
     Undo();
     EXPECT_EQ(Image(), start);
-}
-
-// Code typed after a rename that followed into it stays through the rename's undo; the diagram
-// goes back.
-TEST_F(UndoInput, CodeTypedAfterARenameStaysThroughItsUndo) {
-    Top().sourceUserCode = "\n\tsub1.Reset();\n";
-    editor->ShowSourceCode();
-    Select({"top", "Instances", "sub1"});
-    EnterRow("Name");
-    TypeAndEnter("inner");
-    Settle(250);
-    QPlainTextEdit* code = editor->SourceEdit;
-    QTextCursor cursor = code->document()->find("inner.Reset();");
-    ASSERT_FALSE(cursor.isNull());
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    code->setFocus();
-    code->setTextCursor(cursor);
-    QTest::keyClicks(code, "  // typed");
-    ASSERT_EQ(Top().sourceUserCode, "\n\tinner.Reset();  // typed\n");
-    Undo();
-    EXPECT_NE(Top().FindInstance("sub1"), nullptr);
-    EXPECT_EQ(Top().sourceUserCode, "\n\tinner.Reset();  // typed\n");
-    EXPECT_TRUE(code->toPlainText().contains("inner.Reset();  // typed"));
 }
 
 // A hundred steps are kept: the hundred and first change back is the first edit's, which stays.
@@ -295,6 +331,7 @@ TEST_F(UndoInput, HistoryFollowsARenameAndEndsWithTheProject) {
     EnterRow("Name");
     TypeAndEnter("main");
     ASSERT_EQ(editor->CurrentModule()->name, "main");
+    form->Tree().DesignTree->setFocus();  // out of the grid's text field
     Settle(250);
     EXPECT_EQ(UndoText(), "Undo Insert Input Port");
     Undo();
@@ -306,8 +343,8 @@ TEST_F(UndoInput, HistoryFollowsARenameAndEndsWithTheProject) {
     Redo();
     dialogs->answers.push_back(ui::Answer::No);  // the unsaved changes are dropped
     Keys(Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(TheEditHistory()->UndoCount("main"), 0u);
-    EXPECT_EQ(TheEditHistory()->RedoCount("main"), 0u);
+    EXPECT_EQ(QN::Editor::TheEditHistory()->UndoCount("main"), 0u);
+    EXPECT_EQ(QN::Editor::TheEditHistory()->RedoCount("main"), 0u);
 }
 
 // With the focus in a code page, the keys undo its typing; the diagram's change stays.
@@ -327,6 +364,127 @@ TEST_F(UndoInput, CodePagesKeepTheirOwnUndo) {
     Settle();
     EXPECT_EQ(code->toPlainText(), text);
     EXPECT_EQ(Image().file, after.file);
+}
+
+// Edit names what Ctrl+Z does where the focus is, and its item does just that: in the code page
+// the typing's own undo, elsewhere the module's step.
+TEST_F(UndoInput, TheMenuSaysAndDoesWhatTheKeysDoWhereTheFocusIs) {
+    InsertPort();
+    const ModuleImage inserted = Image();
+    Top().sourceUserCode = "\n\tint ticks = 0;\n";
+    editor->ShowSourceCode();
+    TypeIntoSource("int ticks = 0;", "  // typed");
+    ASSERT_EQ(Top().sourceUserCode, "\n\tint ticks = 0;  // typed\n");
+    QPlainTextEdit* code = editor->SourceEdit;
+    ASSERT_EQ(QApplication::focusWidget(), code);
+    const QString typed = code->toPlainText();
+
+    EditCommands& edit = *form->findChild<EditCommands*>();
+    EXPECT_EQ(ChooseFromEdit(edit.Undo1), "Undo Typing");
+    EXPECT_NE(code->toPlainText(), typed);
+    EXPECT_EQ(Image().file, inserted.file) << "the port stays";
+    EXPECT_EQ(ChooseFromEdit(edit.Redo1), "Redo Typing");
+    EXPECT_EQ(code->toPlainText(), typed);
+    EXPECT_EQ(Image().file, inserted.file);
+
+    // Away from the code the module's step is named and undone.
+    ShowPage(editor->ModuleSheet);
+    form->Tree().DesignTree->setFocus();
+    EXPECT_EQ(ChooseFromEdit(edit.Undo1), "Undo Insert Input Port");
+    EXPECT_EQ(Top().inPorts.size(), 1u);
+    EXPECT_EQ(ChooseFromEdit(edit.Redo1), "Redo Insert Input Port");
+    EXPECT_EQ(Top().inPorts.size(), 2u);
+}
+
+// The "*" follows the history's saved point: undoing or redoing back to it clears the mark, away
+// from it sets it, a save moves it, and code typed since keeps the mark until the next save.
+TEST_F(UndoInput, TheModifiedMarkFollowsTheSavedPoint) {
+    const std::map<char, std::function<void()>> steps = {
+        {'i', [&] { InsertPort(QPoint(800, 304 + 32 * int(Top().inPorts.size()))); }},
+        {'s', [&] { Keys(Qt::Key_S, Qt::ControlModifier); }},
+        {'u', [&] { Undo(); }},
+        {'r', [&] { Redo(); }},
+        {'t', [&] { TypeIntoSource("int ticks = 0;", " ++ticks;"); }},
+        {'d',
+         [&] {
+             Select({"top", "Wires", "net1"});
+             dialogs->answers.push_back(ui::Answer::Yes);
+             ClickAt(form->Modules().DeleteBtn);
+         }},
+    };
+    struct Row {
+        const char* keys;  // insert a port, save, undo, redo, type code, delete a net
+        bool marked;
+    };
+    const std::vector<Row> rows = {
+        {"iu", false},    {"iur", true},   {"isu", true},  {"isur", false}, {"iusr", true},
+        {"iusru", false}, {"isiu", false}, {"isui", true}, {"isuiu", true}, {"itu", true},
+        {"itus", false},  {"du", false},   {"dur", true},
+    };
+    Top().sourceUserCode = "\n\tint ticks = 0;\n";
+    editor->ShowSourceCode();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.keys);
+        ShowPage(editor->ModuleSheet);
+        Keys(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_FALSE(Marked());
+        for (const char* key = row.keys; *key != 0; ++key) {
+            steps.at (*key)();
+            ShowPage(editor->ModuleSheet);
+        }
+        EXPECT_EQ(Marked(), row.marked);
+    }
+}
+
+// A rename that followed into the user code is taken back there by its undo, in the code as it
+// is then: what was typed since stays, and the code names what the diagram names again.
+TEST_F(UndoInput, ARenameIsUndoneInTheCodeTypedSince) {
+    struct Row {
+        std::vector<std::string> node;
+        std::string newName;
+        std::function<std::string(Designer::Module&)> name;  // the element's name now
+    };
+    const std::vector<Row> rows = {
+        {{"top", "Wires", "net1"}, "bus", [](Designer::Module& m) { return m.wires[0].name; }},
+        {{"top", "Instances", "sub1"},
+         "inner",
+         [](Designer::Module& m) { return m.instances[0].name; }},
+        {{"top", "Functions", "onTick"},
+         "onStep",
+         [](Designer::Module& m) { return m.handlers[0].name; }},
+        {{"top", "Functions", "worker"},
+         "runner",
+         [](Designer::Module& m) { return m.functions[0].name; }},
+        {{"top", "Ports", "in1"}, "start", [](Designer::Module& m) { return m.inPorts[0].name; }},
+    };
+    for (const Row& row : rows) {
+        const std::string old = row.node.back();
+        SCOPED_TRACE(old + " to " + row.newName);
+        Top().sourceUserCode = "\n\tuse(" + old + ");\n";
+        editor->ShowSourceCode();
+        const ModuleImage before = Image();
+        Select(row.node);
+        EnterRow("Name");
+        TypeAndEnter(row.newName);
+        Settle(250);
+        ASSERT_EQ(row.name(Top()), row.newName);
+        ASSERT_EQ(Top().sourceUserCode, "\n\tuse(" + row.newName + ");\n");
+        TypeIntoSource(QString::fromStdString("use(" + row.newName + ");"),
+                       QString::fromStdString("  again(" + row.newName + ");  // typed"));
+
+        ShowPage(editor->ModuleSheet);
+        Undo();
+        EXPECT_EQ(row.name(Top()), old);
+        EXPECT_EQ(Top().sourceUserCode, "\n\tuse(" + old + ");  again(" + old + ");  // typed\n");
+        EXPECT_TRUE(editor->SourceEdit->toPlainText().contains(
+            QString::fromStdString("again(" + old + ");  // typed")));
+        Redo();
+        EXPECT_EQ(row.name(Top()), row.newName);
+        EXPECT_EQ(Top().sourceUserCode,
+                  "\n\tuse(" + row.newName + ");  again(" + row.newName + ");  // typed\n");
+        Undo();
+        EXPECT_EQ(Image().file, before.file);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "designer/ui/editor/edit_history.h"
 #include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/module_image.h"
+#include "designer/ui/editor/project_commit.h"
 #include "fake_host.h"
 #include "platform/exception.h"
 #include "support/temp_folder.h"
@@ -389,6 +390,108 @@ TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
     EXPECT_EQ(M().inPorts[0].name, "start");
     EXPECT_EQ(M().headerUserCode, more);
     EXPECT_EQ(M().sourceUserCode, typed);
+}
+
+// The saved point as a clean index: each row is a sequence of commits (c), undos (u), redos (r),
+// saves (s) and changes outside the history (o) from a saved start, and whether the project then
+// stands at its saved point.
+TEST_F(HistoryTest, TheSavedPointFollowsUndoRedoAndSaves) {
+    struct Row {
+        std::string steps;
+        bool saved;
+    };
+    const std::vector<Row> rows = {
+        {"", true},
+        {"c", false},
+        {"cu", true},
+        {"cur", false},
+        {"csu", false},
+        {"csur", true},
+        {"cusr", false},
+        {"cusru", true},
+        {"cscu", true},
+        {"csuc", false},   // the saved state lay among the redo steps the commit dropped
+        {"csucu", false},  // and no undo reaches it again
+        {"cuc", false},
+        {"cucu", true},
+        {"co", false},
+        {"cou", false},  // typed code, say, is not undone
+        {"cous", true},
+        {std::string(EditHistory::kMaxSteps, 'c') + std::string(EditHistory::kMaxSteps, 'u'), true},
+        {std::string(EditHistory::kMaxSteps + 1, 'c') + std::string(EditHistory::kMaxSteps, 'u'),
+         false},  // the first step went, and the saved state with it
+    };
+    const ModuleImage start = CaptureModule(M());
+    for (const Row& row : rows) {
+        SCOPED_TRACE("steps " + row.steps.substr(0, 12));
+        EditHistory h;
+        RestoreModule(M(), start);
+        h.MarkSaved();
+        int next = 0;
+        for (const char step : row.steps) {
+            switch (step) {
+                case 'c':
+                    AddTexts(h, M(), next, next + 1);
+                    ++next;
+                    break;
+                case 'u': ASSERT_TRUE(UndoModuleChange(h, M())); break;
+                case 'r': ASSERT_TRUE(RedoModuleChange(h, M())); break;
+                case 's': h.MarkSaved(); break;
+                default: h.MarkChangedOutside(); break;
+            }
+        }
+        EXPECT_EQ(h.AtSavedPoint(), row.saved);
+    }
+}
+
+// The byte limit drops steps as the step limit does: a saved state among them is out of reach.
+TEST_F(HistoryTest, TheSavedPointGoesWithTheStepsTheByteLimitDrops) {
+    EditHistory limited(CaptureModule(M()).Bytes() * 3);
+    limited.MarkSaved();
+    AddTexts(limited, M(), 0, 6);
+    while (UndoModuleChange(limited, M())) {
+    }
+    EXPECT_FALSE(limited.AtSavedPoint());
+}
+
+// A step that records its renaming renames back in the code as the code is at the undo, and
+// again at the redo: what was typed since stays, in the renamed line too, and only whole words
+// change.
+TEST_F(HistoryTest, ARecordedRenamingIsReversedInTheCodeAsItIsNow) {
+    struct Row {
+        const char* what;
+        std::string typed;  // appended to the source's code after the rename
+        std::string undone;
+        std::string redone;
+    };
+    const std::vector<Row> rows = {
+        {"nothing typed", "", "\n// in1 feeds other\n", "\n// start feeds other\n"},
+        {"typed elsewhere", "int x = start;  // restarted\n",
+         "\n// in1 feeds other\nint x = in1;  // restarted\n",
+         "\n// start feeds other\nint x = start;  // restarted\n"},
+    };
+    M().sourceUserCode = "\n// in1 feeds other\n";
+    const ModuleImage start = CaptureModule(M());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        EditHistory h;
+        RestoreModule(M(), start);
+        ProjectCommit commit(h, GetProject().GetModules(), ModulesReach::Of({"m"}));
+        M().RenamePort("in1", "start");
+        commit.RecordRenaming("m", {"in1", "start"});
+        commit.Push(GetProject().GetModules(), "Edit Name");
+        ASSERT_EQ(M().sourceUserCode, "\n// start feeds other\n");
+        M().sourceUserCode += row.typed;
+
+        ASSERT_EQ(UndoModuleChange(h, M()), "Edit Name");
+        EXPECT_EQ(M().inPorts[0].name, "in1");
+        EXPECT_EQ(M().sourceUserCode, row.undone);
+        EXPECT_EQ(M().headerUserCode, start.headerUserCode);
+        ASSERT_TRUE(RedoModuleChange(h, M()));
+        EXPECT_EQ(M().inPorts[0].name, "start");
+        EXPECT_EQ(M().sourceUserCode, row.redone);
+        EXPECT_EQ(M().headerUserCode, "\n\tint seen = 0;  // counts start\n");
+    }
 }
 
 // A renamed module keeps its history under its new name, and no undo, in it or in a module that

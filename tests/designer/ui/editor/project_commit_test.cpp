@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "designer/project/orn_project.h"
@@ -79,6 +82,66 @@ TEST_F(ProjectCommitTest, ARemovedModuleLosesItsHistory) {
     commit.Push(Modules(), "Delete other");
     EXPECT_EQ(history.UndoCount("other"), 0u);
     EXPECT_EQ(history.Bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace QN::Editor::testing
+
+namespace QN::Editor::testing {
+namespace {
+
+// A change reaches only the modules it names: the others are not imaged, so a change of one of
+// them makes no step; a reached module renamed or removed carries its history along.
+TEST_F(ProjectCommitTest, OnlyTheReachedModulesAreImaged) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> reach;
+        std::function<void()> change;
+        std::size_t mSteps;
+        std::size_t otherSteps;  // one before each case
+        const char* otherName;   // where other's history is afterwards; null when gone
+    };
+    const std::vector<Row> rows = {
+        {"the reached module changes",
+         {"m"},
+         [&] {
+             M().AddInPort(InPort("in2", "int", {64, 64}));
+         },
+         1,
+         1,
+         "other"},
+        {"a module out of reach changes",
+         {"m"},
+         [&] {
+             Other().AddInPort(InPort("c", "int", {64, 64}));
+         },
+         0,
+         1,
+         "other"},
+        {"a reached module is renamed",
+         {"other"},
+         [&] { ASSERT_TRUE(GetProject().RenameModule("other", "next")); },
+         0,
+         1,
+         "next"},
+        {"a reached module is removed",
+         {"other"},
+         [&] { GetProject().RemoveModule("other"); },
+         0,
+         0,
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        history.Clear();
+        SetUp();
+        ProjectCommit commit(history, Modules(), ModulesReach::Of(row.reach));
+        row.change();
+        commit.Push(Modules(), "Edit");
+        EXPECT_EQ(history.UndoCount("m"), row.mSteps);
+        if (row.otherName != nullptr) EXPECT_EQ(history.UndoCount(row.otherName), row.otherSteps);
+        else EXPECT_EQ(history.UndoCount("other"), 0u);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+// The open project's edit history as the window's parts share it: the one history the Edit
+// commands keep, and the scope through which changes made outside the module editors (the
+// property page, the project tree) reach it.
+
+#include <optional>
+#include <string>
+
+#include "designer/ui/editor/edit_history.h"
+#include "designer/ui/editor/project_commit.h"
+
+namespace QN::Editor {
+
+// The project's edit history; null while no window keeps one.
+EditHistory* TheEditHistory();
+// The keeper registers its history and, when it goes, null.
+void SetTheEditHistory(EditHistory* history);
+
+// A change of the project's modules made outside the module editors: what it changed among the
+// modules it reaches is committed to the edit history when the scope ends, by an exception too.
+// Renames and removals of modules carry their histories along.
+class ModulesChangeScope {
+public:
+    explicit ModulesChangeScope(std::string change,
+                                const ModulesReach& reach = ModulesReach::All());
+    ~ModulesChangeScope();
+    ModulesChangeScope(const ModulesChangeScope&) = delete;
+    ModulesChangeScope& operator=(const ModulesChangeScope&) = delete;
+
+    // The change renamed in module's user code: its undo renames back in the code as it is then.
+    void RecordRenaming(const std::string& module, CodeRenaming renaming);
+
+private:
+    std::string change_;
+    std::optional<ProjectCommit> commit_;
+};
+
+}  // namespace QN::Editor
