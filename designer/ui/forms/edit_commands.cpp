@@ -13,6 +13,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_commit.h"
+#include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_form.h"
@@ -81,9 +82,7 @@ QN::Editor::EditHistory* TheEditHistory() { return theHistory; }
 
 QAction* EditCommands::Command(const char* name, const QString& text,
                                const QList<QKeySequence>& keys, void (EditCommands::*handler)()) {
-    auto* action = new QAction(text, &form_);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
+    QAction* action = ::Command(&form_, name, text, keys);
     connect(action, &QAction::triggered, this,
             QN::ui::Guarded([this, handler] { (this->*handler)(); }));
     return action;

@@ -1,4 +1,5 @@
 #include "designer/ui/widgets/qt_services.h"
+#include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/logic/dialog_texts.h"
 
 #include <QApplication>
@@ -17,8 +18,6 @@
 namespace QN::ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 class QtDialogs : public IDialogs {
 public:

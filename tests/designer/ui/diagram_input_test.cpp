@@ -67,6 +67,44 @@ TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {
     EXPECT_EQ(main->PanelText(3), "No selections");
 }
 
+// The mouse panel names the tool a button chose and what a held button does, by the window's
+// next tick.
+TEST_F(DiagramInput, MousePanelNamesTheToolAndTheHeldButton) {
+    struct Row {
+        QToolButton* button;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {editor->NewInportBtn, "Mouse: Insert Input Port"},
+        {editor->NewWireBtn, "Mouse: Insert Wire"},
+        {editor->NewHandlerBtn, "Mouse: Insert Event Handler"},
+        {editor->NewTextBtn, "Mouse: Insert Text"},
+        {editor->ArrowBtn, "Mouse: Arrow"},
+    };
+    for (const Row& row : rows) {
+        ClickAt(row.button);
+        Settle(250);
+        EXPECT_EQ(main->PanelText(1), row.shown);
+    }
+
+    // A band around the port a, then a drag of it.
+    QWidget* view = editor->ModuleView;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(24, 24));
+    QTest::mouseMove(view, QPoint(72, 72));
+    Settle(250);
+    EXPECT_EQ(main->PanelText(1), "Mouse: Active Selection");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(72, 72));
+    Settle();
+    ASSERT_EQ(editor->Selection.size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(48, 48));
+    QTest::mouseMove(view, QPoint(80, 48));
+    Settle(250);
+    EXPECT_EQ(main->PanelText(1), "Mouse: Drag Selection");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(80, 48));
+    Settle(250);
+    EXPECT_EQ(main->PanelText(1), "Mouse: Arrow");
+}
+
 TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {
     QWidget* view = editor->ModuleView;
     // With the arrow tool the right button opens the module popup.
