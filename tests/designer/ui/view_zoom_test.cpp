@@ -255,9 +255,8 @@ TEST_F(ViewZoom, CtrlWheelFromAPageSmallerThanTheWindowKeepsThePointUnderTheMous
         Settle();
         for (const IPoint target : {portC, IPoint(700, 500)}) {
             for (const double from : {0.25, 1.0 / 3}) {
-                SCOPED_TRACE(std::to_string(window.width()) + " wide, from " +
-                             ui::ZoomText(from) + " at " + std::to_string(target.x) + "," +
-                             std::to_string(target.y));
+                SCOPED_TRACE(std::to_string(window.width()) + " wide, from " + ui::ZoomText(from) +
+                             " at " + std::to_string(target.x) + "," + std::to_string(target.y));
                 view->SetZoom(from);
                 Settle();
                 const QPoint mouse = InViewport(view->ViewPixel(QPoint(target.x, target.y)));
