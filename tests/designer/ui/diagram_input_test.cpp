@@ -70,6 +70,11 @@ TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {
 // The mouse panel names the tool a button chose and what a held button does, by the window's
 // next tick.
 TEST_F(DiagramInput, MousePanelNamesTheToolAndTheHeldButton) {
+    // The window's tick writes the panel: waited for, the cap far beyond the tick.
+    auto mousePanel = [&](const std::string& expected) {
+        static_cast<void>(QTest::qWaitFor([&] { return main->PanelText(1) == expected; }, 10000));
+        return main->PanelText(1);
+    };
     struct Row {
         QToolButton* button;
         const char* shown;
@@ -83,26 +88,22 @@ TEST_F(DiagramInput, MousePanelNamesTheToolAndTheHeldButton) {
     };
     for (const Row& row : rows) {
         ClickAt(row.button);
-        Settle(250);
-        EXPECT_EQ(main->PanelText(1), row.shown);
+        EXPECT_EQ(mousePanel(row.shown), row.shown);
     }
 
     // A band around the port a, then a drag of it.
     QWidget* view = editor->ModuleView;
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(24, 24));
     QTest::mouseMove(view, QPoint(72, 72));
-    Settle(250);
-    EXPECT_EQ(main->PanelText(1), "Mouse: Active Selection");
+    EXPECT_EQ(mousePanel("Mouse: Active Selection"), "Mouse: Active Selection");
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(72, 72));
     Settle();
     ASSERT_EQ(editor->Selection.size(), 1u);
     QTest::mousePress(view, Qt::LeftButton, {}, QPoint(48, 48));
     QTest::mouseMove(view, QPoint(80, 48));
-    Settle(250);
-    EXPECT_EQ(main->PanelText(1), "Mouse: Drag Selection");
+    EXPECT_EQ(mousePanel("Mouse: Drag Selection"), "Mouse: Drag Selection");
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(80, 48));
-    Settle(250);
-    EXPECT_EQ(main->PanelText(1), "Mouse: Arrow");
+    EXPECT_EQ(mousePanel("Mouse: Arrow"), "Mouse: Arrow");
 }
 
 TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {

@@ -528,7 +528,9 @@ TEST_F(ToolsTest, OpenInIdeReportsAProgramThatCannotStart) {
     form.Modules().NewModuleBtnClick(nullptr);
     fs::create_directories(folder / "p");
     dialogs->saveFiles.push_back(folder / "p/demo.orn");
-    QN::testing::Settle(250);  // the window's tick enables the button
+    // The window's tick enables the button.
+    static_cast<void>(
+        QTest::qWaitFor([&] { return form.Tools().ProjectBuildBtn->isEnabled(); }, 10000));
     ASSERT_TRUE(form.Tools().ProjectBuildBtn->isEnabled());
     struct Row {
         const char* opener;

@@ -111,6 +111,14 @@ protected:
         Settle();
     }
 
+    // A status panel once the window's tick has written it: waited for, the cap far beyond the
+    // tick.
+    std::string Panel(int panel, const std::string& expected) const {
+        static_cast<void>(
+            QTest::qWaitFor([&] { return main->PanelText(panel) == expected; }, 10000));
+        return main->PanelText(panel);
+    }
+
     ModuleDiagramView* view = nullptr;
 };
 
@@ -265,11 +273,10 @@ TEST_F(ViewZoom, CtrlWheelFromAPageSmallerThanTheWindowKeepsThePointUnderTheMous
                 while (view->Zoom() < 4.0) {
                     Wheel(mouse - view->pos(), 120, Qt::ControlModifier);
                     const QPoint now = view->DiagramPoint(mouse - view->pos());
-                    Settle(250);  // the window's tick writes the position panel
                     const IPoint snapped =
                         Editor::SnapToGrid(IPoint(now.x(), now.y()), editor->GridStep);
-                    EXPECT_EQ(main->PanelText(0), ui::MousePositionText(snapped.x, snapped.y))
-                        << ui::ZoomText(view->Zoom());
+                    const std::string position = ui::MousePositionText(snapped.x, snapped.y);
+                    EXPECT_EQ(Panel(0, position), position) << ui::ZoomText(view->Zoom());
                     if (view->Zoom() < 2.0) continue;  // the page may still be too small
                     // Within the pixel the mouse pointed at when the steps began.
                     EXPECT_LE(std::abs(now.x() - under.x()), 1 + qCeil(1 / from))
@@ -299,12 +306,12 @@ TEST_F(ViewZoom, StatusFollowsTheMouseThroughAZoomStepByTheKeys) {
     ASSERT_EQ(main->PanelText(2), "Port: c");
     Key(Qt::Key_Plus);
     Key(Qt::Key_Plus);
-    Settle(250);
     const QPoint now = view->DiagramPoint(mouse - view->pos());
     ASSERT_GT(std::abs(now.x() - 176) + std::abs(now.y() - 112), 16);
-    EXPECT_EQ(main->PanelText(2), "");
     const IPoint snapped = Editor::SnapToGrid(IPoint(now.x(), now.y()), editor->GridStep);
-    EXPECT_EQ(main->PanelText(0), ui::MousePositionText(snapped.x, snapped.y));
+    const std::string position = ui::MousePositionText(snapped.x, snapped.y);
+    EXPECT_EQ(Panel(0, position), position);
+    EXPECT_EQ(main->PanelText(2), "");
 }
 
 TEST_F(ViewZoom, ZoomedViewsPaintTheDiagramScaled) {
