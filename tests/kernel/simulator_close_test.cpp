@@ -15,6 +15,7 @@
 
 #include "kernel/orn.h"
 #include "kernel_test_support.h"
+#include "target_paths.h"
 
 namespace ORN {
 namespace {
