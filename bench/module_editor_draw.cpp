@@ -43,10 +43,20 @@ void DrawInto(QImage& image, const QRect& r, double zoom = 1.0) {
     DrawModulePicture(image, r, &TheModule(), ViewTransform(1.0, &IdentityMatrix), 16, zoom);
 }
 
+// A picture of r's size, written once before the timing: a fresh picture's first writes take
+// a page fault per 4 KB (some 15,000 for the whole page), which under load cost far more than
+// the redraw itself, and each of the library's runs makes its picture anew, a run of few
+// iterations counting them nearly whole.
+QImage Picture(const QRect& r) {
+    QImage image(r.size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
 // A full redraw of the cached picture of a 1920 x 1080 view part (what the editor holds).
 void BM_RedrawVisiblePart(benchmark::State& state) {
     const QRect r(0, 0, 1920, 1080);
-    QImage image(r.size(), QImage::Format_RGB32);
+    QImage image = Picture(r);
     for (auto _ : state) DrawInto(image, r);
     state.counters["elements"] = 5 * kCells;
 }
@@ -55,7 +65,7 @@ BENCHMARK(BM_RedrawVisiblePart)->Unit(benchmark::kMillisecond);
 // The whole 4500 x 3375 page: every element drawn and visible.
 void BM_RedrawWholePage(benchmark::State& state) {
     const QRect r(0, 0, kPageWidth, kPageHeight);
-    QImage image(r.size(), QImage::Format_RGB32);
+    QImage image = Picture(r);
     for (auto _ : state) DrawInto(image, r);
 }
 BENCHMARK(BM_RedrawWholePage)->Unit(benchmark::kMillisecond);
@@ -64,7 +74,7 @@ BENCHMARK(BM_RedrawWholePage)->Unit(benchmark::kMillisecond);
 // smallest zoom shows them. The goal is under 16 ms, one frame.
 void BM_RedrawWholePageAt25Percent(benchmark::State& state) {
     const QRect r(0, 0, kPageWidth / 4, (kPageHeight + 3) / 4);
-    QImage image(r.size(), QImage::Format_RGB32);
+    QImage image = Picture(r);
     for (auto _ : state) DrawInto(image, r, 0.25);
     state.counters["elements"] = 5 * kCells;
 }

@@ -13,10 +13,7 @@ bool IsTrue(const std::string& value) { return util::EqualsIgnoringAsciiCase(val
 
 BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc,
                      const NameValues& properties) {
-    if (doc.root.name != "Project")
-        throw QN::Exception(path + ": not an MSBuild project (no <Project> element)");
-    BuildPlan plan;
-    StartPlan(plan, path);
+    BuildPlan plan = StartPlan(path, doc, "Project", "an MSBuild project");
     const std::string dir = ProjectDirectory(plan);
 
     // The configuration comes as /p:config=; the project's own default applies without it.

@@ -1,5 +1,6 @@
 #include "tools/msbuild/project_values.h"
 
+#include "platform/exception.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -70,10 +71,15 @@ std::vector<std::string> ToolChainDefines(bool sharedLibrary) {
     return defines;
 }
 
-void StartPlan(BuildPlan& plan, const std::string& path) {
+BuildPlan StartPlan(const std::string& path, const util::XmlDocument& doc,
+                    const std::string& rootName, const std::string& kind) {
+    if (doc.root.name != rootName)
+        throw QN::Exception(path + ": not " + kind + " (no <" + rootName + "> element)");
+    BuildPlan plan;
     const std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
     plan.projectFile = absolute.string();
     plan.projectName = absolute.stem().string();
+    return plan;
 }
 
 std::string ProjectDirectory(const BuildPlan& plan) {

@@ -3,6 +3,7 @@
 // How the values of the Windows project files become values for g++.
 
 #include "tools/msbuild/build_plan.h"
+#include "util/xml_reader.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +29,11 @@ bool IsSourceFile(const std::string& path);
 // The export macros of generated code use __declspec, which g++ does not know.
 std::vector<std::string> ToolChainDefines(bool sharedLibrary);
 
-// The plan's project file (absolute) and name, from the path as given.
-void StartPlan(BuildPlan& plan, const std::string& path);
+// The plan of the project file at path, with its project file (absolute) and name. Throws
+// QN::Exception when the document's root element is not rootName: the file is then not the kind
+// of project (as kind names it, "an MSBuild project") that its name says.
+BuildPlan StartPlan(const std::string& path, const util::XmlDocument& doc,
+                    const std::string& rootName, const std::string& kind);
 // The folder of the plan's project file.
 std::string ProjectDirectory(const BuildPlan& plan);
 

@@ -37,12 +37,7 @@ void CollectSources(const util::XmlElement& element, std::vector<std::string>& s
 
 BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc,
                      const NameValues& properties) {
-    if (doc.root.name != "VisualStudioProject") {
-        throw QN::Exception(path +
-                            ": not a Visual Studio project (no <VisualStudioProject> element)");
-    }
-    BuildPlan plan;
-    StartPlan(plan, path);
+    BuildPlan plan = StartPlan(path, doc, "VisualStudioProject", "a Visual Studio project");
     const std::string dir = ProjectDirectory(plan);
 
     const auto configurationIt = properties.find("Configuration");

@@ -35,10 +35,7 @@ void CheckConfiguration(const EvaluatedProject& project, const std::string& path
 
 BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc,
                       const NameValues& properties) {
-    if (doc.root.name != "Project")
-        throw QN::Exception(path + ": not an MSBuild project (no <Project> element)");
-    BuildPlan plan;
-    StartPlan(plan, path);
+    BuildPlan plan = StartPlan(path, doc, "Project", "an MSBuild project");
     const std::string dir = ProjectDirectory(plan);
 
     NameValues globals = properties;

@@ -7,12 +7,14 @@
 #include "designer/ui/editor/selection_edit.h"
 #include "platform/canvas.h"
 
+#include <cassert>
+
 namespace QN::Editor {
 
 using namespace Designer;
 
 void ModuleEditorCore::DrawOverlay(Canvas* canvas) {
-    if (canvas == nullptr) return;
+    assert(canvas);
     DrawSelection(canvas);
     DrawWireLegs(canvas);
     DrawRubberBand(canvas);
@@ -20,7 +22,7 @@ void ModuleEditorCore::DrawOverlay(Canvas* canvas) {
 }
 
 void ModuleEditorCore::DrawSelection(Canvas* canvas) {
-    if (canvas == nullptr) return;
+    assert(canvas);
     PrunedModule();
     const DrawMode mode = MouseState == MouseState::Drag ? DrawMode::Outline : DrawMode::Selected;
     for (Shape* s : Selection) s->Draw(canvas, View, mode);

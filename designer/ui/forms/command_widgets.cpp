@@ -11,6 +11,13 @@ QAction* Command(QObject* owner, const char* name, const QString& text, const QI
     return action;
 }
 
+QAction* Command(QObject* owner, const char* name, const QString& text,
+                 const QList<QKeySequence>& keys) {
+    QAction* action = Command(owner, name, text);
+    action->setShortcuts(keys);
+    return action;
+}
+
 QToolButton* CommandButton(QWidget* parent, const char* name, QAction* command,
                            const QString& caption) {
     auto* button = new QToolButton(parent);

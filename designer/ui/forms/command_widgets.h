@@ -16,6 +16,9 @@ class QWidget;
 // shows on its tool button, if it has one.
 QAction* Command(QObject* owner, const char* name, const QString& text, const QIcon& icon = {},
                  const QKeySequence& keys = {}, const QString& hint = {});
+// The same with several keys; the menu item shows the first.
+QAction* Command(QObject* owner, const char* name, const QString& text,
+                 const QList<QKeySequence>& keys);
 
 // A tool button that shows a command: its icon, tool tip and enabled state are the action's. A
 // button with a caption shows only the caption.

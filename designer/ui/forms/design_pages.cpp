@@ -18,7 +18,7 @@
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 
-DesignPages::DesignPages(QWidget* parent) {
+DesignPages::DesignPages(QWidget* parent, ModuleWindow& window) : window_(window) {
     ModulePages = new ModulePageControl(parent);
     ModulePages->setObjectName("ModulePages");
     HomeTabSheet = new TTabSheet("Home");
@@ -74,7 +74,7 @@ void DesignPages::ClearEditorSelections() {
 int DesignPages::AddModuleSheet(const std::string& moduleName) {
     auto* sheet = new TTabSheet(moduleName);
     sheet->setObjectName(QString::fromStdString(moduleName));
-    sheet->Tag = new TModuleForm(sheet);
+    sheet->Tag = new TModuleForm(sheet, window_);
     return ModulePages->AddPage(sheet);
 }
 

@@ -8,6 +8,7 @@ class HelpView;
 class ModulePageControl;
 class TModuleForm;
 class TTabSheet;
+class ModuleWindow;
 
 namespace QN::Designer {
 class Module;
@@ -17,7 +18,8 @@ class Module;
 // module with its editor. A module page knows its module only by its caption.
 class DesignPages {
 public:
-    explicit DesignPages(QWidget* parent);
+    // window is what the module pages ask; it outlives them.
+    DesignPages(QWidget* parent, ModuleWindow& window);
 
     ModulePageControl* ModulePages = nullptr;
     TTabSheet* HomeTabSheet = nullptr;
@@ -50,4 +52,7 @@ public:
     // The help page the settings name, or the shipped one, on the Home page.
     void ShowHelpPage();
     void Help2Click();
+
+private:
+    ModuleWindow& window_;
 };

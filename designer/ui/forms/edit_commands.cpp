@@ -15,6 +15,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/project_history.h"
+#include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_form.h"
@@ -97,9 +98,7 @@ EditCommands::~EditCommands() {
 
 QAction* EditCommands::Command(const char* name, const QString& text,
                                const QList<QKeySequence>& keys, void (EditCommands::*handler)()) {
-    auto* action = new QAction(text, &window_);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
+    QAction* action = ::Command(&window_, name, text, keys);
     connect(action, &QAction::triggered, this,
             QN::ui::Guarded([this, handler] { (this->*handler)(); }));
     return action;

@@ -22,6 +22,7 @@
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/key_forwarder.h"
 #include "designer/ui/widgets/module_page_control.h"
+#include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "designer/ui/widgets/value_list_editor.h"
 #include "util/identity.h"
@@ -44,16 +45,10 @@
 TMainForm* MainForm = nullptr;
 
 using QN::ui::Guarded;
-
-namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-}  // namespace
+using QN::ui::Q;
 
 TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow(owner) {
     MainForm = this;
-    SetModuleWindow(this);
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
     QFont tahoma = font();
@@ -101,7 +96,6 @@ TMainForm::~TMainForm() {
     // The collaborators' widgets go before the collaborators their handlers call.
     delete takeCentralWidget();
     if (MainForm == this) MainForm = nullptr;
-    if (TheModuleWindow() == this) SetModuleWindow(nullptr);
 }
 
 // --- Components ---------------------------------------------------------------------------
@@ -149,7 +143,7 @@ void TMainForm::CreateCentre() {
     auto* row = new QHBoxLayout();
     row->setSpacing(2);
     layout->addLayout(row, 1);
-    pages_ = std::make_unique<DesignPages>(Panel10);
+    pages_ = std::make_unique<DesignPages>(Panel10, *this);
     row->addWidget(pages_->ModulePages, 1);
     palette_ = std::make_unique<Palette>(Panel10, *this, *this, *pages_);
     row->addWidget(palette_->Panel2);

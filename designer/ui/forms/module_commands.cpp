@@ -202,7 +202,7 @@ void ModuleCommands::MoveModuleNode(int direction) {
     QTreeWidgetItem* node = tree_.SelectedNode();
     if (!node || !QN::ui::IsModuleImage(ProjectTree::NodeImageIndex(node))) return;
     QTreeWidgetItem* parent = node->parent();
-    if (!parent) return;
+    Q_ASSERT(parent);
     const int i = parent->indexOfChild(node);
     if (direction < 0 && i == 0) return;
     pages_.ClearEditorSelections();

@@ -40,42 +40,22 @@ Qt::CursorShape ShapeOf(QN::Editor::ViewCursor c) {
 // status bar and modified mark, and this form's view and code pages (when they are built).
 class TModuleForm::Host : public QN::Editor::EditorHost {
 public:
-    explicit Host(TModuleForm& form) : form_(form) {}
+    Host(TModuleForm& form, ModuleWindow& window) : form_(form), window_(window) {}
 
     Module* CurrentModule() override { return form_.CurrentModule(); }
     QN::Editor::EditHistory* History() override { return QN::Editor::TheEditHistory(); }
-    void RefreshFolder(const std::string& folder) override {
-        if (ModuleWindow* window = TheModuleWindow()) window->RefreshFolder(folder);
-    }
-    void ShowSelection() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->ShowSelection();
-    }
-    void DesignTreeChange() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->ShowSelectedNode();
-    }
+    void RefreshFolder(const std::string& folder) override { window_.RefreshFolder(folder); }
+    void ShowSelection() override { window_.ShowSelection(); }
+    void DesignTreeChange() override { window_.ShowSelectedNode(); }
     // The editor's changes are all committed to the history.
-    void SetModified() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
-    }
-    std::string SelectedPaletteModule() override {
-        const ModuleWindow* window = TheModuleWindow();
-        return window ? window->SelectedPaletteModule() : std::string();
-    }
-    void ClearPaletteSelection() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->ClearPaletteSelection();
-    }
-    bool PaletteShown() override {
-        const ModuleWindow* window = TheModuleWindow();
-        return window && window->PaletteShown();
-    }
-    void ShowPalette() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->ShowPalette();
-    }
-    void HidePalette() override {
-        if (ModuleWindow* window = TheModuleWindow()) window->HidePalette();
-    }
+    void SetModified() override { window_.ShowModifiedMark(); }
+    std::string SelectedPaletteModule() override { return window_.SelectedPaletteModule(); }
+    void ClearPaletteSelection() override { window_.ClearPaletteSelection(); }
+    bool PaletteShown() override { return window_.PaletteShown(); }
+    void ShowPalette() override { window_.ShowPalette(); }
+    void HidePalette() override { window_.HidePalette(); }
     void SetStatus(int panel, const std::string& text) override {
-        if (ModuleWindow* window = TheModuleWindow()) window->SetPanelText(panel, text);
+        window_.SetPanelText(panel, text);
     }
     bool Confirm(const std::string& question) override {
         return QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) == QN::ui::Answer::Yes;
@@ -93,11 +73,12 @@ public:
 
 private:
     TModuleForm& form_;
+    ModuleWindow& window_;
 };
 
-TModuleForm::TModuleForm(TTabSheet* owner)
+TModuleForm::TModuleForm(TTabSheet* owner, ModuleWindow& window)
     : QWidget(owner),
-      host_(std::make_unique<Host>(*this)),
+      host_(std::make_unique<Host>(*this, window)),
       core_(std::make_unique<QN::Editor::ModuleEditorCore>(*host_)),
       GridStep(core_->GridStep),
       WirePoints(core_->WirePoints),
@@ -109,7 +90,8 @@ TModuleForm::TModuleForm(TTabSheet* owner)
       ModelPoint(core_->ModelPoint),
       AnchorPoint(core_->AnchorPoint),
       Selection(core_->Selection),
-      sheet_(owner) {
+      sheet_(owner),
+      window_(window) {
     setObjectName("ModuleForm");
     QFont tahoma = font();
     tahoma.setPixelSize(11);
@@ -164,7 +146,7 @@ void TModuleForm::ResizeView() {
     if (m == nullptr) return;
     ResizeViewFrom(*m);
     // The page size changed by an edit or its undo, which the history holds.
-    if (ModuleWindow* window = TheModuleWindow()) window->ShowModifiedMark();
+    window_.ShowModifiedMark();
 }
 
 // --- User code -------------------------------------------------------------------------------
@@ -215,11 +197,8 @@ void TModuleForm::UpdateToolbar() {
     const bool any = core_->HasSelection();
     DeleteBtn->setEnabled(any);
     CopyBtn->setEnabled(any);
-    const bool instanceTool = NewInstanceBtn->isChecked();
-    if (ModuleWindow* window = TheModuleWindow()) {
-        if (instanceTool) window->ShowPalette();
-        else window->HidePalette();
-    }
+    if (NewInstanceBtn->isChecked()) window_.ShowPalette();
+    else window_.HidePalette();
 }
 
 void TModuleForm::SelectArrowTool() { core_->SelectArrowTool(); }

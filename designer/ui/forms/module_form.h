@@ -22,6 +22,7 @@ class QScrollArea;
 class QTabWidget;
 class QToolButton;
 class TTabSheet;
+class ModuleWindow;
 class ModuleDiagramView;
 class ModuleInstanceView;
 
@@ -52,8 +53,8 @@ public:
 
     // owner is the module page, whose caption already holds the module name; the form fills it.
     // The module holds its user code already: the project takes it from the generated files
-    // when it opens the project or the module.
-    explicit TModuleForm(TTabSheet* owner);
+    // when it opens the project or the module. The window frees its pages before it goes.
+    TModuleForm(TTabSheet* owner, ModuleWindow& window);
     ~TModuleForm() override;
 
     // The module named by the sheet's caption, or null.
@@ -186,6 +187,7 @@ private:
     void ShowPage(QWidget* sheet);
 
     TTabSheet* sheet_;
+    ModuleWindow& window_;
     int shownPage_ = 0;
     // Set while the form itself switches its inner page: the sheets are hidden and shown, but
     // the page control's change handling (the locks) does not run.

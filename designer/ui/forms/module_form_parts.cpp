@@ -17,8 +17,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <sstream>
-
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/forms/module_window.h"
@@ -83,13 +81,22 @@ void SetTabStop(QPlainTextEdit* edit) {
 }
 
 // The main window's module popup menu on right-clicks over widget.
-void UseModulePopupMenu(QWidget* widget) {
+void UseModulePopupMenu(QWidget* widget, ModuleWindow& window) {
     widget->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(widget, &QWidget::customContextMenuRequested, widget,
-                     QN::ui::Guarded([widget](const QPoint& at) {
-                         if (ModuleWindow* window = TheModuleWindow())
-                             window->PopupModuleMenu(widget->mapToGlobal(at));
+                     QN::ui::Guarded([widget, &window](const QPoint& at) {
+                         window.PopupModuleMenu(widget->mapToGlobal(at));
                      }));
+}
+
+// The page shows the text generated from the module (none without one); the lock keeps the
+// page's change handling from storing that text back as user code.
+void ShowGeneratedCode(QPlainTextEdit* edit, QLabel* damageBar, bool& locked, const Module* m,
+                       std::string (Module::*text)() const) {
+    locked = true;
+    edit->setPlainText(m ? QString::fromStdString((m->*text)()) : QString());
+    damageBar->hide();
+    locked = false;
 }
 
 }  // namespace
@@ -102,7 +109,7 @@ void TModuleForm::BuildParts() {
     ModulePages->setObjectName("ModulePages");
     ModulePages->setTabPosition(QTabWidget::South);
     ModulePages->setDocumentMode(true);
-    UseModulePopupMenu(ModulePages);
+    UseModulePopupMenu(ModulePages, window_);
     CreateModulePage();
     CreateCodePages();
     BrowserSheet = new QWidget(ModulePages);
@@ -183,7 +190,7 @@ void TModuleForm::CreateModulePage() {
     ScrollBox1->setWidget(ModuleView);
     ScrollBox1->horizontalScrollBar()->setSingleStep(66);
     ScrollBox1->verticalScrollBar()->setSingleStep(41);
-    UseModulePopupMenu(ModuleView);
+    UseModulePopupMenu(ModuleView, window_);
 
     layout->addWidget(Panel1);
     auto* rule = new QFrame(ModuleSheet);
@@ -232,7 +239,7 @@ void TModuleForm::CreateCodePages() {
     ModulePages->addTab(CppSheet, "Source");
     HeaderEdit->installEventFilter(this);
     SourceEdit->installEventFilter(this);
-    UseModulePopupMenu(HeaderEdit);
+    UseModulePopupMenu(HeaderEdit, window_);
     connect(HeaderEdit, &QPlainTextEdit::textChanged, this,
             QN::ui::Guarded([this] { HeaderEditChange(); }));
     connect(SourceEdit, &QPlainTextEdit::textChanged, this,
@@ -245,22 +252,12 @@ void TModuleForm::CreateCodePages() {
 // module when they are.
 void TModuleForm::ShowHeaderCode() {
     if (!HeaderEdit) return;
-    HeaderLocked = true;
-    std::ostringstream out;
-    if (const Module* m = CurrentModule()) m->WriteHeader(out);
-    HeaderEdit->setPlainText(QString::fromStdString(out.str()));
-    HeaderDamage->hide();
-    HeaderLocked = false;
+    ShowGeneratedCode(HeaderEdit, HeaderDamage, HeaderLocked, CurrentModule(), &Module::HeaderText);
 }
 
 void TModuleForm::ShowSourceCode() {
     if (!SourceEdit) return;
-    SourceLocked = true;
-    std::ostringstream out;
-    if (const Module* m = CurrentModule()) m->WriteSource(out);
-    SourceEdit->setPlainText(QString::fromStdString(out.str()));
-    SourceDamage->hide();
-    SourceLocked = false;
+    ShowGeneratedCode(SourceEdit, SourceDamage, SourceLocked, CurrentModule(), &Module::SourceText);
 }
 
 void TModuleForm::RegenerateCode() {
@@ -273,13 +270,13 @@ void TModuleForm::RegenerateCode() {
 void TModuleForm::HeaderEditChange() {
     if (HeaderLocked) return;
     StoreHeaderUserCode(EditorLines(HeaderEdit));
-    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+    window_.SetModified();
 }
 
 void TModuleForm::SourceEditChange() {
     if (SourceLocked) return;
     StoreSourceUserCode(EditorLines(SourceEdit));
-    if (ModuleWindow* window = TheModuleWindow()) window->SetModified();
+    window_.SetModified();
 }
 
 // --- Inner pages -----------------------------------------------------------------------------

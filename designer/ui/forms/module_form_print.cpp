@@ -3,6 +3,7 @@
 #include "designer/ui/forms/module_form.h"
 
 #include "designer/ui/forms/module_printing.h"
+#include "designer/ui/forms/module_window.h"
 
 #include <QTabWidget>
 
@@ -16,7 +17,10 @@ void TModuleForm::QuickPrint() {
 }
 
 void TModuleForm::PrintDiagram() {
-    if (const QN::Designer::Module* module = CurrentModule()) QN::ui::PrintDiagramNow(*module);
+    if (const QN::Designer::Module* module = CurrentModule()) {
+        QN::ui::PrintDiagramNow(*module,
+                                [this](const std::string& text) { window_.SetPanelText(4, text); });
+    }
 }
 
 void TModuleForm::PrintHeader() {

@@ -3,7 +3,6 @@
 #include "designer/model/canvas.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/ui/seams/ui_services.h"
-#include "designer/ui/forms/module_window.h"
 #include "designer/ui/logic/print_layout.h"
 #include "designer/ui/widgets/painter_canvas.h"
 #include "platform/ui_hooks.h"
@@ -203,12 +202,8 @@ void PrintCodeText(PrintSession& session, const QString& text, const std::string
     session.EndDocument();
 }
 
-void PrintDiagramNow(const Designer::Module& module) {
-    if (auto session = PrintSession::ForCurrentPrinter()) {
-        PrintDiagram(*session, module, [](const std::string& text) {
-            if (ModuleWindow* window = TheModuleWindow()) window->SetPanelText(4, text);
-        });
-    }
+void PrintDiagramNow(const Designer::Module& module, const StatusText& status) {
+    if (auto session = PrintSession::ForCurrentPrinter()) PrintDiagram(*session, module, status);
 }
 
 void PrintCodeTextNow(const QString& text, const std::string& title) {

@@ -75,8 +75,8 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
 void PrintCodeText(PrintSession& session, const QString& text, const std::string& title);
 
 // The module editor's own print operations (the popup's "Quick Print"): one print-out on the
-// current printer, its progress in the main window's status bar.
-void PrintDiagramNow(const Designer::Module& module);
+// current printer, the diagram's progress told to status.
+void PrintDiagramNow(const Designer::Module& module, const StatusText& status);
 void PrintCodeTextNow(const QString& text, const std::string& title);
 
 }  // namespace QN::ui

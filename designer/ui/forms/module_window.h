@@ -33,7 +33,3 @@ public:
 protected:
     ~ModuleWindow() = default;
 };
-
-// The window module pages belong to; null before it is built and after it is gone.
-ModuleWindow* TheModuleWindow();
-void SetModuleWindow(ModuleWindow* window);

@@ -10,6 +10,7 @@
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/designer_icons.h"
+#include "designer/ui/widgets/qt_text.h"
 #include "util/paths.h"
 
 #include <QSet>
@@ -19,10 +20,9 @@
 #include <unordered_map>
 
 using QN::ui::Guarded;
+using QN::ui::Q;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QTreeWidgetItem* NewButton(const QString& caption) {
     auto* button = new QTreeWidgetItem(QStringList{caption});

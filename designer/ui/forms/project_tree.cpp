@@ -154,7 +154,7 @@ QTreeWidgetItem* ProjectTree::ProjectNode() const {
 QTreeWidgetItem* ProjectTree::SelectedNode() const { return DesignTree->currentItem(); }
 
 void ProjectTree::SelectNode(QTreeWidgetItem* node) {
-    if (!node) return;
+    Q_ASSERT(node);
     if (DesignTree->currentItem() == node) {
         DesignTreeChange(DesignTree, node);
         return;
@@ -164,7 +164,7 @@ void ProjectTree::SelectNode(QTreeWidgetItem* node) {
 
 void ProjectTree::AddModuleNode(const Module& module, bool withFolders) {
     QTreeWidgetItem* project = ProjectNode();
-    if (!project) return;
+    Q_ASSERT(project);
     const std::vector<QN::ui::TreeNode> nodes = QN::ui::ModuleNodes(module);
     QTreeWidgetItem* moduleNode = NewNode(project, nodes.front().text, nodes.front().image);
     if (withFolders) {
@@ -276,11 +276,13 @@ void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
         properties_->ShowProjectProperties();
         pages_.ActivatePage(0);
     } else if (const auto kind = QN::ui::ElementKind(image)) {
-        const QTreeWidgetItem* moduleNode = node->parent() ? node->parent()->parent() : nullptr;
-        if (!moduleNode) return;
+        // An element's node sits in a folder of its module's node, which mirrors a module of the
+        // project.
+        Q_ASSERT(node->parent() && node->parent()->parent());
+        const QTreeWidgetItem* moduleNode = node->parent()->parent();
         pages_.ActivateModulePage(NodeText(moduleNode));
         Module* m = GetProject().FindModule(NodeText(moduleNode));
-        if (!m) return;
+        Q_ASSERT(m);
         const std::size_t position = static_cast<std::size_t>(node->parent()->indexOfChild(node));
         using QN::Designer::ShapeKind;
         switch (*kind) {
@@ -333,7 +335,9 @@ void ProjectTree::ShowSelection() {
             }
         }
     };
+    // The selection is the active page's, so the page shows a module.
     Module* m = pages_.CurrentModule();
+    Q_ASSERT(m);
     using QN::Designer::ShapeKind;
     switch (shape->Kind()) {
         case ShapeKind::InPort:
@@ -356,7 +360,6 @@ void ProjectTree::ShowSelection() {
                       "Instances");
             break;
         case ShapeKind::Wire: {
-            if (!m) return;
             // Wires of one net share their name, so the node is found by the wire's place.
             const auto* wire = static_cast<QN::Designer::Wire*>(shape);
             showPlaced("Wires", [m, wire](std::size_t i) {
@@ -365,7 +368,6 @@ void ProjectTree::ShowSelection() {
             break;
         }
         case ShapeKind::Text: {
-            if (!m) return;
             const auto* text = static_cast<QN::Designer::Text*>(shape);
             showPlaced("Texts", [m, text](std::size_t i) {
                 return i < m->texts.size() && m->texts[i].position == text->position;

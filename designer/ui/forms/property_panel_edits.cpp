@@ -28,6 +28,7 @@
 #include "designer/ui/logic/property_edit_settings.h"
 #include "designer/ui/logic/property_edit_triggers.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/widgets/value_list_editor.h"
 #include "platform/comma_text.h"
 #include "util/paths.h"
@@ -36,13 +37,12 @@
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 namespace ui = QN::ui;
+using QN::ui::Q;
 
 namespace {
 
 constexpr const char* kSettingsFailed =
     "Cannot save new settings. Installation is incorrect.\nReinstall software.";
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 bool Confirmed(QDialog& dialog) { return ui::Dialogs().ExecModal(dialog) == QDialog::Accepted; }
 

@@ -98,14 +98,16 @@ QPoint ModuleDiagramView::ViewPixel(const QPoint& diagramPoint) const {
                   static_cast<int>(std::lround(diagramPoint.y() * zoom_)));
 }
 
+// The view's own offset in the viewport is the negative of the scrolled distance, so a view
+// pixel p shows at p + pos() in the window.
 void ModuleDiagramView::SetZoom(double zoom, const QPoint& at) {
+    ZoomAround(zoom, QPointF(at.x() / zoom_, at.y() / zoom_), at + pos());
+}
+
+void ModuleDiagramView::ZoomAround(double zoom, const QPointF& anchor, const QPoint& shown) {
     zoom = QN::ui::ClampZoom(zoom);
     if (zoom == zoom_) return;
     QAbstractScrollArea* area = ScrollAreaOf(this);
-    // Where the window shows the anchor now: the view's own offset in the viewport is the
-    // negative of the scrolled distance.
-    const QPoint shown = at + pos();
-    const QPointF anchor(at.x() / zoom_, at.y() / zoom_);
     zoom_ = zoom;
     SetDiagramSize(diagramSize_);
     ReleaseBitmap();
@@ -116,7 +118,14 @@ void ModuleDiagramView::SetZoom(double zoom, const QPoint& at) {
                                             shown.y());
     }
     update();
+    FollowMouse();
     if (ZoomChanged) ZoomChanged();
+}
+
+void ModuleDiagramView::FollowMouse() {
+    if (!mouseShown_) return;
+    const QPoint p = DiagramPoint(QPointF(*mouseShown_ - pos()));
+    QN::ui::Guard([&] { core_.MouseMove(p.x(), p.y()); });
 }
 
 void ModuleDiagramView::SetZoom(double zoom) {
@@ -155,6 +164,7 @@ void ModuleDiagramView::FitDrawing() {
     const QPoint corner = ViewPixel(QPoint(b.left, b.top));
     area->horizontalScrollBar()->setValue(corner.x() - kFitMargin);
     area->verticalScrollBar()->setValue(corner.y() - kFitMargin);
+    FollowMouse();
 }
 
 void ModuleDiagramView::RedrawBitmap() {
@@ -237,6 +247,7 @@ void ModuleDiagramView::paintEvent(QPaintEvent* event) {
 }
 
 void ModuleDiagramView::mousePressEvent(QMouseEvent* e) {
+    mouseShown_ = e->position().toPoint() + pos();
     const QPoint p = DiagramPoint(e->position());
     // The right button that ends a wire does only that: the popup menu the same press asks
     // for is not shown.
@@ -254,6 +265,7 @@ bool ModuleDiagramView::event(QEvent* e) {
 }
 
 void ModuleDiagramView::mouseMoveEvent(QMouseEvent* e) {
+    mouseShown_ = e->position().toPoint() + pos();
     const QPoint p = DiagramPoint(e->position());
     QN::ui::Guard([&] { core_.MouseMove(p.x(), p.y()); });
 }
@@ -277,5 +289,17 @@ void ModuleDiagramView::wheelEvent(QWheelEvent* e) {
     if (steps == 0) return;
     wheelAngle_ -= steps * kWheelNotch;
     const QPoint at = e->position().toPoint();
-    QN::ui::Guard([&] { SetZoom(QN::ui::StepZoom(zoom_, steps), at); });
+    const QPoint shown = at + pos();
+    if (!wheelAnchor_ || wheelAnchor_->shown != shown || wheelAnchor_->viewPos != pos() ||
+        wheelAnchor_->zoom != zoom_)
+        wheelAnchor_ = WheelAnchor{QPointF(at.x() / zoom_, at.y() / zoom_), shown, {}, 0};
+    const QPointF anchor = wheelAnchor_->diagram;
+    QN::ui::Guard([&] { ZoomAround(QN::ui::StepZoom(zoom_, steps), anchor, shown); });
+    wheelAnchor_->viewPos = pos();
+    wheelAnchor_->zoom = zoom_;
+}
+
+void ModuleDiagramView::leaveEvent(QEvent* e) {
+    mouseShown_.reset();
+    QWidget::leaveEvent(e);
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 #include "designer/model/module_class.h"
 
@@ -24,7 +25,8 @@ class ModuleEditorCore;
 // The view zooms: the picture is the diagram scaled, and every mouse position reaches the core
 // divided back into diagram points, so clicks, snapping, the rubber band, hit tests and the
 // status texts work in the model's points whatever the zoom. Ctrl and the wheel zoom around the
-// mouse; the window's commands zoom around the middle of what the window shows.
+// mouse; the window's commands zoom around the middle of what the window shows. After a zoom the
+// resting mouse points at another diagram point, and the core hears of it as of a move.
 class ModuleDiagramView : public QWidget {
 public:
     using ModuleLookup = std::function<QN::Designer::Module*()>;
@@ -77,8 +79,13 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
+    // Zooms so that the diagram point anchor shows at the window's pixel shown, as far as the
+    // page's size at the new zoom lets it.
+    void ZoomAround(double zoom, const QPointF& anchor, const QPoint& shown);
+    void FollowMouse();
     // Grid and diagram of the view part r into target, whose pixel (0, 0) is r's top-left.
     void DrawDiagram(QImage& target, const QRect& r);
     bool EnsureCache(const QRect& needed);
@@ -91,6 +98,18 @@ private:
     QSize diagramSize_{1500, 1125};
     double zoom_ = 1.0;
     int wheelAngle_ = 0;  // the wheel's turn not yet taken as a zoom step
+    // Where the mouse rests in the window (viewport pixels) while it is over the view.
+    std::optional<QPoint> mouseShown_;
+    // Ctrl+wheel steps with the mouse at rest and nothing scrolled or zoomed in between keep the
+    // diagram point the first of them began on, also through zooms at which the page is smaller
+    // than the window and so cannot hold that point under the mouse.
+    struct WheelAnchor {
+        QPointF diagram;
+        QPoint shown;
+        QPoint viewPos;
+        double zoom = 0;
+    };
+    std::optional<WheelAnchor> wheelAnchor_;
 };
 
 // The picture the view caches: grid and module (when not null) over the part r of the view at

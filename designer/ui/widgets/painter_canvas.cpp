@@ -1,8 +1,11 @@
 #include "designer/ui/widgets/painter_canvas.h"
+#include "designer/ui/widgets/qt_text.h"
 
 #include <QFontMetrics>
 #include <QPaintEngine>
 #include <QPolygon>
+
+using QN::ui::Q;
 
 namespace {
 
@@ -14,8 +17,6 @@ QPolygon ToPolygon(const std::vector<QN::CanvasPoint>& points) {
     for (const QN::CanvasPoint& p : points) polygon << QPoint(p.x, p.y);
     return polygon;
 }
-
-QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 }  // namespace
 

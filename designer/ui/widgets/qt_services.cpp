@@ -1,4 +1,5 @@
 #include "designer/ui/widgets/qt_services.h"
+#include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/logic/dialog_texts.h"
 
 #include <QApplication>
@@ -12,13 +13,15 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace QN::ui {
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+// How long the desktop's tools are given to answer.
+constexpr int kDesktopToolWait = 3000;
 
 class QtDialogs : public IDialogs {
 public:
@@ -82,8 +85,7 @@ public:
     // type only to its own error output; so the desktop's choice for the type (or for a type it
     // derives from, as text/plain for a log) is asked first.
     bool OpenDocument(const std::string& path) override {
-        if (!DesktopHasProgramFor(path)) return false;
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+        return DesktopHasProgramFor(path) && DesktopOpens(path);
     }
     bool OpenUrl(const std::string& url) override {
         return QDesktopServices::openUrl(QUrl(Q(url)));
@@ -131,8 +133,8 @@ bool DesktopHasProgramFor(const std::string& path) {
         QProcess query;
         query.start("xdg-mime", {"query", "default", name});
         // Without the tool there is no asking: the opener is left to try.
-        if (!query.waitForStarted(3000)) return true;
-        if (!query.waitForFinished(3000)) {
+        if (!query.waitForStarted(kDesktopToolWait)) return true;
+        if (!query.waitForFinished(kDesktopToolWait)) {
             query.kill();
             query.waitForFinished();
             return false;
@@ -142,6 +144,25 @@ bool DesktopHasProgramFor(const std::string& path) {
             return true;
     }
     return false;
+}
+
+bool DesktopOpens(const std::string& path) {
+    const QString opener = QStandardPaths::findExecutable("xdg-open");
+    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    // Owned by the application: one still running at exit is ended, but not the program it
+    // started, which has no pipe to lose.
+    auto* process = new QProcess(qApp);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    process->start(opener, {Q(path)});
+    if (!process->waitForStarted(kDesktopToolWait)) {
+        process->deleteLater();
+        return false;
+    }
+    if (!process->waitForFinished(kDesktopToolWait)) return true;
+    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 }  // namespace QN::ui

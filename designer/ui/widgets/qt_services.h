@@ -14,4 +14,10 @@ UiServices QtServices();
 // text/plain for a log). True when the desktop cannot be asked: its opener is then left to try.
 bool DesktopHasProgramFor(const std::string& path);
 
+// Opens the file with the desktop's program for its type, through the desktop's opener
+// (xdg-open), which tells a program that cannot start only by its exit status: false then. An
+// opener still running after a while has started the program (one without a desktop of its own
+// runs inside it) and is left to run. Without xdg-open, Qt's own way to the desktop is taken.
+bool DesktopOpens(const std::string& path);
+
 }  // namespace QN::ui

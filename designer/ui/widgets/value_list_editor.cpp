@@ -1,4 +1,5 @@
 #include "designer/ui/widgets/value_list_editor.h"
+#include "designer/ui/widgets/qt_text.h"
 
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/logic/dialog_texts.h"
@@ -14,9 +15,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-namespace {
+using QN::ui::Q;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+namespace {
 
 // The keys that end an edit: the item view commits and closes the editor for them.
 bool EndsEdit(int key) {

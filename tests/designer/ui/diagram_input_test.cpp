@@ -67,6 +67,45 @@ TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {
     EXPECT_EQ(main->PanelText(3), "No selections");
 }
 
+// The mouse panel names the tool a button chose and what a held button does, by the window's
+// next tick.
+TEST_F(DiagramInput, MousePanelNamesTheToolAndTheHeldButton) {
+    // The window's tick writes the panel: waited for, the cap far beyond the tick.
+    auto mousePanel = [&](const std::string& expected) {
+        static_cast<void>(QTest::qWaitFor([&] { return main->PanelText(1) == expected; }, 10000));
+        return main->PanelText(1);
+    };
+    struct Row {
+        QToolButton* button;
+        const char* shown;
+    };
+    const Row rows[] = {
+        {editor->NewInportBtn, "Mouse: Insert Input Port"},
+        {editor->NewWireBtn, "Mouse: Insert Wire"},
+        {editor->NewHandlerBtn, "Mouse: Insert Event Handler"},
+        {editor->NewTextBtn, "Mouse: Insert Text"},
+        {editor->ArrowBtn, "Mouse: Arrow"},
+    };
+    for (const Row& row : rows) {
+        ClickAt(row.button);
+        EXPECT_EQ(mousePanel(row.shown), row.shown);
+    }
+
+    // A band around the port a, then a drag of it.
+    QWidget* view = editor->ModuleView;
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(24, 24));
+    QTest::mouseMove(view, QPoint(72, 72));
+    EXPECT_EQ(mousePanel("Mouse: Active Selection"), "Mouse: Active Selection");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(72, 72));
+    Settle();
+    ASSERT_EQ(editor->Selection.size(), 1u);
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(48, 48));
+    QTest::mouseMove(view, QPoint(80, 48));
+    EXPECT_EQ(mousePanel("Mouse: Drag Selection"), "Mouse: Drag Selection");
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(80, 48));
+    EXPECT_EQ(mousePanel("Mouse: Arrow"), "Mouse: Arrow");
+}
+
 TEST_F(DiagramInput, RightButtonEndsTheWireWithoutThePopup) {
     QWidget* view = editor->ModuleView;
     // With the arrow tool the right button opens the module popup.

@@ -38,5 +38,43 @@ TEST(QtShellTest, TheDesktopIsAskedForAProgramAndTheOpenerTriesWhenItCannotBe) {
     }
 }
 
+// The desktop names a program for the type, and its opener then starts it or reports that it
+// could not (as when it names a terminal program and there is no terminal): only an opener that
+// ends in failure makes the open fail, and without a program named the opener is not run.
+TEST(QtShellTest, AnOpenerThatCannotStartTheProgramFailsTheOpen) {
+    struct Row {
+        const char* what;
+        const char* query;   // the stand-in type query's script
+        const char* opener;  // the stand-in opener's script, after it notes its argument
+        bool opened;
+        bool openerRun;
+    } rows[] = {
+        {"the program starts", "echo vim.desktop", "exit 0", true, true},
+        {"the program cannot start", "echo vim.desktop", "exit 3", false, true},
+        {"the opener is killed", "echo vim.desktop", "kill -9 $$", false, true},
+        {"the program runs inside the opener", "echo vim.desktop", "exec sleep 5", true, true},
+        {"no program for the type", "exit 0", "exit 0", false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder tools;
+        const std::string noted = tools.Path() + "/opened";
+        for (const auto& [name, script] :
+             {std::pair{"xdg-mime", std::string(row.query)},
+              std::pair{"xdg-open", "echo \"$1\" > '" + noted + "'\n" + row.opener}}) {
+            const std::string file = tools.Write(name, "#!/bin/sh\n" + script + "\n");
+            std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        }
+        const std::string log = tools.Write("model.log", "a line\n");
+        ScopedEnvironment environment;
+        environment.Set("PATH", tools.Path() + ":/usr/bin:/bin");
+        EXPECT_EQ(ui::QtServices().shell->OpenDocument(log), row.opened);
+        EXPECT_EQ(std::filesystem::exists(noted), row.openerRun);
+        if (row.openerRun) {
+            EXPECT_EQ(tools.Read("opened"), log + "\n");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QN::testing

@@ -19,9 +19,12 @@
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "ui_fixture.h"
+#include "user_input.h"
 #include "util/identity.h"
 #include "util/process.h"
 #include "util/registry.h"
+#include "designer/ui/widgets/qt_services.h"
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <QCheckBox>
@@ -508,6 +511,49 @@ TEST_F(ToolsTest, TracerStartsBesideTheProgramWithTheTraceFile) {
     EXPECT_EQ(shell->calls, (std::vector<std::string>{
                                 "start: " + tracer, "start: " + tracer + " " + folder / "p/run.trc",
                                 "start: " + tracer + " /abs/run.trc"}));
+}
+
+// Open in IDE through its tool button with the desktop's own tools, stand-ins on PATH: the
+// desktop names a program for the solution, and its opener starts it, or cannot (a terminal
+// program with no terminal). The failure is reported as for the log.
+TEST_F(ToolsTest, OpenInIdeReportsAProgramThatCannotStart) {
+    QN::testing::TempFolder tools;
+    chmod(tools.Write("xdg-mime", "#!/bin/sh\necho vim.desktop\n").c_str(), 0755);
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("PATH", tools.Path() + ":" + getenv("PATH"));
+    std::unique_ptr<QN::ui::IShell> desktop = QN::ui::QtServices().shell;
+    std::swap(QN::ui::Services().shell, desktop);
+
+    TMainForm& form = Start();
+    form.Modules().NewModuleBtnClick(nullptr);
+    fs::create_directories(folder / "p");
+    dialogs->saveFiles.push_back(folder / "p/demo.orn");
+    // The window's tick enables the button.
+    static_cast<void>(
+        QTest::qWaitFor([&] { return form.Tools().ProjectBuildBtn->isEnabled(); }, 10000));
+    ASSERT_TRUE(form.Tools().ProjectBuildBtn->isEnabled());
+    struct Row {
+        const char* opener;
+        std::vector<std::string> messages;
+    } rows[] = {
+        {"exit 0", {}},
+        {"exit 3", {"No program is set up to open demo.sln"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.opener);
+        const std::string noted = tools.Path() + "/opened";
+        chmod(
+            tools
+                .Write("xdg-open", "#!/bin/sh\necho \"$1\" > '" + noted + "'\n" + row.opener + "\n")
+                .c_str(),
+            0755);
+        dialogs->log.clear();
+        QN::testing::ClickAt(form.Tools().ProjectBuildBtn);
+        QN::testing::Settle();
+        EXPECT_EQ(tools.Read("opened"), folder / "p/demo.sln" + "\n");
+        EXPECT_EQ(dialogs->Of("message"), row.messages);
+    }
+    std::swap(QN::ui::Services().shell, desktop);
 }
 
 TEST_F(ToolsTest, OpenInIdeSavesFirstAndOpensTheSolution) {

@@ -13,6 +13,7 @@
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/editor/mouse_state.h"
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/view_zoom.h"
 #include "designer/ui/widgets/module_page_control.h"
@@ -108,6 +109,14 @@ protected:
         QSpontaneKeyEvent::setSpontaneous(&wheel);
         qApp->notify(view, &wheel);
         Settle();
+    }
+
+    // A status panel once the window's tick has written it: waited for, the cap far beyond the
+    // tick.
+    std::string Panel(int panel, const std::string& expected) const {
+        static_cast<void>(
+            QTest::qWaitFor([&] { return main->PanelText(panel) == expected; }, 10000));
+        return main->PanelText(panel);
     }
 
     ModuleDiagramView* view = nullptr;
@@ -240,6 +249,69 @@ TEST_F(ViewZoom, CtrlWheelZoomsAroundTheMouseAndTheWheelAloneScrolls) {
     Wheel(mouse - view->pos(), -120, Qt::NoModifier);
     EXPECT_DOUBLE_EQ(view->Zoom(), 2.0);
     EXPECT_GT(Area()->verticalScrollBar()->value(), scrolled);
+}
+
+// Below 100% the page is smaller than the window and sits in its top-left corner, where it
+// cannot keep the diagram's point under the mouse; Ctrl+wheel steps on from there with the mouse
+// at rest bring that point back under it once the page is large enough, as steps from 100% keep
+// it. After each step the status bar names the point now under the mouse and what lies there,
+// with no mouse move in between.
+TEST_F(ViewZoom, CtrlWheelFromAPageSmallerThanTheWindowKeepsThePointUnderTheMouse) {
+    const IPoint portC(176, 112);
+    for (const QSize window : {QSize(900, 700), QSize(1400, 1000)}) {
+        main->resize(window);
+        Settle();
+        for (const IPoint target : {portC, IPoint(700, 500)}) {
+            for (const double from : {0.25, 1.0 / 3}) {
+                SCOPED_TRACE(std::to_string(window.width()) + " wide, from " + ui::ZoomText(from) +
+                             " at " + std::to_string(target.x) + "," + std::to_string(target.y));
+                view->SetZoom(from);
+                Settle();
+                const QPoint mouse = InViewport(view->ViewPixel(QPoint(target.x, target.y)));
+                MoveMouse(mouse - view->pos());
+                const QPoint under = view->DiagramPoint(mouse - view->pos());
+                while (view->Zoom() < 4.0) {
+                    Wheel(mouse - view->pos(), 120, Qt::ControlModifier);
+                    const QPoint now = view->DiagramPoint(mouse - view->pos());
+                    const IPoint snapped =
+                        Editor::SnapToGrid(IPoint(now.x(), now.y()), editor->GridStep);
+                    const std::string position = ui::MousePositionText(snapped.x, snapped.y);
+                    EXPECT_EQ(Panel(0, position), position) << ui::ZoomText(view->Zoom());
+                    if (view->Zoom() < 2.0) continue;  // the page may still be too small
+                    // Within the pixel the mouse pointed at when the steps began.
+                    EXPECT_LE(std::abs(now.x() - under.x()), 1 + qCeil(1 / from))
+                        << ui::ZoomText(view->Zoom()) << ": " << now.x() << "," << now.y();
+                    EXPECT_LE(std::abs(now.y() - under.y()), 1 + qCeil(1 / from))
+                        << ui::ZoomText(view->Zoom()) << ": " << now.x() << "," << now.y();
+                    if (target == portC) {
+                        EXPECT_EQ(main->PanelText(2), "Port: c");
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A zoom step by the keys keeps the window's middle; what then lies under the resting mouse
+// shows in the status bar without a mouse move.
+TEST_F(ViewZoom, StatusFollowsTheMouseThroughAZoomStepByTheKeys) {
+    main->resize(900, 700);
+    view->SetZoom(1.0);
+    Area()->horizontalScrollBar()->setValue(0);
+    Area()->verticalScrollBar()->setValue(0);
+    Settle();
+    const QPoint mouse = InViewport(view->ViewPixel(QPoint(176, 112)));  // over the port c
+    MoveMouse(mouse - view->pos());
+    Settle(250);
+    ASSERT_EQ(main->PanelText(2), "Port: c");
+    Key(Qt::Key_Plus);
+    Key(Qt::Key_Plus);
+    const QPoint now = view->DiagramPoint(mouse - view->pos());
+    ASSERT_GT(std::abs(now.x() - 176) + std::abs(now.y() - 112), 16);
+    const IPoint snapped = Editor::SnapToGrid(IPoint(now.x(), now.y()), editor->GridStep);
+    const std::string position = ui::MousePositionText(snapped.x, snapped.y);
+    EXPECT_EQ(Panel(0, position), position);
+    EXPECT_EQ(main->PanelText(2), "");
 }
 
 TEST_F(ViewZoom, ZoomedViewsPaintTheDiagramScaled) {

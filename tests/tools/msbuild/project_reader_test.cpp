@@ -165,6 +165,12 @@ TEST(MsbuildProjectReader, ExplainsWhatItCannotBuild) {
         std::ofstream out(broken, std::ios::binary);
         out << "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Project>\r\n<ItemGroup>\r\n</Project>";
     }
+    // Well-formed, but a file of another kind under the project's name.
+    const std::string stranger = std::string(ORN_TEST_BINARY_DIR) + "/stranger";
+    for (const char* extension : {".vcxproj", ".vcproj", ".cbproj"}) {
+        std::ofstream out(stranger + extension, std::ios::binary);
+        out << "<?xml version=\"1.0\"?>\r\n<VisualStudioSolution/>";
+    }
     struct Failure {
         std::string file;
         NameValues properties;
@@ -185,6 +191,11 @@ TEST(MsbuildProjectReader, ExplainsWhatItCannotBuild) {
         {kSim + "/sim.sln", {}, "only .vcxproj, .vcproj and .cbproj projects are supported"},
         {kSim + "/missing.vcxproj", {}, "not found"},
         {broken, {}, "not well-formed: line 4: </Project> closes <ItemGroup> of line 3"},
+        {stranger + ".vcxproj", {}, "not an MSBuild project (no <Project> element)"},
+        {stranger + ".cbproj", {}, "not an MSBuild project (no <Project> element)"},
+        {stranger + ".vcproj",
+         {},
+         "not a Visual Studio project (no <VisualStudioProject> element)"},
     };
     for (const auto& row : rows) {
         try {
@@ -195,4 +206,6 @@ TEST(MsbuildProjectReader, ExplainsWhatItCannotBuild) {
         }
     }
     std::filesystem::remove(broken);
+    for (const char* extension : {".vcxproj", ".vcproj", ".cbproj"})
+        std::filesystem::remove(stranger + extension);
 }
