@@ -1,5 +1,6 @@
 #include "util/process.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -134,7 +135,8 @@ TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
 }
 
 TEST(CurrentEnvironment, HoldsOurVariables) {
-    setenv("ORN_PROBE", "a=b", 1);
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("ORN_PROBE", "a=b");
     EXPECT_EQ(CurrentEnvironment().at("ORN_PROBE"), "a=b");
 }
 

@@ -5,6 +5,7 @@
 #include "tools/tracer/window/tracer_window.h"
 
 #include "designer/ui/seams/ui_services.h"
+#include "support/screenshot_folder.h"
 #include "support/temp_folder.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
@@ -16,7 +17,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPrinter>
 #include <QStatusBar>
@@ -117,8 +117,7 @@ protected:
     // Saves a picture of the window for a reviewer, and checks that something was drawn.
     void Shot(QWidget& widget, const std::string& name) {
         QApplication::processEvents();
-        const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
-        QDir().mkpath(dir);
+        const QString dir = QString::fromStdString(QN::testing::ScreenshotFolder());
         const QImage image = widget.grab().toImage();
         EXPECT_TRUE(image.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
         EXPECT_GT(image.width(), 100);
