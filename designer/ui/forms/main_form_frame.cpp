@@ -30,6 +30,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QWindow>
+
+#include <vector>
 
 using QN::Designer::GetProject;
 using QN::Designer::Module;
@@ -214,40 +217,49 @@ QN::ui::FrameMargins MarginsOf(const QWidget& window) {
 
 }  // namespace
 
-// The stored bounds are the outer frame. The window's own area is what the program sets, and
-// the window manager adds its frame only after the window is shown: so the window first takes
-// the outer bounds as its own, and once the frame is there, the area inside it.
+// The stored bounds are the outer frame. The program sets the frame's corner and the window's
+// own size; the window manager adds its frame only after the window is shown. So the corner is
+// handed over as the frame's (the window manager puts the frame there, whatever it draws), the
+// window first takes the outer size as its own, and once the frame is there, the size inside it.
 void TMainForm::RestorePosition() {
     std::string text;
     QN::util::ReadRegistryValue(SettingPath("position"), text);
-    QN::ui::WindowBounds area{0, 0, 1 << 20, 1 << 20};
-    if (const QScreen* screen = QApplication::primaryScreen())
-        area = BoundsOf(screen->availableVirtualGeometry());
-    const QN::ui::WindowBounds outer = QN::ui::StartBounds(text, BoundsOf(frameGeometry()), area);
-    setGeometry(outer.left, outer.top, outer.width, outer.height);
+    std::vector<QN::ui::WindowBounds> screens;
+    if (const QScreen* primary = QApplication::primaryScreen())
+        screens.push_back(BoundsOf(primary->availableGeometry()));
+    for (const QScreen* screen : QApplication::screens())
+        if (screen != QApplication::primaryScreen())
+            screens.push_back(BoundsOf(screen->availableGeometry()));
+    const QN::ui::WindowBounds outer =
+        QN::ui::StartBounds(text, BoundsOf(frameGeometry()), screens);
+    resize(outer.width, outer.height);
+    // Before the window exists, a move places its frame; setGeometry would place the window's
+    // own area there and push the title bar above it.
+    if (QWindow* window = windowHandle()) window->setFramePosition(QPoint(outer.left, outer.top));
+    else move(outer.left, outer.top);
     restoredOuter_ = outer;
 }
 
 void TMainForm::FitRestoredBounds() {
-    if (!restoredOuter_) return;
+    if (!restoredOuter_ || !isVisible()) return;
     const QN::ui::FrameMargins margins = MarginsOf(*this);
     if (margins.None()) return;
     const QN::ui::WindowBounds inner = QN::ui::InnerBounds(*restoredOuter_, margins);
+    const QPoint corner(restoredOuter_->left, restoredOuter_->top);
     restoredOuter_.reset();
-    setGeometry(inner.left, inner.top, inner.width, inner.height);
+    resize(inner.width, inner.height);
+    if (frameGeometry().topLeft() != corner) move(corner);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    if (!restoredOuter_) return;
-    QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
-    // A window manager that draws no frame sends nothing to wait for.
-    QTimer::singleShot(3000, this, [this] { restoredOuter_.reset(); });
+    if (restoredOuter_) QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
 }
 
 bool TMainForm::event(QEvent* event) {
     const bool result = QMainWindow::event(event);
-    // The frame arrives with a move or a resize of the window.
+    // The frame arrives with a move or a resize of the window. A window manager that draws no
+    // frame never sends one: the outer bounds are then the window's own, as set.
     if (restoredOuter_ && isVisible() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
         !MarginsOf(*this).None())

@@ -38,9 +38,29 @@ WindowBounds ClampToArea(const WindowBounds& b, const WindowBounds& area) {
     return r;
 }
 
+namespace {
+
+// Enough of the top edge to take the title bar with the mouse.
+constexpr int kTitleGrip = 64;
+
+bool TopEdgeOn(const WindowBounds& b, const WindowBounds& screen) {
+    const long long left = std::max<long long>(b.left, screen.left);
+    const long long right = std::min<long long>(static_cast<long long>(b.left) + b.width,
+                                                static_cast<long long>(screen.left) + screen.width);
+    const long long grip = std::min(kTitleGrip, std::max(1, b.width));
+    return b.top >= screen.top && b.top < static_cast<long long>(screen.top) + screen.height &&
+           right - left >= grip;
+}
+
+}  // namespace
+
 WindowBounds StartBounds(const std::string& stored, const WindowBounds& defaults,
-                         const WindowBounds& area) {
-    return ClampToArea(ParsePosition(stored, defaults).value_or(defaults), area);
+                         const std::vector<WindowBounds>& screens) {
+    const WindowBounds wanted = ParsePosition(stored, defaults).value_or(defaults);
+    if (screens.empty()) return wanted;
+    for (const WindowBounds& screen : screens)
+        if (TopEdgeOn(wanted, screen)) return ClampToArea(wanted, screen);
+    return ClampToArea(wanted, screens.front());
 }
 
 WindowBounds InnerBounds(const WindowBounds& outer, const FrameMargins& m) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Small decisions of the main window that need no widget.
 namespace QN::ui {
@@ -33,10 +34,12 @@ struct FrameMargins {
     bool None() const { return left == 0 && top == 0 && right == 0 && bottom == 0; }
 };
 // The outer bounds the window starts with: the stored "position" read over the default
-// bounds, brought inside the available area (a default made for one screen can be taller
-// than another, or than the same screen at a larger scale factor).
+// bounds, brought inside the available area of the screen its top edge lies on (a default made
+// for one screen can be taller than another, or than the same screen at a larger scale factor);
+// bounds whose top edge lies on none of the screens (a screen since removed, a frame stored
+// above the top) are brought onto the first screen, so that the title bar can be reached.
 WindowBounds StartBounds(const std::string& stored, const WindowBounds& defaults,
-                         const WindowBounds& area);
+                         const std::vector<WindowBounds>& screens);
 // The window's own area that the frame turns into outer, and back: what is set at the start
 // is what was stored at the end, whatever frame the window manager draws.
 WindowBounds InnerBounds(const WindowBounds& outer, const FrameMargins& margins);

@@ -25,10 +25,12 @@ bool EndsEdit(int key) {
            key == Qt::Key_Backtab || key == Qt::Key_Escape;
 }
 
+}  // namespace
+
 // Offers every typed character to the grid's KeyPress before the editor sees it.
-class KeyPressFilter : public QObject {
+class ValueListKeyFilter : public QObject {
 public:
-    explicit KeyPressFilter(ValueListEditor* grid) : QObject(grid), grid_(grid) {}
+    explicit ValueListKeyFilter(ValueListEditor* grid) : QObject(grid), grid_(grid) {}
 
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
@@ -39,15 +41,13 @@ public:
         if (keyEvent->text().size() == 1 && keyEvent->text()[0].unicode() < 128)
             key = static_cast<char>(keyEvent->text()[0].unicode());
         if (key == 0) return false;
-        QN::ui::Guard([&] { emit grid_->KeyPress(&key); });
+        grid_->Handle([&] { emit grid_->KeyPress(&key); });
         return key == 0;
     }
 
 private:
     ValueListEditor* grid_;
 };
-
-}  // namespace
 
 // Makes the editor of a value cell from the row's item properties.
 class ValueListDelegate : public QStyledItemDelegate {
@@ -60,7 +60,7 @@ public:
         const ValueListEditor::ItemProp* props = grid_->ItemProps(grid_->Key(row));
         const ValueListEditor::ItemProp plain;
         const ValueListEditor::ItemProp& p = props ? *props : plain;
-        auto* filter = new KeyPressFilter(grid_);
+        auto* filter = new ValueListKeyFilter(grid_);
         QWidget* editor = nullptr;
         if (p.editStyle == QN::ui::EditStyle::PickList) {
             auto* combo = new QComboBox(parent);
@@ -100,8 +100,9 @@ public:
                 button->setFixedWidth(22);
                 layout->addWidget(button);
                 box->setFocusProxy(line);
-                QObject::connect(button, &QToolButton::clicked, grid_,
-                                 QN::ui::Guarded([this] { emit grid_->EditButtonClick(); }));
+                QObject::connect(button, &QToolButton::clicked, grid_, [grid = grid_] {
+                    grid->Handle([grid] { emit grid->EditButtonClick(); });
+                });
                 editor = box;
             }
         }
@@ -123,6 +124,10 @@ public:
 
     // Values go into the grid as they are typed; nothing is left to write at the end.
     void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+
+    void destroyEditor(QWidget* editor, const QModelIndex&) const override {
+        grid_->ReleaseEditor(editor);
+    }
 
     // A key that ends the edit is handled after its own key event is over. Handled inside it,
     // the validation's box (a refusal, a question) takes the focus, the item view closes and
@@ -146,6 +151,44 @@ public:
 private:
     ValueListEditor* grid_;
 };
+
+class ValueListEditor::HandlerScope {
+public:
+    explicit HandlerScope(ValueListEditor& grid) : grid_(&grid) { ++grid.handling_; }
+    ~HandlerScope() {
+        if (!grid_ || --grid_->handling_ > 0) return;
+        std::vector<QPointer<QWidget>> released;
+        released.swap(grid_->released_);
+        // From the event loop that runs the outermost handler: the event under way ends first.
+        for (const QPointer<QWidget>& editor : released)
+            if (editor) editor->deleteLater();
+    }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    // The grid itself may go while a handler runs (the window closes).
+    QPointer<ValueListEditor> grid_;
+};
+
+template <typename Emit>
+void ValueListEditor::Handle(Emit&& emitSignal) {
+    const HandlerScope scope(*this);
+    QN::ui::Guard([&] { emitSignal(); });
+}
+
+void ValueListEditor::ReleaseEditor(QWidget* editor) {
+    if (editor == nullptr) return;
+    if (handling_ == 0) {
+        editor->deleteLater();
+        return;
+    }
+    // Whatever it still emits belongs to a row that may hold another value by now.
+    editor->disconnect(this);
+    for (QObject* part : editor->findChildren<QObject*>()) part->disconnect(this);
+    editor->hide();
+    released_.emplace_back(editor);
+}
 
 ValueListEditor::ValueListEditor(QWidget* parent) : QTableWidget(0, 2, parent) {
     setHorizontalHeaderLabels({"Key", "Value"});
@@ -304,7 +347,7 @@ void ValueListEditor::EditorTextChanged(int row, const QString& text) {
         it->setText(text);
     }
     editModified_ = true;
-    QN::ui::Guard([this] { emit StringsChange(); });
+    Handle([this] { emit StringsChange(); });
 }
 
 void ValueListEditor::OpenCurrentEditor() {
@@ -323,7 +366,7 @@ void ValueListEditor::ValidateIfChanged() {
     if (!editModified_ || editRow_ < 0 || editRow_ >= rowCount()) return;
     editModified_ = false;
     const int row = editRow_;
-    QN::ui::Guard([&] { emit Validate(1, row, Key(row), Value(row)); });
+    Handle([&] { emit Validate(1, row, Key(row), Value(row)); });
 }
 
 void ValueListEditor::EditorEndKey(const QPointer<QWidget>& editor, int key) {
@@ -344,7 +387,7 @@ void ValueListEditor::EditorEndKey(const QPointer<QWidget>& editor, int key) {
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         char enter = 13;
-        QN::ui::Guard([&] { emit KeyPress(&enter); });
+        Handle([&] { emit KeyPress(&enter); });
         if (enter == 0) return;
     }
     if (open()) commitData(editor);

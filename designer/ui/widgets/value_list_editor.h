@@ -24,6 +24,13 @@
 //   that a box the handler shows cannot pull the editor away under the key; swallowed, the
 //   editor stays open.
 // - EditButtonClick: the ellipsis button of the current row.
+//
+// A handler of these signals may open a box or a dialog while an editor is still handling the
+// key, the click or the closing pick list that raised the signal; the box takes the focus, the
+// grid closes that editor, and the box's event loop would delete it under the event. So an
+// editor the grid lets go of while one of its signals is being handled is only hidden, cut off
+// from the grid, and deleted once the outermost of those signals has returned: the event that
+// raised it is then over before the editor goes.
 class ValueListEditor : public QTableWidget {
     Q_OBJECT
 
@@ -80,6 +87,15 @@ protected:
 
 private:
     friend class ValueListDelegate;
+    friend class ValueListKeyFilter;
+    // Counts the signals being handled; editors let go of meanwhile are deleted at the end.
+    class HandlerScope;
+    // Emits one of the signals above inside a HandlerScope.
+    template <typename Emit>
+    void Handle(Emit&& emitSignal);
+    // Called by the delegate for every editor the item view lets go of.
+    void ReleaseEditor(QWidget* editor);
+
     // From the delegate's editors.
     void EditorOpened(int row);
     void EditorTextChanged(int row, const QString& text);
@@ -94,4 +110,6 @@ private:
     QString editOldText_;
     bool editModified_ = false;
     bool filling_ = false;
+    int handling_ = 0;
+    std::vector<QPointer<QWidget>> released_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace QN::ui {
 namespace {
@@ -50,26 +51,42 @@ TEST(CaptionsTest, StoredBoundsStayTheSameFromStartToStart) {
     struct Case {
         const char* stored;
         FrameMargins frame;
-        WindowBounds area;    // the screen's available area, in the window system's units
-        const char* settled;  // what every close writes
+        std::vector<WindowBounds> screens;  // available areas, in the window system's units
+        const char* settled;                // what every close writes
     };
     const WindowBounds wide{0, 0, 1920, 1050};
     // A 1000-pixel-high screen at a scale factor of 1.5, less a panel.
     const WindowBounds scaled{0, 0, 1280, 640};
+    // A second screen right of the first, lower and shorter.
+    const WindowBounds right{1920, 200, 1280, 800};
     const Case cases[] = {
-        {"100 50 1018 737", {}, wide, "100 50 1018 737"},
-        {"100 50 1018 737", {1, 24, 1, 1}, wide, "100 50 1018 737"},
-        {"100 50 1018 737", {4, 30, 4, 4}, wide, "100 50 1018 737"},
-        {"100 50 1018 737", {1, 24, 1, 1}, scaled, "100 0 1018 640"},
-        {"", {1, 24, 1, 1}, scaled, "0 0 1016 640"},
-        {"", {}, wide, "0 0 1016 712"},
-        {"3000 2000 900 700", {2, 20, 2, 2}, wide, "1020 350 900 700"},
+        {"100 50 1018 737", {}, {wide}, "100 50 1018 737"},
+        {"100 50 1018 737", {1, 24, 1, 1}, {wide}, "100 50 1018 737"},
+        {"100 50 1018 737", {4, 30, 4, 4}, {wide}, "100 50 1018 737"},
+        {"100 50 1018 737", {1, 24, 1, 1}, {scaled}, "100 0 1018 640"},
+        {"", {1, 24, 1, 1}, {scaled}, "0 0 1016 640"},
+        {"", {}, {wide}, "0 0 1016 712"},
+        {"3000 2000 900 700", {2, 20, 2, 2}, {wide}, "1020 350 900 700"},
+        // A frame stored above the screen's top: its title bar comes back onto the screen.
+        {"-1 -20 1018 737", {1, 20, 1, 5}, {wide}, "0 0 1018 737"},
+        {"-1 -20 1018 737", {1, 20, 1, 5}, {wide, right}, "0 0 1018 737"},
+        // On the second screen the window stays there, inside that screen.
+        {"2000 300 900 700", {1, 20, 1, 5}, {wide, right}, "2000 300 900 700"},
+        {"2000 300 900 900", {1, 20, 1, 5}, {wide, right}, "2000 200 900 800"},
+        // Its top edge in the corner the second screen leaves free, below the first: on no
+        // screen, so onto the first.
+        {"2000 100 900 700", {1, 20, 1, 5}, {wide, right}, "1020 100 900 700"},
+        // Only a sliver of the top edge on a screen is no title bar to take.
+        {"1900 500 900 400", {1, 20, 1, 5}, {wide}, "1020 500 900 400"},
+        // A screen since removed.
+        {"4000 300 900 700", {1, 20, 1, 5}, {wide}, "1020 300 900 700"},
     };
     const WindowBounds defaults{0, 0, 1016, 712};
     for (const Case& c : cases) {
         std::string stored = c.stored;
         for (int start = 0; start < 4; ++start) {
-            const WindowBounds inner = InnerBounds(StartBounds(stored, defaults, c.area), c.frame);
+            const WindowBounds inner =
+                InnerBounds(StartBounds(stored, defaults, c.screens), c.frame);
             stored = FormatPosition(OuterBounds(inner, c.frame));
             EXPECT_EQ(stored, c.settled) << c.stored << ", start " << start;
         }

@@ -32,6 +32,12 @@ std::vector<T*> Usable(QWidget& parent) {
     return found;
 }
 
+// A key goes where the window's focus is, as a keyboard sends it.
+QWidget* KeyTarget(QWidget& window) {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && window.isAncestorOf(focus) ? focus : &window;
+}
+
 }  // namespace
 
 std::string SomeValue(std::mt19937& random) {
@@ -130,7 +136,7 @@ void ModalAnswerer::AnswerBox(QMessageBox& box) {
     switch (Below(4)) {
         case 0:
             note_("  Return");
-            QTest::keyClick(&box, Qt::Key_Return);
+            QTest::keyClick(KeyTarget(box), Qt::Key_Return);
             break;
         case 1:
             note_("  Escape");
@@ -153,10 +159,11 @@ void ModalAnswerer::FillSomething(QDialog& dialog) {
         case 0: {
             const auto edits = Usable<QLineEdit>(dialog);
             if (edits.empty()) break;
-            QLineEdit* edit = OneOf(random_, edits);
+            const QPointer<QLineEdit> edit = OneOf(random_, edits);
             const std::string value = SomeValue(random_);
             note_("  type \"" + value + "\" into " + NameOf(*edit));
             QTest::mouseClick(edit, Qt::LeftButton);
+            if (!edit) break;
             edit->selectAll();
             TypeText(edit, QString::fromStdString(value));
             break;
@@ -181,12 +188,12 @@ void ModalAnswerer::FillSomething(QDialog& dialog) {
         default: {
             const auto texts = Usable<QPlainTextEdit>(dialog);
             if (texts.empty()) break;
-            QPlainTextEdit* text = OneOf(random_, texts);
+            const QPointer<QPlainTextEdit> text = OneOf(random_, texts);
             const std::string value = SomeValue(random_);
             note_("  type line \"" + value + "\" into " + NameOf(*text));
             text->setFocus();
             TypeText(text, QString::fromStdString(value));
-            QTest::keyClick(text, Qt::Key_Return);
+            if (text) QTest::keyClick(text, Qt::Key_Return);
         }
     }
 }
@@ -199,7 +206,7 @@ void ModalAnswerer::AnswerDialog(QDialog& dialog) {
     if (!alive || !dialog.isVisible()) return;
     auto* ok = dialog.findChild<QAbstractButton*>("OkBtn");
     auto* cancel = dialog.findChild<QAbstractButton*>("CancelBtn");
-    const int choice = Below(output ? 2 : 5);
+    const int choice = Below(output ? 2 : 6);
     if (output) {
         // The output dialog's OK is Start.
         if (choice == 0 && cancel && cancel->isEnabled() && cancel->isVisible()) {
@@ -223,6 +230,9 @@ void ModalAnswerer::AnswerDialog(QDialog& dialog) {
         QPushButton* button = OneOf(random_, buttons);
         note_("  click " + NameOf(*button));
         QTest::mouseClick(button, Qt::LeftButton);
+    } else if (choice == 4) {
+        note_("  Return");
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Return);
     } else {
         note_("  Escape");
         QTest::keyClick(&dialog, Qt::Key_Escape);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -43,16 +44,31 @@ bool Usable(const QWidget* widget) {
     return widget != nullptr && widget->isVisible() && widget->isEnabled();
 }
 
-// A drag as a hand makes it: press, a few moves with the button held, release.
+// A drag as a hand makes it: press, a few moves with the button held, release. A box the press
+// or a move opens may take the widget away; the hand then lets go.
 void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers) {
-    QTest::mousePress(widget, Qt::LeftButton, modifiers, from);
+    const QPointer<QWidget> target(widget);
+    QTest::mousePress(target, Qt::LeftButton, modifiers, from);
     for (int step = 1; step <= 4; ++step) {
+        if (!target) return;
         const QPoint at = from + (to - from) * step / 4;
-        QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton,
+        QMouseEvent move(QEvent::MouseMove, at, target->mapToGlobal(at), Qt::NoButton,
                          Qt::LeftButton, modifiers);
-        QApplication::sendEvent(widget, &move);
+        QApplication::sendEvent(target, &move);
     }
-    QTest::mouseRelease(widget, Qt::LeftButton, modifiers, to);
+    if (target) QTest::mouseRelease(target, Qt::LeftButton, modifiers, to);
+}
+
+// The editor of the grid's current row, found anew: any key or click may have replaced it.
+QWidget* CurrentEditor(const ValueListEditor& grid) {
+    if (grid.Row() < 0) return nullptr;
+    return grid.indexWidget(grid.model()->index(grid.Row(), 1));
+}
+
+QLineEdit* LineOf(QWidget* editor) {
+    if (editor == nullptr) return nullptr;
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    return line != nullptr ? line : editor->findChild<QLineEdit*>();
 }
 
 }  // namespace
@@ -208,30 +224,37 @@ void Monkey::EditProperty() {
     Say("click property row " + grid.Key(row));
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, keyCell.center());
     QApplication::processEvents();
-    QWidget* editor = grid.indexWidget(grid.model()->index(grid.Row(), 1));
+    // Every widget is held so that a box opened under it (which may close and delete it) is
+    // seen, and found again after each key.
+    QPointer<QWidget> editor = CurrentEditor(grid);
     if (editor == nullptr || !editor->isEnabled()) return;
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+    if (auto* combo = qobject_cast<QComboBox*>(editor.data())) {
         const bool up = Chance(30);
+        const bool editable = combo->isEditable();
         Note("press " + std::string(up ? "Up" : "Down") + " in its list");
         combo->setFocus();
         QTest::keyClick(combo, up ? Qt::Key_Up : Qt::Key_Down);
-        if (!combo->isEditable()) return;
+        if (!editable) return;
+        editor = CurrentEditor(grid);
     }
-    auto* line = qobject_cast<QLineEdit*>(editor);
-    if (line == nullptr) line = editor->findChild<QLineEdit*>();
+    QPointer<QLineEdit> line = LineOf(editor);
     if (line == nullptr || line->isReadOnly()) return;
     const std::string value = SomeValue(random_);
     line->setFocus();
     if (Chance(80)) QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
-    TypeText(line, QString::fromStdString(value));
+    if (line) TypeText(line, QString::fromStdString(value));
     // How the user leaves the cell.
     const int leave = Below(10);
     const char* how = leave < 5 ? "Return" : leave < 7 ? "Tab" : leave < 8 ? "Escape" : "a click";
     Note("type \"" + value + "\", then " + how);
-    if (leave < 5) QTest::keyClick(line, Qt::Key_Return);
-    else if (leave < 7) QTest::keyClick(line, Qt::Key_Tab);
-    else if (leave < 8) QTest::keyClick(line, Qt::Key_Escape);
-    else if (grid.RowCount() > 0) {
+    if (leave < 8) {
+        // Where the typing went, the keys go: the cell's editor, or what took its place.
+        QWidget* target = line != nullptr ? line.data() : QApplication::focusWidget();
+        if (target == nullptr) return;
+        QTest::keyClick(target, leave < 5   ? Qt::Key_Return
+                                : leave < 7 ? Qt::Key_Tab
+                                            : Qt::Key_Escape);
+    } else if (grid.RowCount() > 0) {
         const int other = Below(grid.RowCount());
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
                           grid.visualRect(grid.model()->index(other, 0)).center());
@@ -292,13 +315,14 @@ void Monkey::TypeCode() {
     const std::string value = erase ? "" : SomeValue(random_);
     Say("type into " + Name(edit) + " at " + std::to_string(at.x()) + "," + std::to_string(at.y()) +
         (erase ? ": Backspace x3" : ": \"" + value + "\" Return"));
+    const QPointer<QPlainTextEdit> held(edit);
     QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, at);
     if (erase) {
-        for (int i = 0; i < 3; ++i) QTest::keyClick(edit, Qt::Key_Backspace);
+        for (int i = 0; i < 3 && held; ++i) QTest::keyClick(held, Qt::Key_Backspace);
         return;
     }
-    TypeText(edit, QString::fromStdString(value));
-    QTest::keyClick(edit, Qt::Key_Return);
+    if (held) TypeText(held, QString::fromStdString(value));
+    if (held) QTest::keyClick(held, Qt::Key_Return);
 }
 
 }  // namespace QN::monkey

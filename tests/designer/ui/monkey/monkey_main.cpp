@@ -47,6 +47,8 @@ struct Run {
 // Each row a run that once found a fault in the window; they must stay quiet.
 const std::vector<Run> kRegressions = {
     {1, 138, "a refused property value left with Return: the box's OK reached a deleted editor"},
+    {109, 12, "a pick in the Compiler list raised a box that deleted the list under its key"},
+    {120, 12, "a pick in the Compiler list raised a box that deleted the list under its key"},
 };
 
 struct Options {
