@@ -240,9 +240,10 @@ int main() {
                     Median(release));
         std::printf("save / cp -r: %.2f (aim: at most 2)\nopen / cp -r: %.2f (aim: at most 1)\n",
                     s / c, o / c);
-        std::printf("of the save, its turn (the folder's lock, a crashed save's leftovers, other "
-                    "projects' files): %.1f ms, %.1f%%\n",
-                    1000 * Median(turn), 100 * Median(turn) / s);
+        std::printf(
+            "of the save, its turn (the folder's lock, a crashed save's leftovers, other "
+            "projects' files): %.1f ms, %.1f%%\n",
+            1000 * Median(turn), 100 * Median(turn) / s);
         // Only the project header and the project file among the generated ones are rewritten.
         std::printf("headers and sources rewritten per save: %.1f\n", double(rewritten) / rounds);
 

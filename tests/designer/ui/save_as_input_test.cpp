@@ -91,27 +91,23 @@ TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsModulesAsksOnceAndNoWritesNothing) 
                                  shared + "/road1.h\n" + shared + "/road1.cpp\n" + shared +
                                  "/road1.ornmod";
     RealDialogs real;
-    {
+    const auto saveAsAnswering = [&](const std::string& answer) {
         ModalAnswers answers;
-        answers.TypeFileName(shared + "/road.orn").Click("No");
+        answers.TypeFileName(shared + "/road.orn").Click(answer);
         ClickAt(form.Project().ProjectSaveAsBtn);
         ASSERT_TRUE(answers.WaitAllGiven());
         ASSERT_EQ(answers.seen.size(), 2u);
         EXPECT_EQ(answers.seen[1], question);
         Settle();
-        EXPECT_FALSE(std::filesystem::exists(shared + "/road.orn"));
-        EXPECT_EQ(ReadFileBytes(shared + "/road1.h"), otherHeader);
-        EXPECT_EQ(ReadFileBytes(shared + "/road1.ornmod"), otherModule);
-        EXPECT_EQ(GetProject().name, "project1");
-        EXPECT_TRUE(form.IsModified());
-    }
-    ModalAnswers answers;
-    answers.TypeFileName(shared + "/road.orn").Click("Yes");
-    ClickAt(form.Project().ProjectSaveAsBtn);
-    ASSERT_TRUE(answers.WaitAllGiven());
-    ASSERT_EQ(answers.seen.size(), 2u);
-    EXPECT_EQ(answers.seen[1], question);
-    Settle();
+    };
+    saveAsAnswering("No");
+    EXPECT_FALSE(std::filesystem::exists(shared + "/road.orn"));
+    EXPECT_EQ(ReadFileBytes(shared + "/road1.h"), otherHeader);
+    EXPECT_EQ(ReadFileBytes(shared + "/road1.ornmod"), otherModule);
+    EXPECT_EQ(GetProject().name, "project1");
+    EXPECT_TRUE(form.IsModified());
+
+    saveAsAnswering("Yes");
     EXPECT_TRUE(std::filesystem::exists(shared + "/road.orn"));
     EXPECT_NE(ReadFileBytes(shared + "/road1.h"), otherHeader);
     EXPECT_FALSE(form.IsModified());
