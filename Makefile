@@ -20,8 +20,9 @@ $(DEBUG)/build.ninja:
 $(ASAN)/build.ninja:
 	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=ON $(CMAKE_FLAGS)
 
-# ThreadSanitizer builds and runs the parts with threads of their own: the kernel, and util and
-# platform (the reaper of a child that outlives its handle, the release of replaced files).
+# ThreadSanitizer builds and runs the parts with threads of their own: the kernel, util and
+# platform (the reaper of a child that outlives its handle, the release of replaced files), and the
+# project store (a project's open reads its module files on several threads).
 $(TSAN)/build.ninja:
 	cmake -S . -B $(TSAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORN_SANITIZE=thread -DORN_BUILD_UI=OFF $(CMAKE_FLAGS)
 
@@ -43,9 +44,9 @@ test-asan: setup $(ASAN)/build.ninja
 	  ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
 test-tsan: setup $(TSAN)/build.ninja
-	cmake --build $(TSAN) -j $(JOBS) --target orn_kernel_tests util_tests platform_tests
+	cmake --build $(TSAN) -j $(JOBS) --target orn_kernel_tests util_tests platform_tests project_tests
 	TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --test-dir $(TSAN) -L 'kernel|util|platform' -j $(JOBS) --output-on-failure
+	  ctest --test-dir $(TSAN) -L 'kernel|util|platform|project' -j $(JOBS) --output-on-failure
 
 run: build
 	@scripts/run $(DEBUG)

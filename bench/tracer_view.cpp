@@ -6,10 +6,10 @@
 // plotting library, for comparison. `tracer_view --redraws LEVEL ROUNDS` only redraws, at one
 // zoom level, for a profiler.
 
+#include "bench/trace_file.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
 #include "tools/tracer/window/tracer_window.h"
-#include "util/bin_stream.h"
 #include "util/process.h"
 #include "util/trace_reader.h"
 
@@ -47,47 +47,10 @@ double PeakMb() {
     return usage.ru_maxrss / 1024.0;
 }
 
-// Signals of a model run: counters, slow waves and noisy levels, each sampled at its own rate.
-void WriteFile(const std::string& path) {
-    QN::util::BinWriter out(path, 200);
-    out << std::string("QNTRACE") << std::uint32_t{4} << std::uint32_t{8};
-    out.WriteCount(kTraces);
-    std::uint32_t seed = 1;
-    for (int k = 0; k < kTraces; ++k) {
-        char name[32];
-        std::snprintf(name, sizeof name, "module%d.net%02d", k / 4, k);
-        out << std::string(name);
-        out.WriteCount(kSamples);
-        std::uint32_t t = 0;
-        for (int i = 0; i < kSamples; ++i) {
-            seed = seed * 1664525u + 1013904223u;
-            t += 1 + (seed >> 28) + static_cast<std::uint32_t>(k);
-            const double value = k % 3 == 0   ? i % 1000
-                                 : k % 3 == 1 ? std::sin(i / 5000.0) * 100
-                                              : static_cast<double>(seed >> 16) / 65536.0;
-            out << t << value;
-        }
-    }
-}
-
-// The big file in a folder of its own, gone with the object.
-class BenchFile {
+// The big file, gone with the object.
+class BenchFile : public QN::Bench::TraceFile {
 public:
-    BenchFile() {
-        if (!mkdtemp(folder_)) return;
-        path_ = std::string(folder_) + "/big.trace";
-        WriteFile(path_);
-    }
-    ~BenchFile() {
-        if (path_.empty()) return;
-        std::remove(path_.c_str());
-        rmdir(folder_);
-    }
-    const std::string& Path() const { return path_; }  // empty when it could not be made
-
-private:
-    char folder_[32] = "/tmp/tracer-bench-XXXXXX";
-    std::string path_;
+    BenchFile() : TraceFile("/tmp", kTraces, kSamples) {}
 };
 
 // All traces of the set plotted at 1920 x 1080 over their whole time, shown.

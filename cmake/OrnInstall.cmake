@@ -1,8 +1,8 @@
 # cmake --install in the GNU layout: the designer (and the trace viewer, by its own rule) in bin/,
 # our msbuild in a private libexec folder (another program of that name may be on PATH), the
 # kernel as a versioned shared library with its headers, CMake package and pkg-config file, the
-# kernel laid out per tool chain for the project files the designer writes, the help, and the
-# desktop's entry, icons and file types. Every path inside the tree is relative, so it can move
+# kernel laid out per tool chain for the project files the designer writes, the help, the
+# desktop's entries, icons and file types, and the manual pages. Every path inside the tree is relative, so it can move
 # to another prefix. make package turns the same install into a Debian package.
 
 include(CMakePackageConfigHelpers)
@@ -74,5 +74,35 @@ install(CODE "
                           -DSONAME=$<TARGET_SONAME_FILE_NAME:orn> -DLINKS=ON
                           -P ${PROJECT_SOURCE_DIR}/tools/msbuild/sdk_layout.cmake
                   COMMAND_ERROR_IS_FATAL ANY)")
+
+# The trace viewer's desktop entry and file type, so that a double click on a trace file opens it.
+if(TARGET tracer)
+  install(FILES ${install_files}/orn-tracer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${install_files}/orn-tracer.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+endif()
+
+# The manual pages of the programs on PATH, and the package's copyright and changelog, gzip'd as
+# Debian keeps them (-n: no name or time inside, so the same sources give the same bytes).
+set(orn_documents)
+function(orn_gzip source destination)
+  get_filename_component(name ${source} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  set(configured ${PROJECT_BINARY_DIR}/install/docs/${name})
+  configure_file(${source} ${configured} @ONLY)
+  add_custom_command(OUTPUT ${configured}.gz COMMAND gzip -9nfk ${configured} DEPENDS ${configured}
+                     VERBATIM)
+  set(orn_documents ${orn_documents} ${configured}.gz PARENT_SCOPE)
+  install(FILES ${configured}.gz DESTINATION ${destination})
+endfunction()
+foreach(program ORNDesigner tracer)
+  if(TARGET ${program})
+    orn_gzip(${install_files}/man/${program}.1 ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+set(orn_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/orn-designer)
+orn_gzip(${install_files}/changelog.in ${orn_doc_dir})
+install(FILES ${install_files}/copyright DESTINATION ${orn_doc_dir})
+add_custom_target(orn_documents ALL DEPENDS ${orn_documents})
+add_dependencies(installables orn_documents)
 
 include(${CMAKE_CURRENT_LIST_DIR}/OrnPackage.cmake)

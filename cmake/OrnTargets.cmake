@@ -9,6 +9,14 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORN_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 
+# Precompiled headers: GoogleTest and GoogleMock take most of a test file's compile time, and a few
+# Qt headers most of a window file's. Each target precompiles its own list once per build; with
+# ccache, the launcher's sloppiness below lets the compiles that use them be cached.
+set(ORN_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
+set(ORN_PCH_QT_WIDGETS <QApplication> <QWidget> <QDialog> <QPushButton> <QVBoxLayout> <QHBoxLayout>
+                       <QToolButton> <QPainter> <QLabel> <QPlainTextEdit> <QMenu> <QTimer>
+                       <QTabWidget> <QLineEdit> <QTreeWidget> <QAction> <QString>)
+
 # ThreadSanitizer slows code down a great deal less with some optimisation.
 if(ORN_SANITIZE STREQUAL "thread")
   set(ORN_SANITIZE_COMPILE -fsanitize=thread -fno-omit-frame-pointer -O1)
@@ -27,9 +35,7 @@ endif()
 # into the model program.
 function(orn_tests_build_models target)
   add_dependencies(${target} msbuild orn_sdk)
-  target_compile_definitions(${target} PRIVATE
-    ORN_MSBUILD_FOLDER="$<TARGET_FILE_DIR:msbuild>"
-    ORN_SDK_DIR="${ORN_SDK_DIR}")
+  orn_target_paths(${target} ORN_MSBUILD_FOLDER "$<TARGET_FILE_DIR:msbuild>" ORN_SDK_DIR "${ORN_SDK_DIR}")
   if(ORN_SANITIZE STREQUAL "thread")
     set(runtimes tsan)
   elseif(ORN_SANITIZE)
@@ -45,6 +51,36 @@ function(orn_tests_build_models target)
   endforeach()
   list(JOIN preload ":" preload)
   target_compile_definitions(${target} PRIVATE ORN_SANITIZER_PRELOAD="${preload}")
+endfunction()
+
+# orn_target_paths(TARGET NAME value [NAME value]...)
+# Folders and programs of this build that a target's code names (its data, the tools it starts),
+# given to the code as macros in the header "target_paths.h" of that target rather than on its
+# compile lines. A compile line then holds no path of this clone, so that ccache serves a second
+# clone (CI's fresh checkout) what the first compiled; only the files that include the header
+# compile again. Values may hold generator expressions.
+function(orn_target_paths target)
+  set(defines)
+  while(ARGN)
+    list(POP_FRONT ARGN name value)
+    list(APPEND defines "#define ${name} \"${value}\"")
+  endwhile()
+  set_property(TARGET ${target} APPEND PROPERTY ORN_PATH_DEFINES ${defines})
+  get_target_property(header_dir ${target} ORN_PATH_HEADER_DIR)
+  if(NOT header_dir)
+    set(header_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_paths)
+    file(GENERATE OUTPUT ${header_dir}/target_paths.h
+         CONTENT "#pragma once\n$<TARGET_GENEX_EVAL:${target},$<JOIN:$<TARGET_PROPERTY:${target},ORN_PATH_DEFINES>,\n>>\n")
+    target_include_directories(${target} PRIVATE ${header_dir})
+    set_property(TARGET ${target} PROPERTY ORN_PATH_HEADER_DIR ${header_dir})
+  endif()
+endfunction()
+
+# Qt's test library puts the test's build and source folders on every compile line of its users,
+# for QFINDTESTDATA, which our tests do not use: without them the compile lines of a second clone
+# equal the first's, and ccache serves them. Called after find_package(Qt6 ... Test).
+function(orn_qt_test_without_folders)
+  set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
 endfunction()
 
 function(orn_apply_common target)
@@ -125,12 +161,14 @@ function(orn_add_program name)
 endfunction()
 
 # orn_add_tests(NAME [DIR dir | SOURCES files...] [PREFIX text] [DEPS targets...]
-#               [ENV var=value...] [LABELS labels...])
+#               [ENV var=value...] [LABELS labels...] [PROCESS_PER_TEST])
 # One GoogleTest program per test folder (or for the given files); every test becomes its own
 # ctest entry (and so runs in a process of its own), its name preceded by PREFIX. Tests never
-# touch the user's settings: the store points into the build tree.
+# touch the user's settings: the store points into the build tree. With PROCESS_PER_TEST the
+# program run whole also starts each test in a process of its own (for tests of process-wide
+# state that cannot be reset, such as the kernel's one simulator).
 function(orn_add_tests name)
-  cmake_parse_arguments(ARG "" "DIR;PREFIX" "DEPS;ENV;LABELS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "PROCESS_PER_TEST" "DIR;PREFIX" "DEPS;ENV;LABELS;SOURCES" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -139,13 +177,19 @@ function(orn_add_tests name)
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   endif()
+  if(ARG_PROCESS_PER_TEST)
+    list(APPEND sources ${PROJECT_SOURCE_DIR}/tests/support/process_per_test_main.cpp)
+    set(main)
+  else()
+    set(main GTest::gtest_main)
+  endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated
                                              ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE
-    ORN_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
-    ORN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main})
+  target_precompile_headers(${name} PRIVATE ${ORN_PCH_TESTS})
+  orn_target_paths(${name} ORN_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
+                           ORN_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   orn_apply_common(${name})
   # gtest_discover_tests flattens its PROPERTIES into one list, so a list value such as the
   # environment would be split into separate names. The environment is therefore set by a small

@@ -67,7 +67,9 @@ public:
     void Enqueue(const ActionFunction& action);  // to the worker pool; dropped after Close
 
     // One thread steps at a time: a Step or Run started while another thread steps or closes
-    // waits until that thread is done.
+    // waits until that thread is done. From an action of the worker pool (ExecuteAsync,
+    // BindAsync, Enqueue) they throw std::logic_error instead: the step waits for the pool's
+    // actions, so that wait could never end.
     void Step();
     void Run();
     void Run(SimTime::Diff limit);

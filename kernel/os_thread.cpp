@@ -15,7 +15,8 @@ struct OsThread::State {
     std::condition_variable cv;
     bool open = false;
     bool idKnown = false;
-    bool ended = false;  // the body has returned (or never ran): a join will not block
+    bool ended = false;    // the body has returned (or never ran): a join will not block
+    bool givenUp = false;  // detached while running, and counted until it ends
     unsigned id = 0;
     std::atomic<bool> stop{false};
     std::function<void()> body;
@@ -33,6 +34,31 @@ thread_local bool tOnOsThread = false;
 }  // namespace
 
 bool OnOsThread() { return tOnOsThread; }
+
+namespace {
+// Given-up threads whose bodies still run. Never destroyed: such a thread may end after the
+// process's statics have gone.
+struct GivenUpCount {
+    std::mutex mutex;
+    std::condition_variable ended;
+    long running = 0;
+};
+GivenUpCount& GivenUp() {
+    static GivenUpCount* const count = new GivenUpCount;
+    return *count;
+}
+std::atomic<unsigned> gExiting{0};  // the OS id of the thread that runs exit(), 0 for none
+std::atomic<unsigned long> gJoinsGivenUp{0};
+std::atomic<unsigned long> gJoinDeadlinesWaitedOut{0};
+}  // namespace
+
+unsigned long JoinsGivenUp() { return gJoinsGivenUp.load(); }
+
+unsigned long JoinDeadlinesWaitedOut() { return gJoinDeadlinesWaitedOut.load(); }
+
+void MarkExiting() { gExiting.store(CurrentOsThreadId()); }
+
+bool ExitingHere() { return gExiting.load() == CurrentOsThreadId(); }
 
 void* OsThread::Main(void* arg) {
     tOnOsThread = true;
@@ -60,6 +86,11 @@ void* OsThread::Main(void* arg) {
     std::lock_guard lock(state->mutex);
     state->ended = true;
     state->cv.notify_all();
+    if (state->givenUp) {
+        GivenUpCount& count = GivenUp();
+        std::lock_guard guard(count.mutex);
+        if (--count.running == 0) count.ended.notify_all();
+    }
     return nullptr;
 }
 
@@ -124,21 +155,54 @@ bool OsThread::JoinFor(std::chrono::milliseconds timeout) {
 bool OsThread::JoinUntil(std::chrono::steady_clock::time_point deadline) {
     if (!Valid() || !joinable_) return true;
     if (pthread_equal(static_cast<pthread_t>(handle_), pthread_self())) return false;
+    if (state_->id == gExiting.load()) return false;
     // Wait for the end of the body with the deadline, then join, which no longer blocks: a
     // plain join is what every tool understands (a timed join is not seen by all of them).
     {
         std::unique_lock lock(state_->mutex);
-        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) return false;
+        const bool waits = std::chrono::steady_clock::now() < deadline;
+        if (!state_->cv.wait_until(lock, deadline, [&] { return state_->ended; })) {
+            gJoinsGivenUp.fetch_add(1);
+            if (waits) gJoinDeadlinesWaitedOut.fetch_add(1);
+            return false;
+        }
     }
     pthread_join(static_cast<pthread_t>(handle_), nullptr);
     joinable_ = false;
     return true;
 }
 
+// A thread given up by a bounded join is detached and counted until its body ends, so that the
+// exit can wait for it: a thread still running when the process ends runs into the exit's
+// checks, such as a leak checker that stops the world.
 void OsThread::Detach() {
     if (!Valid() || !joinable_) return;
-    pthread_detach(static_cast<pthread_t>(handle_));
+    const pthread_t handle = static_cast<pthread_t>(handle_);
+    {
+        // The thread that runs the exit never ends: nobody waits for it.
+        std::lock_guard lock(state_->mutex);
+        if (!state_->ended && state_->id != gExiting.load() &&
+            !pthread_equal(handle, pthread_self())) {
+            state_->givenUp = true;
+            GivenUpCount& count = GivenUp();
+            std::lock_guard guard(count.mutex);
+            ++count.running;
+        }
+    }
+    pthread_detach(handle);
     joinable_ = false;
+}
+
+bool WaitForGivenUp(std::chrono::steady_clock::time_point deadline) {
+    GivenUpCount& count = GivenUp();
+    std::unique_lock lock(count.mutex);
+    return count.ended.wait_until(lock, deadline, [&] { return count.running == 0; });
+}
+
+long GivenUpRunning() {
+    GivenUpCount& count = GivenUp();
+    std::lock_guard lock(count.mutex);
+    return count.running;
 }
 
 }  // namespace ORN::imp

@@ -22,6 +22,25 @@ unsigned CurrentOsThreadId();
 // True on a thread that an OsThread started (kernel threads, workers, an asynchronous run).
 bool OnOsThread();
 
+// Marks the calling thread as the one that runs the process's exit: it never returns to its
+// body, so a join of it gives up at once (and its owner detaches it) instead of waiting for a
+// bounded time that would only hold up the exit. ExitingHere: the calling thread is marked.
+void MarkExiting();
+bool ExitingHere();
+
+// Bounded joins that gave a thread up because it had not ended by the deadline, and among them
+// those that waited until the deadline themselves (a join whose deadline had passed already,
+// as for the later threads of a close that waits for all together, gives up at once). The
+// process-wide record of a close that waited for its time-out rather than for a thread that
+// ended by its cooperative path.
+unsigned long JoinsGivenUp();
+unsigned long JoinDeadlinesWaitedOut();
+
+// Threads given up by a bounded join (and detached) whose bodies still run, and a wait until
+// there are none, up to the deadline (true when none is left). The exit waits for them.
+long GivenUpRunning();
+bool WaitForGivenUp(std::chrono::steady_clock::time_point deadline);
+
 class OsThread {
 public:
     // Creates the thread behind a closed start gate. `body` runs once the gate opens, unless a
@@ -42,11 +61,14 @@ public:
     void RequestStop();  // sets the stop flag (and lets a gated thread end)
     bool StopRequested() const;
     // Waits up to `timeout` for the thread to end and joins it; true when it has ended (also
-    // when it was joined or detached before). A thread that is not ended stays joinable.
+    // when it was joined or detached before). A thread that is not ended stays joinable; the
+    // calling thread itself and a thread marked as exiting are not waited for.
     bool JoinFor(std::chrono::milliseconds timeout);
     // The same with a deadline, so that several threads are waited for together.
     bool JoinUntil(std::chrono::steady_clock::time_point deadline);
-    void Detach();  // gives the thread up; it ends on its own
+    // Gives the thread up (detaches it); it ends on its own, counted until then when it still
+    // ran (see WaitForGivenUp).
+    void Detach();
 
     static constexpr std::chrono::milliseconds kDestructorJoin{2000};
 

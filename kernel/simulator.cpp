@@ -76,6 +76,12 @@ private:
     void RunLoop();
     bool StopAsyncRun();
     bool CloseOrLeave();
+    // A kernel thread or worker may not wait for a close made by another thread, which waits for
+    // it in turn; one that runs the process's exit may, since the close gives it up at once.
+    static bool MayWaitForClose() { return !imp::OnOsThread() || imp::ExitingHere(); }
+    // How long an exit on a kernel thread or worker waits for the stepping thread's close: its
+    // current step, and the close's own bounded waits.
+    static constexpr auto kExitWait = imp::OsThread::kDestructorJoin * 3;
     bool TryClaim(unsigned self);
     void Claim(unsigned self);
     void Release();
@@ -116,12 +122,19 @@ private:
 };
 
 // Holds the right to step for its scope; nested on the same thread it holds nothing more.
+// Refused inside an action of the worker pool: every step waits until the pool has no action
+// left, which that action's own step (or the step it would wait for) never sees.
 class SimulatorImp::Stepping {
 public:
     explicit Stepping(SimulatorImp& simulator)
         : simulator_(simulator), self_(imp::CurrentOsThreadId()) {
         outer_ = simulator_.owner_.load(std::memory_order_relaxed) != self_;
-        if (outer_) simulator_.Claim(self_);
+        if (!outer_) return;
+        if (imp::InPoolAction())
+            throw std::logic_error(
+                "Simulator: Step or Run called from an action of the worker pool; only one "
+                "thread steps, and the step waits for the pool's actions, this one among them");
+        simulator_.Claim(self_);
     }
     ~Stepping() {
         if (outer_) simulator_.Release();
@@ -276,7 +289,7 @@ bool SimulatorImp::StopAsyncRun() {
     std::lock_guard guard(runMutex_);
     if (!runThread_ || imp::CurrentOsThreadId() == runThread_->Id()) return true;
     stopped_.store(true);
-    if (imp::OnOsThread()) return !runLoopActive_.load();
+    if (!MayWaitForClose()) return !runLoopActive_.load();
     if (!runThread_->JoinFor(imp::OsThread::kDestructorJoin)) runThread_->Detach();
     return !runLoopActive_.load();
 }
@@ -297,6 +310,7 @@ void SimulatorImp::Reset() {
 // that a kernel thread or worker asked).
 bool SimulatorImp::CloseOrLeave() {
     const unsigned long before = closes_.load();
+    const auto giveUp = std::chrono::steady_clock::now() + kExitWait;
     if (!StopAsyncRun()) return false;
     const unsigned self = imp::CurrentOsThreadId();
     if (owner_.load() == self) {
@@ -314,7 +328,8 @@ bool SimulatorImp::CloseOrLeave() {
         afterStep_.store(true);
         if (owner_.load() == 0) continue;  // the stepping thread let go meanwhile
         // Kernel threads and workers: the close waits for them, so they must not wait for it.
-        if (imp::OnOsThread()) return false;
+        if (!MayWaitForClose()) return false;
+        if (imp::ExitingHere() && std::chrono::steady_clock::now() >= giveUp) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
@@ -344,8 +359,25 @@ void SimulatorImp::Release() {
 // back when this is that thread on its own stack. Only after a close that is done: a step left
 // to an asynchronous run still switches between its fibers and that main fiber, which then
 // stays, as the simulator does.
+//
+// A kernel thread, worker or run thread that calls exit() never returns to its loop, so it is
+// marked as exiting: every join gives it up at once. It may then wait for the close like any
+// other thread, and must: the process ends when the exit returns, and threads that the close
+// has ended but not yet joined would be left behind unjoined (a thread sanitizer reports them
+// as leaked). The pool closes first, from here: a step may be waiting for the pool, maybe for
+// the very action that exits. The wait for the stepping thread's close is bounded, for a step
+// that never ends.
+//
+// Threads that a close gave up (busy past its bounded wait) are waited for here, for one more
+// bounded wait, so that none still runs when the process's exit-time checks stop the world (a
+// leak checker does). When a step still runs, nothing is waited for.
 void SimulatorImp::CloseAtExit() {
+    if (imp::OnOsThread()) {
+        imp::MarkExiting();
+        pool_.Close();
+    }
     if (!CloseOrLeave()) return;
+    imp::WaitForGivenUp(std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin);
     if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
         imp::ConvertFiberToThread(mainFiber_);
         mainFiber_ = nullptr;

@@ -22,6 +22,20 @@ constexpr unsigned kIdleYields = 500;
 constexpr auto kIdleBlock = std::chrono::milliseconds(10);
 }  // namespace
 
+namespace {
+__attribute__((tls_model("initial-exec"))) thread_local bool tInPoolAction = false;
+
+class PoolActionMark {
+public:
+    PoolActionMark() { tInPoolAction = true; }
+    ~PoolActionMark() { tInPoolAction = false; }
+    PoolActionMark(const PoolActionMark&) = delete;
+    PoolActionMark& operator=(const PoolActionMark&) = delete;
+};
+}  // namespace
+
+bool imp::InPoolAction() { return tInPoolAction; }
+
 struct ThreadQueue::Core {
     explicit Core(unsigned spinCount) : lock(spinCount) {}
 
@@ -50,6 +64,7 @@ struct ThreadQueue::Core {
             if (TakeNewest(action)) {
                 idle = 0;
                 if (action && !stop.load(std::memory_order_acquire)) {
+                    PoolActionMark running;
                     try {
                         action();
                     } catch (...) {

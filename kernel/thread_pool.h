@@ -22,6 +22,12 @@
 
 namespace ORN {
 
+namespace imp {
+// True while the calling thread runs an action of a worker pool. The simulator refuses a step
+// there: a step waits for the pool's actions, among them the one that would be stepping.
+bool InPoolAction();
+}  // namespace imp
+
 class ORN_API ThreadQueue {
 public:
     // Creates the workers behind their start gates; Resume lets them run. waitTimeoutMs bounds

@@ -208,11 +208,10 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
-// StageFile; the temporary file gets mode when given, else the permissions of an existing target.
-std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
-                                        std::optional<mode_t> mode) {
+// A new temporary file beside path, open for writing, with mode when given, else the permissions
+// of an existing target; -1 when it cannot be made.
+int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::string& temporary) {
     lastWriteError = 0;
-    std::string temporary;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(path, attempt);
@@ -220,19 +219,27 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             NoteWriteError();
-            return std::nullopt;
+            return -1;
         }
     }
     if (fd < 0) {
         NoteWriteError();
-        return std::nullopt;
+        return -1;
     }
 
     // A rewritten file keeps the permissions the user gave it.
     struct stat existing {};
     if (mode) ::fchmod(fd, *mode & 07777);
     else if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    return fd;
+}
 
+// StageFile; the temporary file gets mode when given, else the permissions of an existing target.
+std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
+                                        std::optional<mode_t> mode) {
+    std::string temporary;
+    const int fd = CreateTemporary(path, mode, temporary);
+    if (fd < 0) return std::nullopt;
     const bool written = WriteAll(fd, bytes);
     const bool closed = ::close(fd) == 0;
     if (!closed) NoteWriteError();
@@ -241,16 +248,6 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
         return std::nullopt;
     }
     return StagedFile{std::move(temporary), path};
-}
-
-// Flushes a staged file and renames it over its target; the temporary file is gone either way.
-bool PutInPlace(const StagedFile& staged) {
-    if (SyncPath(staged.temporary)) {
-        if (::rename(staged.temporary.c_str(), staged.target.c_str()) == 0) return true;
-        NoteWriteError();
-    }
-    ::unlink(staged.temporary.c_str());
-    return false;
 }
 
 // Replacing a file frees its old version's space, which on a file system mounted with online
@@ -335,9 +332,86 @@ bool IsJournalFileName(std::string_view name) {
            name.substr(name.size() - kJournalSuffix.size()) == kJournalSuffix;
 }
 
+std::optional<std::string> WriteTarget(const std::string& path) {
+    // As many links as the system itself follows in one path before it calls it a loop.
+    constexpr int kMostLinks = 40;
+    std::string target = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        std::string next(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
+        const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
+        // A link that grew between the two calls is read again next round.
+        if (length < 0) {
+            NoteWriteError();
+            return std::nullopt;
+        }
+        if (static_cast<std::size_t>(length) == next.size()) continue;
+        next.resize(static_cast<std::size_t>(length));
+        target = next.front() == '/' ? next : FolderOf(target) + next;
+    }
+    lastWriteError = ELOOP;
+    return std::nullopt;
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::Open(const std::string& path, std::optional<unsigned> permissions) {
+    lastWriteError = 0;
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) return false;
+    target_ = *target;
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        if (S_ISDIR(existing.st_mode)) {
+            lastWriteError = EISDIR;
+            return false;
+        }
+        // O_NOCTTY: a terminal written to does not become the process's own.
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd_ < 0) NoteWriteError();
+        direct_ = true;
+        return fd_ >= 0;
+    }
+    fd_ = CreateTemporary(target_, permissions ? std::optional<mode_t>(*permissions) : std::nullopt,
+                          temporary_);
+    if (fd_ < 0) temporary_.clear();
+    return fd_ >= 0;
+}
+
+bool FileReplacement::Write(std::string_view bytes) {
+    if (fd_ < 0 || failed_) return false;
+    failed_ = !WriteAll(fd_, bytes);
+    return !failed_;
+}
+
+bool FileReplacement::Commit() {
+    if (fd_ < 0) return false;
+    // A device or FIFO has nothing to flush to a disk (fsync would fail there); a regular file
+    // must be on the disk before its name is.
+    bool ok = !failed_ && (direct_ || ::fsync(fd_) == 0);
+    if (!ok && !failed_) NoteWriteError();
+    if (::close(fd_) != 0 && ok) {
+        NoteWriteError();
+        ok = false;
+    }
+    fd_ = -1;
+    if (direct_) return ok;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        NoteWriteError();
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    return ok;
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::optional<StagedFile> staged = StageFile(path, bytes);
-    return staged && PutInPlace(*staged);
+    FileReplacement file;
+    return file.Open(path) && file.Write(bytes) && file.Commit();
 }
 
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
@@ -345,8 +419,8 @@ bool CopyFileAtomically(const std::string& from, const std::string& to) {
     if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
     const std::optional<std::string> bytes = ReadFileBytes(from);
     if (!bytes) return false;
-    const std::optional<StagedFile> staged = StageWithMode(to, *bytes, source.st_mode);
-    return staged && PutInPlace(*staged);
+    FileReplacement file;
+    return file.Open(to, source.st_mode) && file.Write(*bytes) && file.Commit();
 }
 
 FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}

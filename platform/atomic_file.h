@@ -27,9 +27,49 @@ std::optional<StagedFile> StageFile(const std::string& path, std::string_view by
 // gives.
 bool IsTemporaryFileName(std::string_view fileName);
 
+// Where a write to path lands: path itself, or, where path is a symbolic link, the file at the
+// end of its chain of links (a relative link read from the link's own folder), which need not
+// exist yet. Nothing when the chain loops or a link cannot be read.
+std::optional<std::string> WriteTarget(const std::string& path);
+
+// A file written as a stream of any length and put in place whole by Commit, as
+// WriteFileAtomically puts bytes. The file replaced is WriteTarget's, in its own folder, so a
+// symbolic link stays a link and its target takes the new content. What cannot be replaced by a
+// rename (a device, a FIFO) is written into directly: nothing else can stand in for it, and its
+// writes go where the user pointed them.
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    // Without a successful Commit the temporary file goes; a file written into directly keeps
+    // what reached it.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // Opens path for writing: a temporary file beside WriteTarget(path), with the permissions
+    // given, else those of an existing target; or the existing non-regular file itself (this may
+    // wait for a FIFO's reader). false when it cannot (a folder in the way, no such folder, no
+    // permission); WriteFailureText then says why.
+    bool Open(const std::string& path, std::optional<unsigned> permissions = std::nullopt);
+    // false once any write has failed (a full disk, a closed FIFO, /dev/full).
+    bool Write(std::string_view bytes);
+    // The temporary file flushed to the disk and renamed over the target; a file written into
+    // directly is closed. false when this or any write failed: a replaced target then keeps its
+    // old content.
+    bool Commit();
+
+private:
+    int fd_ = -1;
+    bool direct_ = false;
+    bool failed_ = false;
+    std::string temporary_;
+    std::string target_;
+};
+
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
-// content or the new one, never a part. false when any step fails; path is then untouched and the
-// temporary file gone.
+// content or the new one, never a part; through FileReplacement, so links are followed and
+// devices written into. false when any step fails; path is then untouched and the temporary file
+// gone.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a

@@ -109,14 +109,22 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
     BinReader in(path);
     if (!in.good()) throw std::runtime_error("cannot read the trace file " + path);
     std::map<std::string, TraceSamples> traces;
+    // Any file's first bytes read as some header, and a tag's length read from a text or a random
+    // file is mostly larger than the file: until the whole header matches, the file is not a
+    // trace file, not one cut short.
+    const std::runtime_error notATraceFile(path + " is not a trace file");
+    std::string tag;
+    std::uint32_t timeWidth = 0, valueWidth = 0;
+    if (in.version != kTraceVersion) throw notATraceFile;
+    try {
+        in >> tag >> timeWidth >> valueWidth;
+    } catch (const std::length_error&) {
+        throw notATraceFile;
+    }
+    if (!in.good() || tag != "QNTRACE" || timeWidth != kTimeWidth || valueWidth != kValueWidth)
+        throw notATraceFile;
     // A count larger than the bytes left is a file cut short, like a read past its end.
     try {
-        std::string tag;
-        std::uint32_t timeWidth = 0, valueWidth = 0;
-        in >> tag >> timeWidth >> valueWidth;
-        if (!in.good() || in.version != kTraceVersion || tag != "QNTRACE" ||
-            timeWidth != kTimeWidth || valueWidth != kValueWidth)
-            throw std::runtime_error(path + " is not a trace file");
         // A trace takes at least its name's length and its sample count.
         const std::uint32_t count = in.ReadCount(8);
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "designer/build/build_runs.h"
 #include "designer/model/orn_designer_common.h"
+#include "target_paths.h"
 
 #include <chrono>
 #include <filesystem>

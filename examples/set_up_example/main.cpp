@@ -7,6 +7,7 @@
 //     set_up_example <working folder>
 
 #include "designer/build/build_runs.h"
+#include "target_paths.h"
 
 #include <filesystem>
 #include <iostream>

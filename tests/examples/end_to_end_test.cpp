@@ -11,6 +11,7 @@
 #include "util/registry.h"
 #include "util/trace_reader.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

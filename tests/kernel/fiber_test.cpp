@@ -13,6 +13,7 @@
 
 #include "kernel_test_support.h"
 #include "kernel/orn.h"
+#include "kernel/os_thread.h"
 
 namespace ORN {
 namespace {
@@ -264,9 +265,10 @@ TEST(KernelThreadWaitTest, RunsOncePerDeltaAndFindsItselfInTheRegistry) {
     EXPECT_NE(self->GetThreadId(), 0u);
     EXPECT_NE(self->GetThreadId(), sim.GetSimulatorThreadId());
     EXPECT_EQ(sim.GetCurrentThread(), nullptr);  // the simulator thread has none
-    const auto start = std::chrono::steady_clock::now();
-    sim.Close();  // the thread is waiting: it stops at once
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    // The thread is waiting: it stops through its wait, and the close never waits it out.
+    const unsigned long givenUp = imp::JoinsGivenUp();
+    sim.Close();
+    EXPECT_EQ(imp::JoinsGivenUp(), givenUp);
 }
 
 TEST(KernelThreadWaitTest, AnExceptionIsLoggedWithTheThreadIdAndEndsTheLoop) {
@@ -280,6 +282,7 @@ TEST(KernelThreadWaitTest, AnExceptionIsLoggedWithTheThreadIdAndEndsTheLoop) {
     for (int i = 0; i < 5; ++i) sim.Step();
     EXPECT_EQ(m.passes.load(), 2);
     EXPECT_EQ(m.reported.load(), 1);
+    ASSERT_NE(m.seen.load(), nullptr);
     const std::string expected =
         "\nThread (" + std::to_string(m.seen.load()->GetThreadId()) + ") thrown exception: ";
     EXPECT_EQ(out.str().rfind(expected, 0), 0u) << out.str();

@@ -2,6 +2,8 @@
 // Small fixtures for kernel tests: a handler that records which of its actions ran, a log
 // captured into a string for the duration of a test, and a look at whether a thread is blocked.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <fstream>
 #include <sstream>
@@ -69,6 +71,29 @@ inline bool WaitUntilBlocked(unsigned tid) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+}
+
+// Waits (up to 60 s, a cap that only ends a hang) until the thread with OS id `tid` of this
+// process has ended; true when it has. A detached thread leaves /proc when it ends.
+inline bool WaitUntilGone(unsigned tid) {
+    const std::string path = "/proc/self/task/" + std::to_string(tid);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    struct stat info;
+    while (std::chrono::steady_clock::now() < end) {
+        if (::stat(path.c_str(), &info) != 0) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+// Waits until `done` holds, up to 60 s: a cap that only ends a hang, the caller's assertion on
+// `done` being the verdict.
+template <class Done>
+bool WaitUntil(Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
 }
 
 }  // namespace ORN::test

@@ -9,6 +9,7 @@
 
 #include "kernel/orn.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 namespace ORN {
 namespace {

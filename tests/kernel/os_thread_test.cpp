@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "kernel_test_support.h"
+
 namespace ORN::imp {
 namespace {
 
@@ -16,7 +18,7 @@ TEST(OsThreadTest, RunsOnlyAfterTheGateOpensAndKnowsItsIdBefore) {
     ASSERT_TRUE(t.Valid());
     EXPECT_NE(t.Id(), 0u);
     EXPECT_NE(t.Id(), CurrentOsThreadId());
-    std::this_thread::sleep_for(20ms);
+    EXPECT_TRUE(ORN::test::WaitUntilBlocked(t.Id()));  // at its gate
     EXPECT_EQ(ranAs.load(), 0u);
     t.Open();
     t.Open();

@@ -13,8 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/loop_exit.h"
 #include "kernel/orn.h"
+#include "kernel/os_thread.h"
 #include "kernel_test_support.h"
+#include "target_paths.h"
 
 namespace ORN {
 namespace {
@@ -31,8 +34,16 @@ void WaitFor(const std::atomic<bool>& flag) {
 struct Poster : EventHandler {
     std::atomic<bool> posting{false};
     std::atomic<long> ran{0};
+    std::atomic<int> entered{0};  // posting threads that have entered their action
+    std::atomic<int> left{0};     // and left it
+    struct Leaving {
+        std::atomic<int>& left;
+        ~Leaving() { left++; }
+    };
     void Noop() { ran++; }
     void Post() {
+        entered++;
+        Leaving leaving{left};
         posting = true;
         const auto end = std::chrono::steady_clock::now() + 300ms;
         while (std::chrono::steady_clock::now() < end)
@@ -47,25 +58,52 @@ TEST(SimulatorCloseTest, KernelThreadsPostingWorkWhileTheSimulatorCloses) {
     while (!poster.posting.load()) sim.Step();
     sim.Close();
     const long afterClose = poster.ran.load();
-    std::this_thread::sleep_for(20ms);
+    // Every post comes before its thread leaves, and the closed threads enter no more: once
+    // all that entered have left, nothing is posted any more.
+    ASSERT_TRUE(test::WaitUntil([&] { return poster.left.load() == poster.entered.load(); }));
     EXPECT_EQ(poster.ran.load(), afterClose);
+}
+
+// A kernel thread busy in its action: it polls its own stop request (through the kernel's own
+// look-up, which ends the action of a thread being closed), then holds its action until the test
+// releases it, so that a close is known to wait for it.
+struct Busy : EventHandler {
+    std::atomic<bool> entered{false};
+    std::atomic<bool> askedToStop{false};
+    std::atomic<bool> release{false};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> stopSeen{false};
+    void Action() {
+        if (entered.exchange(true)) return;
+        try {
+            for (;;) {
+                GetSimulator().GetCurrentThread();
+                std::this_thread::sleep_for(1ms);
+            }
+        } catch (const imp::LoopExit&) {
+            askedToStop = true;
+            WaitFor(release);
+            finished = true;
+            throw;
+        }
+    }
+    void OnStop() { stopSeen = true; }
+};
+
+// Releases the busy thread once every given thread blocks (inside its Close).
+std::thread ReleaseWhenBlocked(Busy& busy, std::vector<std::atomic<unsigned>*> threads) {
+    return std::thread([&busy, threads] {
+        for (std::atomic<unsigned>* id : threads) {
+            test::WaitUntil([&] { return id->load() != 0; });
+            test::WaitUntilBlocked(id->load());
+        }
+        busy.release = true;
+    });
 }
 
 // The run thread closes the simulator when it stops; a Close from the main thread meanwhile
 // must wait for that close instead of running beside it, so that when it returns the kernel
 // thread (still in its action when the closes begin) has been collected.
-struct Busy : EventHandler {
-    std::atomic<bool> entered{false};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> stopSeen{false};
-    void Action() {
-        if (entered.exchange(true)) return;
-        std::this_thread::sleep_for(600ms);
-        finished = true;
-    }
-    void OnStop() { stopSeen = true; }
-};
-
 TEST(SimulatorCloseTest, CloseAfterAStopUnderRunAsyncWaitsForTheRunThreadsClose) {
     Simulator& sim = GetSimulator();
     Busy busy;
@@ -75,8 +113,11 @@ TEST(SimulatorCloseTest, CloseAfterAStopUnderRunAsyncWaitsForTheRunThreadsClose)
     WaitFor(busy.entered);
     sim.Stop();
     WaitFor(busy.stopSeen);
-    std::this_thread::sleep_for(200ms);  // the run thread is inside its own close now
+    WaitFor(busy.askedToStop);  // the run thread is inside its own close now
+    std::atomic<unsigned> self{imp::CurrentOsThreadId()};
+    std::thread releaser = ReleaseWhenBlocked(busy, {&self});
     sim.Close();
+    releaser.join();
     EXPECT_TRUE(busy.finished.load());
 }
 
@@ -87,39 +128,37 @@ TEST(SimulatorCloseTest, ConcurrentClosesBothReturnAfterTheThreadsAreCollected) 
     sim.MakeThread(Act(&busy, &Busy::Action), 0);
     while (!busy.entered.load()) sim.Step();
     std::atomic<int> returnedEarly{0};
+    std::atomic<unsigned> ids[2] = {0, 0};
     std::vector<std::thread> closers;
     for (int i = 0; i < 2; ++i)
-        closers.emplace_back([&] {
+        closers.emplace_back([&, i] {
+            ids[i] = imp::CurrentOsThreadId();
             sim.Close();
             if (!busy.finished.load()) returnedEarly++;
         });
+    std::thread releaser = ReleaseWhenBlocked(busy, {&ids[0], &ids[1]});
     for (std::thread& closer : closers) closer.join();
+    releaser.join();
     EXPECT_EQ(returnedEarly.load(), 0);
 }
 
 // Kernel threads still in their actions when the simulator closes: the one that calls Wait
 // while the close runs, and the two that outlive the close's bounded wait and call Wait after
 // it, all end quietly (a stopped thread, not an exception in the log). The close waits for
-// the busy threads together, once.
+// the busy threads together, once: it gives up the two late ones with one wait to its deadline.
 struct Late : EventHandler {
     std::atomic<bool> closing{false};
     std::atomic<bool> release{false};
     std::atomic<int> entered{0};
-    std::atomic<int> left{0};
-    struct Leaving {
-        std::atomic<int>& left;
-        ~Leaving() { left++; }
-    };
+    std::atomic<unsigned> ids[3] = {0, 0, 0};
+    void Enter() { ids[entered++] = imp::CurrentOsThreadId(); }
     void WaitsDuringClose() {
-        Leaving leaving{left};
-        entered++;
+        Enter();
         WaitFor(closing);
-        std::this_thread::sleep_for(100ms);
         Wait(SimDiff(0));
     }
     void WaitsAfterClose() {
-        Leaving leaving{left};
-        entered++;
+        Enter();
         WaitFor(release);
         Wait(SimDiff(0));
     }
@@ -133,14 +172,15 @@ TEST(SimulatorCloseTest, KernelThreadsStillInTheirActionsEndQuietly) {
     sim.MakeThread(Act(&late, &Late::WaitsAfterClose), 0);
     sim.MakeThread(Act(&late, &Late::WaitsAfterClose), 0);
     while (late.entered.load() < 3) sim.Step();
+    const unsigned long givenUp = imp::JoinsGivenUp();
+    const unsigned long waitedOut = imp::JoinDeadlinesWaitedOut();
     late.closing = true;
-    const auto start = std::chrono::steady_clock::now();
     sim.Close();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, 3500ms);  // 2000 ms for all; one thread after the other would take 4000
+    EXPECT_GE(imp::JoinsGivenUp() - givenUp, 2u);  // the late two, held past the deadline
+    EXPECT_EQ(imp::JoinDeadlinesWaitedOut() - waitedOut, 1u);
     late.release = true;
-    while (late.left.load() < 3) std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(100ms);  // a thread that failed would log just after leaving
+    // A thread that failed would log on its way out: wait until all three have gone.
+    for (const auto& id : late.ids) EXPECT_TRUE(test::WaitUntilGone(id.load()));
     EXPECT_EQ(log.Text(), "");
 }
 
@@ -162,14 +202,15 @@ enum class ExitFrom {
 
 std::atomic<bool> gStaticsGone{false};
 std::atomic<bool> gLateStepDone{false};
+std::atomic<unsigned> gRunThread{0};  // the asynchronous run's thread, when there is one
 
 struct Lingers {
     ~Lingers() {
         gStaticsGone = true;
-        const auto end = std::chrono::steady_clock::now() + 10s;
-        while (!gLateStepDone.load() && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(1ms);
-        std::this_thread::sleep_for(200ms);  // the rest of the step, and a run thread's close
+        test::WaitUntil([] { return gLateStepDone.load(); });
+        // The rest of the step, and the run thread's close: the thread leaves at the end. (A
+        // step on the simulator thread holds after the late work, see WorkThenHold.)
+        if (gRunThread.load() != 0) test::WaitUntilGone(gRunThread.load());
         if (!gLateStepDone.load()) std::_Exit(3);
     }
 };
@@ -198,10 +239,9 @@ struct LateStep : EventHandler {
         Work();
         Wait(SimDiff(0));  // back to the step
     }
-    // With the exit on another thread, the step then stays here until the process has gone.
-    // Otherwise the close that thread asked for would follow at once and join the workers while
-    // the exit ends the process, which ThreadSanitizer's check at exit reports as threads left
-    // unjoined.
+    // With the exit on another thread, the step then stays here until the process has gone:
+    // that thread's exit waits for the close it asked for only for a bounded time, and the step
+    // must not close under the statics' destructors that the exit runs afterwards.
     void WorkThenHold() {
         Work();
         for (;;) std::this_thread::sleep_for(1s);
@@ -245,7 +285,7 @@ void ExitWhileAStepRuns(ExitFrom from) {
             sim.Schedule(Act(step, &LateStep::PostExit), SimTime(1));
             for (;;) sim.Step();
     }
-    sim.RunAsync(256 * 1024);
+    gRunThread = sim.RunAsync(256 * 1024);
     WaitFor(step->entered);
     std::exit(0);
 }
@@ -279,6 +319,136 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAStepTest,
                                          ExitFrom::KernelThreadDuringStep,
                                          ExitFrom::PoolWorkerDuringStep),
                          ExitFromName);
+
+// A plain thread closes the simulator while the main thread steps a model with everything the
+// close ends (fibers, kernel threads waiting and busy, pool work every tick), one kernel thread
+// held in its action past the close's bounded wait, so that the close gives it up; then the
+// process exits the usual way, and only then is the held thread let go. The exit must wait for
+// it before the process's exit-time checks (a leak checker stops the world then): a static built
+// before the simulator, and so destroyed after the kernel's exit, finds no given-up thread still
+// running, and the exit ends with code 0 (leak checks on in the sanitizer builds).
+std::atomic<bool> gExitBegun{false};
+std::atomic<unsigned> gHeldThread{0};
+
+struct HeldThreadGone {
+    ~HeldThreadGone() {
+        if (gHeldThread.load() == 0 || imp::GivenUpRunning() != 0) std::_Exit(4);
+    }
+};
+
+struct FullModel : EventHandler {
+    std::atomic<bool> closed{false};
+    void Job() {}
+    void Tick() {
+        Schedule(&FullModel::Tick, SimDiff(1));
+        GetSimulator().Enqueue(Act(this, &FullModel::Job));
+    }
+    void FiberBody() { Wait(SimDiff(1)); }
+    void Waits() {}
+    void Busy() {
+        for (int i = 0; i < 1000; ++i) GetSimulator().CurrentSimTime();
+    }
+    void Held() {
+        if (gHeldThread.exchange(imp::CurrentOsThreadId()) != 0) return;
+        WaitFor(gExitBegun);
+    }
+};
+
+void CloseFromAPlainThreadThenExit() {
+    static HeldThreadGone check;  // built before the simulator, so destroyed after its exit
+    Simulator& sim = GetSimulator();
+    std::atexit([] { gExitBegun = true; });   // runs before the kernel's own exit
+    static FullModel* model = new FullModel;  // never freed: threads use it to the end
+    for (int i = 0; i < 3; ++i) {
+        sim.MakeFiber(Act(model, &FullModel::FiberBody), 64 * 1024);
+        sim.MakeThread(Act(model, &FullModel::Waits), 0);
+        sim.MakeThread(Act(model, &FullModel::Busy), 0);
+    }
+    sim.MakeThread(Act(model, &FullModel::Held), 0);
+    model->Schedule(&FullModel::Tick, SimDiff(1));
+    while (gHeldThread.load() == 0) sim.Step();
+    std::thread closer([&] {
+        sim.Close();
+        model->closed = true;
+    });
+    while (!model->closed.load()) sim.Step();
+    closer.join();
+    std::exit(0);
+}
+
+TEST(ExitAfterACloseFromAPlainThreadTest, WaitsForTheThreadsTheCloseGaveUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CloseFromAPlainThreadThenExit(), testing::ExitedWithCode(0), "");
+}
+
+// exit() on a kernel thread or a pool worker while another thread steps: the exit's close ends
+// and joins every thread of the kernel (the exiting one is given up), so that the process ends
+// with none of them ended and unjoined, which a thread sanitizer reports as leaked (and fails the
+// exit). Beside the exiting one, a kernel thread whose loop has finished (ended, waiting to be
+// joined), one that waits every delta, and pool work every tick.
+enum class ExitOn { KernelThread, PoolWorker };
+enum class Stepper { MainThread, AsynchronousRun };
+
+struct ExitCase {
+    ExitOn on;
+    Stepper stepper;
+};
+
+struct ExitingModel : EventHandler {
+    ExitOn on = ExitOn::KernelThread;
+    std::atomic<int> passes{0};
+    void Exits() { std::exit(0); }
+    void KernelThread() {
+        if (on == ExitOn::KernelThread && ++passes == 5) Exits();
+    }
+    void Finishes() { GetSimulator().GetCurrentThread()->Finish(); }
+    void Waits() {}
+    void Job() {}
+    void Tick() {
+        Schedule(&ExitingModel::Tick, SimDiff(1));
+        GetSimulator().Enqueue(Act(this, &ExitingModel::Job));
+        if (on == ExitOn::PoolWorker && ++passes == 5)
+            GetSimulator().Enqueue(Act(this, &ExitingModel::Exits));
+    }
+};
+
+void ExitWhileAnotherThreadSteps(ExitCase how) {
+    Simulator& sim = GetSimulator();
+    static ExitingModel* model = new ExitingModel;  // never freed: threads use it to the end
+    model->on = how.on;
+    sim.MakeThread(Act(model, &ExitingModel::KernelThread), 0);
+    sim.MakeThread(Act(model, &ExitingModel::Finishes), 0);
+    sim.MakeThread(Act(model, &ExitingModel::Waits), 0);
+    model->Schedule(&ExitingModel::Tick, SimDiff(1));
+    if (how.stepper == Stepper::MainThread)
+        for (;;) sim.Step();
+    sim.RunAsync(256 * 1024);
+    for (;;) std::this_thread::sleep_for(1s);
+}
+
+class ExitOnAKernelThreadTest : public testing::TestWithParam<ExitCase> {};
+
+TEST_P(ExitOnAKernelThreadTest, LeavesNoThreadOfTheKernelUnjoined) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWhileAnotherThreadSteps(GetParam()), testing::ExitedWithCode(0), "");
+}
+
+std::string ExitCaseName(const testing::TestParamInfo<ExitCase>& row) {
+    return std::string(row.param.on == ExitOn::KernelThread ? "KernelThread" : "PoolWorker") +
+           (row.param.stepper == Stepper::MainThread ? "WhileTheMainThreadSteps"
+                                                     : "WhileAnAsynchronousRunSteps");
+}
+
+void PrintTo(const ExitCase& row, std::ostream* out) {
+    *out << ExitCaseName(testing::TestParamInfo<ExitCase>(row, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitOnAKernelThreadTest,
+                         testing::Values(ExitCase{ExitOn::KernelThread, Stepper::MainThread},
+                                         ExitCase{ExitOn::PoolWorker, Stepper::MainThread},
+                                         ExitCase{ExitOn::KernelThread, Stepper::AsynchronousRun},
+                                         ExitCase{ExitOn::PoolWorker, Stepper::AsynchronousRun}),
+                         ExitCaseName);
 
 }  // namespace
 }  // namespace ORN

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +157,101 @@ TEST(SimulatorTest, TimeWaitsForTheWorkerPool) {
     EXPECT_EQ(a.followUpAt, 0u);
     EXPECT_EQ(sim.CurrentSimTime().Get(), 10u);
 }
+
+// A worker-pool action that steps would wait for the pool, and with it for itself: the step is
+// refused with an exception, whoever steps meanwhile, and the model goes on stepping afterwards.
+enum class JobCalls { Step, Run, RunForTicks };
+enum class Meanwhile { TheMainThreadSteps, NobodySteps, AnAsynchronousRunSteps };
+
+struct StepFromJob {
+    JobCalls calls;
+    Meanwhile meanwhile;
+};
+
+struct SteppingJob : EventHandler {
+    JobCalls calls = JobCalls::Step;
+    std::string what;               // the refusal's text, written before outcome
+    std::atomic<int> outcome{0};    // 0 not yet, 1 refused, 2 stepped
+    std::atomic<int> laterRuns{0};  // the model's work after the refusal
+    void Job() {
+        try {
+            Simulator& sim = GetSimulator();
+            switch (calls) {
+                case JobCalls::Step: sim.Step(); break;
+                case JobCalls::Run: sim.Run(); break;
+                case JobCalls::RunForTicks: sim.Run(SimDiff(3)); break;
+            }
+            outcome = 2;
+        } catch (const std::logic_error& refused) {
+            what = refused.what();
+            outcome = 1;
+        }
+    }
+    void Later() { laterRuns++; }
+    ActionFunction Act(void (SteppingJob::*member)()) {
+        return ActionFunction(this, static_cast<ActionFunction::Member>(member));
+    }
+};
+
+class StepFromPoolJobTest : public testing::TestWithParam<StepFromJob> {};
+
+TEST_P(StepFromPoolJobTest, IsRefusedInsteadOfWaitingForItself) {
+    Simulator& sim = GetSimulator();
+    sim.Run(SimDiff(0));
+    SteppingJob job;
+    job.calls = GetParam().calls;
+    // Generous caps that only keep a regression from spinning for ever; a deadlock would hang
+    // inside Step before any cap is reached.
+    const auto cap = std::chrono::steady_clock::now() + 60s;
+    switch (GetParam().meanwhile) {
+        case Meanwhile::TheMainThreadSteps:
+            sim.Enqueue(job.Act(&SteppingJob::Job));
+            while (job.outcome.load() == 0 && std::chrono::steady_clock::now() < cap) sim.Step();
+            break;
+        case Meanwhile::NobodySteps:
+            sim.Enqueue(job.Act(&SteppingJob::Job));
+            while (job.outcome.load() == 0 && std::chrono::steady_clock::now() < cap)
+                std::this_thread::sleep_for(1ms);
+            break;
+        case Meanwhile::AnAsynchronousRunSteps:
+            ASSERT_NE(sim.RunAsync(256 * 1024), 0u);
+            sim.Enqueue(job.Act(&SteppingJob::Job));
+            while (job.outcome.load() == 0 && std::chrono::steady_clock::now() < cap)
+                std::this_thread::sleep_for(1ms);
+            break;
+    }
+    ASSERT_EQ(job.outcome.load(), 1);
+    EXPECT_NE(job.what.find("worker pool"), std::string::npos) << job.what;
+    sim.Schedule(job.Act(&SteppingJob::Later), SimDiff(2));
+    if (GetParam().meanwhile == Meanwhile::AnAsynchronousRunSteps) {
+        while (job.laterRuns.load() == 0 && std::chrono::steady_clock::now() < cap)
+            std::this_thread::sleep_for(1ms);
+    } else {
+        sim.Run();
+    }
+    EXPECT_EQ(job.laterRuns.load(), 1);
+}
+
+std::string StepFromJobName(const testing::TestParamInfo<StepFromJob>& row) {
+    const char* const calls[] = {"Step", "Run", "RunForTicks"};
+    const char* const meanwhile[] = {"WhileTheMainThreadSteps", "WhileNobodySteps",
+                                     "WhileAnAsynchronousRunSteps"};
+    return std::string(calls[static_cast<int>(row.param.calls)]) +
+           meanwhile[static_cast<int>(row.param.meanwhile)];
+}
+
+void PrintTo(const StepFromJob& row, std::ostream* out) {
+    *out << StepFromJobName(testing::TestParamInfo<StepFromJob>(row, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StepFromPoolJobTest,
+    testing::Values(StepFromJob{JobCalls::Step, Meanwhile::TheMainThreadSteps},
+                    StepFromJob{JobCalls::Run, Meanwhile::TheMainThreadSteps},
+                    StepFromJob{JobCalls::RunForTicks, Meanwhile::TheMainThreadSteps},
+                    StepFromJob{JobCalls::Step, Meanwhile::NobodySteps},
+                    StepFromJob{JobCalls::Step, Meanwhile::AnAsynchronousRunSteps}),
+    StepFromJobName);
 
 }  // namespace
 }  // namespace ORN

@@ -4,12 +4,15 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "kernel/orn.h"
+#include "kernel/os_thread.h"
+#include "kernel_test_support.h"
 
 namespace ORN {
 namespace {
@@ -105,9 +108,10 @@ TEST(ThreadQueueTest, IsNeverIdleWhileARunningActionStillAddsWork) {
     EXPECT_EQ(jobs.order, (std::vector<char>{'C'}));
 }
 
+// The busy worker is given up by the time-out (the close returns while it still blocks).
 TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
     auto jobs = std::make_unique<Jobs>();  // outlives the worker abandoned below
-    const auto start = std::chrono::steady_clock::now();
+    const unsigned long givenUp = imp::JoinsGivenUp();
     {
         ThreadQueue queue(1, 0, 1000, 50);
         queue.Resume();
@@ -115,7 +119,8 @@ TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
         jobs->WaitBlocked(1);
         queue.Add(jobs->Act(&Jobs::A));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+    EXPECT_EQ(imp::JoinsGivenUp() - givenUp, 1u);
+    EXPECT_EQ(jobs->unblocked.load(), 0);
     jobs->release = true;
     while (jobs->unblocked.load() < 1)
         std::this_thread::yield();  // the abandoned worker is done with jobs
@@ -126,17 +131,17 @@ TEST(ThreadQueueTest, ClosingWaitsBoundedForABusyWorkerAndDropsPendingWork) {
 TEST(ThreadQueueTest, ClosingWaitsForAllBusyWorkersTogether) {
     auto jobs = std::make_unique<Jobs>();
     constexpr int kWorkers = 5;
-    std::chrono::steady_clock::time_point start;
+    const unsigned long givenUp = imp::JoinsGivenUp();
+    const unsigned long waitedOut = imp::JoinDeadlinesWaitedOut();
     {
         ThreadQueue queue(kWorkers, 0, 1000, 400);
         queue.Resume();
         for (int i = 0; i < kWorkers; ++i) queue.Add(jobs->Act(&Jobs::Block));
         jobs->WaitBlocked(kWorkers);
-        start = std::chrono::steady_clock::now();
     }
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 350ms);
-    EXPECT_LT(took, 1200ms);  // one worker after the other would take 2000 ms
+    EXPECT_EQ(imp::JoinsGivenUp() - givenUp, static_cast<unsigned long>(kWorkers));
+    // One wait ran to the deadline; the others found it passed (one after the other: five).
+    EXPECT_EQ(imp::JoinDeadlinesWaitedOut() - waitedOut, 1u);
     jobs->release = true;
     while (jobs->unblocked.load() < kWorkers) std::this_thread::yield();
 }
@@ -171,7 +176,6 @@ TEST(ThreadPoolTest, WorkPostedWhileThePoolClosesRunsOrIsDroppedNeverLater) {
         const long afterClose = counted.ran.load();
         for (std::thread& poster : posters) poster.join();
         EXPECT_TRUE(pool.Idle());
-        std::this_thread::sleep_for(1ms);
         EXPECT_EQ(counted.ran.load(), afterClose);
         EXPECT_LE(afterClose, kPosters * kPosts);
     }
@@ -187,12 +191,19 @@ TEST(ThreadPoolTest, ConcurrentClosesAllReturnAfterTheWorkersAreCollected) {
     jobs->WaitBlocked(1);
     std::vector<std::thread> closers;
     std::atomic<int> sawRunning{0};
+    std::atomic<unsigned> closerIds[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i)
-        closers.emplace_back([&] {
+        closers.emplace_back([&, i] {
+            closerIds[i] = imp::CurrentOsThreadId();
             pool.Close();
             if (jobs->unblocked.load() == 0) sawRunning++;
         });
-    std::this_thread::sleep_for(100ms);
+    // Every closer inside its Close (waiting for the worker, or for the first close) before the
+    // worker's action may end.
+    for (auto& id : closerIds) {
+        ASSERT_TRUE(test::WaitUntil([&] { return id.load() != 0; }));
+        EXPECT_TRUE(test::WaitUntilBlocked(id.load()));
+    }
     jobs->release = true;
     for (std::thread& closer : closers) closer.join();
     EXPECT_EQ(sawRunning.load(), 0);

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 #include "kernel/orn.h"
+#include "kernel/os_thread.h"
+#include "kernel_test_support.h"
 
 namespace ORN {
 namespace {
-
-using namespace std::chrono_literals;
 
 struct Idle : EventHandler {
     void Nothing() {}
@@ -25,11 +24,14 @@ TEST(KernelThreadTest, SleepAndWakeupCountLikeASemaphore) {
     thread.Sleep(1);  // returns at once
     thread.Sleep(1);  // and so does the second
     std::atomic<bool> woke{false};
+    std::atomic<unsigned> otherId{0};
     std::thread other([&] {
+        otherId = imp::CurrentOsThreadId();
         thread.Sleep(1);
         woke = true;
     });
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(test::WaitUntil([&] { return otherId.load() != 0; }));
+    EXPECT_TRUE(test::WaitUntilBlocked(otherId.load()));  // in its Sleep, with no Wakeup left
     EXPECT_FALSE(woke.load());
     thread.Wakeup();
     other.join();
@@ -39,10 +41,10 @@ TEST(KernelThreadTest, SleepAndWakeupCountLikeASemaphore) {
 TEST(KernelThreadTest, TerminateEndsASleeperPromptlyAndIsRepeatable) {
     Idle idle;
     Thread thread(ActionFunction(&idle, static_cast<ActionFunction::Member>(&Idle::Nothing)), 0);
-    const auto start = std::chrono::steady_clock::now();
-    thread.Terminate();  // never resumed: released through its start gate
+    const unsigned long givenUp = imp::JoinsGivenUp();
+    thread.Terminate();  // never resumed: released through its start gate, not by the time-out
     thread.Terminate();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 1000ms);
+    EXPECT_EQ(imp::JoinsGivenUp(), givenUp);
 }
 
 }  // namespace

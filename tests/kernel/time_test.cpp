@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kernel/orn.h"
+#include "support/scoped_environment.h"
 
 namespace ORN {
 namespace {
@@ -70,10 +71,14 @@ TEST(RealTimeTest, UtcTextsUseEnglishNamesAndTwelveHourClock) {
 }
 
 TEST(RealTimeTest, LocalTextsShowTheLocalZone) {
-    setenv("TZ", "EST5", 1);  // UTC-5, no daylight saving
-    tzset();
-    EXPECT_EQ("Wed, Jan 12 2011, 9:59:37 PM",
-              RealTime(2011, 1, 13, 2, 59, 37, 0).DateTimeString(true));
+    {
+        QN::testing::ScopedEnvironment environment;
+        environment.Set("TZ", "EST5");  // UTC-5, no daylight saving
+        tzset();
+        EXPECT_EQ("Wed, Jan 12 2011, 9:59:37 PM",
+                  RealTime(2011, 1, 13, 2, 59, 37, 0).DateTimeString(true));
+    }
+    tzset();  // later tests of this process see the zone they started with
 }
 
 TEST(RealTimeTest, NowIsTheSystemClock) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kernel/orn.h"
+#include "target_paths.h"
 
 namespace ORN {
 namespace {

@@ -1,5 +1,7 @@
 #include "platform/settings_store.h"
 
+#include "support/scoped_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -20,9 +22,10 @@ TEST(SettingsDirectory, OverrideThenXdgConfigHomeThenHome) {
         {nullptr, nullptr, "/h", "/h/.config/Quenor"},
         {nullptr, "relative", "/h", "/h/.config/Quenor"},
     };
-    auto set = [](const char* name, const char* value) {
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
+    QN::testing::ScopedEnvironment environment;
+    auto set = [&environment](const char* name, const char* value) {
+        if (value) environment.Set(name, value);
+        else environment.Unset(name);
     };
     for (const auto& row : rows) {
         set("ORN_SETTINGS_DIR", row.override_);

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -110,6 +113,69 @@ TEST_F(TextFileTest, FailedWriteReportsAndLeavesTheTargetAsItWas) {
 
     EXPECT_FALSE(ReadFileBytes(Path("nothing.h")).has_value());
     EXPECT_FALSE(ReadTextLines(Path("nothing.h")).has_value());
+}
+
+// What stands at a written path stays what it is: a symbolic link stays a link (relative links
+// read from their own folder) and its target takes the bytes; a device or a FIFO is written into.
+// Devices come as links to the system's own or, where the test may make them, as device nodes of
+// its own: a broken writer must not replace the machine's /dev/null.
+TEST_F(TextFileTest, AWriteLandsWhereThePathLeads) {
+    fs::create_directories(Path("real"));
+    ASSERT_TRUE(WriteFileAtomically(Path("real/file.h"), "old"));
+    fs::create_symlink("real/file.h", Path("link.h"));
+    fs::create_symlink(Path("link.h"), Path("chain.h"));
+    fs::create_symlink("real/new.h", Path("dangling.h"));
+    fs::create_symlink("/dev/null", Path("null"));
+    fs::create_symlink("loop2", Path("loop1"));
+    fs::create_symlink("loop1", Path("loop2"));
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    const bool devices = ::mknod(Path("device").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+
+    struct Row {
+        std::string path;
+        std::string lands;  // the file that holds the bytes afterwards; empty: none does
+        fs::file_type stays;
+    };
+    const std::vector<Row> rows = {
+        {"link.h", "real/file.h", fs::file_type::symlink},
+        {"chain.h", "real/file.h", fs::file_type::symlink},
+        {"dangling.h", "real/new.h", fs::file_type::symlink},
+        {"null", "", fs::file_type::symlink},
+        {"device", "", fs::file_type::character},
+        {"fifo", "", fs::file_type::fifo},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        if (row.path == "device" && !devices) continue;  // not allowed to make device nodes
+        // The FIFO's reader is there before the write, so the write neither waits nor is lost.
+        const int reader =
+            row.path == "fifo" ? ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        EXPECT_TRUE(WriteFileAtomically(Path(row.path), "new " + row.path))
+            << WriteFailureText(row.path);
+        EXPECT_EQ(fs::symlink_status(Path(row.path)).type(), row.stays);
+        if (!row.lands.empty()) {
+            EXPECT_EQ(ReadFileBytes(Path(row.lands)),
+                      std::optional<std::string>("new " + row.path));
+        }
+        if (reader >= 0) {
+            char bytes[64] = {};
+            const ssize_t got = ::read(reader, bytes, sizeof bytes);
+            ::close(reader);
+            EXPECT_EQ(std::string(bytes, got > 0 ? static_cast<std::size_t>(got) : 0), "new fifo");
+        }
+    }
+    EXPECT_EQ(fs::read_symlink(Path("link.h")), "real/file.h");
+
+    // A loop of links and a device that takes no bytes fail, and change nothing.
+    fs::create_symlink("/dev/full", Path("full"));
+    for (const std::string path : {"loop1", "full"}) {
+        SCOPED_TRACE(path);
+        EXPECT_FALSE(WriteFileAtomically(Path(path), "text"));
+        EXPECT_TRUE(fs::is_symlink(Path(path)));
+    }
+    for (const std::string& name : Entries()) EXPECT_FALSE(IsTemporaryFileName(name)) << name;
+    for (const auto& entry : fs::directory_iterator(Path("real")))
+        EXPECT_FALSE(IsTemporaryFileName(entry.path().filename().string()));
 }
 
 }  // namespace

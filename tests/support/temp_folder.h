@@ -18,12 +18,13 @@ inline std::string ReadFileBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// A fresh folder under the test's build folder, removed with everything in it when the object
-// goes. Path() has no final separator.
+// A fresh folder in the temporary folder ($TMPDIR, else /tmp), removed with everything in it when
+// the object goes. Path() has no final separator.
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = std::string(ORN_TEST_BINARY_DIR) + "/tmp-XXXXXX";
+        const char* temp = getenv("TMPDIR");
+        std::string pattern = std::string(temp && *temp ? temp : "/tmp") + "/orn-test-XXXXXX";
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
         path_ = pattern;
     }

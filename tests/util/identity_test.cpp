@@ -2,6 +2,7 @@
 
 #include "orn_version.h"
 #include "util/strings.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "util/process.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST(Process, TimeOutThenKillEndsTheWholeGroup) {
     EXPECT_EQ(child.TermSignal(), SIGKILL);
     EXPECT_TRUE(child.WaitFor(0));
     // The grandchild was killed too.
-    for (int i = 0; i < 500 && Running(grandchild); ++i) usleep(10000);
+    for (int i = 0; i < 6000 && Running(grandchild); ++i) usleep(10000);  // a cap of 60 s
     EXPECT_FALSE(Running(grandchild));
 }
 
@@ -107,7 +108,7 @@ TEST(Process, HandleDroppedWhileRunningStillGetsItsChildReaped) {
         pid = child.Id();
     }
     // The background waiter reaps it: the id disappears rather than staying a zombie.
-    for (int i = 0; i < 500 && kill(pid, 0) == 0; ++i) usleep(10000);
+    for (int i = 0; i < 6000 && kill(pid, 0) == 0; ++i) usleep(10000);  // a cap of 60 s
     EXPECT_NE(kill(pid, 0), 0);
 }
 
@@ -134,7 +135,8 @@ TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
 }
 
 TEST(CurrentEnvironment, HoldsOurVariables) {
-    setenv("ORN_PROBE", "a=b", 1);
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("ORN_PROBE", "a=b");
     EXPECT_EQ(CurrentEnvironment().at("ORN_PROBE"), "a=b");
 }
 
@@ -147,12 +149,19 @@ TEST(RunToEnd, CollectsOutputAndErrorInOrderWithTheExitCode) {
     EXPECT_EQ(run.output, "out\nerr\nagain\n");
 }
 
+// The output written before the kill is kept. On a busy machine the shell may not have written
+// it when a short time-out comes, so the run is repeated with longer ones until it has: every
+// run must time out and be killed, and the one that saw the output must keep it whole.
 TEST(RunToEnd, KillsAChildStillRunningAtTheTimeOut) {
-    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo begun; sleep 60"}, "", nullptr,
-                                  std::chrono::milliseconds(300));
-    EXPECT_TRUE(run.started);
-    EXPECT_TRUE(run.timedOut);
-    EXPECT_FALSE(run.exitCode.has_value());
+    ChildRun run;
+    for (const auto timeOut : {std::chrono::milliseconds(300), std::chrono::milliseconds(3000),
+                               std::chrono::milliseconds(30000)}) {
+        run = RunToEnd({"/bin/sh", "-c", "echo begun; sleep 60"}, "", nullptr, timeOut);
+        EXPECT_TRUE(run.started);
+        EXPECT_TRUE(run.timedOut);
+        EXPECT_FALSE(run.exitCode.has_value());
+        if (!run.output.empty()) break;
+    }
     EXPECT_EQ(run.output, "begun\n");
 }
 

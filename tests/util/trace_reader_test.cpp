@@ -133,21 +133,46 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
         const char* what;
         std::size_t offset;  // the byte changed, after the 8-byte stream header
         char value;
+        const char* says;  // the end of the message
     };
     // Stream header (8 bytes), then the tag's length (4) and "QNTRACE" (7), the time width (4) and
-    // the value width (4).
+    // the value width (4). A file whose header does not match is not a trace file; one whose
+    // header does, damaged further on, ends within its traces.
     const Row damaged[] = {
-        {"another version", 4, 100},
-        {"another tag", 12, 'X'},
-        {"a time width of 8", 19, 8},
-        {"a value width of 4", 23, 4},
-        {"a trace count beyond the file", 30, 0x7f},
+        {"another version", 4, 100, " is not a trace file"},
+        {"a tag's length beyond the file", 11, 0x7f, " is not a trace file"},
+        {"another tag", 12, 'X', " is not a trace file"},
+        {"a time width of 8", 19, 8, " is not a trace file"},
+        {"a value width of 4", 23, 4, " is not a trace file"},
+        {"a trace count beyond the file", 30, 0x7f, " ends within its traces"},
+    };
+    const auto message = [](const std::string& path) {
+        try {
+            ReadTraceFile(path);
+        } catch (const std::runtime_error& e) {
+            return std::string(e.what());
+        }
+        return std::string("read");
     };
     for (const Row& row : damaged) {
         std::string bytes = good;
         bytes[row.offset] = row.value;
-        EXPECT_THROW(ReadTraceFile(folder_.Write("damaged.trc", bytes)), std::runtime_error)
-            << row.what;
+        const std::string path = folder_.Write("damaged.trc", bytes);
+        EXPECT_EQ(message(path), path + row.says) << row.what;
+    }
+    // Files of other kinds, whatever their first bytes happen to read as.
+    std::string random(4096, '\0');
+    std::uint32_t seed = 38;
+    for (char& c : random) c = static_cast<char>((seed = seed * 1664525u + 1013904223u) >> 24);
+    const std::pair<const char*, std::string> others[] = {
+        {"text.trc", "module2.counts 5\n0 0\n10 2\n"},
+        {"random.trc", random},
+        {"version-alone.trc", U32(200) + U32(0x7fffffff) + "QNTRACE"},
+        {"magic-only.trc", good.substr(0, 8)},
+    };
+    for (const auto& [name, bytes] : others) {
+        const std::string path = folder_.Write(name, bytes);
+        EXPECT_EQ(message(path), path + " is not a trace file") << name;
     }
     // Cut short anywhere, the file must never read as fewer traces or samples.
     for (std::size_t size = 0; size < good.size(); ++size)

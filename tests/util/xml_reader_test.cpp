@@ -1,4 +1,5 @@
 #include "util/xml_reader.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,10 @@
 // Soaks the kernel: 64 threads post work for a given number of seconds, to the worker pool, to
 // the simulated-time and real-time queues, and through asynchronous event handlers, while the
 // simulator steps (on this thread, or on its own with --async). Then the posting stops, the
-// simulator runs until nothing is left, and every posted job must have run exactly once.
+// simulator runs until nothing is left, and every posted job must have run exactly once. The
+// drain's budget grows with what was posted, and the drain tells a slow drain (jobs still
+// running out when the budget ends) from lost jobs (none ran for a long while): a backlog that
+// a sanitizer's slowness leaves is not a fault, a job that never runs is.
 // Finally the threads post again while the simulator closes: what they post then may run or be
 // dropped, but never twice and never after Close has returned.
 //
@@ -33,6 +36,8 @@ std::atomic<long> gRuns{0};         // every run of every job
 std::atomic<long> gOutstanding{0};  // jobs posted and not run yet: counted as they complete
 
 struct Job : ORN::EventHandler {
+    explicit Job(Kind posted) : kind(posted) {}
+    const Kind kind;
     std::atomic<int> runs{0};
     void Run() {
         if (runs.fetch_add(1) == 0) gOutstanding.fetch_sub(1);
@@ -53,11 +58,11 @@ public:
     }
 
     void Post() {
-        jobs_.emplace_back();
+        const Kind kind = static_cast<Kind>(Next() % kKinds);
+        jobs_.emplace_back(kind);
         Job& job = jobs_.back();
         gOutstanding.fetch_add(1);
         ORN::Simulator& sim = ORN::GetSimulator();
-        const Kind kind = static_cast<Kind>(Next() % kKinds);
         ++posted_[kind];
         switch (kind) {
             case kPool: sim.Enqueue(job.Action()); break;
@@ -76,13 +81,13 @@ public:
 
     // Only while this poster's thread does not post (a pass over every job, so once at the end):
     // jobs that ran more than once (a firing with no job waiting counts as one), and jobs that
-    // have not run.
-    void Count(long& twice, long& missing) const {
+    // have not run, by kind.
+    void Count(long& twice, long (&missing)[kKinds]) const {
         twice += strayFirings_.load();
         for (const Job& job : jobs_) {
             const int runs = job.runs.load();
             twice += runs > 1;
-            missing += runs == 0;
+            missing[job.kind] += runs == 0;
         }
     }
     const long* Posted() const { return posted_; }
@@ -136,6 +141,51 @@ void Join(std::vector<std::thread>& threads) {
     threads.clear();
 }
 
+// A drain ends when every job has run, when no job has run for kStall (lost jobs: nothing that
+// is still queued waits that long, since every job is due within 50 ticks or 20 ms), or when its
+// budget, a base plus a time per posted job, is spent while jobs still run (a slow drain).
+constexpr auto kStall = 30s;
+constexpr auto kBaseBudget = 60s;
+// Per posted job: the backlog left when the posting stops is a fraction of what was posted (a
+// fifth in a 600 s soak under ThreadSanitizer at load 30, which drained at 17,600 jobs/s).
+constexpr auto kBudgetPerJob = 50us;
+
+struct Drain {
+    long atStart = 0;
+    long left = 0;
+    bool stalled = false;
+    Clock::duration took{};
+    Clock::duration budget{};
+};
+
+Drain DrainAll(ORN::Simulator& sim, bool async, long posted) {
+    Drain drain;
+    drain.atStart = gOutstanding.load();
+    drain.budget = kBaseBudget + posted * kBudgetPerJob;
+    const auto start = Clock::now();
+    long seen = drain.atStart;
+    auto lastProgress = start;
+    for (;;) {
+        const long left = gOutstanding.load();
+        const auto now = Clock::now();
+        if (left != seen) {
+            seen = left;
+            lastProgress = now;
+        }
+        drain.left = left;
+        drain.took = now - start;
+        if (left <= 0) break;
+        if (now - lastProgress >= kStall) {
+            drain.stalled = true;
+            break;
+        }
+        if (drain.took >= drain.budget) break;
+        if (async) std::this_thread::sleep_for(10ms);
+        else sim.Step();
+    }
+    return drain;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -177,18 +227,29 @@ int main(int argc, char** argv) {
         posted += static_cast<long>(poster->Size());
         for (int k = 0; k < kKinds; ++k) byKind[k] += poster->Posted()[k];
     }
-    const auto drainEnd = Clock::now() + 60s;
-    while (gOutstanding.load() > 0 && Clock::now() < drainEnd) {
-        if (async) std::this_thread::sleep_for(10ms);
-        else sim.Step();
-    }
-    long twice = 0, missing = 0;
+    const Drain drain = DrainAll(sim, async, posted);
+    long twice = 0;
+    long missing[kKinds] = {};
     for (auto& poster : posters) poster->Count(twice, missing);
     std::printf("%.1f s, %d posting threads%s: %ld jobs posted\n", seconds, kPosters,
                 async ? ", asynchronous run" : "", posted);
-    for (int k = 0; k < kKinds; ++k) std::printf("  %-22s %ld\n", kKindNames[k], byKind[k]);
-    std::printf("ran more than once: %ld, never ran: %ld\n", twice, missing);
-    bool ok = twice == 0 && missing == 0;
+    for (int k = 0; k < kKinds; ++k)
+        std::printf("  %-22s %ld posted, %ld never ran\n", kKindNames[k], byKind[k], missing[k]);
+    const double drainSeconds = std::chrono::duration<double>(drain.took).count();
+    const long drained = drain.atStart - drain.left;
+    std::printf("drain: %ld of %ld outstanding jobs ran in %.1f s (%.0f jobs/s, budget %.0f s)\n",
+                drained, drain.atStart, drainSeconds,
+                drainSeconds > 0 ? drained / drainSeconds : 0.0,
+                std::chrono::duration<double>(drain.budget).count());
+    long neverRan = 0;
+    for (long m : missing) neverRan += m;
+    if (drain.left > 0 && drain.stalled)
+        std::printf("LOST: %ld jobs left and none ran in the last %.0f s\n", drain.left,
+                    std::chrono::duration<double>(kStall).count());
+    else if (drain.left > 0)
+        std::printf("SLOW: %ld jobs left, still running out when the budget ended\n", drain.left);
+    std::printf("ran more than once: %ld, never ran: %ld\n", twice, neverRan);
+    bool ok = twice == 0 && neverRan == 0;
 
     // Posting while the simulator closes (under --async, Close also stops the run thread).
     stop = false;
@@ -201,7 +262,9 @@ int main(int argc, char** argv) {
     Join(threads);
     const long runsLater = gRuns.load();
     long closingTwice = 0, notRun = 0;
-    for (auto& poster : posters) poster->Count(closingTwice, notRun);
+    long notRunByKind[kKinds] = {};
+    for (auto& poster : posters) poster->Count(closingTwice, notRunByKind);
+    for (long n : notRunByKind) notRun += n;
     std::printf(
         "while closing: ran more than once: %ld, runs after Close returned: %ld, "
         "dropped: %ld\n",

@@ -101,6 +101,7 @@ QPainter* PrintSession::BeginDocument(const std::string& title) {
     } else if (device_->outputFormat() == QPrinter::NativeFormat) {
         device_->setPrinterName(QString::fromStdString(printer_));
     }
+    if (resolution_ > 0) device_->setResolution(resolution_);
     device_->setPageLayout(CurrentPageLayout());
     device_->setDocName(QString::fromStdString(title));
     painter_ = std::make_unique<QPainter>();

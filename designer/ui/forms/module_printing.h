@@ -42,6 +42,9 @@ public:
     static std::unique_ptr<PrintSession> ForCurrentPrinter();
 
     const std::string& PrinterName() const { return printer_; }
+    // The resolution the next document's page is laid out in (dots per inch), for a page drawn
+    // as on a screen; 0, the default, keeps the printer's own.
+    void SetResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
     // Begins a document (its title the printer job's name) on a printer of its own, or on the
     // next page of the PDF file; null when the printer refused. The painter's device is the page.
     QPainter* BeginDocument(const std::string& title);
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<QPainter> painter_;
     bool pdfStarted_ = false;
+    int resolution_ = 0;
 };
 
 // Where the diagram print tells what it is doing: the main window's status panel.

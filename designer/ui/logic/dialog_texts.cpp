@@ -33,7 +33,16 @@ std::string QtFileFilter(const std::string& filter) {
         for (char& c : patterns) {
             if (c == ';') c = ' ';
         }
-        if (description.find('(') == std::string::npos) description += " (" + patterns + ")";
+        // Qt takes a filter's patterns from the parentheses at the end of its text, split at
+        // blanks; the class library takes them from the pattern part alone and only shows the
+        // description. The pattern part therefore writes the parentheses, in place of any the
+        // description already shows.
+        const std::size_t open = description.rfind('(');
+        if (open != std::string::npos && !description.empty() && description.back() == ')') {
+            description.erase(open);
+            while (!description.empty() && description.back() == ' ') description.pop_back();
+        }
+        description += " (" + patterns + ")";
         if (!result.empty()) result += ";;";
         result += description;
     }

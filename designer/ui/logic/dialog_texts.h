@@ -22,9 +22,10 @@ inline std::string ReplaceOthersFilesQuestion(const std::vector<std::string>& fi
     return text;
 }
 
-// "Project Files (*.orn)|*.orn|All Files (*)|*" becomes "Project Files (*.orn);;All Files (*)": a
-// description that does not already name its patterns in parentheses gets them appended, and
-// several patterns separated by ";" are separated by blanks.
+// "Project Files (*.orn)|*.orn|All Files (*)|*" becomes "Project Files (*.orn);;All Files (*)",
+// and "Trace files (*.trace;*.trc)|*.trace;*.trc" becomes "Trace files (*.trace *.trc)": each
+// description ends in its pattern part in parentheses (replacing the parentheses it may already
+// end in), several patterns separated by blanks, as Qt reads them.
 std::string QtFileFilter(const std::string& filter);
 
 // An input mask of the class library ("0;0;", "!99/99;1;_") in Qt's notation: the mask part's

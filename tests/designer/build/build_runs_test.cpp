@@ -1,5 +1,6 @@
 #include "designer/build/build_runs.h"
 
+#include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "util/registry.h"
 
@@ -101,7 +102,8 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
                                  "C:\\CodeGear\\", true);
     Project project;
     project.directory = folder.Path() + "/";
-    setenv("PATH", "/usr/bin:/bin", 1);
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("PATH", "/usr/bin:/bin");
 
     ChildCommand command = MsbuildCommand(project, CompilerKind::VisualCpp2010, {"demo.vcxproj"});
     EXPECT_EQ(command.arguments, (std::vector<std::string>{program, "demo.vcxproj"}));

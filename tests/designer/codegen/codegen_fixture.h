@@ -6,6 +6,7 @@
 #include "platform/text_file.h"
 #include "util/identity.h"
 #include "util/strings.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

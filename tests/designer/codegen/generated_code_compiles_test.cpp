@@ -2,6 +2,7 @@
 #include "codegen_fixture.h"
 
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

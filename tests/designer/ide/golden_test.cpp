@@ -9,6 +9,7 @@
 #include "designer/ide/vcxproj_test_writer.h"
 #include "ide_fixture.h"
 #include "platform/text_file.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

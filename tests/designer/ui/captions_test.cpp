@@ -144,6 +144,10 @@ TEST(DialogTextsTest, FiltersBecomeQtFilters) {
     EXPECT_EQ(QtFileFilter("Project Files (*.orn)|*.orn|All Files (*)|*"),
               "Project Files (*.orn);;All Files (*)");
     EXPECT_EQ(QtFileFilter("Headers|*.h;*.hpp"), "Headers (*.h *.hpp)");
+    // Qt reads the patterns from the description's parentheses, so those must be the real ones.
+    EXPECT_EQ(QtFileFilter("Trace files (*.trace;*.trc)|*.trace;*.trc|All files|*"),
+              "Trace files (*.trace *.trc);;All files (*)");
+    EXPECT_EQ(QtFileFilter("Old (*.x)|*.y"), "Old (*.y)");
     EXPECT_EQ(QtFileFilter(""), "");
 }
 

@@ -12,6 +12,7 @@
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_instance.h"
 #include "designer/ui/widgets/painter_canvas.h"
+#include "target_paths.h"
 
 #include <QImage>
 #include <QPainter>

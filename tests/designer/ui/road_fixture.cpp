@@ -11,6 +11,7 @@
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/tab_sheet.h"
 #include "designer/ui/widgets/value_list_editor.h"
+#include "target_paths.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

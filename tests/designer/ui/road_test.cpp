@@ -30,6 +30,7 @@
 #include "util/process.h"
 #include "util/trace_reader.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -13,6 +13,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "util/registry.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,11 +5,11 @@
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/project_commands.h"
+#include "support/screenshot_folder.h"
 #include "util/registry.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QImage>
 #include <QPixmap>
 #include <QPrinter>
@@ -54,9 +54,8 @@ std::string SaveScreenshot(QWidget& widget, const std::string& name) {
         for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     }
     EXPECT_GT(colours.size(), 8u) << name;
-    const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
-    QDir().mkpath(dir);
-    const QString file = dir + "/" + QString::fromStdString(name) + ".png";
+    const QString file =
+        QString::fromStdString(ScreenshotFolder()) + "/" + QString::fromStdString(name) + ".png";
     EXPECT_TRUE(image.save(file)) << name;
     return file.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

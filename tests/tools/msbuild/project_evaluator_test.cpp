@@ -1,5 +1,8 @@
 #include "tools/msbuild/project_evaluator.h"
 
+#include "support/scoped_environment.h"
+#include "target_paths.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,7 +54,8 @@ TEST(MsbuildEvaluator, RefusesConditionsItCannotRead) {
 }
 
 TEST(MsbuildEvaluator, PropertiesBuildOnEarlierValuesAndCommandLineWins) {
-    setenv("ORN_EVALUATOR_TEST_VAR", "fromenv", 1);
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("ORN_EVALUATOR_TEST_VAR", "fromenv");
     const auto project = Evaluate(
         "<PropertyGroup><Defines>A;$(Defines)</Defines><Configuration>Release</Configuration></"
         "PropertyGroup>"

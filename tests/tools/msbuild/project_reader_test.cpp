@@ -1,4 +1,5 @@
 #include "tools/msbuild/project_reader.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 

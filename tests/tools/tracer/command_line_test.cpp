@@ -7,12 +7,17 @@
 #include "support/temp_folder.h"
 #include "trace_file_fixture.h"
 #include "util/process.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace QN::tracer {
@@ -67,7 +72,7 @@ TEST(CommandLine, WindowFormsAndWrongCommandLines) {
 
     const std::vector<std::vector<std::string>> wrong = {
         {"--dump"},
-        {"--dump", "a", "b"},
+        {"--dump", "out.txt", "a", "b"},
         {"--csv", "out.csv"},
         {"--vcd", "out.vcd", "a", "b"},
         {"--vcd", "out.vcd", "a", "--timescale"},
@@ -107,9 +112,17 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     ASSERT_EQ(mkfifo((folder / "pipe.trace").c_str(), 0600), 0);
     folder.Write("line\nbreak.trace", "");
 
-    for (const char* name : {"missing.trace", "empty.trace", "garbage.trace", "cut.trace",
-                             "header.trace", "hostile.trace", "huge.trace", "width.trace",
-                             "folder.trace", "pipe.trace", "line\nbreak.trace"}) {
+    folder.Write("text.trace", "module2.counts 5\n0 0\n10 2\n");
+    // What the line says where it matters which: a file of another kind is not a trace file; a
+    // trace file damaged within is one cut short.
+    const std::map<std::string, std::string> says = {
+        {"garbage.trace", " is not a trace file\n"},    {"text.trace", " is not a trace file\n"},
+        {"width.trace", " is not a trace file\n"},      {"cut.trace", " ends within its traces\n"},
+        {"hostile.trace", " ends within its traces\n"},
+    };
+    for (const char* name : {"missing.trace", "empty.trace", "garbage.trace", "text.trace",
+                             "cut.trace", "header.trace", "hostile.trace", "huge.trace",
+                             "width.trace", "folder.trace", "pipe.trace", "line\nbreak.trace"}) {
         for (const std::vector<std::string>& form : {std::vector<std::string>{"--dump"},
                                                      {"--csv", folder / "out.csv"},
                                                      {"--vcd", folder / "out.vcd"}}) {
@@ -122,6 +135,9 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
             EXPECT_EQ(run.output.rfind("tracer: ", 0), 0u) << name << ": " << run.output;
             EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1)
                 << name << ": " << run.output;
+            if (says.count(name) > 0) {
+                EXPECT_EQ(run.output, "tracer: " + folder / name + says.at(name));
+            }
         }
     }
     EXPECT_FALSE(fs::exists(folder / "out.csv"));
@@ -130,6 +146,78 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
 
 #endif
 
+// Each export lands where its path leads: a file is replaced whole, a symbolic link is written
+// through to its target (which need not exist yet) and stays a link, a device or a FIFO is
+// written into and stays what it is, "-" is the standard output. Devices come as a link to the
+// system's own or, where the test may make one, as a node of its own: a broken export must not
+// replace the machine's /dev/null.
+TEST(CommandLine, AnExportLandsWhereItsPathLeads) {
+    testing::TempFolder folder;
+    const std::string file =
+        folder.Write("small.trace", testing::TraceFileBytes(testing::SmallTraces()));
+    folder.Write("real/old.out", "old");
+    fs::create_symlink("real/old.out", folder / "link.out");
+    fs::create_symlink(folder / "real/new.out", folder / "dangling.out");
+    fs::create_symlink("/dev/null", folder / "null");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    const bool devices = mknod((folder / "device").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+
+    struct Row {
+        std::string out;    // below the folder; "-" as it stands
+        std::string lands;  // the file that holds the export afterwards, if any
+        fs::file_type stays;
+    };
+    const std::vector<Row> rows = {
+        {"plain.out", "plain.out", fs::file_type::regular},
+        {"link.out", "real/old.out", fs::file_type::symlink},
+        {"dangling.out", "real/new.out", fs::file_type::symlink},
+        {"null", "", fs::file_type::symlink},
+        {"device", "", fs::file_type::character},
+        {"fifo", "", fs::file_type::fifo},
+        {"-", "", fs::file_type::not_found},
+    };
+    const std::vector<std::pair<std::string, std::string>> forms = {
+        {"--dump", "small.dump"}, {"--csv", "small.csv"}, {"--vcd", "small.vcd"}};
+    for (const auto& [form, golden] : forms) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(form + " " + row.out);
+            if (row.out == "device" && !devices) continue;  // not allowed to make device nodes
+            const std::string out = row.out == "-" ? "-" : folder / row.out;
+            // The FIFO's reader is there before the export, so the export neither waits nor is
+            // lost (the small file fits in the pipe).
+            const int reader =
+                row.out == "fifo" ? open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+            const Outcome run = RunIn({form, out, file});
+            EXPECT_EQ(run.result.exitCode, 0) << run.err;
+            EXPECT_EQ(fs::symlink_status(folder / row.out).type(), row.stays);
+            if (!row.lands.empty()) {
+                EXPECT_EQ(folder.Read(row.lands), Golden(golden));
+            }
+            EXPECT_EQ(run.out, row.out == "-" ? Golden(golden) : "");
+            if (reader >= 0) {
+                std::string got;
+                char bytes[4096];
+                for (ssize_t n; (n = read(reader, bytes, sizeof bytes)) > 0;)
+                    got.append(bytes, static_cast<std::size_t>(n));
+                close(reader);
+                EXPECT_EQ(got, Golden(golden));
+            }
+        }
+    }
+    EXPECT_EQ(fs::read_symlink(folder / "link.out"), "real/old.out");
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+        EXPECT_FALSE(platform::IsTemporaryFileName(entry.path().filename().string()))
+            << entry.path();
+
+    // A device that takes nothing: the export fails in one line, and the link stays.
+    fs::create_symlink("/dev/full", folder / "full");
+    const Outcome full = RunIn({"--csv", folder / "full", file});
+    EXPECT_EQ(full.result.exitCode, 1);
+    EXPECT_EQ(full.err,
+              "tracer: Failed to write " + folder / "full" + ": No space left on device\n");
+    EXPECT_TRUE(fs::is_symlink(folder / "full"));
+}
+
 // An export that cannot be written says so, and what was there stays, with no partial file.
 TEST(CommandLine, AnExportThatCannotBeWrittenLeavesNothing) {
     testing::TempFolder folder;
@@ -137,7 +225,8 @@ TEST(CommandLine, AnExportThatCannotBeWrittenLeavesNothing) {
         folder.Write("small.trace", testing::TraceFileBytes(testing::SmallTraces()));
     const Outcome missing = RunIn({"--csv", folder / "no/such/folder/out.csv", file});
     EXPECT_EQ(missing.result.exitCode, 1);
-    EXPECT_EQ(missing.err, "tracer: cannot write " + folder / "no/such/folder/out.csv" + "\n");
+    EXPECT_EQ(missing.err, "tracer: Failed to write " + folder / "no/such/folder/out.csv" +
+                               ": No such file or directory\n");
 
     folder.Write("locked/out.vcd", "old");
     chmod((folder / "locked").c_str(), 0500);

@@ -6,9 +6,11 @@
 #include "support/temp_folder.h"
 #include "trace_file_fixture.h"
 #include "util/process.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -69,6 +71,40 @@ TEST(Exports, VcdNamesAreSingleWords) {
         EXPECT_NE(vcd.find(std::string(line) + "\n"), std::string::npos) << line << "\n" << vcd;
 }
 
+// Traces that come to one name in one scope stay distinct variables: the first keeps the name,
+// each later one takes the first free "_2", "_3", ... after it.
+TEST(Exports, VcdNamesAreUniqueWithinAScope) {
+    struct Row {
+        testing::TraceTable traces;         // by name, the order of the variables
+        std::vector<std::string> declared;  // "scope name" of each variable in order
+    };
+    const std::vector<Row> rows = {
+        {{{"z", {}}, {"traces.z", {}}}, {"traces z", "traces z_2"}},
+        {{{"a b.c d", {}}, {"a_b.c_d", {}}}, {"a_b c_d", "a_b c_d_2"}},
+        {{{"traces.z", {}}, {"traces.z_2", {}}, {"z", {}}},
+         {"traces z", "traces z_2", "traces z_3"}},
+        {{{"m.x", {}}, {"n.x", {}}, {"m.x y", {}}, {"m.x_y", {}}},
+         {"m x", "m x_y", "m x_y_2", "n x"}},
+    };
+    for (const Row& row : rows) {
+        const TraceSet set = MakeTraceSet(row.traces);
+        std::istringstream vcd(VcdText(All(set), "1 ns"));
+        std::vector<std::string> declared;
+        std::string scope, line;
+        while (std::getline(vcd, line)) {
+            std::istringstream words(line);
+            std::string keyword, kind, size, code, name;
+            words >> keyword;
+            if (keyword == "$scope") words >> kind >> scope;
+            if (keyword == "$var") {
+                words >> kind >> size >> code >> name;
+                declared.push_back(scope + " " + name);
+            }
+        }
+        EXPECT_EQ(declared, row.declared) << row.declared.front();
+    }
+}
+
 // What a VCD says: each variable by its scope and name, with its changes in order.
 using Changes = std::map<std::string, std::vector<std::pair<std::uint64_t, double>>>;
 
@@ -104,10 +140,103 @@ Changes ReadVcd(const std::string& text) {
     return changes;
 }
 
+// A long run, read back: the dump sample by sample, the VCD change by change, the CSV row by row
+// against its rule. The run has a moment of 100,000 samples of one trace, traces of different
+// rates, an empty one and time 4294967295, so that a walk that loses, repeats or reorders
+// samples at a moment or at the run's end shows.
+TEST(Exports, ALongRunReadsBackWhole) {
+    testing::TraceTable table;
+    util::TraceSamples& dense = table["m.dense"];
+    util::TraceSamples& sparse = table["m.sparse"];
+    util::TraceSamples& burst = table["n.burst"];
+    table["n.none"];
+    for (std::uint32_t i = 0; i < 300000; ++i) dense.emplace_back(i, i % 7 + 0.5);
+    for (std::uint32_t i = 0; i < 1000; ++i) sparse.emplace_back(i * 397, -1.0 * i);
+    for (std::uint32_t i = 0; i < 100000; ++i) burst.emplace_back(150000, i);
+    burst.emplace_back(4294967295u, 1e300);
+    const TraceSet set = MakeTraceSet(table);
+    const std::vector<const Trace*> all = All(set);
+
+    // The dump, read back sample by sample.
+    std::istringstream dump(DumpText(all));
+    for (const Trace* trace : all) {
+        std::string name;
+        std::size_t count = 0;
+        dump >> name >> count;
+        ASSERT_EQ(name, trace->name);
+        ASSERT_EQ(count, trace->samples.size());
+        for (const auto& [time, value] : trace->samples) {
+            std::uint32_t t = 0;
+            std::string v;
+            dump >> t >> v;
+            ASSERT_EQ(t, time) << name;
+            ASSERT_EQ(std::stod(v), value) << name << " " << t;
+        }
+    }
+
+    // The VCD: each trace's last value at each of its times.
+    const Changes vcd = ReadVcd(VcdText(all, "1 ns"));
+    for (const Trace* trace : all) {
+        std::vector<std::pair<std::uint64_t, double>> want;
+        for (const auto& [time, value] : trace->samples) {
+            if (!want.empty() && want.back().first == time) want.back().second = value;
+            else want.emplace_back(time, value);
+        }
+        const std::string name = trace->name;
+        EXPECT_EQ(vcd.at(name.substr(0, 1) + "." + name.substr(2)), want) << name;
+    }
+
+    // The CSV, row by row against the rule: a row per moment and per extra sample of a trace
+    // there, each column its value at that row or the one it holds.
+    std::istringstream csv(CsvText(all));
+    std::string line;
+    std::getline(csv, line);
+    std::vector<std::size_t> next(all.size(), 0);
+    std::vector<std::string> held(all.size());
+    std::size_t rows = 0;
+    for (;;) {
+        std::uint64_t t = std::uint64_t{1} << 32;
+        for (std::size_t k = 0; k < all.size(); ++k)
+            if (next[k] < all[k]->samples.size())
+                t = std::min<std::uint64_t>(t, all[k]->samples[next[k]].first);
+        if (t == std::uint64_t{1} << 32) break;
+        std::vector<std::size_t> count(all.size(), 0);
+        std::size_t moment = 0;
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            while (next[k] + count[k] < all[k]->samples.size() &&
+                   all[k]->samples[next[k] + count[k]].first == t)
+                ++count[k];
+            moment = std::max(moment, count[k]);
+        }
+        for (std::size_t r = 0; r < moment; ++r) {
+            std::string want = std::to_string(t);
+            for (std::size_t k = 0; k < all.size(); ++k) {
+                if (count[k] > 0) {
+                    char text[32];
+                    const double value =
+                        all[k]->samples[next[k] + std::min(r, count[k] - 1)].second;
+                    held[k].assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+                }
+                want += "," + held[k];
+            }
+            ASSERT_TRUE(std::getline(csv, line)) << rows;
+            ASSERT_EQ(line, want) << rows;
+            ++rows;
+        }
+        for (std::size_t k = 0; k < all.size(); ++k) next[k] += count[k];
+    }
+    EXPECT_FALSE(std::getline(csv, line)) << line;
+}
+
 TEST(Exports, VcdReadBackByGtkwave) {
     testing::TempFolder folder;
     testing::TraceTable table = testing::SmallTraces();
     table["module3.wide"] = {{0, 1.0 / 3}, {4000000000u, -2.5e-300}, {4294967295u, 123456789.125}};
+    // Names that come to one name in one scope, as distinct variables.
+    table["z"] = {{1, 1}};
+    table["traces.z"] = {{2, 2}};
+    table["a b.c d"] = {{3, 3}};
+    table["a_b.c_d"] = {{4, 4}};
     const TraceSet set = MakeTraceSet(table);
     const std::string vcd = folder.Write("in.vcd", VcdText(All(set), "1 us"));
     const auto fst =
@@ -121,7 +250,7 @@ TEST(Exports, VcdReadBackByGtkwave) {
 
     const Changes want = ReadVcd(VcdText(All(set), "1 us"));
     const Changes got = ReadVcd(back.output);
-    ASSERT_EQ(want.size(), 5u);
+    ASSERT_EQ(want.size(), 9u);
     for (const auto& [name, changes] : want) {
         ASSERT_TRUE(got.count(name)) << name << "\n" << back.output;
         const auto& read = got.at(name);

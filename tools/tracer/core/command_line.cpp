@@ -1,6 +1,7 @@
 #include "tools/tracer/core/command_line.h"
 
 #include "platform/atomic_file.h"
+#include "tools/tracer/core/export_writer.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/trace_set.h"
 
@@ -12,7 +13,8 @@ namespace QN::tracer {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tracer [FILE] | --dump FILE | --csv OUT FILE | --vcd OUT FILE [--timescale UNIT]";
+    "usage: tracer [FILE] | --dump [OUT] FILE | --csv OUT FILE | --vcd OUT FILE [--timescale UNIT]"
+    " (OUT - is the standard output)";
 
 CommandResult Fail(std::ostream& err, int code, const std::string& message) {
     err << "tracer: " << OneLine(message) << '\n';
@@ -63,7 +65,9 @@ CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ost
     const bool dump = command == "--dump";
     const bool csv = command == "--csv";
     const bool vcd = command == "--vcd";
-    if (!(dump || csv || vcd) || rest.size() != (dump ? 2u : 3u) || (timescaleGiven && !vcd))
+    const bool outGiven = rest.size() == 3;
+    if (!(dump || csv || vcd) || (!outGiven && !(dump && rest.size() == 2)) ||
+        (timescaleGiven && !vcd))
         return Fail(err, 2, kUsage);
     const std::string& file = rest.back();
     TraceSet set;
@@ -72,16 +76,18 @@ CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ost
     } catch (const std::exception& e) {
         return Fail(err, 1, e.what());
     }
-    if (dump) {
-        out << DumpText(AllTraces(set));
-        out.flush();
-        if (!out) return Fail(err, 1, "cannot write the dump");
-        return {std::nullopt, 0};
-    }
-    const std::string& target = rest[1];
-    const std::string text = csv ? CsvText(AllTraces(set))
-                                 : VcdText(AllTraces(set), timescaleGiven ? timescale : "1 ns");
-    if (!platform::WriteFileAtomically(target, text)) return Fail(err, 1, "cannot write " + target);
+    const std::string target = outGiven ? rest[1] : "-";
+    const std::vector<const Trace*> all = AllTraces(set);
+    const std::string unit = timescaleGiven ? timescale : "1 ns";
+    const bool written = WriteExport(target, out, [&](ExportWriter& writer) {
+        if (dump) WriteDump(all, writer);
+        else if (csv) WriteCsv(all, writer);
+        else WriteVcd(all, unit, writer);
+    });
+    if (!written)
+        return Fail(err, 1,
+                    target == "-" ? "cannot write the standard output"
+                                  : platform::WriteFailureText(target));
     return {std::nullopt, 0};
 }
 

@@ -2,11 +2,13 @@
 
 // The viewer's command line. With no argument or one file it opens its window; the other forms
 // work without a display, for scripts and CI:
-//   tracer --dump FILE                         each trace's name, count and samples
+//   tracer --dump [OUT] FILE                   each trace's name, count and samples
 //   tracer --csv OUT FILE                      every trace as CSV
 //   tracer --vcd OUT FILE [--timescale UNIT]   every trace as VCD, one tick = UNIT (1 ns)
-// Exit codes: 0 done, 1 the file could not be read or the output not written, 2 a wrong command
-// line. Every failure is one line on the error stream.
+// OUT "-" (and a dump without OUT) is the standard output; a symbolic link is written through
+// to its target, a device or FIFO into itself, and a file is replaced only once its export is
+// complete (WriteExport). Exit codes: 0 done, 1 the file could not be read or the output not
+// written, 2 a wrong command line. Every failure is one line on the error stream.
 
 #include <iosfwd>
 #include <optional>

@@ -1,6 +1,42 @@
 #include "tools/tracer/window/step_line_plottable.h"
 
+#include "tools/tracer/core/step_pixels.h"
+
+#include <qcustomplot.h>
+
+#include <vector>
+
 namespace QN::tracer {
+
+namespace {
+
+class StepLinePlottable : public QCPAbstractPlottable {
+public:
+    StepLinePlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const Trace& trace);
+
+    // The window the plottable shows now: its key axis' range in its axis rect's pixel columns.
+    TimeWindow Window() const;
+    void SetLine(const StepColumns* line, const TimeWindow& window);
+
+    double selectTest(const QPointF& pos, bool onlySelectable,
+                      QVariant* details = nullptr) const override;
+    QCPRange getKeyRange(bool& foundRange,
+                         QCP::SignDomain inSignDomain = QCP::sdBoth) const override;
+    QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain = QCP::sdBoth,
+                           const QCPRange& inKeyRange = QCPRange()) const override;
+
+protected:
+    void draw(QCPPainter* painter) override;
+    void drawLegendIcon(QCPPainter* painter, const QRectF& rect) const override;
+
+private:
+    const Trace& trace_;
+    const StepColumns* line_ = nullptr;
+    TimeWindow lineWindow_{0, 1, 0};
+    StepColumns own_;  // the line reduced here, for a window the plot did not reduce for
+    std::vector<PixelStroke> strokes_;
+    QVector<QLine> lines_;
+};
 
 StepLinePlottable::StepLinePlottable(QCPAxis* keyAxis, QCPAxis* valueAxis, const Trace& trace)
     : QCPAbstractPlottable(keyAxis, valueAxis), trace_(trace) {
@@ -66,6 +102,17 @@ void StepLinePlottable::draw(QCPPainter* painter) {
 void StepLinePlottable::drawLegendIcon(QCPPainter* painter, const QRectF& rect) const {
     painter->setPen(mPen);
     painter->drawLine(QLineF(rect.left(), rect.center().y(), rect.right(), rect.center().y()));
+}
+
+}  // namespace
+
+QCPAbstractPlottable* AddStepLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const Trace& trace) {
+    return new StepLinePlottable(keyAxis, valueAxis, trace);
+}
+
+void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line,
+                 const TimeWindow& window) {
+    static_cast<StepLinePlottable*>(plottable)->SetLine(line, window);
 }
 
 }  // namespace QN::tracer

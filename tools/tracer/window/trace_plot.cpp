@@ -1,11 +1,16 @@
 #include "tools/tracer/window/trace_plot.h"
 
+#include "tools/tracer/core/exports.h"
+#include "tools/tracer/core/number_text.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/step_line_plottable.h"
 
 #include <qcustomplot.h>
 
 #include <QMouseEvent>
+#include <QPicture>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -20,23 +25,76 @@ const QColor kColors[] = {QColor(31, 119, 180),  QColor(214, 39, 40),  QColor(44
                           QColor(148, 103, 189), QColor(255, 127, 14), QColor(23, 190, 207),
                           QColor(140, 86, 75),   QColor(227, 119, 194)};
 
-// The value axis of a line: the values it reaches within the view with a little room above and
-// below, so that the axis follows the view.
-QCPRange ValueAxisRange(const StepColumns& line) {
+constexpr int kRowSpacing = 2;
+
+QString ValueText(double value) { return QString::number(value, 'g', 6); }
+
+// The value axis of a line: the values it reaches within the view, with room above and below
+// for the labels of its lowest and highest value, which then stay inside their own plot.
+QCPRange ValueAxisRange(const StepColumns& line, int height, int labelHeight) {
     const ValueRange extent = Extent(line);
     if (!extent.Valid()) return {-1, 1};
     const double low = extent.low, high = extent.high;
-    const double room = high > low ? (high - low) * 0.08 : std::max(std::abs(low) * 0.1, 1.0);
+    if (!(high > low)) {
+        const double room = std::max(std::abs(low) * 0.1, 1.0);
+        return {low - room, high + room};
+    }
+    const double margin = std::max(height * 0.08, labelHeight / 2.0 + 1);
+    const double usable = std::max(height - 2 * margin, height * 0.2);
+    const double room = (high - low) * margin / usable;
     return {low - room, high + room};
 }
 
+// The time axis in the unit of one tick: its ticks fall on round numbers of that unit.
+class TickUnitTicker : public QCPAxisTicker {
+public:
+    explicit TickUnitTicker(double factor) : factor_(factor) {}
+
+protected:
+    double getTickStep(const QCPRange& range) override {
+        return QCPAxisTicker::getTickStep(QCPRange(range.lower * factor_, range.upper * factor_)) /
+               factor_;
+    }
+    int getSubTickCount(double tickStep) override {
+        return QCPAxisTicker::getSubTickCount(tickStep * factor_);
+    }
+    QString getTickLabel(double tick, const QLocale& locale, QChar formatChar,
+                         int precision) override {
+        return QCPAxisTicker::getTickLabel(tick * factor_, locale, formatChar, precision);
+    }
+
+private:
+    double factor_;
+};
+
+// The text beside a plot. A text element is as high as its text at most, and a row of the
+// layout is no higher than its lowest element allows: this one lets its plot have the height.
+class NameElement : public QCPTextElement {
+public:
+    using QCPTextElement::QCPTextElement;
+    QSize maximumOuterSizeHint() const override {
+        return {QCPTextElement::maximumOuterSizeHint().width(), QWIDGETSIZE_MAX};
+    }
+};
+
 }  // namespace
 
-TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(this)) {
+TracePlot::TracePlot(QWidget* parent)
+    : QWidget(parent), scroll_(new QScrollArea(this)), plot_(new QCustomPlot) {
     plot_->setObjectName("plot");
+    scroll_->setObjectName("plotScroller");
+    scroll_->setWidget(plot_);
+    scroll_->setWidgetResizable(true);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setFrameShape(QFrame::NoFrame);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(plot_);
+    layout->addWidget(scroll_);
+    // Sized in pixels, so that a print-out laid out at a screen's size keeps the text's
+    // proportion at any resolution.
+    QFont font = plot_->font();
+    font.setPixelSize(std::max(11, QFontInfo(font).pixelSize()));
+    plot_->setFont(font);
     plot_->setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     plot_->setNoAntialiasingOnDrag(true);
     // The zoom box is the one thing drawn on the overlay. In a buffer of its own it would cost
@@ -46,7 +104,8 @@ TracePlot::TracePlot(QWidget* parent) : QWidget(parent), plot_(new QCustomPlot(t
     // Every replot, queued or not, draws the range it shows at the width it has.
     connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
         if (!rects_.empty() &&
-            !(reducedFor_ == TimeWindow{range_.first, range_.second, rects_.front()->width()}))
+            (!(reducedFor_ == TimeWindow{range_.first, range_.second, rects_.front()->width()}) ||
+             reducedHeight_ != rects_.front()->height()))
             Reduce();
     });
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
@@ -100,6 +159,30 @@ void TracePlot::Zoom(double factor) {
     SetRange(middle - half, middle + half);
 }
 
+bool TracePlot::ZoomToCursors() {
+    if (!cursorA_ || !cursorB_) return false;
+    const double first = std::min(*cursorA_, *cursorB_), last = std::max(*cursorA_, *cursorB_);
+    const double room = last > first ? (last - first) * 0.05 : 1;
+    SetRange(first - room, last + room);
+    return true;
+}
+
+bool TracePlot::SetTickUnit(const std::string& timescale) {
+    const std::string unit = VcdTimescale(timescale);
+    if (unit.empty()) return false;
+    const std::size_t blank = unit.find(' ');
+    tickUnit_ = unit;
+    unitFactor_ = std::stod(unit.substr(0, blank));
+    unitName_ = QString::fromStdString(unit.substr(blank + 1));
+    Rebuild();
+    emit CursorsChanged();
+    return true;
+}
+
+std::string TracePlot::TimeText(double ticks) const {
+    return NumberText(ticks * unitFactor_) + " " + unitName_.toStdString();
+}
+
 void TracePlot::SetCursorA(std::optional<double> time) { SetCursor(false, time); }
 
 void TracePlot::SetCursorB(std::optional<double> time) { SetCursor(true, time); }
@@ -114,7 +197,30 @@ bool TracePlot::Render(QPaintDevice& device, int width, int height, double scale
     return painter.end();
 }
 
+bool TracePlot::Render(QPainter& painter, int width, int height, double scale) {
+    // Recorded first: the plot draws through a painter of its own, and a picture plays back at
+    // the logical size it was recorded at, whatever the resolution of the page.
+    QPicture picture;
+    if (!Render(picture, width, height)) return false;
+    painter.save();
+    painter.scale(scale, scale);
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+    return true;
+}
+
 QPixmap TracePlot::Picture(int width, int height) { return plot_->toPixmap(width, height); }
+
+int TracePlot::NeededHeight() const {
+    const int line = QFontMetrics(plot_->font()).lineSpacing();
+    const int header = line + 6;
+    // Each plot: its two lines of text inside, its margins and the spacing to the next.
+    const int row = 2 * line + 6 + 2 + kRowSpacing;
+    // Below the bottom plot: tick marks, their labels and the axis' own label.
+    const int timeAxis = 2 * line + 24;
+    const int rows = static_cast<int>(std::max<std::size_t>(traces_.size(), 1));
+    return header + rows * row + timeAxis;
+}
 
 std::optional<double> TracePlot::TimeAt(const QPoint& position) const {
     for (QCPAxisRect* rect : rects_)
@@ -158,7 +264,11 @@ bool TracePlot::eventFilter(QObject* watched, QEvent* event) {
         }
     } else if (event->type() == QEvent::Resize) {
         // The plots have their new widths only once the plot has laid itself out again.
-        QTimer::singleShot(0, this, [this] { plot_->replot(); });
+        QTimer::singleShot(0, this, [this] {
+            SizeNameColumn();
+            UpdateCursors();
+            plot_->replot();
+        });
     }
     return false;
 }
@@ -188,14 +298,25 @@ void TracePlot::StepCursor(bool cursorB, bool forward) {
                          : forward ? std::floor(range_.first) - 1
                                    : std::ceil(range_.second) + 1;
     const auto to = NeighbourSampleTime(samples, start, forward);
-    if (!to) return;
+    if (to) MoveCursor(cursorB, *to);
+}
+
+void TracePlot::MoveCursor(bool cursorB, double time) {
+    BringIntoView(time);
+    SetCursor(cursorB, time);
+}
+
+void TracePlot::BringIntoView(double time) {
+    if (time >= range_.first && time <= range_.second) return;
+    // Keep the view's span, with the time a tenth in from the edge it came through.
     const double span = range_.second - range_.first;
-    if (*to < range_.first || *to > range_.second) {
-        // Keep the view's span, with the cursor a tenth in from the edge it came through.
-        const double first = forward ? *to - span * 0.9 : *to - span * 0.1;
-        SetRange(first, first + span);
-    }
-    SetCursor(cursorB, *to);
+    const double first = time > range_.second ? time - span * 0.9 : time - span * 0.1;
+    SetRange(first, first + span);
+}
+
+double TracePlot::SearchStart(bool forward) const {
+    if (cursorA_) return *cursorA_;
+    return forward ? std::floor(range_.first) - 1 : std::ceil(range_.second) + 1;
 }
 
 void TracePlot::Rebuild() {
@@ -204,32 +325,63 @@ void TracePlot::Rebuild() {
     plot_->plotLayout()->clear();
     rects_.clear();
     lines_.clear();
+    names_.clear();
+    header_ = nullptr;
     reduced_.clear();
     reducedFor_ = {0, 1, 0};
+    reducedHeight_ = 0;
     linesA_.clear();
     linesB_.clear();
+    plot_->setMinimumHeight(NeededHeight());
     if (traces_.empty()) {
         plot_->plotLayout()->addElement(0, 0, new QCPTextElement(plot_, "No trace checked"));
         plot_->replot();
         return;
     }
+    const QFont font = plot_->font();
+    header_ = new QCPTextElement(plot_, " ", font);
+    header_->setTextFlags(Qt::AlignLeft | Qt::AlignVCenter);
+    header_->setMargins(QMargins(6, 2, 6, 2));
+    plot_->plotLayout()->addElement(0, 0, header_);
+    auto* grid = new QCPLayoutGrid;
+    plot_->plotLayout()->addElement(1, 0, grid);
+    plot_->plotLayout()->setRowStretchFactors({0.001, 1});
+    grid->setRowSpacing(kRowSpacing);
+    grid->setColumnSpacing(0);
+    const int rowHeight = 2 * QFontMetrics(font).lineSpacing() + 6;
     auto* group = new QCPMarginGroup(plot_);
     for (std::size_t i = 0; i < traces_.size(); ++i) {
+        const int row = static_cast<int>(i);
+        auto* name = new NameElement(plot_, "", font);
+        name->setTextFlags(Qt::AlignLeft | Qt::AlignTop);
+        name->setTextColor(kColors[i % std::size(kColors)].darker(130));
+        name->setMargins(QMargins(6, 2, 6, 0));
+        grid->addElement(row, 0, name);
         auto* rect = new QCPAxisRect(plot_);
-        plot_->plotLayout()->addElement(static_cast<int>(i), 0, rect);
+        grid->addElement(row, 1, rect);
+        rect->setSizeConstraintRect(QCPLayoutElement::scrInnerRect);
+        rect->setMinimumSize(0, rowHeight);
         rect->setRangeDrag(Qt::Horizontal);
         rect->setRangeZoom(Qt::Horizontal);
         rect->setMarginGroup(QCP::msLeft | QCP::msRight, group);
         QCPAxis* x = rect->axis(QCPAxis::atBottom);
         QCPAxis* y = rect->axis(QCPAxis::atLeft);
-        x->setTickLabels(i + 1 == traces_.size());
-        // Plots a few dozen pixels high have room for three values; a solid grid line draws
-        // faster than a dotted one, in a light grey that keeps it behind the traces.
-        y->ticker()->setTickCount(3);
+        x->setTicker(QSharedPointer<QCPAxisTicker>(new TickUnitTicker(unitFactor_)));
+        // Only the bottom plot shows the time axis; the others give their height to the line.
+        const bool bottom = i + 1 == traces_.size();
+        x->setTickLabels(bottom);
+        x->setTicks(bottom);
+        rect->setAutoMargins(QCP::msLeft | QCP::msRight | (bottom ? QCP::msBottom : QCP::msNone));
+        rect->setMargins(QMargins(0, 1, 0, 1));
+        // The value axis names the lowest and highest value in view, which stay inside the plot.
+        y->setTicker(QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText));
+        y->setSubTicks(false);
+        // A solid grid line draws faster than a dotted one, in a light grey that keeps it behind
+        // the traces.
         for (QCPAxis* axis : {x, y}) axis->grid()->setPen(QPen(QColor(225, 225, 225), 0));
-        if (i + 1 == traces_.size()) x->setLabel("time (ticks)");
+        if (bottom) x->setLabel("time (" + unitName_ + ")");
         x->setRange(range_.first, range_.second);
-        auto* line = new StepLinePlottable(x, y, *traces_[i]);
+        QCPAbstractPlottable* line = AddStepLine(x, y, *traces_[i]);
         // A step line is all level and upright strokes on whole pixels: without smoothing it
         // looks the same and draws many times faster.
         line->setPen(QPen(kColors[i % std::size(kColors)], 1));
@@ -251,12 +403,62 @@ void TracePlot::Rebuild() {
                                 cursors == &linesA_ ? Qt::SolidLine : Qt::DashLine));
             cursors->push_back(cursor);
         }
+        names_.push_back(name);
         rects_.push_back(rect);
         lines_.push_back(line);
     }
-    plot_->plotLayout()->setRowSpacing(2);
+    grid->setColumnStretchFactors({0.001, 1});
+    SizeNameColumn();
     UpdateCursors();
     plot_->replot();
+}
+
+void TracePlot::SizeNameColumn() {
+    if (names_.empty()) return;
+    const QFontMetrics metrics(plot_->font());
+    // The readouts hold values of the trace's range and their differences: sized for the widest
+    // of those, so that the column keeps its width while a cursor moves.
+    int widest = 0;
+    for (const Trace* trace : traces_) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(trace->name)));
+        const ValueRange values = Summarize(*trace).values;
+        QString number = "-8.88888";
+        if (values.Valid())
+            for (const double v : {values.low, values.high, values.low - values.high})
+                if (ValueText(v).size() + 1 > number.size()) number = "-" + ValueText(v);
+        widest = std::max(
+            widest, metrics.horizontalAdvance("A " + number + "  B " + number + "  B-A " + number));
+    }
+    const int width = std::clamp(widest + 14, 90, std::max(90, plot_->width() * 2 / 5));
+    for (QCPTextElement* name : names_) {
+        name->setMinimumSize(width, 0);
+        name->setMaximumSize(width, QWIDGETSIZE_MAX);
+    }
+}
+
+QString TracePlot::NameText(std::size_t i) const {
+    const Trace& trace = *traces_[i];
+    const int width = names_.empty() ? 400 : names_[i]->maximumSize().width() - 12;
+    QString text =
+        QFontMetrics(plot_->font())
+            .elidedText(QString::fromStdString(trace.name), Qt::ElideMiddle, std::max(width, 20));
+    const auto a = cursorA_ ? ValueAt(trace.samples, *cursorA_) : std::nullopt;
+    const auto b = cursorB_ ? ValueAt(trace.samples, *cursorB_) : std::nullopt;
+    QStringList values;
+    if (cursorA_) values << "A " + (a ? ValueText(*a) : QString("-"));
+    if (cursorB_) values << "B " + (b ? ValueText(*b) : QString("-"));
+    if (a && b) values << "B-A " + ValueText(*b - *a);
+    if (!values.isEmpty()) text += "\n" + values.join("  ");
+    return text;
+}
+
+QString TracePlot::CursorText() const {
+    QStringList parts;
+    if (cursorA_) parts << "A: " + QString::fromStdString(TimeText(*cursorA_));
+    if (cursorB_) parts << "B: " + QString::fromStdString(TimeText(*cursorB_));
+    if (cursorA_ && cursorB_)
+        parts << "B - A: " + QString::fromStdString(TimeText(*cursorB_ - *cursorA_));
+    return parts.join("   ");
 }
 
 void TracePlot::Reduce() {
@@ -265,10 +467,19 @@ void TracePlot::Reduce() {
     int columns = rects_.front()->width();
     if (columns <= 1) columns = std::max(plot_->width(), 1);
     reducedFor_ = {range_.first, range_.second, columns};
+    reducedHeight_ = rects_.front()->height();
     ReduceColumnsOfEach(traces_, reducedFor_, reduced_);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        lines_[i]->SetLine(&reduced_[i], reducedFor_);
-        rects_[i]->axis(QCPAxis::atLeft)->setRange(ValueAxisRange(reduced_[i]));
+        SetStepLine(lines_[i], &reduced_[i], reducedFor_);
+        QCPAxis* y = rects_[i]->axis(QCPAxis::atLeft);
+        const int labelHeight = QFontMetrics(y->tickLabelFont()).height();
+        y->setRange(ValueAxisRange(reduced_[i], rects_[i]->height(), labelHeight));
+        auto ticker = qSharedPointerCast<QCPAxisTickerText>(y->ticker());
+        ticker->clear();
+        const ValueRange extent = Extent(reduced_[i]);
+        if (!extent.Valid()) continue;
+        ticker->addTick(extent.low, ValueText(extent.low));
+        if (extent.high > extent.low) ticker->addTick(extent.high, ValueText(extent.high));
     }
 }
 
@@ -281,12 +492,11 @@ void TracePlot::UpdateCursors() {
             line->point1->setCoords(*time, 0);
             line->point2->setCoords(*time, 1);
         }
-        QString label = QString::fromStdString(traces_[i]->name);
-        if (cursorA_) {
-            const auto value = ValueAt(traces_[i]->samples, *cursorA_);
-            label += " = " + (value ? QString::number(*value, 'g', 6) : QString("-"));
-        }
-        rects_[i]->axis(QCPAxis::atLeft)->setLabel(label);
+        names_[i]->setText(NameText(i));
+    }
+    if (header_) {
+        const QString text = CursorText();
+        header_->setText(text.isEmpty() ? QString(" ") : text);
     }
 }
 

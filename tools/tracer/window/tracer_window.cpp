@@ -1,11 +1,15 @@
 #include "tools/tracer/window/tracer_window.h"
 
+#include "designer/ui/forms/module_printing.h"
+#include "designer/ui/forms/printer_setup_form.h"
 #include "designer/ui/seams/ui_services.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/number_text.h"
 #include "tools/tracer/core/step_reduction.h"
+#include "tools/tracer/core/trace_search.h"
+#include "tools/tracer/window/file_filters.h"
 #include "tools/tracer/window/sample_table_model.h"
 #include "tools/tracer/window/trace_plot.h"
 #include "util/registry.h"
@@ -13,18 +17,23 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPicture>
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QSvgGenerator>
 #include <QTableView>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -37,12 +46,22 @@ namespace QN::tracer {
 namespace {
 
 constexpr const char* kRecentSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Recent";
+constexpr const char* kViewsSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\RecentViews";
+constexpr const char* kTickSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\TickUnit";
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
 enum Column { kName, kCount, kFirst, kLast, kLow, kHigh };
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// A number as typed into a field ("12.5", " -3 "); none for anything else.
+std::optional<double> TypedNumber(const QLineEdit& field) {
+    bool ok = false;
+    const double value = field.text().trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 // What changes when a file is rewritten: its identity, size and time of last change.
 std::string FileStamp(const std::string& path) {
@@ -62,13 +81,19 @@ TracerWindow::TracerWindow(QWidget* parent)
       plot_(new TracePlot),
       table_(new QTableView),
       model_(new SampleTableModel(this)),
-      cursorLabel_(new QLabel) {
+      cursorLabel_(new QLabel),
+      goTo_(new QLineEdit),
+      level_(new QLineEdit),
+      tick_(new QLineEdit) {
     setObjectName("TracerWindow");
     setWindowTitle("Tracer");
     list_->setObjectName("traces");
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
+    // list by its own mouse events, which need no drag and drop from the desktop.
+    list_->viewport()->installEventFilter(this);
     table_->setObjectName("samples");
     table_->setModel(model_);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -103,8 +128,40 @@ TracerWindow::TracerWindow(QWidget* parent)
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TracerWindow::FileChanged);
     reloadTimer_.setSingleShot(true);
     connect(&reloadTimer_, &QTimer::timeout, this, &TracerWindow::Reload);
+    BuildFields();
     BuildMenus();
+    std::string tick;
+    util::ReadRegistryValue(kTickSetting, tick);
+    if (!tick.empty() && plot_->SetTickUnit(tick)) tick_->setText(Q(plot_->TickUnit()));
     UpdateCursorTexts();
+}
+
+void TracerWindow::BuildFields() {
+    QToolBar* bar = addToolBar("Fields");
+    bar->setObjectName("fields");
+    bar->setMovable(false);
+    struct Field {
+        QLineEdit* edit;
+        const char* name;
+        const char* label;
+        const char* hint;
+    };
+    const Field fields[] = {
+        {goTo_, "goTo", "Go to time:", "time"},
+        {level_, "level", "Crossing level:", "value"},
+        {tick_, "tickUnit", "Tick:", "e.g. 10 us"},
+    };
+    for (const Field& field : fields) {
+        field.edit->setObjectName(field.name);
+        field.edit->setPlaceholderText(field.hint);
+        field.edit->setMaximumWidth(140);
+        bar->addWidget(new QLabel(QString(" ") + field.label + " "));
+        bar->addWidget(field.edit);
+    }
+    tick_->setText(Q(plot_->TickUnit()));
+    connect(goTo_, &QLineEdit::returnPressed, this, [this] { GoToTypedTime(); });
+    connect(level_, &QLineEdit::returnPressed, this, [this] { SearchCrossing(true); });
+    connect(tick_, &QLineEdit::returnPressed, this, [this] { ApplyTypedTickUnit(); });
 }
 
 // The traces go with the members, before the child widgets that show them are taken down.
@@ -119,27 +176,25 @@ void TracerWindow::BuildMenus() {
     file->addAction("&Open...", QKeySequence::Open, this, [this] {
         ui::FileDialogOptions options;
         options.title = "Open Trace File";
-        options.filter = "Trace files (*.trace;*.trc)|*.trace;*.trc|All files|*";
+        options.filter = kTraceFileFilter;
         const auto files = ui::Dialogs().OpenFiles(options);
         if (!files.empty()) OpenFile(files.front());
     });
     recentMenu_ = file->addMenu("Open &Recent");
     recentMenu_->setObjectName("recent");
     FillRecentMenu();
-    file->addAction("&Reload", QKeySequence::Refresh, this, &TracerWindow::Reload);
+    file->addAction("Re&load", QKeySequence::Refresh, this, &TracerWindow::Reload);
     file->addSeparator();
     file->addAction("Export &CSV...", this, [this] {
-        const std::string path = AskSaveFile("Export CSV", "CSV files (*.csv)|*.csv", "csv");
+        const std::string path = AskSaveFile("Export CSV", kCsvFileFilter, "csv");
         if (!path.empty()) ExportCsv(path);
     });
     file->addAction("Export &VCD...", this, [this] {
-        const std::string path = AskSaveFile("Export VCD", "VCD files (*.vcd)|*.vcd", "vcd");
+        const std::string path = AskSaveFile("Export VCD", kVcdFileFilter, "vcd");
         if (!path.empty()) ExportVcd(path);
     });
-    file->addAction("Export &Picture...", this, [this] {
-        const std::string path = AskSaveFile(
-            "Export Picture",
-            "PNG pictures (*.png)|*.png|SVG pictures (*.svg)|*.svg|PDF (*.pdf)|*.pdf", "png");
+    file->addAction("Export P&icture...", this, [this] {
+        const std::string path = AskSaveFile("Export Picture", kPictureFileFilter, "png");
         if (!path.empty()) ExportPicture(path);
     });
     file->addAction("&Print...", QKeySequence::Print, this, &TracerWindow::Print);
@@ -154,11 +209,25 @@ void TracerWindow::BuildMenus() {
         {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn});
     QAction* out = view->addAction("Zoom &Out", this, [this] { plot_->Zoom(2); });
     out->setShortcuts({QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut});
+    QAction* between = view->addAction("Zoom to C&ursors", this, [this] {
+        if (!plot_->ZoomToCursors()) statusBar()->showMessage("Place cursors A and B first", 5000);
+    });
+    between->setShortcut(QKeySequence(Qt::Key_Z));
     view->addAction("Clear &Cursors", this, [this] {
         plot_->SetCursorA(std::nullopt);
         plot_->SetCursorB(std::nullopt);
     });
-    for (QAction* action : {fit, in, out}) action->setShortcutContext(Qt::WindowShortcut);
+    QAction* goTo = view->addAction("&Go to Time...", this, [this] {
+        goTo_->setFocus(Qt::ShortcutFocusReason);
+        goTo_->selectAll();
+    });
+    goTo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    QAction* tick = view->addAction("&Tick Length...", this, [this] {
+        tick_->setFocus(Qt::ShortcutFocusReason);
+        tick_->selectAll();
+    });
+    tick->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    for (QAction* action : {fit, in, out, between}) action->setShortcutContext(Qt::WindowShortcut);
 
     // The arrows step a cursor only while the plot has the focus: in the list and the table
     // they keep moving the current row.
@@ -182,6 +251,38 @@ void TracerWindow::BuildMenus() {
         plot_->addAction(action);
     }
     plot_->setFocusPolicy(Qt::ClickFocus);
+
+    // Searches move cursor A along the trace selected in the list.
+    QMenu* search = menuBar()->addMenu("&Search");
+    struct Search {
+        const char* text;
+        QKeySequence key;
+        bool edge, forward;
+    };
+    const Search searches[] = {
+        {"Next &Edge", QKeySequence(Qt::Key_E), true, true},
+        {"Previous E&dge", QKeySequence(Qt::SHIFT | Qt::Key_E), true, false},
+        {"Next C&rossing", QKeySequence(Qt::Key_C), false, true},
+        {"Previous Cr&ossing", QKeySequence(Qt::SHIFT | Qt::Key_C), false, false},
+    };
+    for (const Search& find : searches) {
+        QAction* action = search->addAction(find.text, this, [this, find] {
+            find.edge ? SearchEdge(find.forward) : SearchCrossing(find.forward);
+        });
+        action->setShortcut(find.key);
+        action->setShortcutContext(Qt::WindowShortcut);
+    }
+    QAction* level = search->addAction("Crossing &Level...", this, [this] {
+        level_->setFocus(Qt::ShortcutFocusReason);
+        level_->selectAll();
+    });
+    level->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+
+    QMenu* traces = menuBar()->addMenu("&Traces");
+    QAction* up = traces->addAction("Move &Up", this, [this] { MoveSelectedTrace(-1); });
+    up->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Up));
+    QAction* down = traces->addAction("Move &Down", this, [this] { MoveSelectedTrace(1); });
+    down->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Down));
 }
 
 bool TracerWindow::OpenFile(const std::string& path) {
@@ -218,17 +319,19 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     loadedStamp_ = stamp;
     shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
-    FillList();
-    if (set_.traces.size() <= kCheckedAtOpen) {
-        filling_ = true;
-        for (int i = 0; i < list_->topLevelItemCount(); ++i)
-            list_->topLevelItem(i)->setCheckState(kName, Qt::Checked);
-        filling_ = false;
-    }
+    std::vector<std::string> names;
+    for (const Trace& trace : set_.traces) names.push_back(trace.name);
+    std::string views;
+    util::ReadRegistryValue(kViewsSetting, views);
+    const auto remembered = FindView(views, QFileInfo(Q(path)).absoluteFilePath().toStdString());
+    TraceView view = ArrangeTraces(names, remembered.value_or(TraceView{}));
+    if (!remembered && set_.traces.size() <= kCheckedAtOpen)
+        for (auto& entry : view) entry.second = true;
+    FillList(view);
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    RememberRecent(path);
     ShowChecked(true);
     Watch();
-    RememberRecent(path);
 }
 
 void TracerWindow::Reload() {
@@ -250,17 +353,16 @@ void TracerWindow::Reload() {
     }
     retriesLeft_ = 0;
     if (!shown_) return Show(file_, std::move(fresh), stamp);
-    const std::vector<std::string> checked = CheckedTraces();
+    const TraceView view = View();
     const QTreeWidgetItem* current = list_->currentItem();
     const std::string selected = current ? current->text(kName).toStdString() : "";
     plot_->SetTraces({});
     model_->SetTrace(nullptr);
     set_ = std::move(fresh);
     loadedStamp_ = stamp;
-    FillList();
-    filling_ = true;
-    for (const std::string& name : checked) SetChecked(name, true);
-    filling_ = false;
+    std::vector<std::string> names;
+    for (const Trace& trace : set_.traces) names.push_back(trace.name);
+    FillList(ArrangeTraces(names, view));
     if (!selected.empty()) SelectTrace(selected);
     // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
@@ -285,6 +387,129 @@ void TracerWindow::SetChecked(const std::string& name, bool checked) {
         if (item->text(kName).toStdString() == name)
             item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
     }
+}
+
+bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != list_->viewport()) return QMainWindow::eventFilter(watched, event);
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint at = mouse->position().toPoint();
+    if (type == QEvent::MouseButtonPress) {
+        drag_ = {};
+        if (mouse->button() == Qt::LeftButton && list_->itemAt(at))
+            drag_ = ListDrag{list_->indexOfTopLevelItem(list_->itemAt(at)), at, false};
+        return false;
+    }
+    if (!drag_) return false;
+    if (type == QEvent::MouseMove) {
+        if (!(mouse->buttons() & Qt::LeftButton)) {
+            drag_.reset();
+            return false;
+        }
+        if (!drag_->moving &&
+            (at - drag_->pressedAt).manhattanLength() >= QApplication::startDragDistance()) {
+            drag_->moving = true;
+            list_->viewport()->setCursor(Qt::DragMoveCursor);
+        }
+        // While a trace is dragged, the mouse does not select the rows it passes.
+        return drag_->moving;
+    }
+    const ListDrag drag = *drag_;
+    drag_.reset();
+    if (!drag.moving) return false;
+    list_->viewport()->unsetCursor();
+    // Dropped on the lower half of a row: after it; on the upper half: before it; below the
+    // last row: last.
+    QTreeWidgetItem* target = list_->itemAt(at);
+    int to = list_->topLevelItemCount() - 1;
+    if (target) {
+        const QRect row = list_->visualItemRect(target);
+        to = list_->indexOfTopLevelItem(target) + (at.y() >= row.center().y() ? 1 : 0);
+        if (to > drag.row) --to;
+    }
+    MoveTrace(drag.row, to);
+    return true;
+}
+
+TraceView TracerWindow::View() const {
+    TraceView view;
+    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = list_->topLevelItem(i);
+        view.emplace_back(item->text(kName).toStdString(), item->checkState(kName) == Qt::Checked);
+    }
+    return view;
+}
+
+void TracerWindow::MoveSelectedTrace(int by) {
+    QTreeWidgetItem* item = list_->currentItem();
+    if (item) MoveTrace(list_->indexOfTopLevelItem(item), list_->indexOfTopLevelItem(item) + by);
+}
+
+void TracerWindow::MoveTrace(int from, int to) {
+    if (from < 0 || to < 0 || to >= list_->topLevelItemCount() || from == to) return;
+    QTreeWidgetItem* item = list_->topLevelItem(from);
+    filling_ = true;
+    list_->takeTopLevelItem(from);
+    list_->insertTopLevelItem(to, item);
+    filling_ = false;
+    list_->setCurrentItem(item);
+    ShowChecked();
+}
+
+bool TracerWindow::GoToTypedTime() {
+    const auto shown = TypedNumber(*goTo_);
+    if (!shown) {
+        statusBar()->showMessage("Not a time: " + goTo_->text(), 5000);
+        return false;
+    }
+    plot_->MoveCursor(false, std::round(plot_->TicksOf(*shown)));
+    return true;
+}
+
+bool TracerWindow::SearchEdge(bool forward) {
+    const Trace* trace = model_->CurrentTrace();
+    if (!trace) return false;
+    const auto to = NextEdge(trace->samples, plot_->SearchStart(forward), forward);
+    if (!to) {
+        statusBar()->showMessage(Q("No further edge of " + trace->name), 5000);
+        return false;
+    }
+    plot_->MoveCursor(false, *to);
+    return true;
+}
+
+bool TracerWindow::SearchCrossing(bool forward) {
+    const Trace* trace = model_->CurrentTrace();
+    if (!trace) return false;
+    const auto level = TypedNumber(*level_);
+    if (!level) {
+        statusBar()->showMessage("Type the level to cross into the field first", 5000);
+        level_->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    const auto to = NextCrossing(trace->samples, plot_->SearchStart(forward), forward, *level);
+    if (!to) {
+        statusBar()->showMessage(
+            Q("No further crossing of " + NumberText(*level) + " by " + trace->name), 5000);
+        return false;
+    }
+    plot_->MoveCursor(false, *to);
+    return true;
+}
+
+bool TracerWindow::ApplyTypedTickUnit() {
+    if (!plot_->SetTickUnit(tick_->text().toStdString())) {
+        statusBar()->showMessage(
+            "A tick is 1, 10 or 100 of s, ms, us, ns, ps or fs: " + tick_->text(), 5000);
+        tick_->setText(Q(plot_->TickUnit()));
+        return false;
+    }
+    tick_->setText(Q(plot_->TickUnit()));
+    util::WriteRegistryValue(kTickSetting, plot_->TickUnit(), true);
+    return true;
 }
 
 void TracerWindow::SelectTrace(const std::string& name) {
@@ -313,7 +538,7 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
-    if (!platform::WriteFileAtomically(path, VcdText(traces, "1 ns"))) {
+    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
         Message("Cannot write " + path);
         return false;
     }
@@ -364,17 +589,36 @@ bool TracerWindow::ExportPicture(const std::string& path) {
 }
 
 bool TracerWindow::Print() {
-    std::unique_ptr<QPrinter> printer = ui::Printers().NewPrinter();
-    if (!printer) return false;
-    // Laid out at a screen's size and scaled onto the page, so that text keeps its proportion at
-    // the printer's resolution.
-    const QRect page = printer->pageLayout().paintRectPixels(printer->resolution());
-    const int width = 1200;
-    const int height = std::max(1, width * page.height() / std::max(1, page.width()));
-    if (!plot_->Render(*printer, width, height, static_cast<double>(page.width()) / width)) {
-        Message("Cannot print");
+    // The designer's printer choice: a printer, or the PDF-file entry, which asks for the file.
+    TPrinterSetupForm setup(this);
+    setup.setWindowTitle("Print");
+    setup.SetChoices(ui::PrinterChoices(), ui::CurrentPrinter(), ui::CurrentPageLayout());
+    if (ui::Dialogs().ExecModal(setup) != QDialog::Accepted) return false;
+    ui::SetCurrentPrinter(setup.ChosenPrinter());
+    ui::CurrentPageLayout() = setup.ChosenLayout(ui::CurrentPageLayout());
+    const auto session = ui::PrintSession::ForCurrentPrinter();
+    if (!session) return false;
+    const std::string title =
+        file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
+    // The page is laid out as a picture of its size is, at the resolution the plot is drawn in.
+    session->SetResolution(QPicture().logicalDpiY());
+    QPainter* painter = session->BeginDocument(title);
+    bool printed = false;
+    if (painter) {
+        // A plot taller than the page is drawn as tall as it needs and scaled to fit.
+        const QPaintDevice& page = *painter->device();
+        const double fit =
+            std::min(1.0, static_cast<double>(page.height()) / plot_->NeededHeight());
+        const int width = static_cast<int>(page.width() / fit);
+        const int height = static_cast<int>(page.height() / fit);
+        printed = plot_->Render(*painter, width, height, fit);
+    }
+    if (!printed) {
+        session->AbortDocument();
+        Message("Printing failed: " + title);
         return false;
     }
+    session->EndDocument();
     statusBar()->showMessage("Printed", 5000);
     return true;
 }
@@ -389,15 +633,17 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
     return files;
 }
 
-void TracerWindow::FillList() {
+void TracerWindow::FillList(const TraceView& view) {
     filling_ = true;
     list_->clear();
-    for (const Trace& trace : set_.traces) {
-        const TraceSummary summary = Summarize(trace);
+    for (const auto& [name, checked] : view) {
+        const Trace* trace = set_.Find(name);
+        if (!trace) continue;
+        const TraceSummary summary = Summarize(*trace);
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(kName, Q(trace.name));
+        item->setText(kName, Q(trace->name));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(kName, Qt::Unchecked);
+        item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
         item->setText(kCount, QString::number(summary.count));
         if (summary.count > 0) {
             item->setText(kFirst, QString::number(summary.firstTime));
@@ -416,14 +662,20 @@ void TracerWindow::FillList() {
 void TracerWindow::ShowChecked(bool fitAll) {
     plot_->SetTraces(CheckedTracePointers(), fitAll);
     UpdateCursorTexts();
+    if (shown_) RememberView();
+}
+
+void TracerWindow::RememberView() {
+    std::string views;
+    util::ReadRegistryValue(kViewsSetting, views);
+    const std::string absolute = QFileInfo(Q(file_)).absoluteFilePath().toStdString();
+    util::WriteRegistryValue(kViewsSetting,
+                             tracer::RememberView(views, absolute, View(), kRecentCount), true);
 }
 
 void TracerWindow::UpdateCursorTexts() {
-    const auto a = plot_->CursorA(), b = plot_->CursorB();
-    QString text;
-    if (a) text += "A: " + Q(NumberText(*a));
-    if (b) text += QString(text.isEmpty() ? "" : "   ") + "B: " + Q(NumberText(*b));
-    if (a && b) text += "   B - A: " + Q(NumberText(*b - *a));
+    const auto a = plot_->CursorA();
+    const QString text = plot_->CursorText();
     cursorLabel_->setText(text.isEmpty() ? QString("Click: cursor A, Shift+click: cursor B")
                                          : text);
     const Trace* trace = model_->CurrentTrace();
@@ -472,7 +724,7 @@ void TracerWindow::RememberRecent(const std::string& path) {
 void TracerWindow::FillRecentMenu() {
     recentMenu_->clear();
     for (const std::string& file : RecentFiles())
-        recentMenu_->addAction(Q(file), this, [this, file] { OpenFile(file); });
+        recentMenu_->addAction(Q(file).replace('&', "&&"), this, [this, file] { OpenFile(file); });
     recentMenu_->setEnabled(!recentMenu_->isEmpty());
 }
 

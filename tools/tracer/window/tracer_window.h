@@ -1,20 +1,26 @@
 #pragma once
 
 // The viewer's main window: the file's traces in a list (name, sample count, first and last time,
-// lowest and highest value; checked ones are plotted), the stacked plots with their cursors, and
-// the samples of the selected trace in step with cursor A. The file is watched: when it is
-// rewritten the window reloads it, keeping the checked traces, the time range and the cursors; a
-// file caught while it is being written is tried again before it is called damaged.
+// lowest and highest value; checked ones are plotted in the list's order, which a drag changes),
+// the stacked plots with their cursors, and the samples of the selected trace in step with cursor
+// A. Above the plots, fields to go to a time, for the level a crossing search looks for, and for
+// the length of one tick. The file is watched: when it is rewritten the window reloads it,
+// keeping the order and checks of the traces, the time range and the cursors; a file caught while
+// it is being written is tried again before it is called damaged. The order and checks are also
+// remembered with the recent files, for the next time the file opens.
 
 #include "tools/tracer/core/trace_set.h"
+#include "tools/tracer/core/trace_views.h"
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
+#include <optional>
 #include <string>
 
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QTableView;
 class QTreeWidget;
@@ -43,6 +49,21 @@ public:
     void SetChecked(const std::string& name, bool checked);
     // Makes the trace the one whose samples the table lists.
     void SelectTrace(const std::string& name);
+    // The traces in list order with their checks.
+    TraceView View() const;
+    // Moves the selected trace one place up or down the list (and the plots).
+    void MoveSelectedTrace(int by);
+    // Moves the trace at row from to row to.
+    void MoveTrace(int from, int to);
+
+    // Moves cursor A to the time typed in the go-to field (in the tick unit's unit).
+    bool GoToTypedTime();
+    // Moves cursor A to the next or previous edge of the selected trace, or crossing of the level
+    // in the crossing field; false (and a status message) when there is none.
+    bool SearchEdge(bool forward);
+    bool SearchCrossing(bool forward);
+    // Takes the tick length typed in its field ("10 us"); a text that is none is refused.
+    bool ApplyTypedTickUnit();
 
     // The checked traces as CSV or VCD, the plot as a picture by the file's suffix (.png, .svg,
     // .pdf), the plot printed through the printer seam. false (and a message) when it failed.
@@ -55,6 +76,9 @@ public:
     QTreeWidget* TraceList() const { return list_; }
     QTableView* SampleTable() const { return table_; }
     QLabel* CursorLabel() const { return cursorLabel_; }
+    QLineEdit* GoToField() const { return goTo_; }
+    QLineEdit* LevelField() const { return level_; }
+    QLineEdit* TickField() const { return tick_; }
     // The recent files, newest first.
     std::vector<std::string> RecentFiles() const;
 
@@ -62,11 +86,26 @@ public:
     static constexpr int kRetries = 10;
     static constexpr int kRetryMs = 300;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // A trace being dragged along the list: its row, where the press was, and whether the
+    // mouse has gone far enough to call it a drag.
+    struct ListDrag {
+        int row;
+        QPoint pressedAt;
+        bool moving;
+    };
+
     void BuildMenus();
     // Shows traces read from path as a newly opened file.
     void Show(const std::string& path, TraceSet traces, const std::string& stamp);
-    void FillList();
+    // Fills the list in the view's order with its checks.
+    void FillList(const TraceView& view);
+    void BuildFields();
+    // Remembers the list's order and checks for the file.
+    void RememberView();
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
     void UpdateCursorTexts();
@@ -87,12 +126,16 @@ private:
     QTableView* table_;
     SampleTableModel* model_;
     QLabel* cursorLabel_;
+    QLineEdit* goTo_;
+    QLineEdit* level_;
+    QLineEdit* tick_;
     QMenu* recentMenu_ = nullptr;
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
     int retriesLeft_ = 0;
     bool filling_ = false;
     bool shown_ = false;  // whether file_ has been read, or is only waited for
+    std::optional<ListDrag> drag_;
 };
 
 }  // namespace QN::tracer

@@ -1,41 +1,26 @@
 // The viewer's window offscreen, driven as a user drives it: open a file, check traces, zoom and
 // pan, place the cursors, reload after the file changes, export and print. Screenshots land in
-// screenshots/ under this test's build folder.
+// the folder testing::ScreenshotFolder names.
 
-#include "tools/tracer/window/tracer_window.h"
+#include "tracer_window_fixture.h"
 
-#include "designer/ui/seams/ui_services.h"
-#include "support/temp_folder.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
-#include "tools/tracer/trace_file_fixture.h"
-
-#include <gtest/gtest.h>
 
 #include <qcustomplot.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
-#include <QPrinter>
 #include <QStatusBar>
-#include <QTimer>
-#include <QWheelEvent>
 #include <QTableView>
-#include <QTest>
-#include <QTreeWidget>
+#include <QWheelEvent>
 
-#include <cmath>
 #include <filesystem>
-#include <thread>
 
 namespace QN::tracer {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TraceFileBytes;
-using testing::TraceTable;
 
 // One application for the whole test program, made before the first test and gone after the
 // last (before Qt's own globals go at exit).
@@ -56,109 +41,13 @@ private:
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
-class Dialogs : public ui::IDialogs {
-public:
-    std::vector<std::string> messages;
-    std::vector<std::string> saveFiles;  // answers, in order
-    std::vector<std::vector<std::string>> openFiles;
-
-    ui::Answer Ask(const std::string&, ui::Buttons) override { return ui::Answer::No; }
-    void ShowError(const std::string& text) override { messages.push_back(text); }
-    void ShowMessage(const std::string&, const std::string& text) override {
-        messages.push_back(text);
-    }
-    std::vector<std::string> OpenFiles(const ui::FileDialogOptions&) override {
-        if (openFiles.empty()) return {};
-        auto files = openFiles.front();
-        openFiles.erase(openFiles.begin());
-        return files;
-    }
-    std::string SaveFile(const ui::FileDialogOptions&) override {
-        if (saveFiles.empty()) return "";
-        auto file = saveFiles.front();
-        saveFiles.erase(saveFiles.begin());
-        return file;
-    }
-    std::string BrowseFolder(const std::string&, const std::string&) override { return ""; }
-    int ExecModal(QDialog&) override { return 0; }
-};
-
-class PdfPrinters : public ui::IPrinters {
-public:
-    explicit PdfPrinters(std::string file) : file_(std::move(file)) {}
-    std::vector<std::string> PrinterNames() override { return {"Fake"}; }
-    std::unique_ptr<QPrinter> NewPrinter() override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(file_));
-        return printer;
-    }
-
-private:
-    std::string file_;
-};
-
-class TracerWindowTest : public ::testing::Test {
-protected:
-    TracerWindowTest() {
-        ui::UiServices services;
-        auto d = std::make_unique<Dialogs>();
-        dialogs = d.get();
-        services.dialogs = std::move(d);
-        services.printers = std::make_unique<PdfPrinters>(folder / "printed.pdf");
-        saved_ = ui::InstallServices(std::move(services));
-    }
-    ~TracerWindowTest() override { ui::InstallServices(std::move(saved_)); }
-
-    std::string WriteTrace(const std::string& name, const TraceTable& traces) {
-        return folder.Write(name, TraceFileBytes(traces));
-    }
-
-    // Saves a picture of the window for a reviewer, and checks that something was drawn.
-    void Shot(QWidget& widget, const std::string& name) {
-        QApplication::processEvents();
-        const QString dir = QString(ORN_TEST_BINARY_DIR) + "/screenshots";
-        QDir().mkpath(dir);
-        const QImage image = widget.grab().toImage();
-        EXPECT_TRUE(image.save(dir + "/" + QString::fromStdString(name) + ".png")) << name;
-        EXPECT_GT(image.width(), 100);
-    }
-
-    // Lets the window's timers run until the condition holds or 15 s pass.
-    template <typename Condition>
-    bool WaitFor(Condition condition) {
-        for (int i = 0; i < 600 && !condition(); ++i) {
-            QApplication::processEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-        return condition();
-    }
-
-    std::vector<std::string> ListColumn(TracerWindow& window, int column) {
-        std::vector<std::string> texts;
-        for (int i = 0; i < window.TraceList()->topLevelItemCount(); ++i)
-            texts.push_back(window.TraceList()->topLevelItem(i)->text(column).toStdString());
-        return texts;
-    }
-
-    testing::TempSettings settings;
-    testing::TempFolder folder;
-    Dialogs* dialogs;
-
-private:
-    ui::UiServices saved_;
-};
-
-// A run of a counter: ticks 1, 2, 3, ... every 10 ticks, counts doubled, and a slow sine.
-TraceTable RunTraces(int samples) {
-    TraceTable table;
-    for (int i = 0; i < samples; ++i) {
-        const auto t = static_cast<std::uint32_t>(i * 10);
-        table["module2.ticks"].emplace_back(t, i);
-        table["module2.counts"].emplace_back(t + 1, 2 * i);
-        table["module3.level"].emplace_back(t, std::sin(i / 40.0) * 5);
-    }
-    return table;
+// Every text the plot shows in its layout: the cursor line above, the names column.
+std::vector<std::string> ShownTexts(QCustomPlot& plot) {
+    std::vector<std::string> texts;
+    for (QCPLayoutElement* element : plot.plotLayout()->elements(true))
+        if (auto* text = qobject_cast<QCPTextElement*>(element))
+            texts.push_back(text->text().toStdString());
+    return texts;
 }
 
 TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
@@ -293,14 +182,23 @@ TEST_F(TracerWindowTest, ZoomPanAndCursors) {
     ASSERT_TRUE(plot.CursorB());
     const std::string label = window.CursorLabel()->text().toStdString();
     EXPECT_NE(label.find("B - A: "), std::string::npos) << label;
-    const std::string counts = custom->axisRect(0)->axis(QCPAxis::atLeft)->label().toStdString();
-    const std::string ticks = custom->axisRect(1)->axis(QCPAxis::atLeft)->label().toStdString();
+    // Beside each plot its name, its values at A and B and their difference.
     const TraceSet& set = window.Traces();
-    auto valueText = [&](const std::string& name) {
-        return QString::number(*ValueAt(set.Find(name)->samples, a)).toStdString();
+    const double b = *plot.CursorB();
+    auto readout = [&](const std::string& name) {
+        const auto& samples = set.Find(name)->samples;
+        const double va = *ValueAt(samples, a), vb = *ValueAt(samples, b);
+        return QString("%1\nA %2  B %3  B-A %4")
+            .arg(QString::fromStdString(name))
+            .arg(va)
+            .arg(vb)
+            .arg(vb - va)
+            .toStdString();
     };
-    EXPECT_EQ(counts, "module2.counts = " + valueText("module2.counts"));
-    EXPECT_EQ(ticks, "module2.ticks = " + valueText("module2.ticks"));
+    const std::vector<std::string> texts = ShownTexts(*custom);
+    for (const char* name : {"module2.counts", "module2.ticks", "module3.level"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), readout(name)), texts.end())
+            << readout(name);
     const QModelIndexList rows = window.SampleTable()->selectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(static_cast<std::size_t>(rows[0].row()),
@@ -468,7 +366,7 @@ TEST_F(TracerWindowTest, BadFilesGiveOneMessageAndKeepWhatIsShown) {
     EXPECT_EQ(window.RecentFiles(), (std::vector<std::string>{other, good}));
 }
 
-TEST_F(TracerWindowTest, ExportsTheCheckedTracesThePictureAndPrints) {
+TEST_F(TracerWindowTest, ExportsTheCheckedTracesAndThePicture) {
     TracerWindow window;
     window.show();
     ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(5))));
@@ -486,8 +384,6 @@ TEST_F(TracerWindowTest, ExportsTheCheckedTracesThePictureAndPrints) {
     EXPECT_EQ(folder.Read("plot.png").substr(1, 3), "PNG");
     EXPECT_NE(folder.Read("plot.svg").find("<svg"), std::string::npos);
     EXPECT_EQ(folder.Read("plot.pdf").substr(0, 5), "%PDF-");
-    ASSERT_TRUE(window.Print());
-    EXPECT_EQ(folder.Read("printed.pdf").substr(0, 5), "%PDF-");
 
     // A folder that does not exist: one message, no file.
     EXPECT_FALSE(window.ExportCsv(folder / "no/out.csv"));

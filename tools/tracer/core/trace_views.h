@@ -1,0 +1,29 @@
+#pragma once
+
+// How the user arranged a file's traces (their order in the list and which are plotted), kept
+// across a reload and remembered per file for the next open, as one settings value: a line per
+// file, newest first.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace QN::tracer {
+
+// The traces in list order, each with whether it is plotted.
+using TraceView = std::vector<std::pair<std::string, bool>>;
+
+// The file's traces arranged as view had them: the names view knows in its order with its
+// checks, then the others in the file's order, unchecked.
+TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view);
+
+// The value with file's view put first, other files' views kept up to keep lines in all.
+std::string RememberView(const std::string& value, const std::string& file, const TraceView& view,
+                         std::size_t keep);
+
+// The view the value holds for file; none when it holds none.
+std::optional<TraceView> FindView(const std::string& value, const std::string& file);
+
+}  // namespace QN::tracer
