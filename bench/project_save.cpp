@@ -4,7 +4,8 @@
 // headers and sources keep their text, so they are not rewritten), and `cp -r` of the folder.
 // Printed: the median of each and the ratios save/copy and open/copy, and the time the background
 // release of the replaced files' old versions went on after the save returned (waited for before
-// the copy starts, so that the two do not share the disk).
+// the copy starts, so that the two do not share the disk), and what of a save is its turn with
+// other programs' saves of the folder.
 //
 // A save is durable (every file on the disk before the journal is, the renames after) and a copy
 // is not, so what a save can make cheaper is its durable step. The second table compares ways of
@@ -36,6 +37,7 @@
 #include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
+#include "platform/folder_lock.h"
 #include "platform/text_file.h"
 #include "util/process.h"
 
@@ -203,7 +205,7 @@ int main() {
         std::printf("project: %d modules of %d elements, %zu files, %.1f MB in %s\n", kModules,
                     4 * kCells, files, bytes / 1e6, folder.c_str());
 
-        std::vector<double> open, save, release, copy;
+        std::vector<double> open, save, release, copy, turn;
         std::size_t rewritten = 0;
         for (int round = 0; round < rounds; ++round) {
             open.push_back(Time([&] {
@@ -214,6 +216,15 @@ int main() {
             const auto before = GeneratedInodes(folder);
             save.push_back(Time([] { GetProject().Save(); }));
             release.push_back(Time(QN::platform::FinishReleases));
+            // What a save does before it writes, so that another program's save of the folder
+            // cannot meet it: take the folder's lock, finish what a crashed save left, look for
+            // other projects' files in the way.
+            turn.push_back(Time([&] {
+                const QN::platform::FolderLock lock(folder, std::chrono::milliseconds(0));
+                QN::platform::RecoverFileSets(folder);
+                if (!GetProject().OthersFilesInTheWay().empty())
+                    throw std::runtime_error("the project's own files taken for another's");
+            }));
             const auto after = GeneratedInodes(folder);
             for (const auto& [path, inode] : after)
                 if (before.count(path) == 0 || before.at(path) != inode) ++rewritten;
@@ -229,6 +240,10 @@ int main() {
                     Median(release));
         std::printf("save / cp -r: %.2f (aim: at most 2)\nopen / cp -r: %.2f (aim: at most 1)\n",
                     s / c, o / c);
+        std::printf(
+            "of the save, its turn (the folder's lock, a crashed save's leftovers, other "
+            "projects' files): %.1f ms, %.1f%%\n",
+            1000 * Median(turn), 100 * Median(turn) / s);
         // Only the project header and the project file among the generated ones are rewritten.
         std::printf("headers and sources rewritten per save: %.1f\n", double(rewritten) / rounds);
 

@@ -175,6 +175,20 @@ std::vector<std::string> RollForward(const std::vector<StagedFile>& files) {
     return blocked;
 }
 
+// The targets that a journal's renames could not replace: a folder stands there (a rename of a
+// file never replaces one). A temporary file already renamed (or never there) blocks nothing.
+std::vector<std::string> BlockedTargets(const std::vector<StagedFile>& files) {
+    std::vector<std::string> blocked;
+    for (const StagedFile& file : files) {
+        struct stat temporary {};
+        struct stat target {};
+        if (::lstat(file.temporary.c_str(), &temporary) == 0 &&
+            ::lstat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+            blocked.push_back(file.target);
+    }
+    return blocked;
+}
+
 // The process id in a temporary file's name (".name.~pid.n.attempt") is that of a running
 // process other than this one.
 bool IsOfAnotherLiveProcess(std::string_view temporaryName) {
@@ -454,7 +468,12 @@ bool FileSet::Commit() {
     }
     staged_.clear();
     // The renames must be durable before the journal goes, or a crash could bring back neither.
-    const bool ok = SyncFolder(folder) && ::unlink(journal_.c_str()) == 0;
+    bool ok = SyncFolder(folder);
+    if (ok && ::unlink(journal_.c_str()) != 0) {
+        NoteWriteError();
+        ok = false;
+    }
+    if (!ok) failed_ = journal_;
     SyncFolder(folder);
     ReleaseInBackground(std::move(oldVersions));
     return ok;
@@ -468,9 +487,14 @@ void FileSet::Discard() {
 FileSetRecovery RecoverFileSets(const std::string& folder) {
     const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
     FileSetRecovery recovery;
-    bool changed = false;
-    bool keepTemporaries = false;
-    std::set<std::string> stillNamed;  // by journals whose renames failed, kept for another try
+    // Every journal is read and checked before any is acted on: when one cannot be finished, the
+    // folder is left exactly as it was found, so that what the user moves out of the way is all
+    // that changes before the next try.
+    struct Found {
+        std::string journal;
+        std::optional<std::vector<StagedFile>> files;  // nothing for a damaged journal
+    };
+    std::vector<Found> found;
     for (const std::string& name : FileNamesIn(folder)) {
         if (!IsJournalFileName(name)) continue;
         const std::string journal = prefix + name;
@@ -479,31 +503,44 @@ FileSetRecovery RecoverFileSets(const std::string& folder) {
             // Its renames may have begun before the crash, so the folder may mix two sets; and
             // which temporary files it names is unknown, so none may go.
             recovery.unfinished.push_back({journal, {}});
-            keepTemporaries = true;
             continue;
         }
-        if (const std::optional<std::vector<StagedFile>> files = ParseJournal(prefix, *text)) {
-            std::vector<int> oldVersions = HoldOldVersions(*files);
-            std::vector<std::string> blocked = RollForward(*files);
+        Found entry{journal, ParseJournal(prefix, *text)};
+        if (entry.files) {
+            std::vector<std::string> blocked = BlockedTargets(*entry.files);
+            if (!blocked.empty()) recovery.unfinished.push_back({journal, std::move(blocked)});
+        }
+        found.push_back(std::move(entry));
+    }
+    if (!recovery.unfinished.empty()) return recovery;
+
+    bool changed = false;
+    std::set<std::string> stillNamed;  // by journals whose renames failed, kept for another try
+    for (const Found& entry : found) {
+        if (entry.files) {
+            std::vector<int> oldVersions = HoldOldVersions(*entry.files);
+            // Checked above, so only a failure no check foresees (a file system that turned
+            // read-only) stops a rename here; the journal then stays for the next try.
+            std::vector<std::string> blocked = RollForward(*entry.files);
             if (!blocked.empty()) {
                 ReleaseInBackground(std::move(oldVersions));
-                for (const StagedFile& file : *files) stillNamed.insert(file.temporary);
-                recovery.unfinished.push_back({journal, std::move(blocked)});
+                for (const StagedFile& file : *entry.files) stillNamed.insert(file.temporary);
+                recovery.unfinished.push_back({entry.journal, std::move(blocked)});
+                changed = true;
                 continue;
             }
             ++recovery.finished;
             SyncFolder(folder);
             ReleaseInBackground(std::move(oldVersions));
         }
-        ::unlink(journal.c_str());
+        ::unlink(entry.journal.c_str());
         changed = true;
     }
     // Temporary files left now belong to no journal: a set that never committed, or a single
     // write that was cut off. Either way the target kept its old content without them. Those of
-    // another process that still runs may be a save in progress (another designer on the same
-    // folder), whose commit would miss them.
-    for (const std::string& name :
-         keepTemporaries ? std::vector<std::string>() : FileNamesIn(folder)) {
+    // another process that still runs may be a single write in progress (a save holds the
+    // folder's lock, but other files of the folder are written without it).
+    for (const std::string& name : FileNamesIn(folder)) {
         if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 ||
             IsOfAnotherLiveProcess(name))
             continue;

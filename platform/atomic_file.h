@@ -137,8 +137,10 @@ struct FileSetRecovery {
 
 // Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
 // renames of every complete journal are done, a damaged journal is dropped, and every temporary
-// file of ours is removed, except those of another process that still runs (a save in progress)
-// and those an unfinished journal names (all of them while a journal cannot be read).
+// file of ours is removed, except those of another process that still runs (a single write in
+// progress) and those an unfinished journal names. When a journal cannot be read, or a folder
+// stands where one of its files must go, nothing in the folder changes and every such journal is
+// listed as unfinished. The caller holds the folder's FolderLock, so that no save is under way.
 FileSetRecovery RecoverFileSets(const std::string& folder);
 
 }  // namespace QN::platform

@@ -20,17 +20,41 @@ namespace QN::Designer {
 
 namespace {
 
+// Whether a generated file's bytes hold no complete user-code region: edited elsewhere, so that
+// what it holds cannot all be told apart from what is generated.
+bool IsDamaged(const std::string& bytes) {
+    std::string ignored;
+    const std::vector<std::string> lines = platform::SplitLines(bytes);
+    return ExtractUserCode(&lines, ignored) == UserCodeRegion::Incomplete;
+}
+
+// Nothing the user typed is written over without a copy: a damaged file is kept beside itself
+// under a name that says so, never over an earlier copy. The save stops when no copy can be made.
+void KeepDamagedCopy(const std::string& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string copy = DamagedCopyName(path);
+        if (util::CopyToNewFile(path, copy)) return;
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) {
+            throw QN::Exception("Failed to write " + copy + ": the damaged file " + path +
+                                " cannot be copied, so it is not written over");
+        }
+        // Taken in the meantime: the next free name.
+    }
+    throw QN::Exception("Failed to write " + DamagedCopyName(path) + ": no free name");
+}
+
 // Writes text when forced or when the file does not hold it already (compared with line breaks
 // normalised, so a file an editor saved with LF is not rewritten for that alone). The text is
 // generated once by the caller and both compared and written, so the two cannot differ.
 // Staged in a file set, the file keeps its time through the rename that puts it in place.
 bool SaveGenerated(const std::string& path, const std::string& text, bool force,
                    std::uint64_t& storedTime, platform::FileSet* files) {
-    if (!force) {
-        std::optional<std::string> existing = platform::ReadFileBytes(path);
-        if (existing && platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
-            return false;
-    }
+    std::optional<std::string> existing = platform::ReadFileBytes(path);
+    if (!force && existing &&
+        platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
+        return false;
+    if (existing && IsDamaged(*existing)) KeepDamagedCopy(path);
     if (files == nullptr) {
         if (!platform::WriteTextFileAtomically(path, text))
             throw QN::Exception(QN::platform::WriteFailureText(path));
@@ -47,18 +71,36 @@ bool IsNewer(std::uint64_t fileTime, std::uint64_t storedTime) {
     return static_cast<std::int64_t>(storedTime) < static_cast<std::int64_t>(fileTime);
 }
 
+// A file without a complete region: with a start marker, the lines after it are taken as the user
+// code (its end marker was deleted by mistake); without one, the code held before is kept. Either
+// way the next save keeps the file as a copy before it writes over it, and the warning says both.
+std::string DamagedRegionWarning(const std::string& path, const std::vector<std::string>& lines,
+                                 std::string& userCode, const char* withoutStart) {
+    std::string text = path + " holds no complete user-code region; ";
+    if (std::optional<std::string> code = UserCodeAfterStartMarker(lines)) {
+        userCode = std::move(*code);
+        text += "the lines after its start marker are taken as the user code";
+    } else {
+        text += withoutStart;
+    }
+    return text + ". The next save keeps the file as " + DamagedCopyName(path) +
+           " before it writes over it";
+}
+
 // Takes one file's user code when the file changed after the stored time. A file whose region is
-// damaged keeps the code held, but its time is taken so that it is reported once, not at every
-// activation; the next save writes the held code back into a complete region.
+// damaged gives what it can, and its time is taken so that it is reported once, not at every
+// activation; the next save writes the code back into a complete region.
 bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string& userCode,
                 std::vector<std::string>* warnings) {
     const std::uint64_t fileTime = util::GetLastWriteTime(path);
     if (fileTime == util::kNoFileTime || !IsNewer(fileTime, storedTime)) return false;
     std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
     if (!lines) return false;
-    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Incomplete && warnings)
-        warnings->push_back(
-            path + " holds no complete user-code region; the user code held before is kept");
+    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Incomplete) {
+        std::string warning =
+            DamagedRegionWarning(path, *lines, userCode, "the user code held before is kept");
+        if (warnings) warnings->push_back(std::move(warning));
+    }
     storedTime = fileTime;
     return true;
 }
@@ -79,8 +121,8 @@ void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& sto
     if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
     else
-        warnings.push_back(path +
-                           " holds no complete user-code region; its user code cannot be read");
+        warnings.push_back(
+            DamagedRegionWarning(path, *lines, userCode, "its user code cannot be read"));
 }
 
 }  // namespace

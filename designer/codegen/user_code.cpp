@@ -2,6 +2,7 @@
 
 #include "util/strings.h"
 
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -61,6 +62,28 @@ UserCodeRegion ExtractUserCode(const std::vector<std::string>* lines, std::strin
     }
     out = std::move(code);
     return UserCodeRegion::Complete;
+}
+
+std::optional<std::string> UserCodeAfterStartMarker(const std::vector<std::string>& lines) {
+    std::optional<std::size_t> start = FirstMarker(lines, kUserCodeBegin);
+    if (!start && !HoldsMarker(lines, kUserCodeEnd)) start = FirstMarker(lines, kOldUserCodeBegin);
+    if (!start) return std::nullopt;
+    std::string code;
+    for (std::size_t i = *start + 1; i < lines.size(); ++i) {
+        code += '\n';
+        code += lines[i];
+    }
+    return code;
+}
+
+std::string DamagedCopyName(const std::string& path) {
+    const auto taken = [](const std::string& name) {
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+    };
+    std::string name = path + ".damaged";
+    for (unsigned n = 1; taken(name); ++n) name = path + ".damaged." + std::to_string(n);
+    return name;
 }
 
 }  // namespace QN::Designer

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,5 +29,15 @@ enum class UserCodeRegion {
 // markers are looked for only when the file holds neither new marker. When no complete region is
 // found, out keeps the code it held: a damaged file must never wipe the user's code.
 UserCodeRegion ExtractUserCode(const std::vector<std::string>* lines, std::string& out);
+
+// For lines without a complete region (ExtractUserCode says Incomplete) that still hold a start
+// marker (the end marker deleted by mistake): every line after the first start marker, as user
+// code, which is all that can be told to be the user's. Nothing when there is no start marker.
+std::optional<std::string> UserCodeAfterStartMarker(const std::vector<std::string>& lines);
+
+// The name a damaged generated file is kept under before a save writes over it: path +
+// ".damaged", or the first of ".damaged.1", ".damaged.2", ... that is free, so that an earlier
+// copy is never replaced.
+std::string DamagedCopyName(const std::string& path);
 
 }  // namespace QN::Designer

@@ -42,6 +42,13 @@ bool IsUsableModuleName(const std::string& name);  // ModuleNameRefusal(name) is
 // save. The save refuses the name instead, and the user renames the module.
 bool IsModuleFileName(const std::string& name);
 
+// The rules above admit names that the generated C++ cannot carry: the module's name is its class
+// name, the project's the namespace of its modules. "" when name is a C++ identifier (ASCII
+// letters, digits and "_", not first a digit) and no keyword of C++; otherwise the line a build
+// writes first and a rename shows as a warning: kind + " name \"" + name + "\" is not a C++ name:
+// rename the " + kind + " before building" (kind "module" or "project").
+std::string NotACppNameText(const std::string& kind, const std::string& name);
+
 // The same for the project's name, which names the project file, its header, its journal, the
 // library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control
 // character, no double quote and none of kNotInFileNames, and not "dllmacro".

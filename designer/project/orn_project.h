@@ -38,6 +38,9 @@ public:
     ConfigurationLists linkDirectories;
     ConfigurationLists dependencies;
     ConfigurationLists defines;
+    // The folder this project was last opened from or saved to: its module files there are its
+    // own. None for a project never opened or saved.
+    std::optional<std::string> storedIn;
 
     Project();
 
@@ -60,9 +63,19 @@ public:
     // refuses such a name, and an own module's name that ModuleNameRefusal refuses, before it
     // writes anything; it replaces every file it writes all together or not at all, even when
     // the process is killed part-way; a failed write throws
-    // QN::Exception("Failed to write " + file) and every file keeps its previous content.
+    // QN::Exception("Failed to write " + file + ": " + the system's reason) and every file keeps
+    // its previous content. Saves and opens of one folder by several programs take turns (the
+    // folder's lock); one that waited kFolderTurnWait for another program's save throws, saying
+    // that another program is saving this project. Save also refuses, writing nothing, when
+    // OthersFilesInTheWay is not empty, unless replaceOthersFiles.
     std::vector<std::string> Load();
-    void Save();
+    void Save(bool replaceOthersFiles = false);
+    // The files that a save would write over although they are not this project's: those of an
+    // own module's name (header, source, module file) in directory that another project file of
+    // the folder lists (one of another project: not this file, and of another identity), or,
+    // in a folder other than storedIn, that hold something else than the save would write. In
+    // the order of the modules.
+    std::vector<std::string> OthersFilesInTheWay() const;
     // Reads one module file and appends its module; null when the file cannot be opened, is
     // damaged, names no usable module, or names one the project holds (each described in
     // warnings when given). damaged, when given, tells whether the file held a module file's
@@ -147,6 +160,10 @@ public:
 // name takes the new one, the others retarget their instances of it; every module replaces the
 // whole word in its user code.
 void FollowModuleRename(Module& m, const std::string& oldName, const std::string& newName);
+
+// The refusal of a save that would write over others (OthersFilesInTheWay): the project file
+// and the files, one a line.
+std::string OthersFilesRefusal(const std::string& file, const std::vector<std::string>& others);
 
 // The single project, built on first use and living until the program ends. Starting a new
 // project assigns a freshly constructed Project to it.

@@ -1,9 +1,11 @@
 // Opening a project. The project file is read and checked whole before anything of the open
 // project changes, so a damaged file costs nothing; only then are the modules and packages
 // replaced, and if that fails part-way (out of memory) the previous project is put back.
+#include "designer/project/folder_turn.h"
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
+#include "designer/project/project_record.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "util/bin_stream.h"
@@ -20,21 +22,11 @@ namespace QN::Designer {
 
 namespace {
 
-// What a project file holds beyond its modules' files. Fields that the file's version lacks
-// are left empty, never inherited from the project open before.
-struct ProjectRecord {
-    std::vector<std::string> moduleNames;
-    std::set<std::string> packages;
-    std::optional<std::string> uuid;
-    ConfigurationLists includeDirectories;
-    ConfigurationLists linkDirectories;
-    ConfigurationLists dependencies;
-    ConfigurationLists defines;
-};
-
 void ReadLists(util::BinReader& in, ConfigurationLists& lists) {
     for (std::string& entry : lists) in >> entry;
 }
+
+}  // namespace
 
 ProjectRecord ReadProjectFile(const std::string& file) {
     util::BinReader in(file);
@@ -56,26 +48,6 @@ ProjectRecord ReadProjectFile(const std::string& file) {
         throw Exception("Failed to open " + file + ": the file is truncated or damaged");
     return record;
 }
-
-// A journal that recovery could not finish leaves the folder mixing two saves: some files new,
-// those in the way old. Opening that as a project would show a state no save ever made, and the
-// next save would make it permanent; so the open stops and says what is in the way. The journal
-// stays, and the next open finishes the save once the way is clear.
-std::string UnfinishedSaveMessage(const std::string& file, const platform::UnfinishedFileSet& set) {
-    std::string text = "Failed to open " + file +
-                       ": the last save in its folder could not be completed, so the folder "
-                       "holds files of two saves.";
-    if (set.blocked.empty())
-        return text + " Its record " + set.journal +
-               " cannot be read. Make it readable and open the project again.";
-    text += " Nothing can be put in the place of";
-    for (std::size_t i = 0; i < set.blocked.size(); ++i)
-        text += (i == 0 ? " " : ", ") + set.blocked[i];
-    return text + ". Move that out of the way and open the project again to complete the save (" +
-           set.journal + " records it).";
-}
-
-}  // namespace
 
 std::vector<std::string> Project::Open(const std::string& file) {
     const std::string previousName = name;
@@ -112,11 +84,16 @@ std::vector<std::string> Project::Load() {
     const std::string file = GetFileName();
     if (std::string refusal = ProjectNameRefusal(name); !refusal.empty())
         throw Exception("Failed to open " + util::EscapeControls(file) + ": " + refusal);
+    // Another program's save of this folder is waited for, and none begins until the files are
+    // read.
+    const platform::FolderLock lock(directory, kFolderTurnWait);
+    if (lock.Result() == platform::FolderLock::State::Busy)
+        throw Exception(AnotherSaveText("Failed to open", file));
     // A save cut off by a crash left either a journal, which finishes it, or temporary files
     // alone, which are dropped: the files read below are then one save's, whole.
     const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
     if (!recovery.unfinished.empty())
-        throw Exception(UnfinishedSaveMessage(file, recovery.unfinished.front()));
+        throw Exception(UnfinishedSaveMessage("Failed to open", file, recovery.unfinished.front()));
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;
@@ -182,6 +159,7 @@ std::vector<std::string> Project::Load() {
         linkDirectories = record.linkDirectories;
         dependencies = record.dependencies;
         defines = record.defines;
+        storedIn = directory;
     } catch (...) {
         *this = std::move(previous);
         throw;

@@ -4,7 +4,10 @@
 // record the renames, and then the renames happen. Opening a project finishes a journal that a
 // crash interrupted and removes what a save that never reached its journal left, so the folder
 // always holds the project as one save or the other left it, each module's user code from the
-// same save as its module file.
+// same save as its module file. Two programs saving the same folder take turns: each holds the
+// folder's lock from before its first staged file until its journal is gone, and first finishes
+// what a save cut off by a crash left, so that no older journal is ever finished over its files.
+#include "designer/project/folder_turn.h"
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
@@ -54,8 +57,18 @@ std::string ProjectFileBytes(const Project& project, const std::vector<std::stri
 
 std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }
 
-void Project::Save() {
+void Project::Save(bool replaceOthersFiles) {
     CheckNames(*this);
+    const platform::FolderLock lock(directory, kFolderTurnWait);
+    RequireTurn(lock, GetFileName());
+    const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
+    if (!recovery.unfinished.empty())
+        throw Exception(
+            UnfinishedSaveMessage("Failed to save", GetFileName(), recovery.unfinished.front()));
+    if (!replaceOthersFiles) {
+        const std::vector<std::string> others = OthersFilesInTheWay();
+        if (!others.empty()) throw Exception(OthersFilesRefusal(GetFileName(), others));
+    }
     // The stored file times go into the module files before the set commits; a save that fails
     // puts the previous ones back, since the files on the disk are the previous ones.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> times;
@@ -82,6 +95,7 @@ void Project::Save() {
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];
         throw;
     }
+    storedIn = directory;
 }
 
 }  // namespace QN::Designer

@@ -50,6 +50,19 @@ Listing Read(const std::string& folder) {
     return files;
 }
 
+// A folder where one journal's rename is blocked by a folder in its target's place, beside a
+// journal that could be finished and a stray temporary file.
+const Listing kBlockedFolder = {
+    {"d", kFolder},
+    {".d.~999999993.0.0", "file for d"},
+    {"b.h", "old b"},
+    {".b.h.~999999993.2.0", "new b"},
+    {".q.orn.~journal", Journal({{".b.h.~999999993.2.0", "b.h"}, {".d.~999999993.0.0", "d"}})},
+    {".e.~999999993.1.0", "stray"},
+    {"a.h", "old a"},
+    {".a.h.~999999997.0.0", "new a"},
+    {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}};
+
 struct Row {
     const char* what;
     Listing before;  // the project's folder
@@ -111,19 +124,11 @@ const std::vector<Row> kRows = {
       {".a.h.~1.2", "two numbers"},
       {".a.h.~x.2.3", "not a number"}},
      0},
-    {"a journal whose renames fail is kept with its temporary files; strays are still removed",
-     {{"d", kFolder},
-      {".d.~999999993.0.0", "file for d"},
-      {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
-      {".e.~999999993.1.0", "stray"},
-      {"a.h", "old a"},
-      {".a.h.~999999997.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}},
-     {{"d", kFolder},
-      {".d.~999999993.0.0", "file for d"},
-      {".q.orn.~journal", Journal({{".d.~999999993.0.0", "d"}})},
-      {"a.h", "new a"}},
-     1,
+    {"a journal whose renames would fail changes nothing: not its own other renames, not the "
+     "other journals, not the strays",
+     kBlockedFolder,
+     kBlockedFolder,
+     0,
      {{".q.orn.~journal", {"d"}}}},
     {"temporary names cut short and whole ones of earlier versions are both rolled forward",
      {{kLongTarget, "old"},

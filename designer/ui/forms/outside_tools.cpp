@@ -166,7 +166,8 @@ void OutsideTools::BuildBtnClick(QObject*) {
     if (!Started()) return;
     MemoForm->LockOptions();
     WorkScope work;
-    // The cause first: the compiler's errors about such a port do not name it.
+    // The cause first: the compiler's errors about such a name or port do not name it.
+    for (const std::string& line : QN::ui::NamesNotInCpp(project)) MemoForm->AppendLine(line);
     for (const std::string& line : QN::ui::PortsWithoutDataType(project))
         MemoForm->AppendLine(line);
     QN::platform::ProcessMessages();

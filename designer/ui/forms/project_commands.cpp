@@ -1,5 +1,6 @@
 // Project commands: new, open, save and save as.
 #include "designer/ui/forms/project_commands.h"
+#include "designer/ui/logic/dialog_texts.h"
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
@@ -68,13 +69,7 @@ void ProjectCommands::AddButtons(QToolBar& bar) {
 // Save As, and cancelling that stops whatever wanted the save.
 bool ProjectCommands::SaveBeforeReplacing() {
     if (GetProject().name == "project1") return SaveAs();
-    try {
-        GetProject().Save();
-        return true;
-    } catch (...) {
-        QN::ui::ShowException(std::current_exception());
-        return false;
-    }
+    return SaveProject();
 }
 
 bool ProjectCommands::ConfirmReplace() {
@@ -195,8 +190,8 @@ bool ProjectCommands::SaveAs() {
     const std::string oldName = project.name;
     const std::string oldDirectory = project.directory;
     project.SetPath(file);
-    const std::string failure = TrySaveProject();
-    if (!failure.empty()) {
+    const std::optional<std::string> failure = TrySaveProject();
+    if (failure) {
         // Nothing was written there: the project stays where it was, and unsaved, so that the
         // next save asks again instead of finding nothing to do. Put back before the box, which
         // lets the window's timer draw the caption.
@@ -206,23 +201,29 @@ bool ProjectCommands::SaveAs() {
     }
     // The node shows the name the project now has, by the same rule that named it.
     tree_.ShowProjectName();
-    if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
+    if (failure && !failure->empty()) QN::ui::Dialogs().ShowError(*failure);
     tree_.DesignTreeChange(tree_.DesignTree, tree_.SelectedNode());
-    return failure.empty();
+    return !failure;
 }
 
 bool ProjectCommands::SaveProject() {
-    const std::string failure = TrySaveProject();
-    if (!failure.empty()) QN::ui::Dialogs().ShowError(failure);
-    return failure.empty();
+    const std::optional<std::string> failure = TrySaveProject();
+    if (failure && !failure->empty()) QN::ui::Dialogs().ShowError(*failure);
+    return !failure;
 }
 
-std::string ProjectCommands::TrySaveProject() {
+std::optional<std::string> ProjectCommands::TrySaveProject() {
     try {
-        GetProject().Save();
+        // Another project's files (Save As into its folder) are replaced only when the user says
+        // so, asked once for all of them.
+        const std::vector<std::string> others = GetProject().OthersFilesInTheWay();
+        if (!others.empty() && QN::ui::Dialogs().Ask(QN::ui::ReplaceOthersFilesQuestion(others),
+                                                     QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes)
+            return std::string();
+        GetProject().Save(true);
         QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
         frame_.SetModified(false);
-        return std::string();
+        return std::nullopt;
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();
     } catch (...) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,9 @@ public:
     void ProjectSaveAsBtnClick(QObject* Sender);
     // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.
     bool SaveProject();
-    // Saves and returns "" or, when the save failed, the text of its failure box.
-    std::string TrySaveProject();
+    // Saves and returns nothing; an empty text when the user would not replace another
+    // project's module files (nothing is written); else the text of the save's failure box.
+    std::optional<std::string> TrySaveProject();
     // With unsaved changes, asks whether to save them first; false when the caller must stop.
     bool ConfirmReplace();
 

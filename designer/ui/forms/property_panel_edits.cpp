@@ -254,6 +254,7 @@ void PropertyEdit::Apply(const ui::EditEffects& effects) {
     if (effects.regenerate) Regenerate();
     if (effects.showHelpPage) around_.pages.ShowHelpPage();
     if (effects.settingsFailed) ui::Dialogs().ShowMessage(std::string(), kSettingsFailed);
+    if (!effects.warning.empty()) ui::Dialogs().ShowMessage(std::string(), effects.warning);
     for (const std::string& folder : effects.refreshFolders) around_.tree.RefreshFolder(folder);
 }
 

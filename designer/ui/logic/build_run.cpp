@@ -3,6 +3,7 @@
 #include "designer/build/build_runs.h"
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/name_rules.h"
 #include "designer/ui/seams/plumber.h"
 #include "util/paths.h"
 
@@ -56,6 +57,17 @@ void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind ki
     }
     if (const std::string failure = Designer::FailureLine(plumber.Result()); !failure.empty())
         out.AppendLine(failure);
+}
+
+std::vector<std::string> NamesNotInCpp(const Designer::Project& project) {
+    std::vector<std::string> lines;
+    if (std::string line = Designer::NotACppNameText("project", project.name); !line.empty())
+        lines.push_back(std::move(line));
+    for (const Designer::Module& m : project.modules)
+        if (!Designer::IsPackageModule(m.name))
+            if (std::string line = Designer::NotACppNameText("module", m.name); !line.empty())
+                lines.push_back(std::move(line));
+    return lines;
 }
 
 std::vector<std::string> PortsWithoutDataType(const Designer::Project& project) {

@@ -15,6 +15,10 @@ namespace QN::ui {
 // an argument, and the compiler's errors about it do not name the port.
 std::vector<std::string> PortsWithoutDataType(const Designer::Project& project);
 
+// One line (Designer::NotACppNameText) for the project's name and then each own module's name
+// that the rules admit but the generated C++ cannot carry, whose compiler errors do not name it.
+std::vector<std::string> NamesNotInCpp(const Designer::Project& project);
+
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or
 // else an empty line, a warning that names "ORN_include" when no kernel is in effect, and what
 // msbuild wrote, followed by a line when msbuild could not be found, failed, or was ended by a

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Texts the dialogs need in Qt's notation, from the class library's.
 namespace QN::ui {
@@ -11,6 +12,14 @@ inline constexpr const char* kApplicationTitle = "ORN Designer 2.0";
 // The desktop could not open file: no program is set up for its type.
 inline std::string NoProgramToOpen(const std::string& file) {
     return "No program is set up to open " + file;
+}
+
+// "Replace 3 files of another project?", an empty line and the files, one a line.
+inline std::string ReplaceOthersFilesQuestion(const std::vector<std::string>& files) {
+    std::string text = "Replace " + std::to_string(files.size()) +
+                       (files.size() == 1 ? " file" : " files") + " of another project?\n";
+    for (const std::string& file : files) text += "\n" + file;
+    return text;
 }
 
 // "Project Files (*.orn)|*.orn|All Files (*)|*" becomes "Project Files (*.orn);;All Files (*)",

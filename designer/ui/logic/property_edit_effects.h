@@ -47,6 +47,7 @@ struct EditEffects {
     bool showSourceInOpenEditors = false;  // every open editor shows its source anew
     bool showHelpPage = false;             // the Home page reloads its help
     bool settingsFailed = false;           // a settings value could not be written
+    std::string warning;  // shown once the edit is done; the edit stands ("" for none)
 };
 
 // Asks the user a Yes/No question; true for Yes.

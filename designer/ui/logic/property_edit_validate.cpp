@@ -77,6 +77,7 @@ EditEffects RenameProject(Project& project, const ValidatedEdit& edit, const Con
     effects.modified = true;
     effects.nodeText = name;
     effects.showSourceInOpenEditors = true;
+    effects.warning = Designer::NotACppNameText("project", name);
     return effects;
 }
 
@@ -100,6 +101,7 @@ EditEffects RenameModule(Project& project, Module& module, const std::string& na
     effects.nodeText = name;
     effects.pageCaption = name;
     effects.paletteRename = std::make_pair(oldName, name);
+    effects.warning = Designer::NotACppNameText("module", name);
     return effects;
 }
 

@@ -188,3 +188,37 @@ TEST_F(NameRulesTest, ProjectNamesAreRefusedAtOpenAndAtSave) {
 
 }  // namespace
 }  // namespace QN::Designer
+
+// Names the rules admit that the generated C++ cannot carry: a build says so first, by name.
+TEST(NotACppName, NamesThatCannotBeCppNamesAreSaidByKindAndName) {
+    const struct {
+        std::string kind;
+        std::string name;
+        bool compiles;
+    } rows[] = {
+        {"module", "1abc", false},
+        {"module", "int", false},
+        {"module",
+         "\xff"
+         "A",
+         false},
+        {"module", "class", false},
+        {"project", "my project", false},
+        {"project", "v-2", false},
+        {"project", "a.b", false},
+        {"project", "2proj", false},
+        {"project", "namespace", false},
+        {"module", "Counter", true},
+        {"module", "_x9", true},
+        {"project", "demo2", true},
+        {"module", "integer", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(QN::Designer::NotACppNameText(row.kind, row.name),
+                  row.compiles
+                      ? std::string()
+                      : row.kind + " name \"" + row.name + "\" is not a C++ name: rename the " +
+                            row.kind + " before building");
+    }
+}

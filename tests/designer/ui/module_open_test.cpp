@@ -27,7 +27,7 @@ protected:
         lib = Project();
         lib.SetPath(folder / "lib/lib.orn");
         lib.AddModule("m1").headerUserCode = "\nint fromLib;";
-        lib.Save();
+        lib.Save(true);  // laid out afresh over what an earlier row left
         // Older than anything written later, so that a copy stamped now would show.
         for (const char* file : {"lib/m1.h", "lib/m1.cpp"})
             fs::last_write_time(folder / file,

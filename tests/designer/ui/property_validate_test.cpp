@@ -201,6 +201,34 @@ TEST_F(PropertyValidate, TheWindowAndTheStoreRefuseTheSameNamesAlike) {
     }
 }
 
+// Names the rules admit that cannot be C++ names are taken, with the warning a build writes.
+TEST_F(PropertyValidate, RenamesToNamesThatAreNoCppNamesWarnButStand) {
+    const struct {
+        const char* title;
+        std::string name;
+        TreeSelection node;
+        std::string warning;
+    } rows[] = {
+        {"Module Properties", "int", ModuleNode("sub"), Designer::NotACppNameText("module", "int")},
+        {"Module Properties", "1abc", ModuleNode("int"),
+         Designer::NotACppNameText("module", "1abc")},
+        {"Module Properties", "leaf", ModuleNode("1abc"), ""},
+        {"Project Properties", "my project", ModuleNode("demo"),
+         Designer::NotACppNameText("project", "my project")},
+        {"Project Properties", "v-2", ModuleNode("my project"),
+         Designer::NotACppNameText("project", "v-2")},
+        {"Project Properties", "plant", ModuleNode("v-2"), ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const EditEffects e = Validate(row.title, "Name", row.name, row.node);
+        EXPECT_EQ(e.warning, row.warning);
+        EXPECT_EQ(e.nodeText, row.name);
+    }
+    EXPECT_NE(project.FindModule("leaf"), nullptr);
+    EXPECT_EQ(project.name, "plant");
+}
+
 TEST_F(PropertyValidate, EqualValuesChangeNothingAndValuesAreStored) {
     struct Case {
         const char* title;

@@ -72,5 +72,46 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/road.orn");
 }
 
+// Save As into the folder of another project whose module has the name of one of ours: the
+// window asks once, listing that project's files; No writes nothing, Yes replaces them.
+TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsModulesAsksOnceAndNoWritesNothing) {
+    SetSetting("DefaultDir", folder.Path());
+    const std::string shared = folder / "shared";
+    std::filesystem::create_directory(shared);
+    Designer::Project other;
+    other.SetPath(shared + "/other.orn");
+    other.AddModule("road1").headerUserCode = "\n// the other project's code";
+    other.Save();
+    const std::string otherHeader = ReadFileBytes(shared + "/road1.h");
+    const std::string otherModule = ReadFileBytes(shared + "/road1.ornmod");
+
+    TMainForm& form = Start();
+    form.Modules().AddModulePage("road1");
+    const std::string question = "ORN Designer 2.0: Replace 3 files of another project?\n\n" +
+                                 shared + "/road1.h\n" + shared + "/road1.cpp\n" + shared +
+                                 "/road1.ornmod";
+    RealDialogs real;
+    const auto saveAsAnswering = [&](const std::string& answer) {
+        ModalAnswers answers;
+        answers.TypeFileName(shared + "/road.orn").Click(answer);
+        ClickAt(form.Project().ProjectSaveAsBtn);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        ASSERT_EQ(answers.seen.size(), 2u);
+        EXPECT_EQ(answers.seen[1], question);
+        Settle();
+    };
+    saveAsAnswering("No");
+    EXPECT_FALSE(std::filesystem::exists(shared + "/road.orn"));
+    EXPECT_EQ(ReadFileBytes(shared + "/road1.h"), otherHeader);
+    EXPECT_EQ(ReadFileBytes(shared + "/road1.ornmod"), otherModule);
+    EXPECT_EQ(GetProject().name, "project1");
+    EXPECT_TRUE(form.IsModified());
+
+    saveAsAnswering("Yes");
+    EXPECT_TRUE(std::filesystem::exists(shared + "/road.orn"));
+    EXPECT_NE(ReadFileBytes(shared + "/road1.h"), otherHeader);
+    EXPECT_FALSE(form.IsModified());
+}
+
 }  // namespace
 }  // namespace QN::testing
