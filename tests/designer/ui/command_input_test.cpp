@@ -67,7 +67,7 @@ TEST_F(CommandInput, LogSaysWhenNoProgramOpensTheFile) {
     folder.Write("run.log", "a line\n");
     shell->result = false;  // the desktop has no program for the file
     ClickNode({"top"});
-    Settle(250);  // the window's tick enables the Log button
+    SettleTick();  // the window's tick enables the Log button
     ASSERT_TRUE(form->Tools().LogBtn->isEnabled());
 
     RealDialogs real;

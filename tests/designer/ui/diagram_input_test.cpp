@@ -57,11 +57,12 @@ TEST_F(DiagramInput, StatusPanelsFollowTheSelectionAndTheDiagram) {
     RealDialogs real;
     ModalAnswers answers;
     answers.Click("Yes");
-    Settle(250);  // the window's tick enables the editor's Delete button
+    SettleTick();  // the window's tick enables the editor's Delete button
     ASSERT_TRUE(editor->DeleteBtn->isEnabled());
     ClickAt(editor->DeleteBtn);
     ASSERT_TRUE(answers.WaitAllGiven());
-    Settle(450);
+    SettleTick();
+    SettleTick();
     EXPECT_TRUE(editor->CurrentModule()->inPorts.empty());
     EXPECT_EQ(main->PanelText(2), "");
     EXPECT_EQ(main->PanelText(3), "No selections");

@@ -32,7 +32,7 @@ protected:
         main->Modules().AddModulePage("module1");
         printButton = main->findChild<QToolButton*>("PrintBtn");
         ASSERT_NE(printButton, nullptr);
-        Settle(250);     // the window's tick enables the print command
+        SettleTick();    // the window's tick enables the print command
         real.emplace();  // after the start: the About box it shows is the fakes' to answer
     }
 

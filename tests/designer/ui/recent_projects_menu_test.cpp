@@ -36,8 +36,7 @@ protected:
         QAction* item = recent->Menu->menuAction();
         QTest::mouseMove(file, file->actionGeometry(item).center());
         ClickAt(file, file->actionGeometry(item).center());
-        Settle(100);
-        EXPECT_TRUE(recent->Menu->isVisible());
+        EXPECT_TRUE(SettleUntil([recent] { return recent->Menu->isVisible(); }));
         return recent->Menu;
     }
 

@@ -46,7 +46,7 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
         const std::string folderOfIt = row.path.substr(0, row.path.rfind('/'));
         EXPECT_EQ(answers.seen[1], "ORN Designer 2.0: File Save - Failed: Failed to write " +
                                        folderOfIt + "/road1.h: " + row.reason);
-        Settle(250);  // the caption follows at the window's tick
+        SettleTick();  // the caption follows at the window's tick
         EXPECT_EQ(GetProject().name, "project1");
         EXPECT_EQ(GetProject().directory, folder.Path() + "/");
         EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/project1.orn*");
@@ -68,7 +68,7 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     EXPECT_FALSE(form.IsModified());
     EXPECT_TRUE(std::filesystem::exists(folder / "road.orn"));
     EXPECT_TRUE(std::filesystem::exists(folder / "road1.h"));
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/road.orn");
 }
 

@@ -58,7 +58,7 @@ protected:
         editor = form->Pages().ActiveModuleForm();
         ASSERT_NE(editor, nullptr);
         view = editor->ModuleView;
-        Settle(250);
+        SettleTick();
     }
 
     Designer::Module& Top() {
@@ -81,7 +81,7 @@ protected:
         QTest::mousePress(view, Qt::LeftButton, {}, a);
         QTest::mouseMove(view, b);
         QTest::mouseRelease(view, Qt::LeftButton, {}, b);
-        Settle(250);  // the window's tick enables the editor's buttons
+        SettleTick();  // the window's tick enables the editor's buttons
     }
 
     std::string UndoText() const {
@@ -177,7 +177,7 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
              Band(QPoint(24, 24), QPoint(40, 40));
              QTest::mousePress(view, Qt::LeftButton, Qt::ControlModifier, QPoint(300, 16));
              QTest::mouseRelease(view, Qt::LeftButton, Qt::ControlModifier, QPoint(336, 112));
-             Settle(250);
+             SettleTick();
              ASSERT_EQ(editor->Selection.size(), 3u);
              dialogs->answers.push_back(ui::Answer::Yes);
              ClickAt(editor->DeleteBtn);
@@ -216,7 +216,7 @@ TEST_F(UndoInput, EachEditIsUndoneAndRedoneByteForByte) {
         edit.make();
         // Out of the grid's text field, whose own typing the menu names while it has the focus.
         form->Tree().DesignTree->setFocus();
-        Settle(250);  // the window's tick names the change in the menu
+        SettleTick();  // the window's tick names the change in the menu
         const ModuleImage after = Image();
         ASSERT_NE(after, before);
         EXPECT_EQ(UndoText(), "Undo " + edit.change);
@@ -255,17 +255,17 @@ TEST_F(UndoInput, UndoDuringADragTakesTheMoveBack) {
     ASSERT_NE(Image(), inserted);
     Undo();  // the button still held
     EXPECT_EQ(Image(), inserted);
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(UndoText(), "Undo Insert Input Port");
     EXPECT_EQ(RedoText(), "Redo Move Object");
     QTest::mouseMove(view, QPoint(96, 80));
     QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(96, 80));
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(Image(), inserted);
 
     ClickAt(editor->NewInportBtn);
     ClickAt(view, QPoint(800, 600));
-    Settle(250);
+    SettleTick();
     Undo();
     EXPECT_EQ(Image(), inserted);
     Undo();
@@ -281,11 +281,11 @@ TEST_F(UndoInput, UndoStopsAtTheLimitOfSteps) {
     for (int i = 1; i <= 100; ++i)
         ClickAt(view, QPoint(800 + 32 * (i % 10), 32 + 32 * (i / 10)), Qt::LeftButton,
                 Qt::ControlModifier);
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(Top().texts.size(), 102u);
     for (int i = 0; i < 100; ++i) Undo();
     EXPECT_EQ(Image(), first);
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(UndoText(), "Undo");
     EXPECT_FALSE(form->findChild<EditCommands*>()->Undo1->isEnabled());
     Undo();
@@ -312,7 +312,7 @@ TEST_F(UndoInput, ASaveKeepsTheHistory) {
     };
     const ModuleImage savedBefore = withSavedTimes(before);
     const ModuleImage savedAfter = withSavedTimes(after);
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(UndoText(), "Undo Insert Input Port");
     Undo();
     EXPECT_EQ(Image(), savedBefore);
@@ -332,7 +332,7 @@ TEST_F(UndoInput, HistoryFollowsARenameAndEndsWithTheProject) {
     TypeAndEnter("main");
     ASSERT_EQ(editor->CurrentModule()->name, "main");
     form->Tree().DesignTree->setFocus();  // out of the grid's text field
-    Settle(250);
+    SettleTick();
     EXPECT_EQ(UndoText(), "Undo Insert Input Port");
     Undo();
     Designer::Module restored = Editor::ModuleFromImage(before);
@@ -466,7 +466,7 @@ TEST_F(UndoInput, ARenameIsUndoneInTheCodeTypedSince) {
         Select(row.node);
         EnterRow("Name");
         TypeAndEnter(row.newName);
-        Settle(250);
+        SettleTick();
         ASSERT_EQ(row.name(Top()), row.newName);
         ASSERT_EQ(Top().sourceUserCode, "\n\tuse(" + row.newName + ");\n");
         TypeIntoSource(QString::fromStdString("use(" + row.newName + ");"),

@@ -7,14 +7,43 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 namespace QN::testing {
 
 void Settle(int ms) { QTest::qWait(ms); }
+
+bool SettleUntil(const std::function<bool()>& condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > 60000) return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void SettleTick() {
+    QTimer* tick = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if ((tick = top->findChild<QTimer*>("MainTimer"))) break;
+    }
+    ASSERT_NE(tick, nullptr) << "no main window with its tick";
+    ASSERT_TRUE(tick->isActive());
+    // Connected after the window's own handlers, so it runs after them.
+    bool ran = false;
+    const QMetaObject::Connection seen =
+        QObject::connect(tick, &QTimer::timeout, [&ran] { ran = true; });
+    const bool done = SettleUntil([&ran] { return ran; });
+    QObject::disconnect(seen);
+    ASSERT_TRUE(done) << "the window's tick did not run";
+    Settle();
+}
 
 void TypeText(const QString& text) {
     QWidget* focus = QApplication::focusWidget();

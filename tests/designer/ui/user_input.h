@@ -30,6 +30,15 @@ namespace QN::testing {
 // Lets posted events, timers and deferred deletes run, for about ms milliseconds.
 void Settle(int ms = 20);
 
+// Lets the event loop run until the main window's tick (its 200 ms timer, which refreshes the
+// commands' states, the status panels and the caption) has run once more, however late a busy
+// machine runs it; then settles.
+void SettleTick();
+
+// Lets the event loop run until the condition holds; false when it still does not after a minute
+// (a cap that only ends a hang).
+bool SettleUntil(const std::function<bool()>& condition);
+
 // Keys go to QApplication::focusWidget(), as the keyboard would send them; each call settles
 // the event loop afterwards. Fails the test when no widget has the focus.
 void TypeText(const QString& text);

@@ -76,7 +76,7 @@ protected:
     void SetUp() override {
         ThreePortsTest::SetUp();
         view = editor->ModuleView;
-        Settle(250);  // the window's tick shows the zoom
+        SettleTick();  // the window's tick shows the zoom
     }
 
     void Key(int key) {
@@ -179,14 +179,14 @@ TEST_F(ViewZoom, KeysStepFitAndResetTheZoomShownInTheStatusBar) {
          {TModuleForm::InstancePage, TModuleForm::HeaderPage, TModuleForm::SourcePage}) {
         SCOPED_TRACE(page);
         editor->ModulePages->setCurrentIndex(page);
-        Settle(250);
+        SettleTick();
         EXPECT_EQ(ZoomPanel(), "");
         EXPECT_FALSE(main->findChild<EditCommands*>()->ZoomPanel->isVisible());
         Key(Qt::Key_Plus);
         Key(Qt::Key_1);
         EXPECT_EQ(ui::ZoomText(view->Zoom()), fit);
         editor->ModulePages->setCurrentIndex(TModuleForm::ModulePage);
-        Settle(250);
+        SettleTick();
         EXPECT_EQ(ZoomPanel(), fit);
     }
 }
@@ -210,7 +210,7 @@ TEST_F(ViewZoom, ClicksHoverAndRubberBandWorkInDiagramPointsAtEveryZoom) {
         editor->ClearSelection();
 
         MoveMouse(view->ViewPixel(QPoint(176, 112)));
-        Settle(250);  // the window's tick writes the position panel
+        SettleTick();  // the window's tick writes the position panel
         EXPECT_EQ(main->PanelText(2), "Port: c");
         EXPECT_EQ(main->PanelText(0), ui::MousePositionText(176, 112));
 
@@ -302,7 +302,7 @@ TEST_F(ViewZoom, StatusFollowsTheMouseThroughAZoomStepByTheKeys) {
     Settle();
     const QPoint mouse = InViewport(view->ViewPixel(QPoint(176, 112)));  // over the port c
     MoveMouse(mouse - view->pos());
-    Settle(250);
+    SettleTick();
     ASSERT_EQ(main->PanelText(2), "Port: c");
     Key(Qt::Key_Plus);
     Key(Qt::Key_Plus);
