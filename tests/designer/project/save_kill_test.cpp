@@ -81,6 +81,15 @@ bool HasTemporaryFiles(const std::string& folder) {
 }
 
 // Waits until path exists, looking as often as it can so that the kill falls just after.
+// Waits until the folder holds a staged file: a save is writing, before its journal (the staging
+// of the project's hundreds of files takes far longer than the poll).
+bool AwaitTemporaryFile(const std::string& folder) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!HasTemporaryFiles(folder))
+        if (std::chrono::steady_clock::now() > deadline) return false;
+    return true;
+}
+
 bool AwaitFile(const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     struct stat info {};
@@ -89,9 +98,9 @@ bool AwaitFile(const std::string& path) {
     return true;
 }
 
-// A child process saves the other state again and again, without pause, and is killed: in every
-// other trial at a random moment (which mostly falls in its first save, before the journal), in
-// the rest as soon as a journal is in place (in the middle of the renames). Then the project is
+// A child process saves the other state again and again, without pause, and is killed: in a
+// third of the trials at a random moment, in a third as soon as it stages files (before the
+// journal), in the rest as soon as a journal is in place (in the middle of the renames). Then the project is
 // opened. It must be the old state or the new one, whole; a journal left behind means the save
 // had decided, so the new one; and the open must leave no temporary or journal file behind. Both interruptions must have
 // happened: a save rolled back (temporary files but no journal, the old state opens) and one
@@ -119,7 +128,8 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
     bool rolledBack = false, rolledForward = false;
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
-        const bool atJournal = trial % 2 == 1;
+        const bool atJournal = trial % 3 == 2;
+        const bool atStaging = trial % 3 == 1;
         const int onDisk = StateOf(P());
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
@@ -134,13 +144,14 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
             }
             ::_exit(1);
         }
-        bool journalSeen = true;
-        if (atJournal) journalSeen = AwaitFile(journal);
+        bool awaitedSeen = true;
+        if (atJournal) awaitedSeen = AwaitFile(journal);
+        else if (atStaging) awaitedSeen = AwaitTemporaryFile(folder.Path());
         else std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
-        ASSERT_TRUE(journalSeen) << "no save of the child reached its journal";
+        ASSERT_TRUE(awaitedSeen) << "no save of the child reached its journal or staged a file";
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
 
         const bool journalLeft = std::filesystem::exists(journal);
