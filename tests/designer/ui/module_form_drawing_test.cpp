@@ -12,7 +12,7 @@
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_instance.h"
 #include "designer/ui/widgets/painter_canvas.h"
-#include "target_paths.h"
+#include "support/screenshot_folder.h"
 
 #include <QImage>
 #include <QPainter>
@@ -223,7 +223,7 @@ TEST_F(UiTest, GrabTheEditorWithADrawnModule) {
     QCoreApplication::processEvents();
     const QImage picture = main.grab().toImage();
     ASSERT_FALSE(picture.isNull());
-    EXPECT_TRUE(picture.save(QString(ORN_TEST_BINARY_DIR) + "/module_editor.png"));
+    EXPECT_TRUE(picture.save(QString::fromStdString(ScreenshotFolder()) + "/module_editor.png"));
 }
 
 }  // namespace
