@@ -9,14 +9,6 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_L
   list(APPEND ORN_WARNINGS $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>)
 endif()
 
-# Precompiled headers: GoogleTest and GoogleMock take most of a test file's compile time, and a few
-# Qt headers most of a window file's. Each target precompiles its own list once per build; with
-# ccache, the launcher's sloppiness below lets the compiles that use them be cached.
-set(ORN_PCH_TESTS <gtest/gtest.h> <gmock/gmock.h>)
-set(ORN_PCH_QT_WIDGETS <QApplication> <QWidget> <QDialog> <QPushButton> <QVBoxLayout> <QHBoxLayout>
-                       <QToolButton> <QPainter> <QLabel> <QPlainTextEdit> <QMenu> <QTimer>
-                       <QTabWidget> <QLineEdit> <QTreeWidget> <QAction> <QString>)
-
 # ThreadSanitizer slows code down a great deal less with some optimisation.
 if(ORN_SANITIZE STREQUAL "thread")
   set(ORN_SANITIZE_COMPILE -fsanitize=thread -fno-omit-frame-pointer -O1)
@@ -187,7 +179,6 @@ function(orn_add_tests name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated
                                              ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ${main})
-  target_precompile_headers(${name} PRIVATE ${ORN_PCH_TESTS})
   orn_target_paths(${name} ORN_TEST_DATA_DIR "${PROJECT_SOURCE_DIR}/tests/data"
                            ORN_TEST_BINARY_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   orn_apply_common(${name})
