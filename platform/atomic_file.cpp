@@ -291,7 +291,10 @@ void ReleaseInBackground(std::vector<int> held) {
     if (held.empty()) return;
     const auto fds = std::make_shared<const std::vector<int>>(std::move(held));
     try {
-        std::thread([fds] { Release(*fds); }).detach();
+        std::thread([fds] {
+            ::pthread_setname_np(::pthread_self(), kReleaseThreadName);
+            Release(*fds);
+        }).detach();
     } catch (const std::system_error&) {
         Release(*fds);
     }

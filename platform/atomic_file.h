@@ -119,6 +119,9 @@ std::string WriteFailureText(const std::string& path);
 // space can cost more than the commit). Waits until every commit so far has let them go.
 void FinishReleases();
 
+// The name the threads that let old versions go carry (in /proc and the debugger).
+inline constexpr char kReleaseThreadName[] = "orn-release";
+
 // Journal names are hidden and end in ".~journal".
 bool IsJournalFileName(std::string_view fileName);
 

@@ -71,7 +71,7 @@ struct Saver {
 void StartSaver(Saver& saver, const int gate[2]) {
     int report[2];
     ASSERT_EQ(::pipe(report), 0);
-    saver.pid = ::fork();
+    saver.pid = ForkAfterReleases();
     ASSERT_GE(saver.pid, 0);
     if (saver.pid == 0) {
         ::close(report[0]);

@@ -131,7 +131,7 @@ TEST_F(StoreTest, ASaveKilledAtAnyMomentLeavesOneWholeState) {
         const bool atJournal = trial % 3 == 2;
         const bool atStaging = trial % 3 == 1;
         const int onDisk = StateOf(P());
-        const pid_t child = ::fork();
+        const pid_t child = ForkAfterReleases();
         ASSERT_GE(child, 0);
         if (child == 0) {
             // The same new state over and over: every save after the first writes what is on

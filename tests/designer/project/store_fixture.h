@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "designer/project/orn_project.h"
+#include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "support/single_threaded_fork.h"
 #include "support/temp_folder.h"
 
 namespace QN::Designer {
@@ -49,6 +51,13 @@ private:
     }
     std::string text_;
 };
+
+// fork() for a child that saves: once the last save's old versions are let go and the threads
+// that did it have ended (see ForkOnceNoThreadNamed).
+inline pid_t ForkAfterReleases() {
+    platform::FinishReleases();
+    return QN::testing::ForkOnceNoThreadNamed(platform::kReleaseThreadName);
+}
 
 inline const std::string kUuid = "0123abcd-0000-4000-8000-00000000cafe";  // 36 characters
 
