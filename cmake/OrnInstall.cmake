@@ -1,6 +1,6 @@
 # cmake --install in the GNU layout: the designer (and the trace viewer, by its own rule) in bin/,
-# our msbuild in a private libexec folder (another program of that name may be on PATH), the
-# kernel as a versioned shared library with its headers, CMake package and pkg-config file, the
+# our msbuild and the trace viewer's window program in a private libexec folder (another program
+# of that name may be on PATH), the kernel as a versioned shared library with its headers, CMake package and pkg-config file, the
 # kernel laid out per tool chain for the project files the designer writes, the help, the
 # desktop's entries, icons and file types, and the manual pages. Every path inside the tree is relative, so it can move
 # to another prefix. make package turns the same install into a Debian package.
@@ -10,7 +10,7 @@ set(install_files ${CMAKE_CURRENT_LIST_DIR}/install)
 
 # What an install needs built (make install, make package): the installed programs and kernel.
 add_custom_target(installables)
-foreach(target ORNDesigner tracer msbuild orn)
+foreach(target ORNDesigner tracer tracer_window_program msbuild orn)
   if(TARGET ${target})
     add_dependencies(installables ${target})
   endif()

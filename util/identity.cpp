@@ -1,6 +1,7 @@
 #include "util/identity.h"
 
 #include "orn_version.h"
+#include "util/paths.h"
 #include "util/strings.h"
 
 #include <pwd.h>
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 namespace QN::util {
@@ -24,6 +26,13 @@ std::string ExeFileName() {
         if (static_cast<std::size_t>(n) < buffer.size()) return std::string(buffer.data(), n);
         buffer.resize(buffer.size() * 2);  // the name may have been cut: try a larger buffer
     }
+}
+
+bool Holds(const std::string& folder, const std::string& probe, bool executable) {
+    const std::string file = folder + "/" + probe;
+    struct stat info {};
+    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return !executable || access(file.c_str(), X_OK) == 0;
 }
 
 std::string HostName() {
@@ -98,5 +107,17 @@ std::string FileVersionText(const std::string& file) {
 }
 
 std::string ExeVersionText() { return ORN_VERSION_TEXT; }
+
+std::string FindBesideProgram(const std::string& programFolder,
+                              const std::vector<std::string>& relatives, const std::string& probe,
+                              bool executable) {
+    if (programFolder.empty()) return "";
+    for (const std::string& relative : relatives) {
+        const std::string folder = WithoutFinalSeparator(
+            (std::filesystem::path(programFolder) / relative).lexically_normal().string());
+        if (Holds(folder, probe, executable)) return folder;
+    }
+    return "";
+}
 
 }  // namespace QN::util

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace QN::util {
 
@@ -29,6 +30,15 @@ std::string NewUuid();
 // The folder of the running program; with trailingSeparator it ends with "/", else it does not.
 // "" when the program's file cannot be found.
 std::string ExeDirectory(bool trailingSeparator);
+
+// What came with a program is found from its own folder, as installed (bin/ beside libexec/, lib/
+// and share/) or as in the build tree, so that it runs from any prefix: the first of
+// programFolder joined with each relative folder, in order, that holds the file probe (an
+// executable file when executable is true), without "." and ".." steps and without a final "/";
+// "" when none does or programFolder is "".
+std::string FindBesideProgram(const std::string& programFolder,
+                              const std::vector<std::string>& relatives, const std::string& probe,
+                              bool executable);
 
 // The file version of a program file as four dotted numbers, or "". Linux programs carry no
 // version resource: only the running program's own file has a version, the one the build set.

@@ -6,21 +6,9 @@
 #include "util/paths.h"
 #include "util/registry.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <filesystem>
-
 namespace QN::Designer {
 
 namespace {
-
-bool Holds(const std::string& folder, const std::string& probe, bool executable) {
-    const std::string file = folder + "/" + probe;
-    struct stat info {};
-    if (stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return !executable || access(file.c_str(), X_OK) == 0;
-}
 
 std::string Setting(const std::string& name) {
     std::string value;
@@ -29,18 +17,6 @@ std::string Setting(const std::string& name) {
 }
 
 }  // namespace
-
-std::string FindBesideProgram(const std::string& programFolder,
-                              const std::vector<std::string>& relatives, const std::string& probe,
-                              bool executable) {
-    if (programFolder.empty()) return "";
-    for (const std::string& relative : relatives) {
-        const std::string folder = util::WithoutFinalSeparator(
-            (std::filesystem::path(programFolder) / relative).lexically_normal().string());
-        if (Holds(folder, probe, executable)) return folder;
-    }
-    return "";
-}
 
 std::string BundledMsbuildFolder() {
     return FindBesideProgram(util::ExeDirectory(false), {ORN_TOOLS_FOLDERS}, "msbuild", true);

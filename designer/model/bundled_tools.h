@@ -5,17 +5,14 @@
 // share/) or as in the build tree, so that Build works before any setting is written and the
 // installed designer runs from any prefix. A setting the user wrote always wins.
 
+#include "util/identity.h"
+
 #include <string>
 #include <vector>
 
 namespace QN::Designer {
 
-// The first of programFolder joined with each relative folder, in order, that holds the file
-// probe (an executable file when executable is true), without "." and ".." steps and without a
-// final "/"; "" when none does or programFolder is "".
-std::string FindBesideProgram(const std::string& programFolder,
-                              const std::vector<std::string>& relatives, const std::string& probe,
-                              bool executable);
+using util::FindBesideProgram;
 
 // What came with the running program; "" when it came without.
 std::string BundledMsbuildFolder();  // holds the program msbuild

@@ -1,33 +1,47 @@
-// The trace viewer: a window on a trace file, or a headless command (see command_line.h).
+// The trace viewer's command: the headless forms run here, on the core alone, so that an export
+// pays for no window library it never uses; the window is its own program, which this one
+// becomes (the same process, the arguments as given).
 
-#include "designer/ui/seams/ui_services.h"
-#include "designer/ui/widgets/qt_services.h"
+#include "orn_install_dirs.h"
 #include "tools/tracer/core/command_line.h"
-#include "tools/tracer/window/tracer_window.h"
+#include "util/identity.h"
 
-#include <QApplication>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-int RunWindow(int& argc, char** argv, const std::string& file) {
-    // Qt would abort; a script that forgot its option gets a line instead.
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
-        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+constexpr const char* kWindowProgram = "tracer-window";
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0';
+}
+
+int RunWindow(char** argv) {
+    // The window library would abort; a script that forgot its option gets a line instead.
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("QT_QPA_PLATFORM")) {
         std::cerr << "tracer: no display to show the window on (--dump, --csv and --vcd need "
                      "none)\n";
         return 1;
     }
-    QApplication application(argc, argv);
-    QApplication::setApplicationName("Tracer");
-    QN::ui::InstallServices(QN::ui::QtServices());
-    QN::tracer::TracerWindow window;
-    window.show();
-    if (!file.empty()) window.OpenFile(file);
-    return QApplication::exec();
+    const std::string folder = QN::util::FindBesideProgram(
+        QN::util::ExeDirectory(false), {ORN_TRACER_WINDOW_FOLDERS}, kWindowProgram, true);
+    if (folder.empty()) {
+        std::cerr << "tracer: the window program " << kWindowProgram << " is not installed\n";
+        return 1;
+    }
+    const std::string program = folder + "/" + kWindowProgram;
+    argv[0] = const_cast<char*>(program.c_str());
+    execv(program.c_str(), argv);
+    std::cerr << "tracer: cannot start " << program << ": " << std::strerror(errno) << '\n';
+    return 1;
 }
 
 }  // namespace
@@ -37,5 +51,5 @@ int main(int argc, char** argv) {
     const QN::tracer::CommandResult result =
         QN::tracer::RunCommandLine(arguments, std::cout, std::cerr);
     if (!result.window) return result.exitCode;
-    return RunWindow(argc, argv, result.window->file);
+    return RunWindow(argv);
 }

@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -142,6 +144,48 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     }
     EXPECT_FALSE(fs::exists(folder / "out.csv"));
     EXPECT_FALSE(fs::exists(folder / "out.vcd"));
+}
+
+// The window forms become the window program, in the same process and with the arguments as
+// given; without a display the command says so in one line instead. The window program is not
+// waited for: once the process runs it, it is ended.
+TEST(CommandLine, TheWindowFormsBecomeTheWindowProgram) {
+    testing::TempFolder folder;
+    const std::string file =
+        folder.Write("small.trace", testing::TraceFileBytes(testing::SmallTraces()));
+    util::Environment headless = util::CurrentEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) headless.erase(name);
+    const util::ChildRun refused =
+        util::RunToEnd({ORN_TRACER_PROGRAM, file}, "", &headless, std::chrono::seconds(60));
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_EQ(refused.output,
+              "tracer: no display to show the window on (--dump, --csv and --vcd need none)\n");
+
+    const std::string window =
+        fs::canonical(fs::path(ORN_TRACER_PROGRAM).parent_path() / "tracer-window").string();
+    util::Environment offscreen = headless;
+    offscreen["QT_QPA_PLATFORM"] = "offscreen";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{ORN_TRACER_PROGRAM, file}, {ORN_TRACER_PROGRAM}}) {
+        util::Process child = util::StartProcess(arguments, "", &offscreen);
+        ASSERT_TRUE(child.Started());
+        const std::string exe = "/proc/" + std::to_string(child.Id()) + "/exe";
+        std::string running;
+        // Until the process runs the window program or ends; the cap only keeps a broken start
+        // from hanging the suite.
+        for (int tries = 0; tries < 6000 && running != window; ++tries) {
+            if (child.WaitFor(20)) break;
+            std::error_code error;
+            running = fs::read_symlink(exe, error).string();
+        }
+        std::ifstream command("/proc/" + std::to_string(child.Id()) + "/cmdline");
+        std::string line((std::istreambuf_iterator<char>(command)), {});
+        child.Kill();
+        EXPECT_EQ(running, window) << arguments.size();
+        std::string expected = window + '\0';
+        for (std::size_t i = 1; i < arguments.size(); ++i) expected += arguments[i] + '\0';
+        EXPECT_EQ(line, expected);
+    }
 }
 
 #endif
