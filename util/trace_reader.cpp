@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <bit>
 #include <stdexcept>
 
 #include <sys/mman.h>
@@ -36,11 +36,13 @@ TraceSamples ReadRecords(BinReader& in, std::size_t count) {
         if (!in.ReadRaw(block.data(), n * kRecordWidth)) return {};
         times.resize(done + n);
         values.resize(done + n);
+        std::uint32_t* const time = times.data() + done;
+        double* const value = values.data() + done;
         for (std::size_t i = 0; i < n; ++i) {
             const char* record = block.data() + i * kRecordWidth;
-            times[done + i] = BinReader::LittleEndianAt<std::uint32_t>(record);
-            const auto bits = BinReader::LittleEndianAt<std::uint64_t>(record + kTimeWidth);
-            std::memcpy(&values[done + i], &bits, sizeof(double));
+            time[i] = BinReader::LittleEndianAt<std::uint32_t>(record);
+            value[i] = std::bit_cast<double>(
+                BinReader::LittleEndianAt<std::uint64_t>(record + kTimeWidth));
         }
         done += n;
     }

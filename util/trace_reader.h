@@ -34,9 +34,20 @@ struct ColumnAllocator {
         return static_cast<T*>(AllocateColumn(n * sizeof(T)));
     }
     void deallocate(T* memory, std::size_t n) { FreeColumn(memory, n * sizeof(T)); }
+    // A column grown by resize is left as it comes, not cleared: its owner fills it at once (a
+    // file's records read into it), and clearing megabytes first would cost as much again.
+    template <typename U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <typename U, typename... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
     friend bool operator==(const ColumnAllocator&, const ColumnAllocator&) { return true; }
 };
 
+// resize(n) without a value leaves the new elements unset.
 template <typename T>
 using Column = std::vector<T, ColumnAllocator<T>>;
 

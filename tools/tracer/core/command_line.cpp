@@ -72,7 +72,7 @@ CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ost
     const std::string& file = rest.back();
     TraceSet set;
     try {
-        set = LoadTraceSet(file);
+        set = LoadTraceSet(file, TraceUse::kExport);
     } catch (const std::exception& e) {
         return Fail(err, 1, e.what());
     }

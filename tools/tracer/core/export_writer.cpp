@@ -1,6 +1,7 @@
 #include "tools/tracer/core/export_writer.h"
 
 #include "platform/atomic_file.h"
+#include "tools/tracer/core/number_text.h"
 
 #include <charconv>
 #include <ostream>
@@ -30,9 +31,7 @@ ExportWriter::ExportWriter(std::size_t capacity)
     : buffer_(new char[capacity]), capacity_(capacity) {}
 
 void ExportWriter::PutNumber(double value) {
-    char* at = Room(kNumberBytes);
-    used_ =
-        static_cast<std::size_t>(std::to_chars(at, at + kNumberBytes, value).ptr - buffer_.get());
+    used_ = static_cast<std::size_t>(NumberChars(Room(kNumberBytes), value) - buffer_.get());
 }
 
 void ExportWriter::PutNumber(std::uint64_t value) {

@@ -4,6 +4,8 @@
 // so that an export of any length holds no more of its text than the buffer. Numbers are written
 // straight into the buffer.
 
+#include "tools/tracer/core/number_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,7 +41,7 @@ public:
     bool Failed() const { return failed_; }
 
     // Room for any number PutNumber writes.
-    static constexpr std::size_t kNumberBytes = 32;
+    static constexpr std::size_t kNumberBytes = kNumberChars;
 
 protected:
     explicit ExportWriter(std::size_t capacity);

@@ -1,8 +1,9 @@
 #include "tools/tracer/core/exports.h"
 
+#include "tools/tracer/core/number_text.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <set>
 
@@ -109,8 +110,7 @@ std::string VcdCode(std::size_t index) {
 class NumberBytes {
 public:
     void Set(double value) {
-        length_ = static_cast<std::size_t>(
-            std::to_chars(bytes_.data(), bytes_.data() + bytes_.size(), value).ptr - bytes_.data());
+        length_ = static_cast<std::size_t>(NumberChars(bytes_.data(), value) - bytes_.data());
     }
     std::string_view Text() const { return {bytes_.data(), length_}; }
 

@@ -48,7 +48,7 @@ std::pair<std::uint32_t, std::uint32_t> TraceSet::TimeSpan() const {
     return {first, last};
 }
 
-TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces) {
+TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces, TraceUse use) {
     TraceSet set;
     set.traces.reserve(traces.size());
     for (auto& [name, samples] : traces) {
@@ -57,18 +57,18 @@ TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces) {
         if (!std::is_sorted(samples.times().begin(), samples.times().end()))
             samples = SortedByTime(samples);
         Trace trace{name, std::move(samples), {}};
-        trace.levels = MinMaxLevels(trace.samples);
+        if (use == TraceUse::kPlot) trace.levels = MinMaxLevels(trace.samples);
         set.traces.push_back(std::move(trace));
     }
     return set;
 }
 
-TraceSet LoadTraceSet(const std::string& path) {
+TraceSet LoadTraceSet(const std::string& path, TraceUse use) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot read " + path);
     if (!S_ISREG(info.st_mode)) throw std::runtime_error(path + " is not a regular file");
     if (info.st_size == 0) throw std::runtime_error(path + " is empty");
-    return MakeTraceSet(util::ReadTraceFile(path));
+    return MakeTraceSet(util::ReadTraceFile(path), use);
 }
 
 TraceSummary Summarize(const Trace& trace) {

@@ -17,8 +17,12 @@ namespace QN::tracer {
 struct Trace {
     std::string name;
     util::TraceSamples samples;  // by time; samples of equal time in the order of the file
-    MinMaxLevels levels;
+    MinMaxLevels levels;         // none where the set was read for an export
 };
+
+// What a set is read for: a plot climbs each trace's levels; an export walks the samples alone
+// and is spared building them.
+enum class TraceUse { kPlot, kExport };
 
 // What the trace list shows of a trace. An empty trace has no times and no values; a trace
 // without a finite value has no values (low > high).
@@ -40,11 +44,13 @@ struct TraceSet {
 
 // Reads a trace file. Throws std::runtime_error with a one-line message when the file is missing,
 // not a regular file (a pipe would block, a device never end), empty, damaged or cut short.
-TraceSet LoadTraceSet(const std::string& path);
+TraceSet LoadTraceSet(const std::string& path, TraceUse use = TraceUse::kPlot);
 
 // Builds the set from traces already read (the reader's result, moved in).
-TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces);
+TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces,
+                      TraceUse use = TraceUse::kPlot);
 
+// Of a trace with its levels.
 TraceSummary Summarize(const Trace& trace);
 
 }  // namespace QN::tracer
