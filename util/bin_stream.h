@@ -350,6 +350,21 @@ public:
     // itself (with LittleEndianAt) rather than value by value; false when fewer are left.
     bool ReadRaw(char* bytes, std::size_t n) { return ReadBytes(bytes, n); }
 
+    // Moves on past n bytes without reading them (a file's size must be known); false, and the
+    // reader failed, when fewer are left.
+    bool Skip(std::uint64_t n) {
+        if (!good()) return false;
+        if (n > bytesLeft_) {
+            in_->setstate(std::ios::failbit);
+            return false;
+        }
+        in_->seekg(static_cast<std::streamoff>(n), std::ios::cur);
+        bytesLeft_ -= n;
+        return good();
+    }
+    // Where the next byte lies, from the start of the file.
+    std::uint64_t Position() { return static_cast<std::uint64_t>(in_->tellg()); }
+
     // The unsigned integer stored little-endian in the sizeof(T) bytes at `bytes`.
     template <typename T>
     static T LittleEndianAt(const char* bytes) {

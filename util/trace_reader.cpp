@@ -1,14 +1,21 @@
 #include "util/trace_reader.h"
 
 #include "util/bin_stream.h"
+#include "util/parallel.h"
 #include "util/strings.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
+#include <cerrno>
 #include <stdexcept>
+#include <thread>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace QN::util {
 
@@ -18,6 +25,16 @@ constexpr std::uint32_t kTraceVersion = 200;
 constexpr std::uint32_t kTimeWidth = 4;
 constexpr std::uint32_t kValueWidth = 8;
 constexpr std::size_t kRecordWidth = kTimeWidth + kValueWidth;
+
+// n records of the file's layout into the columns' elements.
+void DecodeRecords(const char* records, std::size_t n, std::uint32_t* times, double* values) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const char* record = records + i * kRecordWidth;
+        times[i] = BinReader::LittleEndianAt<std::uint32_t>(record);
+        values[i] =
+            std::bit_cast<double>(BinReader::LittleEndianAt<std::uint64_t>(record + kTimeWidth));
+    }
+}
 
 // The `count` records of a trace, a block at a time. Where the file has a size, the count has been
 // checked against the bytes left in it, and the columns take their whole length at once and no
@@ -36,17 +53,80 @@ TraceSamples ReadRecords(BinReader& in, std::size_t count) {
         if (!in.ReadRaw(block.data(), n * kRecordWidth)) return {};
         times.resize(done + n);
         values.resize(done + n);
-        std::uint32_t* const time = times.data() + done;
-        double* const value = values.data() + done;
-        for (std::size_t i = 0; i < n; ++i) {
-            const char* record = block.data() + i * kRecordWidth;
-            time[i] = BinReader::LittleEndianAt<std::uint32_t>(record);
-            value[i] = std::bit_cast<double>(
-                BinReader::LittleEndianAt<std::uint64_t>(record + kTimeWidth));
-        }
+        DecodeRecords(block.data(), n, times.data() + done, values.data() + done);
         done += n;
     }
     return {std::move(times), std::move(values)};
+}
+
+// A trace of a regular file whose records are read once every name and count is known: its
+// columns, sized, and where its records start.
+struct PendingTrace {
+    std::string name;
+    Column<std::uint32_t> times;
+    Column<double> values;
+    std::uint64_t offset = 0;
+};
+
+// A part of a trace's records, read as one piece of work.
+struct RecordRun {
+    PendingTrace* trace;
+    std::size_t first;
+    std::size_t count;
+};
+
+// Runs this long (in records) spread a file's reading over the threads evenly, and each is long
+// enough that starting it costs little beside it.
+constexpr std::size_t kRecordsPerRun = std::size_t{1} << 16;
+// Below this many records in all one thread reads them: threads would cost more than they save.
+constexpr std::size_t kParallelFrom = std::size_t{1} << 20;
+
+bool ReadAt(int fd, char* bytes, std::size_t n, std::uint64_t offset) {
+    while (n > 0) {
+        const ssize_t got = pread(fd, bytes, n, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return false;
+        bytes += got;
+        n -= static_cast<std::size_t>(got);
+        offset += static_cast<std::uint64_t>(got);
+    }
+    return true;
+}
+
+// The records of every pending trace, read from fd in runs spread over threads: copying a large
+// file's records into fresh memory (each page cleared by the system first) costs most of its
+// opening, and the pages of different runs are independent. false when the file ended within them
+// (it was cut short since its counts were read).
+bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending) {
+    std::vector<RecordRun> runs;
+    std::size_t total = 0;
+    for (PendingTrace& trace : pending) {
+        const std::size_t count = trace.times.size();
+        for (std::size_t first = 0; first < count; first += kRecordsPerRun)
+            runs.push_back({&trace, first, std::min(kRecordsPerRun, count - first)});
+        total += count;
+    }
+    std::atomic<bool> cut{false};
+    ForEachInParallel(
+        runs.size(),
+        [&](std::size_t r) {
+            const RecordRun& run = runs[r];
+            std::array<char, kTraceRecordsPerRead * kRecordWidth> block;
+            for (std::size_t done = 0; done < run.count && !cut;) {
+                const std::size_t n = std::min(run.count - done, kTraceRecordsPerRead);
+                const std::size_t at = run.first + done;
+                if (!ReadAt(fd, block.data(), n * kRecordWidth,
+                            run.trace->offset + at * kRecordWidth)) {
+                    cut = true;
+                    return;
+                }
+                DecodeRecords(block.data(), n, run.trace->times.data() + at,
+                              run.trace->values.data() + at);
+                done += n;
+            }
+        },
+        total < kParallelFrom ? 1 : std::thread::hardware_concurrency(), 1);
+    return !cut;
 }
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -107,14 +187,21 @@ void TraceSamples::emplace_back(std::uint32_t time, double value) {
     values_.push_back(value);
 }
 
-std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
-    BinReader in(path);
+namespace {
+
+// The traces of the file at openPath; messages name it path. With fd (the same file, regular), the
+// records are read once the names and counts are known, in parallel; otherwise one after another
+// as the stream gives them.
+std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const std::string& openPath,
+                                               int fd) {
+    BinReader in(openPath);
     if (!in.good()) throw std::runtime_error("cannot read the trace file " + path);
     std::map<std::string, TraceSamples> traces;
     // Any file's first bytes read as some header, and a tag's length read from a text or a random
     // file is mostly larger than the file: until the whole header matches, the file is not a
     // trace file, not one cut short.
     const std::runtime_error notATraceFile(path + " is not a trace file");
+    const std::runtime_error cutShort(path + " ends within its traces");
     std::string tag;
     std::uint32_t timeWidth = 0, valueWidth = 0;
     if (in.version != kTraceVersion) throw notATraceFile;
@@ -125,6 +212,7 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
     }
     if (!in.good() || tag != "QNTRACE" || timeWidth != kTimeWidth || valueWidth != kValueWidth)
         throw notATraceFile;
+    std::vector<PendingTrace> pending;
     // A count larger than the bytes left is a file cut short, like a read past its end.
     try {
         // A trace takes at least its name's length and its sample count.
@@ -139,13 +227,45 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
             if (!added)
                 throw std::runtime_error(path + " is damaged: it holds the trace \"" +
                                          EscapeControls(name) + "\" twice");
-            entry->second = ReadRecords(in, in.ReadCount(kRecordWidth));
+            const std::uint32_t records = in.ReadCount(kRecordWidth);
+            if (fd < 0) {
+                entry->second = ReadRecords(in, records);
+                continue;
+            }
+            PendingTrace& trace = pending.emplace_back();
+            trace.name = name;
+            trace.offset = in.Position();
+            trace.times.resize(records);
+            trace.values.resize(records);
+            in.Skip(std::uint64_t{records} * kRecordWidth);
         }
     } catch (const std::length_error&) {
-        throw std::runtime_error(path + " ends within its traces");
+        throw cutShort;
     }
-    if (!in.good()) throw std::runtime_error(path + " ends within its traces");
+    if (!in.good()) throw cutShort;
+    if (!pending.empty() && !ReadPendingRecords(fd, pending)) throw cutShort;
+    for (PendingTrace& trace : pending)
+        traces.at(trace.name) = TraceSamples(std::move(trace.times), std::move(trace.values));
     return traces;
+}
+
+}  // namespace
+
+std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
+    // Without blocking: a FIFO is read as before, as a stream, once this look has closed it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (fd >= 0) close(fd);
+        return ReadTraces(path, path, -1);
+    }
+    // The names and counts are read through the same open file as the records, so that a file
+    // put in the path's place meanwhile cannot mix with it.
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    return ReadTraces(path, "/proc/self/fd/" + std::to_string(fd), fd);
 }
 
 }  // namespace QN::util

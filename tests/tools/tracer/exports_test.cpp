@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <sstream>
 
@@ -226,6 +228,46 @@ TEST(Exports, ALongRunReadsBackWhole) {
         for (std::size_t k = 0; k < all.size(); ++k) next[k] += count[k];
     }
     EXPECT_FALSE(std::getline(csv, line)) << line;
+}
+
+// However an export is cut into pieces and however many threads make them, its text is the one
+// a single piece gives: pieces that cut a trace's run, a moment crowded past any piece (written
+// straight through), traces that start late or end early, no traces at all.
+TEST(Exports, PiecesGiveTheTextOfOne) {
+    testing::TraceTable table;
+    util::TraceSamples& dense = table["m.dense"];
+    util::TraceSamples& late = table["m.late"];
+    util::TraceSamples& burst = table["n.burst"];
+    table["n.none"];
+    table["n.early"] = {{0, 1.5}, {3, 2.5}, {3, 3.5}};
+    for (std::uint32_t i = 0; i < 20000; ++i) dense.emplace_back(i / 2, i % 7 + 0.25);
+    for (std::uint32_t i = 0; i < 3000; ++i) late.emplace_back(5000 + i * 3, -1.0 * i);
+    for (std::uint32_t i = 0; i < 5000; ++i) burst.emplace_back(7000, i);
+    burst.emplace_back(4294967295u, 1e300);
+    const TraceSet set = MakeTraceSet(table);
+    const std::vector<const Trace*> all = All(set);
+    const std::vector<const Trace*> none;
+    const ExportPieces whole{SIZE_MAX, 1};
+    const struct {
+        ExportPieces pieces;
+    } rows[] = {{{1, 4}}, {{100, 3}}, {{4096, 2}}, {{65536, 8}}, {{4096, 1}}, {{}}};
+    for (const std::vector<const Trace*>* traces : {&all, &none}) {
+        const auto texts = [&](const ExportPieces& pieces) {
+            StringExportWriter dump, csv, vcd;
+            WriteDump(*traces, dump, pieces);
+            WriteCsv(*traces, csv, pieces);
+            WriteVcd(*traces, "1 ns", vcd, pieces);
+            return std::array<std::string, 3>{dump.Text(), csv.Text(), vcd.Text()};
+        };
+        const auto want = texts(whole);
+        for (const auto& row : rows) {
+            const auto got = texts(row.pieces);
+            for (std::size_t form = 0; form < 3; ++form)
+                EXPECT_TRUE(got[form] == want[form])
+                    << "form " << form << ", " << row.pieces.bytes << " bytes, "
+                    << row.pieces.threads << " threads, " << traces->size() << " traces";
+        }
+    }
 }
 
 TEST(Exports, VcdReadBackByGtkwave) {

@@ -17,11 +17,17 @@ namespace {
 // belong to one trace alone, and a heap's bookkeeping per sample costs more than that pass.
 class TimeWalk {
 public:
-    explicit TimeWalk(const std::vector<const Trace*>& traces)
+    // Later than any time a sample can have.
+    static constexpr std::uint64_t kNone = std::uint64_t{1} << 32;
+
+    // The moments before `end`, from each trace's sample first[k] on.
+    TimeWalk(const std::vector<const Trace*>& traces, const std::vector<std::size_t>& first,
+             std::uint64_t end)
         : traces_(traces),
-          next_(traces.size(), 0),
+          next_(first),
           count_(traces.size(), 0),
-          nextTime_(traces.size(), kNone) {
+          nextTime_(traces.size(), kNone),
+          end_(end) {
         for (std::size_t k = 0; k < traces.size(); ++k) NoteNextTime(k);
     }
 
@@ -59,12 +65,10 @@ public:
     }
 
 private:
-    // Later than any time a sample can have: the trace has no samples left.
-    static constexpr std::uint64_t kNone = std::uint64_t{1} << 32;
-
+    // kNone once the trace has no samples left before the end.
     void NoteNextTime(std::size_t k) {
         const auto& times = traces_[k]->samples.times();
-        nextTime_[k] = next_[k] < times.size() ? times[next_[k]] : kNone;
+        nextTime_[k] = next_[k] < times.size() && times[next_[k]] < end_ ? times[next_[k]] : kNone;
     }
 
     const std::vector<const Trace*>& traces_;
@@ -72,8 +76,71 @@ private:
     std::vector<std::size_t> count_;
     std::vector<std::uint64_t> nextTime_;
     std::vector<std::size_t> here_;
+    std::uint64_t end_;
     std::uint32_t time_ = 0;
 };
+
+// The traces' moments cut into pieces of about `samples` samples each, a moment never cut: piece
+// i holds the moments from Start(i) up to End(i).
+class TimePieces {
+public:
+    TimePieces(const std::vector<const Trace*>& traces, std::size_t samples) : traces_(traces) {
+        // Every step-th time of each trace is a place to cut; every traces-th of those, in time
+        // order, cuts, which leaves about `samples` samples between two cuts.
+        const std::size_t step =
+            std::max<std::size_t>(1, samples / std::max<std::size_t>(1, traces.size()));
+        std::vector<std::uint32_t> places;
+        for (const Trace* trace : traces) {
+            const auto& times = trace->samples.times();
+            for (std::size_t i = step; i < times.size(); i += step) places.push_back(times[i]);
+        }
+        std::sort(places.begin(), places.end());
+        places.erase(std::unique(places.begin(), places.end()), places.end());
+        bounds_.push_back(0);
+        for (std::size_t j = traces.size() - 1; j < places.size(); j += traces.size())
+            if (places[j] > bounds_.back()) bounds_.push_back(places[j]);
+        bounds_.push_back(TimeWalk::kNone);
+        // Where each trace enters each piece.
+        for (const std::uint64_t bound : bounds_)
+            for (const Trace* trace : traces) {
+                const auto& times = trace->samples.times();
+                starts_.push_back(static_cast<std::size_t>(
+                    std::lower_bound(times.begin(), times.end(), bound) - times.begin()));
+            }
+        limit_ = 8 * samples;
+    }
+
+    std::size_t Count() const { return bounds_.size() - 1; }
+    // Trace k's first sample in piece i (its sample count when it has none from there on).
+    std::size_t First(std::size_t i, std::size_t k) const {
+        return starts_[i * traces_.size() + k];
+    }
+    std::vector<std::size_t> Firsts(std::size_t i) const {
+        return {starts_.begin() + static_cast<std::ptrdiff_t>(i * traces_.size()),
+                starts_.begin() + static_cast<std::ptrdiff_t>((i + 1) * traces_.size())};
+    }
+    std::uint64_t End(std::size_t i) const { return bounds_[i + 1]; }
+    // Far more samples than asked for, at moments too crowded to cut: not to be held whole.
+    bool Crowded(std::size_t i) const {
+        std::size_t samples = 0;
+        for (std::size_t k = 0; k < traces_.size(); ++k) samples += First(i + 1, k) - First(i, k);
+        return samples > limit_;
+    }
+
+private:
+    const std::vector<const Trace*>& traces_;
+    std::vector<std::uint64_t> bounds_;
+    std::vector<std::size_t> starts_;
+    std::size_t limit_ = 0;
+};
+
+unsigned Threads(const ExportPieces& pieces) {
+    return pieces.threads > 0 ? pieces.threads : AvailableThreads();
+}
+
+std::size_t SamplesPerPiece(const ExportPieces& pieces, std::size_t bytesPerSample) {
+    return std::max<std::size_t>(1, pieces.bytes / bytesPerSample);
+}
 
 std::string CsvField(const std::string& text) {
     if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
@@ -160,52 +227,87 @@ std::vector<VcdScope> VcdScopes(const std::vector<const Trace*>& traces) {
 
 }  // namespace
 
-void WriteDump(const std::vector<const Trace*>& traces, ExportWriter& out) {
+void WriteDump(const std::vector<const Trace*>& traces, ExportWriter& out,
+               const ExportPieces& pieces) {
+    // Each trace's samples in runs; a trace's first run starts with its line.
+    struct Run {
+        const Trace* trace;
+        std::size_t first;
+        std::size_t last;
+    };
+    const std::size_t samples = SamplesPerPiece(pieces, 24);
+    std::vector<Run> runs;
     for (const Trace* trace : traces) {
-        out.Put(trace->name);
-        out.Put(' ');
-        out.PutNumber(std::uint64_t{trace->samples.size()});
-        out.Put('\n');
-        const auto& times = trace->samples.times();
-        const auto& values = trace->samples.values();
-        for (std::size_t i = 0; i < times.size() && !out.Failed(); ++i) {
-            out.PutNumber(std::uint64_t{times[i]});
-            out.Put(' ');
-            out.PutNumber(values[i]);
-            out.Put('\n');
-        }
+        const std::size_t size = trace->samples.size();
+        std::size_t first = 0;
+        do {
+            runs.push_back({trace, first, std::min(size, first + samples)});
+            first += samples;
+        } while (first < size);
     }
+    WriteInPieces(
+        runs.size(), [](std::size_t) { return false; },
+        [&](std::size_t i, ExportWriter& writer) {
+            const Run& run = runs[i];
+            if (run.first == 0) {
+                writer.Put(run.trace->name);
+                writer.Put(' ');
+                writer.PutNumber(std::uint64_t{run.trace->samples.size()});
+                writer.Put('\n');
+            }
+            const auto& times = run.trace->samples.times();
+            const auto& values = run.trace->samples.values();
+            for (std::size_t j = run.first; j < run.last && !writer.Failed(); ++j) {
+                writer.PutNumber(std::uint64_t{times[j]});
+                writer.Put(' ');
+                writer.PutNumber(values[j]);
+                writer.Put('\n');
+            }
+        },
+        out, Threads(pieces));
 }
 
-void WriteCsv(const std::vector<const Trace*>& traces, ExportWriter& out) {
+void WriteCsv(const std::vector<const Trace*>& traces, ExportWriter& out,
+              const ExportPieces& pieces) {
     out.Put("time");
     for (const Trace* trace : traces) {
         out.Put(',');
         out.Put(CsvField(trace->name));
     }
     out.Put('\n');
-    // Each column's value from its latest moment on, as text: most cells of a row repeat a value
-    // held since an earlier row, and copying its text costs far less than writing the number.
-    std::vector<NumberBytes> held(traces.size());
-    TimeWalk walk(traces);
-    while (walk.Next() && !out.Failed()) {
-        std::size_t rows = 0;
-        for (const std::size_t k : walk.Here()) rows = std::max(rows, walk.Count(k));
-        for (std::size_t r = 0; r < rows; ++r) {
-            out.PutNumber(std::uint64_t{walk.Time()});
-            for (std::size_t k = 0; k < traces.size(); ++k) {
-                out.Put(',');
-                const std::size_t count = walk.Count(k);
-                if (count > r + 1) {
-                    out.PutNumber(walk.Value(k, r));
-                    continue;
+    if (traces.empty()) return;
+    const TimePieces cut(traces, SamplesPerPiece(pieces, 8 * (traces.size() + 1)));
+    WriteInPieces(
+        cut.Count(), [&](std::size_t i) { return cut.Crowded(i); },
+        [&](std::size_t i, ExportWriter& writer) {
+            // Each column's value from its latest moment on, as text: most cells of a row repeat
+            // a value held since an earlier row, and copying its text costs far less than writing
+            // the number. A piece starts with what the moments before it left.
+            std::vector<NumberBytes> held(traces.size());
+            for (std::size_t k = 0; k < traces.size(); ++k)
+                if (const std::size_t first = cut.First(i, k); first > 0)
+                    held[k].Set(traces[k]->samples.values()[first - 1]);
+            TimeWalk walk(traces, cut.Firsts(i), cut.End(i));
+            while (walk.Next() && !writer.Failed()) {
+                std::size_t rows = 0;
+                for (const std::size_t k : walk.Here()) rows = std::max(rows, walk.Count(k));
+                for (std::size_t r = 0; r < rows; ++r) {
+                    writer.PutNumber(std::uint64_t{walk.Time()});
+                    for (std::size_t k = 0; k < traces.size(); ++k) {
+                        writer.Put(',');
+                        const std::size_t count = walk.Count(k);
+                        if (count > r + 1) {
+                            writer.PutNumber(walk.Value(k, r));
+                            continue;
+                        }
+                        if (count == r + 1) held[k].Set(walk.Value(k, r));
+                        writer.Put(held[k].Text());
+                    }
+                    writer.Put('\n');
                 }
-                if (count == r + 1) held[k].Set(walk.Value(k, r));
-                out.Put(held[k].Text());
             }
-            out.Put('\n');
-        }
-    }
+        },
+        out, Threads(pieces));
 }
 
 std::string DumpText(const std::vector<const Trace*>& traces) {
@@ -236,7 +338,7 @@ std::string VcdTimescale(const std::string& text) {
 }
 
 void WriteVcd(const std::vector<const Trace*>& traces, const std::string& timescale,
-              ExportWriter& out) {
+              ExportWriter& out, const ExportPieces& pieces) {
     out.Put("$version tracer $end\n$timescale ");
     out.Put(timescale);
     out.Put(" $end\n");
@@ -254,19 +356,26 @@ void WriteVcd(const std::vector<const Trace*>& traces, const std::string& timesc
         out.Put("$upscope $end\n");
     }
     out.Put("$enddefinitions $end\n");
+    if (traces.empty()) return;
     std::vector<std::string> codes(traces.size());
     for (std::size_t k = 0; k < traces.size(); ++k) codes[k] = ' ' + VcdCode(k) + '\n';
-    TimeWalk walk(traces);
-    while (walk.Next() && !out.Failed()) {
-        out.Put('#');
-        out.PutNumber(std::uint64_t{walk.Time()});
-        out.Put('\n');
-        for (const std::size_t k : walk.Here()) {
-            out.Put('r');
-            out.PutNumber(walk.Value(k, walk.Count(k) - 1));
-            out.Put(codes[k]);
-        }
-    }
+    const TimePieces cut(traces, SamplesPerPiece(pieces, 24));
+    WriteInPieces(
+        cut.Count(), [&](std::size_t i) { return cut.Crowded(i); },
+        [&](std::size_t i, ExportWriter& writer) {
+            TimeWalk walk(traces, cut.Firsts(i), cut.End(i));
+            while (walk.Next() && !writer.Failed()) {
+                writer.Put('#');
+                writer.PutNumber(std::uint64_t{walk.Time()});
+                writer.Put('\n');
+                for (const std::size_t k : walk.Here()) {
+                    writer.Put('r');
+                    writer.PutNumber(walk.Value(k, walk.Count(k) - 1));
+                    writer.Put(codes[k]);
+                }
+            }
+        },
+        out, Threads(pieces));
 }
 
 std::string VcdText(const std::vector<const Trace*>& traces, const std::string& timescale) {
