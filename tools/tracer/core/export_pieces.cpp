@@ -1,10 +1,13 @@
 #include "tools/tracer/core/export_pieces.h"
 
-#include "util/parallel.h"
-
 #include <sched.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -43,26 +46,85 @@ void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& di
         for (std::size_t i = 0; i < count && !out.Failed(); ++i) make(i, out);
         return;
     }
-    // Two pieces a thread, so that a thread done early takes another of the wave.
-    const std::size_t wave = std::size_t{threads} * 2;
-    std::vector<std::string> texts(std::min(wave, count));
-    for (std::size_t first = 0; first < count && !out.Failed(); first += wave) {
-        const std::size_t n = std::min(wave, count - first);
-        util::ForEachInParallel(
-            n,
-            [&](std::size_t j) {
-                texts[j].clear();
-                if (direct(first + j)) return;
-                PieceWriter writer(texts[j]);
-                make(first + j, writer);
-                writer.Flush();
-            },
-            threads, 1);
-        for (std::size_t j = 0; j < n && !out.Failed(); ++j) {
-            if (direct(first + j)) make(first + j, out);
-            else out.Put(texts[j]);
+    // The threads take pieces in order, each into a slot of a ring; a piece is taken only once
+    // its slot's piece before it has been written, so the ring bounds what is held. Two slots a
+    // thread, so that a thread done early can go on while this one writes.
+    const std::size_t ring = std::min(std::size_t{threads} * 2, count);
+    std::vector<std::string> texts(ring);
+    std::vector<char> made(ring, 0);
+    std::mutex lock;
+    std::condition_variable changed;
+    std::size_t taken = 0, written = 0;
+    bool stop = false;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        std::unique_lock<std::mutex> hold(lock);
+        for (;;) {
+            changed.wait(hold, [&] { return stop || taken == count || taken < written + ring; });
+            if (stop || taken == count) return;
+            const std::size_t i = taken++;
+            hold.unlock();
+            std::string& text = texts[i % ring];
+            text.clear();
+            std::exception_ptr thrown;
+            try {
+                if (!direct(i)) {
+                    PieceWriter writer(text);
+                    make(i, writer);
+                    writer.Flush();
+                }
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            hold.lock();
+            if (thrown && !failure) failure = thrown;
+            if (thrown) stop = true;
+            made[i % ring] = 1;
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
         }
     }
+    const auto finish = [&] {
+        {
+            const std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread& worker : workers) worker.join();
+    };
+    if (workers.empty()) {
+        for (std::size_t i = 0; i < count && !out.Failed(); ++i) make(i, out);
+        return;
+    }
+    try {
+        for (std::size_t i = 0; i < count && !out.Failed(); ++i) {
+            {
+                std::unique_lock<std::mutex> hold(lock);
+                changed.wait(hold, [&] { return made[i % ring] || failure; });
+                if (failure) break;
+            }
+            if (direct(i)) make(i, out);
+            else out.Put(texts[i % ring]);
+            {
+                const std::lock_guard<std::mutex> hold(lock);
+                made[i % ring] = 0;
+                ++written;
+            }
+            changed.notify_all();
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace QN::tracer

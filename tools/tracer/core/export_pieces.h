@@ -2,8 +2,8 @@
 
 // An export's text made in pieces by several threads at once and written in the pieces' order, so
 // that a long export takes the time of its slowest share rather than of all of it. Pieces are made
-// a wave at a time into buffers that the next wave reuses: memory holds a wave's text, not the
-// export's.
+// a wave at a time into buffers that the wave after next reuses, while the wave before is written:
+// memory holds two waves' text, not the export's.
 
 #include "tools/tracer/core/export_writer.h"
 
@@ -15,7 +15,7 @@ namespace QN::tracer {
 // How an export is cut: about `bytes` of text per piece, made by up to `threads` threads (0: as
 // many as the process may run on). The text is the same however it is cut.
 struct ExportPieces {
-    std::size_t bytes = std::size_t{512} << 10;
+    std::size_t bytes = std::size_t{256} << 10;
     unsigned threads = 0;
 };
 

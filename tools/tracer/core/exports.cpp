@@ -134,8 +134,9 @@ private:
     std::size_t limit_ = 0;
 };
 
+// Beside the thread that writes the pieces out, which mostly waits for them.
 unsigned Threads(const ExportPieces& pieces) {
-    return pieces.threads > 0 ? pieces.threads : AvailableThreads();
+    return pieces.threads > 0 ? pieces.threads : std::max(1u, AvailableThreads() - 1);
 }
 
 std::size_t SamplesPerPiece(const ExportPieces& pieces, std::size_t bytesPerSample) {
