@@ -1,5 +1,7 @@
 #include "util/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -9,6 +11,13 @@
 #include <vector>
 
 namespace QN::util {
+
+unsigned AvailableThreads() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+}
 
 void ForEachInParallel(std::size_t count, const std::function<void(std::size_t)>& work,
                        unsigned maxThreads, std::size_t minPerThread) {

@@ -5,6 +5,9 @@
 
 namespace QN::util {
 
+// The processors this process may run on (its affinity), at least 1.
+unsigned AvailableThreads();
+
 // Calls work(i) once for each i below count, spread over up to maxThreads threads (the calling
 // one among them, and no more than the processor has, nor one per fewer than minPerThread calls),
 // and returns when every call has returned. The calls must not depend on each other's order. The

@@ -10,7 +10,6 @@
 #include <bit>
 #include <cerrno>
 #include <stdexcept>
-#include <thread>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -125,7 +124,7 @@ bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending) {
                 done += n;
             }
         },
-        total < kParallelFrom ? 1 : std::thread::hardware_concurrency(), 1);
+        total < kParallelFrom ? 1 : AvailableThreads(), 1);
     return !cut;
 }
 

@@ -224,6 +224,8 @@ TEST_F(TraceReader, TracesOfManyBlocksAreReadWholeOrRefused) {
         {"no record", 0},
         {"300,000 records", 300000},
         {"half a million records", 500000},
+        // Past a million records in all, runs of records are read by several threads at once.
+        {"1.1 million records", 1100000},
     };
     std::string bytes = Head() + U32(static_cast<std::uint32_t>(std::size(lengths)));
     for (const auto& [name, n] : lengths) bytes += TraceBytes(name, samples(n));

@@ -1,7 +1,5 @@
 #include "tools/tracer/core/export_pieces.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -31,13 +29,6 @@ private:
 };
 
 }  // namespace
-
-unsigned AvailableThreads() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-}
 
 void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& direct,
                    const std::function<void(std::size_t, ExportWriter&)>& make, ExportWriter& out,

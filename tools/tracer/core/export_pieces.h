@@ -26,7 +26,4 @@ void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& di
                    const std::function<void(std::size_t, ExportWriter&)>& make, ExportWriter& out,
                    unsigned threads);
 
-// The threads the process may run on.
-unsigned AvailableThreads();
-
 }  // namespace QN::tracer

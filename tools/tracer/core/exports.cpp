@@ -1,6 +1,7 @@
 #include "tools/tracer/core/exports.h"
 
 #include "tools/tracer/core/number_text.h"
+#include "util/parallel.h"
 
 #include <algorithm>
 #include <array>
@@ -136,7 +137,7 @@ private:
 
 // Beside the thread that writes the pieces out, which mostly waits for them.
 unsigned Threads(const ExportPieces& pieces) {
-    return pieces.threads > 0 ? pieces.threads : std::max(1u, AvailableThreads() - 1);
+    return pieces.threads > 0 ? pieces.threads : std::max(1u, util::AvailableThreads() - 1);
 }
 
 std::size_t SamplesPerPiece(const ExportPieces& pieces, std::size_t bytesPerSample) {
