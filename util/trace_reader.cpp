@@ -264,7 +264,10 @@ std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
         int fd;
         ~Closer() { close(fd); }
     } closer{fd};
-    return ReadTraces(path, "/proc/self/fd/" + std::to_string(fd), fd);
+    const std::string same = "/proc/self/fd/" + std::to_string(fd);
+    // Without /proc (a bare chroot) the file is read as a stream, as before.
+    if (access(same.c_str(), R_OK) != 0) return ReadTraces(path, path, -1);
+    return ReadTraces(path, same, fd);
 }
 
 }  // namespace QN::util
