@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <set>
+#include <span>
 
 namespace QN::tracer {
 
@@ -14,8 +15,9 @@ namespace {
 
 // The traces walked together in time order: each step is one moment, with the samples each
 // trace has at it (possibly none). Each trace's next time is kept side by side with the others',
-// so that finding a moment's traces is one pass over a short array: most moments of a long run
-// belong to one trace alone, and a heap's bookkeeping per sample costs more than that pass.
+// so that finding a moment's traces is one pass over a short array without a branch: most moments
+// of a long run belong to one trace alone, and a heap's bookkeeping per sample costs more than
+// that pass.
 class TimeWalk {
 public:
     // Later than any time a sample can have.
@@ -24,59 +26,74 @@ public:
     // The moments before `end`, from each trace's sample first[k] on.
     TimeWalk(const std::vector<const Trace*>& traces, const std::vector<std::size_t>& first,
              std::uint64_t end)
-        : traces_(traces),
-          next_(first),
+        : next_(first),
           count_(traces.size(), 0),
           nextTime_(traces.size(), kNone),
+          here_(traces.size() + 1),
           end_(end) {
+        for (const Trace* trace : traces) {
+            times_.push_back({trace->samples.times().data(), trace->samples.size()});
+            values_.push_back(trace->samples.values().data());
+        }
         for (std::size_t k = 0; k < traces.size(); ++k) NoteNextTime(k);
     }
 
     // Moves to the next moment; false after the last.
     bool Next() {
-        for (const std::size_t k : here_) {
+        for (const std::size_t k : Here()) {
             next_[k] += count_[k];
             count_[k] = 0;
             NoteNextTime(k);
         }
-        here_.clear();
+        // The earliest next time, and the traces that have it in their order: each trace is
+        // written down after those with the earliest time so far, and stays only when it has it
+        // too; an earlier one starts the list again.
         std::uint64_t t = kNone;
-        for (const std::uint64_t time : nextTime_) t = std::min(t, time);
-        if (t == kNone) return false;
-        time_ = static_cast<std::uint32_t>(t);
+        std::size_t n = 0;
         for (std::size_t k = 0; k < nextTime_.size(); ++k) {
-            if (nextTime_[k] != t) continue;
-            const auto& times = traces_[k]->samples.times();
-            std::size_t n = 1;
-            while (next_[k] + n < times.size() && times[next_[k] + n] == time_) ++n;
-            count_[k] = n;
-            here_.push_back(k);
+            const std::uint64_t time = nextTime_[k];
+            n = time < t ? 0 : n;
+            t = time < t ? time : t;
+            here_[n] = k;
+            n += time == t ? 1 : 0;
+        }
+        if (t == kNone) {
+            hereCount_ = 0;
+            return false;
+        }
+        hereCount_ = n;
+        time_ = static_cast<std::uint32_t>(t);
+        for (const std::size_t k : Here()) {
+            const std::span<const std::uint32_t> times = times_[k];
+            std::size_t count = 1;
+            while (next_[k] + count < times.size() && times[next_[k] + count] == time_) ++count;
+            count_[k] = count;
         }
         return true;
     }
 
     std::uint32_t Time() const { return time_; }
     // The traces with samples at this moment, in their given order.
-    const std::vector<std::size_t>& Here() const { return here_; }
+    std::span<const std::size_t> Here() const { return {here_.data(), hereCount_}; }
     // The number of samples trace k has at this moment.
     std::size_t Count(std::size_t k) const { return count_[k]; }
     // Trace k's i-th sample at this moment (i < Count(k)).
-    double Value(std::size_t k, std::size_t i) const {
-        return traces_[k]->samples.values()[next_[k] + i];
-    }
+    double Value(std::size_t k, std::size_t i) const { return values_[k][next_[k] + i]; }
 
 private:
     // kNone once the trace has no samples left before the end.
     void NoteNextTime(std::size_t k) {
-        const auto& times = traces_[k]->samples.times();
+        const std::span<const std::uint32_t> times = times_[k];
         nextTime_[k] = next_[k] < times.size() && times[next_[k]] < end_ ? times[next_[k]] : kNone;
     }
 
-    const std::vector<const Trace*>& traces_;
+    std::vector<std::span<const std::uint32_t>> times_;
+    std::vector<const double*> values_;
     std::vector<std::size_t> next_;
     std::vector<std::size_t> count_;
     std::vector<std::uint64_t> nextTime_;
-    std::vector<std::size_t> here_;
+    std::vector<std::size_t> here_;  // the first hereCount_ are this moment's
+    std::size_t hereCount_ = 0;
     std::uint64_t end_;
     std::uint32_t time_ = 0;
 };
