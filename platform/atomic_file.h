@@ -64,6 +64,9 @@ private:
     bool failed_ = false;
     std::string temporary_;
     std::string target_;
+    // Bytes written, and how many of them the disk has been asked to take already.
+    unsigned long long written_ = 0;
+    unsigned long long handedOn_ = 0;
 };
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
