@@ -50,9 +50,18 @@ GivenUpCount& GivenUp() {
 std::atomic<unsigned> gExiting{0};  // the OS id of the thread that runs exit(), 0 for none
 std::atomic<unsigned long> gJoinsGivenUp{0};
 std::atomic<unsigned long> gJoinDeadlinesWaitedOut{0};
+std::atomic<long long> gJoinBoundMs{2000};
 }  // namespace
 
 unsigned long JoinsGivenUp() { return gJoinsGivenUp.load(); }
+
+std::chrono::milliseconds OsThread::JoinBound() {
+    return std::chrono::milliseconds(gJoinBoundMs.load());
+}
+
+std::chrono::milliseconds OsThread::SetJoinBound(std::chrono::milliseconds bound) {
+    return std::chrono::milliseconds(gJoinBoundMs.exchange(bound.count()));
+}
 
 unsigned long JoinDeadlinesWaitedOut() { return gJoinDeadlinesWaitedOut.load(); }
 
@@ -124,7 +133,7 @@ OsThread::OsThread(std::size_t stackSize, std::function<void()> body)
 OsThread::~OsThread() {
     if (!Valid()) return;
     RequestStop();
-    if (!JoinFor(kDestructorJoin)) Detach();
+    if (!JoinFor(JoinBound())) Detach();
 }
 
 unsigned OsThread::Id() const {

@@ -49,7 +49,7 @@ public:
     // default; others are rounded up to a page and to the system minimum.
     OsThread(std::size_t stackSize, std::function<void()> body);
     // Requests a stop, opens the gate and joins; a thread still running its body after
-    // `kDestructorJoin` is detached and left to finish on its own.
+    // `JoinBound()` is detached and left to finish on its own.
     ~OsThread();
     OsThread(const OsThread&) = delete;
     OsThread& operator=(const OsThread&) = delete;
@@ -70,7 +70,11 @@ public:
     // ran (see WaitForGivenUp).
     void Detach();
 
-    static constexpr std::chrono::milliseconds kDestructorJoin{2000};
+    // How long a close or destructor waits for a thread to end before giving it up: 2 s.
+    static std::chrono::milliseconds JoinBound();
+    // Sets that bound; the previous one is returned. For tests that tell a thread which ended
+    // through its own stop path from one given up, on a machine too busy for 2 s to be enough.
+    static std::chrono::milliseconds SetJoinBound(std::chrono::milliseconds bound);
 
 private:
     struct State;

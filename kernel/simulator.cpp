@@ -81,7 +81,7 @@ private:
     static bool MayWaitForClose() { return !imp::OnOsThread() || imp::ExitingHere(); }
     // How long an exit on a kernel thread or worker waits for the stepping thread's close: its
     // current step, and the close's own bounded waits.
-    static constexpr auto kExitWait = imp::OsThread::kDestructorJoin * 3;
+    static auto ExitWait() { return imp::OsThread::JoinBound() * 3; }
     bool TryClaim(unsigned self);
     void Claim(unsigned self);
     void Release();
@@ -290,7 +290,7 @@ bool SimulatorImp::StopAsyncRun() {
     if (!runThread_ || imp::CurrentOsThreadId() == runThread_->Id()) return true;
     stopped_.store(true);
     if (!MayWaitForClose()) return !runLoopActive_.load();
-    if (!runThread_->JoinFor(imp::OsThread::kDestructorJoin)) runThread_->Detach();
+    if (!runThread_->JoinFor(imp::OsThread::JoinBound())) runThread_->Detach();
     return !runLoopActive_.load();
 }
 
@@ -310,7 +310,7 @@ void SimulatorImp::Reset() {
 // that a kernel thread or worker asked).
 bool SimulatorImp::CloseOrLeave() {
     const unsigned long before = closes_.load();
-    const auto giveUp = std::chrono::steady_clock::now() + kExitWait;
+    const auto giveUp = std::chrono::steady_clock::now() + ExitWait();
     if (!StopAsyncRun()) return false;
     const unsigned self = imp::CurrentOsThreadId();
     if (owner_.load() == self) {
@@ -377,7 +377,7 @@ void SimulatorImp::CloseAtExit() {
         pool_.Close();
     }
     if (!CloseOrLeave()) return;
-    imp::WaitForGivenUp(std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin);
+    imp::WaitForGivenUp(std::chrono::steady_clock::now() + imp::OsThread::JoinBound());
     if (imp::CurrentOsThreadId() == threadId_ && !Fiber::GetCurrent() && mainFiber_) {
         imp::ConvertFiberToThread(mainFiber_);
         mainFiber_ = nullptr;
@@ -420,7 +420,7 @@ void SimulatorImp::CloseThreads() {
         for (auto& entry : threads_) threads.push_back(entry.second.get());
     }
     for (Thread* thread : threads) imp::ThreadControl::RequestStop(*thread);
-    const auto deadline = std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin;
+    const auto deadline = std::chrono::steady_clock::now() + imp::OsThread::JoinBound();
     for (Thread* thread : threads) imp::ThreadControl::Collect(*thread, deadline);
     std::lock_guard guard(threadsMutex_);
     for (auto& entry : threads_) retired_.push_back(std::move(entry.second));

@@ -64,7 +64,7 @@ public:
         if (!thread_) return;
         if (!thread_->JoinUntil(deadline)) thread_->Detach();
     }
-    void Collect() { Collect(std::chrono::steady_clock::now() + imp::OsThread::kDestructorJoin); }
+    void Collect() { Collect(std::chrono::steady_clock::now() + imp::OsThread::JoinBound()); }
     unsigned Id() const { return thread_ ? thread_->Id() : 0; }
 
 private:

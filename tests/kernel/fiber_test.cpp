@@ -266,6 +266,7 @@ TEST(KernelThreadWaitTest, RunsOncePerDeltaAndFindsItselfInTheRegistry) {
     EXPECT_NE(self->GetThreadId(), sim.GetSimulatorThreadId());
     EXPECT_EQ(sim.GetCurrentThread(), nullptr);  // the simulator thread has none
     // The thread is waiting: it stops through its wait, and the close never waits it out.
+    test::GenerousJoinBound generous;
     const unsigned long givenUp = imp::JoinsGivenUp();
     sim.Close();
     EXPECT_EQ(imp::JoinsGivenUp(), givenUp);

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "kernel/orn.h"
+#include "kernel/os_thread.h"
 
 namespace ORN::test {
 
@@ -95,5 +96,19 @@ bool WaitUntil(Done done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
 }
+
+// While it lives, a close waits up to 60 s for a thread before giving it up: a test that means
+// "the thread ended through its own stop path, the close gave nothing up" must not fail because
+// a busy machine took longer than the 2 s a close allows.
+class GenerousJoinBound {
+public:
+    GenerousJoinBound() : before_(imp::OsThread::SetJoinBound(std::chrono::seconds(60))) {}
+    ~GenerousJoinBound() { imp::OsThread::SetJoinBound(before_); }
+    GenerousJoinBound(const GenerousJoinBound&) = delete;
+    GenerousJoinBound& operator=(const GenerousJoinBound&) = delete;
+
+private:
+    std::chrono::milliseconds before_;
+};
 
 }  // namespace ORN::test

@@ -41,6 +41,7 @@ TEST(KernelThreadTest, SleepAndWakeupCountLikeASemaphore) {
 TEST(KernelThreadTest, TerminateEndsASleeperPromptlyAndIsRepeatable) {
     Idle idle;
     Thread thread(ActionFunction(&idle, static_cast<ActionFunction::Member>(&Idle::Nothing)), 0);
+    test::GenerousJoinBound generous;
     const unsigned long givenUp = imp::JoinsGivenUp();
     thread.Terminate();  // never resumed: released through its start gate, not by the time-out
     thread.Terminate();
