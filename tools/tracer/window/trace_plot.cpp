@@ -442,12 +442,18 @@ QString TracePlot::NameText(std::size_t i) const {
     QString text =
         QFontMetrics(plot_->font())
             .elidedText(QString::fromStdString(trace.name), Qt::ElideMiddle, std::max(width, 20));
-    const auto a = cursorA_ ? ValueAt(trace.samples, *cursorA_) : std::nullopt;
-    const auto b = cursorB_ ? ValueAt(trace.samples, *cursorB_) : std::nullopt;
+    // Each set cursor's value, "-" before the trace's first sample.
     QStringList values;
-    if (cursorA_) values << "A " + (a ? ValueText(*a) : QString("-"));
-    if (cursorB_) values << "B " + (b ? ValueText(*b) : QString("-"));
-    if (a && b) values << "B-A " + ValueText(*b - *a);
+    std::optional<double> a, b;
+    if (cursorA_) {
+        a = ValueAt(trace.samples, *cursorA_);
+        values << "A " + (a.has_value() ? ValueText(a.value()) : QString("-"));
+    }
+    if (cursorB_) {
+        b = ValueAt(trace.samples, *cursorB_);
+        values << "B " + (b.has_value() ? ValueText(b.value()) : QString("-"));
+    }
+    if (a.has_value() && b.has_value()) values << "B-A " + ValueText(b.value() - a.value());
     if (!values.isEmpty()) text += "\n" + values.join("  ");
     return text;
 }
