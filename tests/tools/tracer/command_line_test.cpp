@@ -169,18 +169,21 @@ TEST(CommandLine, TheWindowFormsBecomeTheWindowProgram) {
          {std::vector<std::string>{ORN_TRACER_PROGRAM, file}, {ORN_TRACER_PROGRAM}}) {
         util::Process child = util::StartProcess(arguments, "", &offscreen);
         ASSERT_TRUE(child.Started());
-        const std::string exe = "/proc/" + std::to_string(child.Id()) + "/exe";
-        std::string running;
-        // Until the process runs the window program or ends; the cap only keeps a broken start
-        // from hanging the suite.
-        for (int tries = 0; tries < 6000 && running != window; ++tries) {
-            if (child.WaitFor(20)) break;
+        const std::string proc = "/proc/" + std::to_string(child.Id());
+        std::string running, line;
+        bool ended = false;
+        // Until the process runs the window program with its arguments in place (just after the
+        // switch its argument list can still read empty) or ends; the cap only keeps a broken
+        // start from hanging the suite.
+        for (int tries = 0; tries < 6000 && (running != window || line.empty()); ++tries) {
+            if ((ended = child.WaitFor(20))) break;
             std::error_code error;
-            running = fs::read_symlink(exe, error).string();
+            running = fs::read_symlink(proc + "/exe", error).string();
+            std::ifstream command(proc + "/cmdline");
+            line.assign(std::istreambuf_iterator<char>(command), {});
         }
-        std::ifstream command("/proc/" + std::to_string(child.Id()) + "/cmdline");
-        std::string line((std::istreambuf_iterator<char>(command)), {});
         child.Kill();
+        EXPECT_FALSE(ended) << "the window program ended on its own";
         EXPECT_EQ(running, window) << arguments.size();
         std::string expected = window + '\0';
         for (std::size_t i = 1; i < arguments.size(); ++i) expected += arguments[i] + '\0';
