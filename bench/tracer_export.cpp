@@ -6,7 +6,8 @@
 // does (read and write, no flush). Printed per export: its size, the median time, the ratio to
 // that floor, and the peak memory (the child's maximum resident set) against the trace file's
 // size, and what starting the program alone costs. Goal: within 4 times the floor, peak memory at
-// most 1.5 times the file.
+// most 1.5 times the file. For the exports into a file, also the ratio to the same copy flushed
+// to the disk, which a safe replacement cannot do without.
 //
 // ORN_BENCH_ROUNDS sets the rounds (3 by default); ORN_BENCH_DIR the folder the files go to
 // (TMPDIR or /tmp by default). The caches are warm for all (the trace file was just written).
@@ -67,8 +68,9 @@ ChildRun Run(const std::vector<std::string>& arguments, const std::string& stdou
     return run;
 }
 
-// Reads a file whole, as the export must; with `to`, writes its bytes there as well, as cp does.
-bool ReadAndWrite(const std::string& from, const std::string& to) {
+// Reads a file whole, as the export must; with `to`, writes its bytes there as well, as cp does,
+// and with `flush` makes them durable before closing, as a replacement of a file must.
+bool ReadAndWrite(const std::string& from, const std::string& to, bool flush = false) {
     const int in = open(from.c_str(), O_RDONLY);
     const int out = to.empty() ? -1 : open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || (!to.empty() && out < 0)) return false;
@@ -77,6 +79,7 @@ bool ReadAndWrite(const std::string& from, const std::string& to) {
     for (ssize_t n; (n = read(in, buffer.data(), buffer.size())) > 0;)
         if (out >= 0 && write(out, buffer.data(), static_cast<std::size_t>(n)) != n) ok = false;
     close(in);
+    if (out >= 0 && flush && fsync(out) != 0) ok = false;
     if (out >= 0 && close(out) != 0) ok = false;
     return ok;
 }
@@ -99,15 +102,16 @@ int main() {
         "%d rounds (medians)\n",
         kTraces, kSamples, fileMb, rounds);
     std::printf("Load average at the start: %s\n", QN::Bench::LoadAverage().c_str());
-    std::printf("%-7s %-7s %9s %9s %10s %7s %9s %10s  %s\n", "export", "into", "size (MB)",
-                "time (s)", "floor (s)", "ratio", "peak (MB)", "peak/file", "goal (4x, 1.5x)");
+    std::printf("%-7s %-7s %9s %9s %10s %7s %9s %10s  %-15s %s\n", "export", "into", "size (MB)",
+                "time (s)", "floor (s)", "ratio", "peak (MB)", "peak/file", "goal (4x, 1.5x)",
+                "ratio to a flushed copy");
 
     const std::string out = trace.Folder() + "/export.out";
     const std::string copy = trace.Folder() + "/copy.out";
     bool allMet = true;
     for (const char* form : {"--dump", "--csv", "--vcd"}) {
         for (const bool toFile : {true, false}) {
-            std::vector<double> times, floors, peaks;
+            std::vector<double> times, floors, flushedFloors, peaks;
             double size = 0;
             for (int round = 0; round < rounds; ++round) {
                 const ChildRun run = toFile ? Run({ORN_TRACER_PROGRAM, form, out, file}, "")
@@ -120,6 +124,14 @@ int main() {
                 const auto start = Clock::now();
                 if (!ReadAndWrite(file, "") || !ReadAndWrite(out, copy)) return 1;
                 floors.push_back(Seconds(Clock::now() - start));
+                // An export into a file flushes it before the rename that replaces the old one;
+                // the same copy flushed shows what that durability costs on this disk.
+                if (toFile) {
+                    std::remove(copy.c_str());
+                    const auto flushedStart = Clock::now();
+                    if (!ReadAndWrite(file, "") || !ReadAndWrite(out, copy, true)) return 1;
+                    flushedFloors.push_back(Seconds(Clock::now() - flushedStart));
+                }
                 times.push_back(run.seconds);
                 peaks.push_back(run.peakMb);
                 std::remove(copy.c_str());
@@ -129,9 +141,11 @@ int main() {
             const double peak = *std::max_element(peaks.begin(), peaks.end());
             const bool met = time <= 4 * floor && peak <= 1.5 * fileMb;
             allMet = allMet && met;
-            std::printf("%-7s %-7s %9.0f %9.2f %10.2f %7.2f %9.0f %10.2f  %s\n", form + 2,
+            std::printf("%-7s %-7s %9.0f %9.2f %10.2f %7.2f %9.0f %10.2f  %-15s", form + 2,
                         toFile ? "file" : "stdout", size, time, floor, time / floor, peak,
                         peak / fileMb, met ? "met" : "not met");
+            if (toFile) std::printf(" %.2f", time / QN::Bench::Median(flushedFloors));
+            std::printf("\n");
         }
     }
     // What each export pays before it reads a byte: the program's start, Qt's libraries loaded.
