@@ -23,10 +23,15 @@ protected:
     QLineEdit* FocusCurrentCell() {
         ValueListEditor& grid = *form->Properties().PropertyList;
         const QModelIndex cell = grid.model()->index(grid.Row(), 1);
-        // A box closes the cell's editor as it takes the focus; a click opens it again.
-        if (grid.indexWidget(cell) == nullptr)
+        // A box closes the cell's editor as it takes the focus; the grid opens it again once it
+        // has the focus back, or a click does. A click that falls while the grid is still busy
+        // reopening it opens nothing, and the user clicks once more.
+        QWidget* editor = nullptr;
+        SettleUntil([&] {
+            if ((editor = grid.indexWidget(cell)) != nullptr) return true;
             ClickAt(grid.viewport(), grid.visualRect(cell).center());
-        QWidget* editor = grid.indexWidget(cell);
+            return (editor = grid.indexWidget(cell)) != nullptr;
+        });
         if (editor == nullptr) return nullptr;
         auto* line = qobject_cast<QLineEdit*>(editor);
         if (line == nullptr) line = editor->findChild<QLineEdit*>();
