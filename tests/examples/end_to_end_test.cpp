@@ -85,8 +85,9 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
         {
             QN::testing::ScopedEnvironment preload;
             QN::testing::PreloadSanitizers(preload);
+            // A time-out only a hang reaches, however busy the machine.
             run = RunTestProgram(project, kDemoTestModule, tag, BuildTarget::DebugDll,
-                                 std::chrono::seconds(20));
+                                 std::chrono::seconds(600));
         }
         ASSERT_FALSE(run.timedOut) << run.output;
         ASSERT_EQ(run.exitCode, 0) << run.output;

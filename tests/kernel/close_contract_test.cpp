@@ -147,7 +147,7 @@ TEST_P(CloseFromOtherThreadTest, TheSteppingThreadClosesAndNothingRunsAfterwards
     sim.MakeThread(Act(&m, &BusyModel::KernelThread), 0);
     sim.Run(SimDiff(0));
     m.Schedule(&BusyModel::Timed, SimDiff(1));
-    const auto busyBy = std::chrono::steady_clock::now() + 20s;
+    const auto busyBy = std::chrono::steady_clock::now() + test::kHangCap;
     while (m.runs.load() < 30 && std::chrono::steady_clock::now() < busyBy) sim.Step();
     ASSERT_GE(m.runs.load(), 30);
 
@@ -157,7 +157,7 @@ TEST_P(CloseFromOtherThreadTest, TheSteppingThreadClosesAndNothingRunsAfterwards
         case Closer::KernelThread: m.kernelThreadGoes = true; break;
         case Closer::OtherThread: other = std::thread([&] { m.CloseHere(); }); break;
     }
-    const auto end = std::chrono::steady_clock::now() + 20s;
+    const auto end = std::chrono::steady_clock::now() + test::kHangCap;
     while (!m.closeReturned.load() && std::chrono::steady_clock::now() < end) sim.Step();
     ASSERT_TRUE(m.closeReturned.load());
     if (other.joinable()) other.join();

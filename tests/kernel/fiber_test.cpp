@@ -248,7 +248,7 @@ struct ThreadModel : EventHandler {
 
 template <class Done>
 void StepUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + test::kHangCap;
     while (!done() && std::chrono::steady_clock::now() < end) GetSimulator().Step();
 }
 

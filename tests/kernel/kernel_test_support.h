@@ -57,12 +57,16 @@ inline void Settle(unsigned maxSteps = 100) {
     for (unsigned i = 0; i < maxSteps; ++i) simulator.Step();
 }
 
-// Waits (up to 10 s) until the thread with OS id `tid` of this process is blocked, as the
+// How long a test waits for something that must happen before it gives up: long enough that
+// only a hang reaches it, however busy the machine, so the verdict is the condition waited for.
+inline constexpr std::chrono::seconds kHangCap{60};
+
+// Waits (up to kHangCap) until the thread with OS id `tid` of this process is blocked, as the
 // kernel's /proc shows it; true when it is. A kernel thread that has scheduled its wake-up and
 // sleeps until a step runs it is blocked in that sense.
 inline bool WaitUntilBlocked(unsigned tid) {
     const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + kHangCap;
     while (std::chrono::steady_clock::now() < end) {
         std::ifstream in(path);
         std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -74,11 +78,11 @@ inline bool WaitUntilBlocked(unsigned tid) {
     return false;
 }
 
-// Waits (up to 60 s, a cap that only ends a hang) until the thread with OS id `tid` of this
-// process has ended; true when it has. A detached thread leaves /proc when it ends.
+// Waits (up to kHangCap) until the thread with OS id `tid` of this process has ended; true when
+// it has. A detached thread leaves /proc when it ends.
 inline bool WaitUntilGone(unsigned tid) {
     const std::string path = "/proc/self/task/" + std::to_string(tid);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + kHangCap;
     struct stat info;
     while (std::chrono::steady_clock::now() < end) {
         if (::stat(path.c_str(), &info) != 0) return true;
@@ -87,11 +91,10 @@ inline bool WaitUntilGone(unsigned tid) {
     return false;
 }
 
-// Waits until `done` holds, up to 60 s: a cap that only ends a hang, the caller's assertion on
-// `done` being the verdict.
+// Waits until `done` holds, up to kHangCap, the caller's assertion on `done` being the verdict.
 template <class Done>
 bool WaitUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto end = std::chrono::steady_clock::now() + kHangCap;
     while (!done() && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return done();
@@ -102,7 +105,7 @@ bool WaitUntil(Done done) {
 // a busy machine took longer than the 2 s a close allows.
 class GenerousJoinBound {
 public:
-    GenerousJoinBound() : before_(imp::OsThread::SetJoinBound(std::chrono::seconds(60))) {}
+    GenerousJoinBound() : before_(imp::OsThread::SetJoinBound(kHangCap)) {}
     ~GenerousJoinBound() { imp::OsThread::SetJoinBound(before_); }
     GenerousJoinBound(const GenerousJoinBound&) = delete;
     GenerousJoinBound& operator=(const GenerousJoinBound&) = delete;

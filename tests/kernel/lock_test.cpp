@@ -58,7 +58,7 @@ struct AddsFromAnotherThread : Module {
     void Run() {
         auto added = std::async(std::launch::async,
                                 [this] { q->Add(test::Act(this, &AddsFromAnotherThread::Later)); });
-        addedWhileRunning = added.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        addedWhileRunning = added.wait_for(test::kHangCap) == std::future_status::ready;
     }
     void Later() { ++later; }
     ActionQueue* q = nullptr;

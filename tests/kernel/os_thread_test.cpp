@@ -22,7 +22,7 @@ TEST(OsThreadTest, RunsOnlyAfterTheGateOpensAndKnowsItsIdBefore) {
     EXPECT_EQ(ranAs.load(), 0u);
     t.Open();
     t.Open();
-    EXPECT_TRUE(t.JoinFor(2000ms));
+    EXPECT_TRUE(t.JoinFor(ORN::test::kHangCap));
     EXPECT_EQ(ranAs.load(), t.Id());
 }
 
@@ -30,7 +30,7 @@ TEST(OsThreadTest, StopBeforeOpenEndsTheThreadWithoutRunningItsBody) {
     std::atomic<bool> ran{false};
     OsThread t(256 * 1024, [&] { ran = true; });
     t.RequestStop();
-    EXPECT_TRUE(t.JoinFor(2000ms));
+    EXPECT_TRUE(t.JoinFor(ORN::test::kHangCap));
     EXPECT_FALSE(ran.load());
 }
 
@@ -48,7 +48,7 @@ TEST(OsThreadTest, CooperativeStopIsSeenByTheBody) {
     while (passes.load() == 0) std::this_thread::yield();
     EXPECT_FALSE(t.JoinFor(10ms));  // still running: not joined
     t.RequestStop();
-    EXPECT_TRUE(t.JoinFor(2000ms));
+    EXPECT_TRUE(t.JoinFor(ORN::test::kHangCap));
 }
 
 TEST(OsThreadTest, ABodyThatIgnoresTheStopIsAbandonedAfterTheBoundedJoin) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernel/orn.h"
+#include "kernel_test_support.h"
 
 namespace ORN {
 namespace {
@@ -202,7 +203,7 @@ TEST_P(StepFromPoolJobTest, IsRefusedInsteadOfWaitingForItself) {
     job.calls = GetParam().calls;
     // Generous caps that only keep a regression from spinning for ever; a deadlock would hang
     // inside Step before any cap is reached.
-    const auto cap = std::chrono::steady_clock::now() + 60s;
+    const auto cap = std::chrono::steady_clock::now() + test::kHangCap;
     switch (GetParam().meanwhile) {
         case Meanwhile::TheMainThreadSteps:
             sim.Enqueue(job.Act(&SteppingJob::Job));
@@ -282,7 +283,7 @@ TEST(SimulatorTest, RunAsyncStepsOnItsOwnThreadUntilStopped) {
     sim.Schedule(ActionFunction(&a, static_cast<ActionFunction::Member>(&AsyncRun::Event)),
                  SimTime(5));
     EXPECT_NE(sim.RunAsync(256 * 1024), 0u);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto end = std::chrono::steady_clock::now() + test::kHangCap;
     while (a.onSimThread.load() < 0 && std::chrono::steady_clock::now() < end)
         std::this_thread::sleep_for(1ms);
     EXPECT_EQ(a.onSimThread.load(), 0);

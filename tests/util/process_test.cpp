@@ -12,6 +12,7 @@
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace QN::util;
 
@@ -185,17 +186,28 @@ TEST(RunToEnd, EndsWithTheChildEvenWhenAStragglerHoldsItsOutput) {
 }
 
 TEST(RunToEnd, TellsTheWatcherEachPieceAndTheTimeWhileItWaits) {
+    // The child waits between its two lines until the watcher has been told the time twice, so
+    // the waits are seen however slowly the machine runs.
+    QN::testing::TempFolder dir;
+    const std::string told = dir.Path() + "/told";
     std::string pieces;
     std::vector<std::chrono::milliseconds> waits;
     RunWatch watch;
     watch.output = [&](const char* data, std::size_t size) { pieces.append(data, size); };
-    watch.waiting = [&](std::chrono::milliseconds elapsed) { waits.push_back(elapsed); };
-    const ChildRun run = RunToEnd({"/bin/sh", "-c", "echo one; sleep 1.2; echo two"}, "", nullptr,
-                                  std::chrono::seconds(30), watch);
+    watch.waiting = [&](std::chrono::milliseconds elapsed) {
+        waits.push_back(elapsed);
+        if (waits.size() == 2) std::ofstream(told).put('x');
+    };
+    const ChildRun run =
+        RunToEnd({"/bin/sh", "-c", "echo one; while [ ! -e \"$1\" ]; do sleep 0.05; done; echo two",
+                  "sh", told},
+                 "", nullptr, std::chrono::seconds(600), watch);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(pieces, run.output);
     EXPECT_EQ(pieces, "one\ntwo\n");
-    ASSERT_FALSE(waits.empty());
+    ASSERT_GE(waits.size(), 2u);
+    // Told every half second at the most often, from the start.
     EXPECT_GE(waits.front(), std::chrono::milliseconds(500));
-    EXPECT_TRUE(std::is_sorted(waits.begin(), waits.end()));
+    for (std::size_t i = 1; i < waits.size(); ++i)
+        EXPECT_GE(waits[i] - waits[i - 1], std::chrono::milliseconds(500));
 }

@@ -35,11 +35,16 @@ const std::string kDashes(82, '-');
 
 // Runs at start-up of the test program, before the model: each test module's own behaviour.
 const char* const kCrash = "\n#include <cstdlib>\nstatic const int crashNow = (std::abort(), 0);";
+// The grandchild sleeps a minute and the fraction the test names (ORN_HANG_MARK), so the test
+// finds it among the machine's processes even if the hang was ended before it wrote its id.
 const char* const kHang =
-    "\n#include <unistd.h>\n#include <fstream>\n"
+    "\n#include <unistd.h>\n#include <cstdlib>\n#include <fstream>\n"
     "static const int hangNow = [] {\n"
+    "\tconst char* mark = std::getenv(\"ORN_HANG_MARK\");\n"
     "\tconst pid_t child = fork();\n"
-    "\tif (child == 0) { execlp(\"sleep\", \"sleep\", \"60\", (char*)nullptr); _exit(1); }\n"
+    "\tif (child == 0) { execlp(\"sleep\", \"sleep\", \"60\", mark ? mark : \"0\", "
+    "(char*)nullptr); "
+    "_exit(1); }\n"
     "\tstd::ofstream(\"grandchild.pid\") << child;\n"
     "\tfor (;;) pause();\n"
     "\treturn 0;\n"
@@ -52,6 +57,32 @@ bool Running(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
+// This test's mark for the hang's grandchild: a fraction of a second unique to this process.
+std::string HangMark() { return "0." + std::to_string(getpid()); }
+
+// Whether a grandchild of the hang with this test's mark still runs.
+bool HangGrandchildRunning() {
+    const std::string command = std::string("sleep") + '\0' + "60" + '\0' + HangMark() + '\0';
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline");
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        if (text == command && Running(std::stoi(name))) return true;
+    }
+    return false;
+}
+
+// Waits until the hang's grandchild has gone; the cap of a minute only ends a hang.
+bool HangGrandchildGone() {
+    for (int i = 0; i < 6000 && HangGrandchildRunning(); ++i) usleep(10000);
+    return !HangGrandchildRunning();
+}
+
+// A time-out so long that only a hang reaches it: the runs that must end by themselves end
+// however busy the machine is.
+constexpr int kNoTimeOut = 600;
+
 class BuildFlow : public testing::Test {
 protected:
     QN::testing::ScopedEnvironment environment_;
@@ -62,6 +93,7 @@ protected:
     void SetUp() override {
         fs::create_directories(root_ / "settings");
         environment_.Set("ORN_SETTINGS_DIR", root_ / "settings");
+        environment_.Set("ORN_HANG_MARK", HangMark());
         for (const char* version : {"2.0", "3.5", "4.0"})
             QN::util::WriteRegistryValue(
                 std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
@@ -123,13 +155,18 @@ protected:
     std::vector<bool> runButton_;
 };
 
-// "Run time: <seconds> sec" within the range given.
-void ExpectRunTime(const std::string& line, double low, double high) {
+// The seconds of a "<what>: <seconds> sec" line, or -1 when the line is not one.
+double SecondsOf(const std::string& line, const std::string& what) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_match(line, match, std::regex("Run time: ([0-9.]+) sec"))) << line;
-    const double seconds = std::stod(match[1]);
+    if (!std::regex_match(line, match, std::regex(what + ": ([0-9]+(\\.[0-9]+)?) sec"))) return -1;
+    return std::stod(match[1]);
+}
+
+// "Run time: <seconds> sec", at least the seconds given (how much longer depends on the machine).
+void ExpectRunTime(const std::string& line, double low) {
+    const double seconds = SecondsOf(line, "Run time");
+    ASSERT_GE(seconds, 0) << line;
     EXPECT_GE(seconds, low) << line;
-    EXPECT_LE(seconds, high) << line;
 }
 
 }  // namespace
@@ -141,11 +178,9 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     WriteProject();
 
     // Cancelled while the first command line runs: msbuild's group is ended, the later lines
-    // only say so.
-    const auto start = std::chrono::steady_clock::now();
-    Build([start] {
-        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
-    });
+    // only say so. The first ask comes before msbuild starts, the next while it runs.
+    int asked = 0;
+    Build([&asked] { return ++asked > 1; });
     ASSERT_GE(out_.lines.size(), 4u);
     EXPECT_EQ(out_.lines[0], kDashes);
     EXPECT_EQ(
@@ -193,49 +228,54 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     EXPECT_EQ(AvailableTestTargets(project_, "VC8"), std::set<BuildTarget>{BuildTarget::DebugDll});
     PreloadSanitizers();
 
-    // A test that finishes within the first 500 ms: no "Running:" line.
-    auto lines = Run(RunSetting(), "TestOk", 10);
+    // A test that finishes: no "Running:" line is left, the run time stands in its place.
+    auto lines = Run(RunSetting(), "TestOk", kNoTimeOut);
     ASSERT_EQ(lines.size(), 4u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[0], "");
     EXPECT_EQ(lines[1], "Starting process: DebugDll\\TestOk.exe");
-    ExpectRunTime(lines[2], 0, 5);
+    ExpectRunTime(lines[2], 0);
     EXPECT_EQ(lines[3], "DebugDll\\TestOk.exe : \tFINISHED");
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
 
     // A crash keeps the FINISHED line and says how it ended.
-    lines = Run(RunSetting(), "TestCrash", 10);
+    lines = Run(RunSetting(), "TestCrash", kNoTimeOut);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
     EXPECT_EQ(lines[3], "DebugDll\\TestCrash.exe : \tFINISHED");
     EXPECT_EQ(lines[4], "*** Killed by signal " + std::to_string(SIGABRT) + " ***");
 
-    // A hang past the time-out of 1 s: ended with its grandchild, not before the time-out (how
-    // long after it depends on the machine's load, so only a hang is refused).
+    // A hang past the time-out of 1 s: ended with its grandchild, not before the time-out.
     lines = Run(RunSetting(), "TestHang", 1);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
-    ExpectRunTime(lines[2], 1.0, 20);
+    ExpectRunTime(lines[2], 1.0);
     EXPECT_EQ(lines[3], "DebugDll\\TestHang.exe : \t*** TIMEOUT ***");
     EXPECT_EQ(lines[4], "Terminating process...");
-    pid_t grandchild = 0;
-    std::ifstream(root_ / "tiny/grandchild.pid") >> grandchild;
-    ASSERT_GT(grandchild, 0);
-    for (int i = 0; i < 300 && Running(grandchild); ++i) usleep(10000);
-    EXPECT_FALSE(Running(grandchild));
+    EXPECT_TRUE(HangGrandchildGone());
 
-    // Cancel during a run ends it; the runs after it only say so.
-    const auto cancelAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-    const auto setting =
-        RunSetting([cancelAt] { return std::chrono::steady_clock::now() > cancelAt; });
-    lines = Run(setting, "TestHang", 30);
+    // Cancel during a run ends it with its grandchild; the runs after it only say so. The cancel
+    // comes once the hang has started its grandchild.
+    const fs::path grandchildFile = root_ / "tiny/grandchild.pid";
+    fs::remove(grandchildFile);
+    bool grandchildSeen = false;
+    const auto setting = RunSetting([grandchildFile, &grandchildSeen] {
+        if (!fs::exists(grandchildFile)) return false;
+        // The mark finds the grandchild while it runs, so its absence afterwards means something.
+        grandchildSeen = grandchildSeen || HangGrandchildRunning();
+        return true;
+    });
+    lines = Run(setting, "TestHang", kNoTimeOut);
+    EXPECT_TRUE(grandchildSeen);
     ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
-    ExpectRunTime(lines[2], 1.0, 20);
+    ExpectRunTime(lines[2], 0);
     EXPECT_EQ(lines[3], "*** Cancelled by user ***");
     EXPECT_EQ(lines[4], "Terminating process...");
-    EXPECT_EQ(Run(setting, "TestOk", 30), (std::vector<std::string>{"*** Cancelled by user ***"}));
+    EXPECT_TRUE(HangGrandchildGone());
+    EXPECT_EQ(Run(setting, "TestOk", kNoTimeOut),
+              (std::vector<std::string>{"*** Cancelled by user ***"}));
 
     // A program deleted after the dialog was shown.
     fs::remove(root_ / "tiny/VC8/DebugDll/TestOk.exe");
     runButton_.clear();
-    EXPECT_EQ(Run(RunSetting(), "TestOk", 10),
+    EXPECT_EQ(Run(RunSetting(), "TestOk", kNoTimeOut),
               (std::vector<std::string>{"*** File DebugDll\\TestOk.exe NOT FOUND ***"}));
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
 }
@@ -245,7 +285,7 @@ TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
             "\n#include <cstdio>\n#include <unistd.h>\n"
             "static const int talkNow = [] {\n"
             "\tstd::printf(\"first\\n\"); std::fflush(stdout);\n"
-            "\tusleep(1300000);\n"
+            "\twhile (access(\"go\", F_OK) != 0) usleep(10000);\n"
             "\tstd::printf(\"second\\n\"); std::fflush(stdout);\n"
             "\t_exit(3);\n"
             "\treturn 0;\n"
@@ -255,24 +295,33 @@ TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
     PreloadSanitizers();
     auto setting = RunSetting();
     setting.showProcess = true;
-    // The progress line is rewritten in place while the output lines go in above it.
+    // The progress line is rewritten in place while the output lines go in above it. The test
+    // program says its second line once it has been shown running twice, so both progress
+    // lines come however slowly the machine runs.
     struct Recorder : OutputLineList {
-        std::vector<std::string> progress;
+        fs::path go;
+        std::vector<double> progress;
         void ReplaceLastLine(const std::string& line) override {
-            if (line.rfind("Running: ", 0) == 0) progress.push_back(line);
+            if (line.rfind("Running: ", 0) == 0) {
+                progress.push_back(SecondsOf(line, "Running"));
+                if (progress.size() == 2) std::ofstream(go).put('x');
+            }
             OutputLineList::ReplaceLastLine(line);
         }
     } out;
-    RunTestExecutable(project_, setting, BuildTarget::DebugDll, "TestTalk", 10, out);
+    out.go = root_ / "tiny/go";
+    RunTestExecutable(project_, setting, BuildTarget::DebugDll, "TestTalk", kNoTimeOut, out);
     ASSERT_EQ(out.lines.size(), 7u) << testing::PrintToString(out.lines);
     EXPECT_EQ(out.lines[2], "first");
     EXPECT_EQ(out.lines[3], "second");
-    ExpectRunTime(out.lines[4], 1.2, 8);
+    ExpectRunTime(out.lines[4], 1.0);
     EXPECT_EQ(out.lines[5], "DebugDll\\TestTalk.exe : \tFINISHED");
     EXPECT_EQ(out.lines[6], "*** Exit code 3 ***");
+    // Every half second at the most often, from the start.
     ASSERT_GE(out.progress.size(), 2u);
-    EXPECT_TRUE(std::regex_match(out.progress[0], std::regex("Running: 0\\.[5-9][0-9]* sec")))
-        << out.progress[0];
+    EXPECT_GE(out.progress[0], 0.5);
+    for (std::size_t i = 1; i < out.progress.size(); ++i)
+        EXPECT_GE(out.progress[i] - out.progress[i - 1], 0.5 - 1e-9);
 }
 
 TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {

@@ -5,6 +5,7 @@
 #include "designer/ui/seams/plumber.h"
 
 #include "platform/ui_hooks.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,8 +34,9 @@ bool Running(pid_t pid) {
     return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
+// Waits until the process has ended; the cap of a minute only ends a hang.
 bool GoneSoon(pid_t pid) {
-    for (int i = 0; i < 500 && Running(pid); ++i) usleep(10000);
+    for (int i = 0; i < 6000 && Running(pid); ++i) usleep(10000);
     return !Running(pid);
 }
 
@@ -137,11 +139,27 @@ TEST(TPlumber, TimeOutKillsAChildIgnoringTermAndItsGrandchild) {
     ASSERT_FALSE(output.empty());
     EXPECT_TRUE(GoneSoon(std::stoi(output)));
     EXPECT_TRUE(NoChildLeft());
-    // Steps came every half second, in order, before the time-out.
-    ASSERT_GE(steps.size(), 2u);
+    // Whatever steps a busy machine let through came before the time-out.
+    for (const long long step : steps) EXPECT_LT(step, 1300);
+}
+
+TEST(TPlumber, StepsComeEveryHalfSecondWhileTheChildRuns) {
+    // The child runs until it has been stepped three times, so the steps are seen however slowly
+    // the machine runs.
+    QN::testing::TempFolder folder;
+    const std::string told = folder.Path() + "/told";
+    std::string output;
+    TPlumber plumber({"/bin/sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.05; done", "sh", told},
+                     "", "", &output, 4096);
+    std::vector<long long> steps;
+    plumber.SetStep([&steps, &told](long long elapsed) {
+        steps.push_back(elapsed);
+        if (steps.size() == 3) std::ofstream(told).put('x');
+    });
+    EXPECT_EQ(plumber.Run(), 0);
+    ASSERT_GE(steps.size(), 3u);
     EXPECT_GE(steps[0], 500);
     for (std::size_t i = 1; i < steps.size(); ++i) EXPECT_GE(steps[i] - steps[i - 1], 500);
-    EXPECT_LT(steps.back(), 1300);
 }
 
 TEST(TPlumber, StopCheckEndsTheRunAtOnce) {
@@ -152,7 +170,8 @@ TEST(TPlumber, StopCheckEndsTheRunAtOnce) {
     EXPECT_TRUE(plumber.Stopped());
     EXPECT_FALSE(plumber.TimedOut());
     EXPECT_EQ(output, "started\n");
-    EXPECT_LT(plumber.ElapsedMilliseconds(), 30000);
+    // Ended by the stop's signal, not by the minute's sleep running out.
+    EXPECT_TRUE(plumber.TermSignal().has_value());
     EXPECT_TRUE(NoChildLeft());
 }
 
@@ -160,9 +179,11 @@ TEST(TPlumber, ChildThatLeavesAGrandchildHoldingItsOutputDoesNotHang) {
     std::string output;
     TPlumber plumber(Shell("sleep 30 & echo $!; exit 5"), "", "", &output, 4096);
     EXPECT_EQ(plumber.Run(), 5);
-    EXPECT_LT(plumber.ElapsedMilliseconds(), 20000);
     ASSERT_FALSE(output.empty());
-    kill(std::stoi(output), SIGKILL);
+    // The run did not wait for the grandchild: it still sleeps.
+    const pid_t grandchild = std::stoi(output);
+    EXPECT_TRUE(Running(grandchild));
+    kill(grandchild, SIGKILL);
 }
 
 TEST(TPlumber, RunsInTheFolderWithTheEnvironmentGiven) {

@@ -126,8 +126,8 @@ ModalAnswers& ModalAnswers::TypeFileName(const std::string& path) {
     });
 }
 
-bool ModalAnswers::WaitAllGiven(int ms) {
-    for (int waited = 0; !answers_.empty() && waited < ms; waited += 10) Settle(10);
+bool ModalAnswers::WaitAllGiven() {
+    SettleUntil([this] { return answers_.empty(); });
     // The last answer's window closes in its own loop; let that finish too.
     Settle();
     return answers_.empty();

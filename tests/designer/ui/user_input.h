@@ -89,8 +89,8 @@ public:
     // A file dialog answered by typing path into its name field and pressing Return.
     ModalAnswers& TypeFileName(const std::string& path);
 
-    // Settles until every answer was given (true) or ms passed (false).
-    bool WaitAllGiven(int ms = 5000);
+    // Settles until every answer was given (true), or a minute in vain ended a hang (false).
+    bool WaitAllGiven();
     bool AllGiven() const { return answers_.empty(); }
 
     // The windows seen, in order; a window seen with no answer left is closed with Escape and
