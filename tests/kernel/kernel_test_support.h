@@ -100,7 +100,7 @@ bool WaitUntil(Done done) {
     return done();
 }
 
-// While it lives, a close waits up to 60 s for a thread before giving it up: a test that means
+// While it lives, a close waits up to kHangCap for a thread before giving it up: a test that means
 // "the thread ended through its own stop path, the close gave nothing up" must not fail because
 // a busy machine took longer than the 2 s a close allows.
 class GenerousJoinBound {

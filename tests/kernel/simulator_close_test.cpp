@@ -373,8 +373,8 @@ void CloseFromAPlainThreadThenExit() {
     });
     while (!model->closed.load()) sim.Step();
     closer.join();
-    // The exit's wait for the given-up threads: on a busy machine they may need more than the 2 s.
-    imp::OsThread::SetJoinBound(std::chrono::seconds(60));
+    // The exit's wait for the given-up threads: on a busy machine they may need more than 2 s.
+    imp::OsThread::SetJoinBound(test::kHangCap);
     std::exit(0);
 }
 

@@ -1,5 +1,6 @@
 #include "util/process.h"
 
+#include "support/process_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
@@ -25,14 +26,6 @@ std::string ReadAll(int fd) {
     while ((n = read(fd, buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(n));
     return text;
-}
-
-// Running, or ended but not yet reaped by whoever its parent is now: a zombie counts as ended.
-bool Running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
 }
 
 }  // namespace
@@ -97,8 +90,7 @@ TEST(Process, TimeOutThenKillEndsTheWholeGroup) {
     EXPECT_EQ(child.TermSignal(), SIGKILL);
     EXPECT_TRUE(child.WaitFor(0));
     // The grandchild was killed too.
-    for (int i = 0; i < 6000 && Running(grandchild); ++i) usleep(10000);  // a cap of 60 s
-    EXPECT_FALSE(Running(grandchild));
+    EXPECT_TRUE(QN::testing::ProcessGone(grandchild));
 }
 
 TEST(Process, HandleDroppedWhileRunningStillGetsItsChildReaped) {
@@ -109,8 +101,7 @@ TEST(Process, HandleDroppedWhileRunningStillGetsItsChildReaped) {
         pid = child.Id();
     }
     // The background waiter reaps it: the id disappears rather than staying a zombie.
-    for (int i = 0; i < 6000 && kill(pid, 0) == 0; ++i) usleep(10000);  // a cap of 60 s
-    EXPECT_NE(kill(pid, 0), 0);
+    EXPECT_TRUE(QN::testing::PollUntil([pid] { return kill(pid, 0) != 0; }));
 }
 
 TEST(PrependSearchPath, PutsFoldersFirstWithoutEmptyEntries) {
@@ -181,7 +172,7 @@ TEST(RunToEnd, EndsWithTheChildEvenWhenAStragglerHoldsItsOutput) {
         RunToEnd({"/bin/sh", "-c", "sleep 60 & echo $!"}, "", nullptr, std::nullopt);
     ASSERT_EQ(run.exitCode, 0);
     const pid_t straggler = static_cast<pid_t>(std::stol(run.output));
-    EXPECT_TRUE(Running(straggler));
+    EXPECT_TRUE(QN::testing::ProcessRunning(straggler));
     kill(straggler, SIGKILL);
 }
 

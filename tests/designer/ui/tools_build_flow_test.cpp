@@ -10,6 +10,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
+#include "support/process_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "util/registry.h"
@@ -42,20 +43,14 @@ const char* const kHang =
     "static const int hangNow = [] {\n"
     "\tconst char* mark = std::getenv(\"ORN_HANG_MARK\");\n"
     "\tconst pid_t child = fork();\n"
-    "\tif (child == 0) { execlp(\"sleep\", \"sleep\", \"60\", mark ? mark : \"0\", "
-    "(char*)nullptr); "
-    "_exit(1); }\n"
+    "\tif (child == 0) {\n"
+    "\t\texeclp(\"sleep\", \"sleep\", \"60\", mark ? mark : \"0\", (char*)nullptr);\n"
+    "\t\t_exit(1);\n"
+    "\t}\n"
     "\tstd::ofstream(\"grandchild.pid\") << child;\n"
     "\tfor (;;) pause();\n"
     "\treturn 0;\n"
     "}();";
-
-bool Running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
 
 // This test's mark for the hang's grandchild: a fraction of a second unique to this process.
 std::string HangMark() { return "0." + std::to_string(getpid()); }
@@ -68,15 +63,14 @@ bool HangGrandchildRunning() {
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
         std::ifstream in(entry.path() / "cmdline");
         const std::string text((std::istreambuf_iterator<char>(in)), {});
-        if (text == command && Running(std::stoi(name))) return true;
+        if (text == command && QN::testing::ProcessRunning(std::stoi(name))) return true;
     }
     return false;
 }
 
-// Waits until the hang's grandchild has gone; the cap of a minute only ends a hang.
+// Waits until the hang's grandchild has gone.
 bool HangGrandchildGone() {
-    for (int i = 0; i < 6000 && HangGrandchildRunning(); ++i) usleep(10000);
-    return !HangGrandchildRunning();
+    return QN::testing::PollUntil([] { return !HangGrandchildRunning(); });
 }
 
 // A time-out so long that only a hang reaches it: the runs that must end by themselves end

@@ -5,6 +5,7 @@
 #include "designer/ui/seams/plumber.h"
 
 #include "platform/ui_hooks.h"
+#include "support/process_state.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,6 @@ namespace {
 const std::string kNul = TPlumber::kNulMark;
 
 std::vector<std::string> Shell(const std::string& script) { return {"/bin/sh", "-c", script}; }
-
-// Running, or ended but not yet reaped by whoever its parent is now: a zombie counts as ended.
-bool Running(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
-// Waits until the process has ended; the cap of a minute only ends a hang.
-bool GoneSoon(pid_t pid) {
-    for (int i = 0; i < 6000 && Running(pid); ++i) usleep(10000);
-    return !Running(pid);
-}
 
 // No child of ours is left, running or as a zombie.
 bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD; }
@@ -137,7 +124,7 @@ TEST(TPlumber, TimeOutKillsAChildIgnoringTermAndItsGrandchild) {
     EXPECT_EQ(result, 128 + SIGKILL);
     EXPECT_GE(plumber.ElapsedMilliseconds(), 1300);
     ASSERT_FALSE(output.empty());
-    EXPECT_TRUE(GoneSoon(std::stoi(output)));
+    EXPECT_TRUE(QN::testing::ProcessGone(std::stoi(output)));
     EXPECT_TRUE(NoChildLeft());
     // Whatever steps a busy machine let through came before the time-out.
     for (const long long step : steps) EXPECT_LT(step, 1300);
@@ -182,7 +169,7 @@ TEST(TPlumber, ChildThatLeavesAGrandchildHoldingItsOutputDoesNotHang) {
     ASSERT_FALSE(output.empty());
     // The run did not wait for the grandchild: it still sleeps.
     const pid_t grandchild = std::stoi(output);
-    EXPECT_TRUE(Running(grandchild));
+    EXPECT_TRUE(QN::testing::ProcessRunning(grandchild));
     kill(grandchild, SIGKILL);
 }
 
