@@ -55,7 +55,8 @@ bench: setup $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS) --target bench/all
 	@scripts/bench $(BENCH)
 
-# The release build installed below PREFIX (DESTDIR is honoured), and as a Debian package.
+# The release build installed below PREFIX (DESTDIR is honoured), and as Debian packages (the
+# kernel's runtime and development packages and the designer's).
 install: setup $(BENCH)/build.ninja
 	cmake --build $(BENCH) -j $(JOBS) --target installables
 	cmake --install $(BENCH) --prefix $(PREFIX)

@@ -2,6 +2,9 @@
 # how the designer finds it: relative to its own folder, as installed and as in the build tree, so
 # that the same program runs from the build tree and from any prefix.
 set(ORN_PRIVATE_NAME orn-designer)
+# What names no component of its own belongs to the designer's package; the kernel's install rules
+# name theirs (cmake/OrnInstall.cmake).
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME designer)
 set(ORN_INSTALL_TOOLS_DIR ${CMAKE_INSTALL_LIBEXECDIR}/${ORN_PRIVATE_NAME})
 set(ORN_INSTALL_SDK_DIR ${CMAKE_INSTALL_LIBDIR}/${ORN_PRIVATE_NAME}/sdk)
 set(ORN_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/${ORN_PRIVATE_NAME})

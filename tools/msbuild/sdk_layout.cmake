@@ -1,6 +1,8 @@
 # Lays the built kernel out as an installed kernel: run with cmake -P and
 #   SDK      the folder that the setting "ORN_include" names,
 #   HEADERS  the folder of the kernel's public headers (orn.h and orn_*.h),
+#   HEADER_NAMES_FROM  a folder whose orn.h and orn_*.h name the headers, where HEADERS does not
+#            hold them yet (optional; HEADERS by default),
 #   LIBRARY  the shared library, SONAME its soname,
 #   LINKS    ON to link the headers instead of copying them, and to make every link relative,
 #            so that an installed tree can move to another prefix,
@@ -20,9 +22,13 @@ function(link target path)
   file(CREATE_LINK ${target} ${path} SYMBOLIC)
 endfunction()
 
-file(GLOB headers ${HEADERS}/orn.h ${HEADERS}/orn_*.h)
-foreach(header IN LISTS headers)
-  get_filename_component(name ${header} NAME)
+if(NOT HEADER_NAMES_FROM)
+  set(HEADER_NAMES_FROM ${HEADERS})
+endif()
+file(GLOB headers RELATIVE ${HEADER_NAMES_FROM}
+     ${HEADER_NAMES_FROM}/orn.h ${HEADER_NAMES_FROM}/orn_*.h)
+foreach(name IN LISTS headers)
+  set(header ${HEADERS}/${name})
   if(LINKS)
     link(${header} ${SDK}/${name})
   else()
