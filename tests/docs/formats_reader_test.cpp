@@ -627,10 +627,12 @@ void RunTracedModel(const std::string& folder) {
 
 class KernelTraceRead : public ::testing::Test {
 protected:
-    // Once per test program, inside the first test that asks.
+    // Once per test program, inside the first test that asks; in a folder of that test's own,
+    // since ctest runs each test in a process of its own, side by side.
     void SetUp() override {
         if (!folder_.empty()) return;
-        const std::string folder = std::string(ORN_TEST_BINARY_DIR) + "/formats-trace";
+        const std::string folder = std::string(ORN_TEST_BINARY_DIR) + "/formats-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(folder);
         fs::create_directories(folder);
         // The kernel writes the file at the program's exit, as a model's test program does.
