@@ -1,8 +1,9 @@
 // The file formats as docs/formats.md gives them, read by a reader written from that page alone:
 // none of the product's readers is used, so that a field the page leaves out, orders wrongly or
 // sizes wrongly shows here as a file that does not read whole. The example project is read field
-// by field, and a trace file that a small kernel model writes at its exit; the trace viewer's CSV
-// and VCD of that file are compared with what the page says they hold.
+// by field, and a trace file that a small kernel model writes at its exit; both are written back
+// by the same rules and must come out byte for byte; the trace viewer's dump, CSV and VCD of the
+// trace are compared with what the page says they hold.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -348,6 +349,162 @@ Traces ReadTraceFile(const std::string& path) {
     return traces;
 }
 
+// The writer beside the reader, as another program would write the files from the page.
+class Sink {
+public:
+    explicit Sink(std::uint32_t version) {
+        U32(0xFACE2010u);
+        U32(version);
+    }
+    const std::string& Bytes() const { return bytes_; }
+
+    void Unsigned(std::uint64_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+    void U32(std::uint32_t value) { Unsigned(value, 4); }
+    void I32(std::int32_t value) { U32(static_cast<std::uint32_t>(value)); }
+    void F64(double value) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        Unsigned(bits, 8);
+    }
+    void Bool(bool value) { bytes_ += value ? '\1' : '\0'; }
+    void String(const std::string& text) {
+        U32(static_cast<std::uint32_t>(text.size()));
+        bytes_ += text;
+    }
+    // A std::set and a std::map of std::string hold their strings in ascending byte-wise order.
+    template <typename Strings>
+    void StringList(const Strings& strings) {
+        U32(static_cast<std::uint32_t>(strings.size()));
+        for (const std::string& text : strings) String(text);
+    }
+    void StringMap(const std::map<std::string, std::string>& entries) {
+        U32(static_cast<std::uint32_t>(entries.size()));
+        for (const auto& [key, value] : entries) {
+            String(key);
+            String(value);
+        }
+    }
+    template <typename Item, typename Write>
+    void List(const std::vector<Item>& items, Write write) {
+        U32(static_cast<std::uint32_t>(items.size()));
+        for (const Item& item : items) write(item);
+    }
+    void Coordinates(const Point& p) {
+        I32(p.x);
+        I32(p.y);
+    }
+    void Corners(const Rectangle& r) {
+        Coordinates(r.first);
+        Coordinates(r.second);
+    }
+    void PointList(const std::vector<Point>& points) {
+        List(points, [&](const Point& p) { Coordinates(p); });
+    }
+
+private:
+    std::string bytes_;
+};
+
+std::string ProjectFileBytes(const ProjectFile& p) {
+    Sink out(p.version);
+    out.StringList(p.modules);
+    out.StringList(p.packages);
+    out.String(p.identifier);
+    for (const std::vector<std::string>& entries : p.lists)
+        for (const std::string& entry : entries) out.String(entry);
+    return out.Bytes();
+}
+
+std::string ModuleFileBytes(const ModuleFile& m) {
+    Sink out(m.version);
+    const auto port = [&](const Port& p) {
+        out.String(p.name);
+        out.String(p.dataType);
+        out.Coordinates(p.position);
+        out.String(p.defaultValue);
+        out.String(p.eventType);
+        out.String(p.signalCondition);
+    };
+    const auto handler = [&](const Handler& h) {
+        out.String(h.name);
+        out.Coordinates(h.position);
+        out.StringList(h.triggers);
+        out.I32(h.actionType);
+    };
+    out.String(m.name);
+    out.String(m.templateParameters);
+    out.List(m.inPorts, port);
+    out.List(m.outPorts, port);
+    out.List(m.genericPorts, port);
+    out.List(m.instances, [&](const Instance& i) {
+        out.String(i.module);
+        out.String(i.name);
+        out.String(i.templateArguments);
+        out.Coordinates(i.position);
+        out.StringMap(i.connections);
+        out.String("");
+        out.Bool(false);
+        out.I32(0);
+    });
+    out.List(m.wires, [&](const Wire& w) {
+        out.String(w.net);
+        out.String(w.dataType);
+        out.String(w.initialValue);
+        out.I32(w.type);
+        out.PointList(w.points);
+        out.PointList(w.junctions);
+        out.Coordinates(w.label);
+        out.Corners(w.bounds);
+        out.String(w.eventType);
+        out.String(w.signalCondition);
+    });
+    out.List(m.prints, handler);
+    out.List(m.handlers, handler);
+    out.List(m.functions, [&](const Function& f) {
+        out.String(f.name);
+        out.Coordinates(f.position);
+        out.Bool(f.fiber);
+        out.I32(f.stackSize);
+    });
+    out.List(m.texts, [&](const Text& t) {
+        out.StringList(t.lines);
+        out.Coordinates(t.position);
+        out.I32(t.type);
+    });
+    out.Corners(m.bounds);
+    out.Coordinates(m.symbolSize);
+    out.I32(m.reserved);
+    out.I32(m.pageWidth);
+    out.I32(m.pageHeight);
+    out.Bool(m.publicPorts);
+    out.Bool(m.test);
+    out.String(m.traceFile);
+    out.Bool(m.inlineFunctions);
+    out.String(m.additionalIncludes);
+    out.String(m.logFile);
+    out.String(m.identifier);
+    out.Unsigned(m.headerTime, 8);
+    out.Unsigned(m.sourceTime, 8);
+    return out.Bytes();
+}
+
+std::string TraceFileBytes(const Traces& traces) {
+    Sink out(200);
+    out.String("QNTRACE");
+    out.U32(4);
+    out.U32(8);
+    out.List(traces, [&](const std::pair<std::string, Samples>& trace) {
+        out.String(trace.first);
+        out.List(trace.second, [&](const std::pair<std::uint32_t, double>& sample) {
+            out.U32(sample.first);
+            out.F64(sample.second);
+        });
+    });
+    return out.Bytes();
+}
+
 // The lines of a generated text file, which ends every line in CRLF; false in crlfOnly when a line
 // ends otherwise. A last line without a line end is a line.
 std::vector<std::string> CrlfLines(const std::string& text, bool& crlfOnly) {
@@ -544,6 +701,18 @@ TEST(ExampleProjectRead, TheTestModuleInstantiatesCounterOnItsNets) {
     EXPECT_EQ(module.outPorts.at(0).name, "count");
 }
 
+// What was read, written back by the page's rules, gives the designer's files byte for byte: a
+// program can write them from the page as well as read them.
+TEST(ExampleProjectRead, WritingBackWhatWasReadGivesTheSameBytes) {
+    EXPECT_EQ(ProjectFileBytes(ReadProjectFile(kExample + "/demo.orn")),
+              FileBytes(kExample + "/demo.orn"));
+    for (const ExpectedModule& expected : kExampleModules) {
+        const std::string path = kExample + "/" + expected.name + ".ornmod";
+        SCOPED_TRACE(path);
+        EXPECT_EQ(ModuleFileBytes(ReadModuleFile(path)), FileBytes(path));
+    }
+}
+
 // The generated files beside the module files: CRLF throughout, one complete region, in the
 // header just before the class's end and holding the bodies of the plain handlers and the
 // functions, in the source at its very end without a line end.
@@ -678,6 +847,7 @@ TEST_F(KernelTraceRead, TheFileHoldsEveryTracedSampleUnderItsNameInByteOrder) {
         EXPECT_EQ(samples, noted.at(name));
         EXPECT_GE(samples.size(), 3u);
     }
+    EXPECT_EQ(TraceFileBytes(traces), FileBytes(Path("run.trace")));
 }
 
 // The shortest text of a value, as the page gives it.
@@ -698,6 +868,16 @@ std::string NumberText(double value) {
     }
     char buffer[64];
     return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
+
+std::string DumpOf(const Traces& traces) {
+    std::string text;
+    for (const auto& [name, samples] : traces) {
+        text += name + " " + std::to_string(samples.size()) + "\n";
+        for (const auto& [time, value] : samples)
+            text += std::to_string(time) + " " + NumberText(value) + "\n";
+    }
+    return text;
 }
 
 std::string CsvOf(const Traces& traces) {
@@ -784,7 +964,8 @@ TEST_F(KernelTraceRead, TheViewersExportsHoldWhatThePageSays) {
         const char* option;
         std::string expected;
     };
-    for (const Export& e : {Export{"--csv", CsvOf(traces)}, Export{"--vcd", VcdOf(traces)}}) {
+    for (const Export& e : {Export{"--dump", DumpOf(traces)}, Export{"--csv", CsvOf(traces)},
+                            Export{"--vcd", VcdOf(traces)}}) {
         SCOPED_TRACE(e.option);
         const std::string out = Path(std::string("export") + e.option);
         const std::vector<std::string> arguments{ORN_TRACER_PROGRAM, e.option, out,
