@@ -34,8 +34,11 @@ build: setup $(DEBUG)/build.ninja
 
 test: test-plain test-asan test-tsan
 
+# The include rules are read from what the debug build's compiles read, so they are checked after
+# the build and before the tests (no test builds in that folder while they are read).
 test-plain: setup $(DEBUG)/build.ninja
 	cmake --build $(DEBUG) -j $(JOBS)
+	scripts/check_includes $(DEBUG)
 	ctest --test-dir $(DEBUG) -j $(JOBS) --output-on-failure
 
 test-asan: setup $(ASAN)/build.ninja

@@ -3,7 +3,7 @@
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/forms/module_printing.h"
-#include "designer/ui/forms/printer_setup_form.h"
+#include "designer/ui/widgets/printer_setup_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "tools/tracer/window/tracer_window.h"
 
-#include "designer/ui/forms/module_printing.h"
-#include "designer/ui/forms/printer_setup_form.h"
+#include "designer/ui/widgets/print_session.h"
+#include "designer/ui/widgets/printer_setup_form.h"
 #include "designer/ui/seams/ui_services.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"

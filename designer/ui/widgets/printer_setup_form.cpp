@@ -1,4 +1,4 @@
-#include "designer/ui/forms/printer_setup_form.h"
+#include "designer/ui/widgets/printer_setup_form.h"
 
 #include <QComboBox>
 #include <QFormLayout>
