@@ -159,9 +159,19 @@ void TracerWindow::BuildFields() {
         bar->addWidget(field.edit);
     }
     tick_->setText(Q(plot_->TickUnit()));
-    connect(goTo_, &QLineEdit::returnPressed, this, [this] { GoToTypedTime(); });
-    connect(level_, &QLineEdit::returnPressed, this, [this] { SearchCrossing(true); });
-    connect(tick_, &QLineEdit::returnPressed, this, [this] { ApplyTypedTickUnit(); });
+    // A value taken hands the keyboard back to the plot, where the keys that were reached for
+    // the field left it: E, C, Z and F would otherwise be typed into the field. A value refused
+    // keeps the focus there, to be mended.
+    const auto taken = [this](bool accepted) {
+        if (accepted) plot_->setFocus(Qt::OtherFocusReason);
+    };
+    connect(goTo_, &QLineEdit::returnPressed, this, [this, taken] { taken(GoToTypedTime()); });
+    connect(level_, &QLineEdit::returnPressed, this, [this, taken] {
+        SearchCrossing(true);
+        taken(TypedNumber(*level_).has_value());
+    });
+    connect(tick_, &QLineEdit::returnPressed, this,
+            [this, taken] { taken(ApplyTypedTickUnit()); });
 }
 
 // The traces go with the members, before the child widgets that show them are taken down.
