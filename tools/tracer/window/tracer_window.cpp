@@ -3,6 +3,7 @@
 #include "designer/ui/forms/module_printing.h"
 #include "designer/ui/forms/printer_setup_form.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/window_place.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"
 #include "tools/tracer/core/exports.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +50,8 @@ namespace {
 constexpr const char* kRecentSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Recent";
 constexpr const char* kViewsSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\RecentViews";
 constexpr const char* kTickSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\TickUnit";
+constexpr const char* kPositionSetting =
+    "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Position";
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
@@ -114,7 +118,10 @@ TracerWindow::TracerWindow(QWidget* parent)
     main->setSizes({440, 840});
     setCentralWidget(main);
     statusBar()->addPermanentWidget(cursorLabel_);
+    // Where the window was left, else this size, fitted to the screen it opens on.
     resize(1280, 800);
+    place_ = new WindowPlace(*this, kPositionSetting);
+    place_->Restore();
 
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (!filling_ && column == kName) ShowChecked();
@@ -172,6 +179,11 @@ void TracerWindow::BuildFields() {
     });
     connect(tick_, &QLineEdit::returnPressed, this,
             [this, taken] { taken(ApplyTypedTickUnit()); });
+}
+
+void TracerWindow::closeEvent(QCloseEvent* event) {
+    place_->Store();
+    QMainWindow::closeEvent(event);
 }
 
 // The traces go with the members, before the child widgets that show them are taken down.
