@@ -140,20 +140,25 @@ std::optional<int> OwnDescriptorOf(const std::string& path) {
     return std::nullopt;
 }
 
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
+    struct stat trace {};
+    struct stat output {};
+    return ::stat(traceFile.c_str(), &trace) == 0 && ::stat(path.c_str(), &output) == 0 &&
+           SameFile(trace, output);
+}
+
 std::string WriteExport(const std::string& target, const std::string& traceFile,
                         std::ostream& out, const std::function<void(ExportWriter&)>& write) {
     const bool standardOutput = target == "-";
     const std::optional<int> descriptor =
         standardOutput ? std::optional<int>(STDOUT_FILENO) : OwnDescriptorOf(target);
     struct stat trace {};
-    if (::stat(traceFile.c_str(), &trace) == 0) {
-        struct stat output {};
-        const bool found = descriptor ? ::fstat(*descriptor, &output) == 0
-                                      : ::stat(target.c_str(), &output) == 0;
-        if (found && SameFile(trace, output))
-            return (standardOutput ? std::string("the standard output") : target) +
-                   " is the trace file " + traceFile + ": it is not written over";
-    }
+    struct stat output {};
+    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 &&
+                         ::fstat(*descriptor, &output) == 0 && SameFile(trace, output)
+                   : IsTheTraceFile(target, traceFile))
+        return (standardOutput ? std::string("the standard output") : target) +
+               " is the trace file " + traceFile + ": it is not written over";
     if (standardOutput) {
         StreamExportWriter writer(out);
         write(writer);

@@ -19,6 +19,10 @@ namespace QN::tracer {
 // or not it is open; nothing for any other path.
 std::optional<int> OwnDescriptorOf(const std::string& path);
 
+// Whether path leads (through links) to the trace file itself: an export there would destroy the
+// trace it is made from.
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
+
 // Writes an export where a command line names it, from the trace file traceFile:
 // - "-" is out (the standard output);
 // - a path naming one of the process's descriptors is written through that descriptor, as "-" is;

@@ -6,6 +6,7 @@
 #include "designer/ui/widgets/window_place.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"
+#include "tools/tracer/core/export_target.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/number_text.h"
 #include "tools/tracer/core/step_reduction.h"
@@ -546,6 +547,7 @@ bool TracerWindow::ExportCsv(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
+    if (RefusedOverTrace(path)) return false;
     if (!platform::WriteFileAtomically(path, CsvText(traces))) {
         Message("Cannot write " + path);
         return false;
@@ -560,6 +562,7 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
+    if (RefusedOverTrace(path)) return false;
     if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
         Message("Cannot write " + path);
         return false;
@@ -568,7 +571,14 @@ bool TracerWindow::ExportVcd(const std::string& path) {
     return true;
 }
 
+bool TracerWindow::RefusedOverTrace(const std::string& path) {
+    if (file_.empty() || !IsTheTraceFile(path, file_)) return false;
+    Message(path + " is the trace file shown: it is not written over");
+    return true;
+}
+
 bool TracerWindow::ExportPicture(const std::string& path) {
+    if (RefusedOverTrace(path)) return false;
     const QString suffix = QFileInfo(Q(path)).suffix().toLower();
     const int width = std::max(plot_->width(), 640), height = std::max(plot_->height(), 400);
     // Drawn into memory first, so that the file is written by the atomic writer like every other.

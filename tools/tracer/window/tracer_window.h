@@ -118,6 +118,8 @@ private:
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
+    // Whether an export to path would replace the trace file shown (and says so).
+    bool RefusedOverTrace(const std::string& path);
     std::string AskSaveFile(const std::string& title, const std::string& filter,
                             const std::string& suffix);
 
