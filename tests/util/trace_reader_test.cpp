@@ -180,9 +180,10 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
     // file: never read as the whole.
     std::string countShort = good;
     --countShort[27];
-    for (const auto& [name, bytes] : {std::pair<const char*, std::string>{"count-short.trc", countShort},
-                                      {"trailing.trc", good + "x"},
-                                      {"trailing-trace.trc", good + good.substr(31)}}) {
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"count-short.trc", countShort},
+          {"trailing.trc", good + "x"},
+          {"trailing-trace.trc", good + good.substr(31)}}) {
         const std::string path = folder_.Write(name, bytes);
         EXPECT_EQ(message(path), path + " is damaged: it goes on after its last trace") << name;
     }

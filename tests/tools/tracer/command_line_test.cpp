@@ -125,9 +125,12 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     // What the line says where it matters which: a file of another kind (or too short to tell) is
     // not a trace file; a trace file damaged within is one cut short, or one that goes on.
     const std::map<std::string, std::string> says = {
-        {"garbage.trace", " is not a trace file\n"},    {"text.trace", " is not a trace file\n"},
-        {"width.trace", " is not a trace file\n"},      {"cut.trace", " ends within its traces\n"},
-        {"hostile.trace", " ends within its traces\n"}, {"one-byte.trace", " is not a trace file\n"},
+        {"garbage.trace", " is not a trace file\n"},
+        {"text.trace", " is not a trace file\n"},
+        {"width.trace", " is not a trace file\n"},
+        {"cut.trace", " ends within its traces\n"},
+        {"hostile.trace", " ends within its traces\n"},
+        {"one-byte.trace", " is not a trace file\n"},
         {"eight-bytes.trace", " is not a trace file\n"},
         {"header.trace", " is not a trace file\n"},
         {"count-short.trace", " is damaged: it goes on after its last trace\n"},

@@ -35,8 +35,9 @@ constexpr std::chrono::seconds kHangCap{60};
 // The script run by sh in folder, with $T the tracer program; what it wrote on its own output and
 // error streams, and how it ended.
 util::ChildRun Shell(const testing::TempFolder& folder, const std::string& script) {
-    return util::RunToEnd({"/bin/sh", "-c", "T='" + std::string(ORN_TRACER_PROGRAM) + "'; " + script},
-                          folder.Path(), nullptr, kHangCap);
+    return util::RunToEnd(
+        {"/bin/sh", "-c", "T='" + std::string(ORN_TRACER_PROGRAM) + "'; " + script}, folder.Path(),
+        nullptr, kHangCap);
 }
 
 std::string Golden(const std::string& name) {

@@ -147,15 +147,15 @@ bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
            SameFile(trace, output);
 }
 
-std::string WriteExport(const std::string& target, const std::string& traceFile,
-                        std::ostream& out, const std::function<void(ExportWriter&)>& write) {
+std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
+                        const std::function<void(ExportWriter&)>& write) {
     const bool standardOutput = target == "-";
     const std::optional<int> descriptor =
         standardOutput ? std::optional<int>(STDOUT_FILENO) : OwnDescriptorOf(target);
     struct stat trace {};
     struct stat output {};
-    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 &&
-                         ::fstat(*descriptor, &output) == 0 && SameFile(trace, output)
+    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 && ::fstat(*descriptor, &output) == 0 &&
+                         SameFile(trace, output)
                    : IsTheTraceFile(target, traceFile))
         return (standardOutput ? std::string("the standard output") : target) +
                " is the trace file " + traceFile + ": it is not written over";

@@ -51,8 +51,7 @@ namespace {
 constexpr const char* kRecentSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Recent";
 constexpr const char* kViewsSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\RecentViews";
 constexpr const char* kTickSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\TickUnit";
-constexpr const char* kPositionSetting =
-    "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Position";
+constexpr const char* kPositionSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Position";
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
@@ -178,8 +177,7 @@ void TracerWindow::BuildFields() {
         SearchCrossing(true);
         taken(TypedNumber(*level_).has_value());
     });
-    connect(tick_, &QLineEdit::returnPressed, this,
-            [this, taken] { taken(ApplyTypedTickUnit()); });
+    connect(tick_, &QLineEdit::returnPressed, this, [this, taken] { taken(ApplyTypedTickUnit()); });
 }
 
 void TracerWindow::closeEvent(QCloseEvent* event) {

@@ -172,8 +172,9 @@ TEST_F(NavigationTest, FieldsHandTheFocusBackAndKeepTheValueScales) {
         EXPECT_EQ(valueRanges(), scales);
         EXPECT_TRUE(plot.isAncestorOf(QApplication::focusWidget()) ||
                     QApplication::focusWidget() == &plot)
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
-                                            : "no focus");
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "no focus");
         const QString typed = row.field->text();
         // Each plot key where the keyboard is now, as the user presses it: F shows the whole run.
         // (C before a level is typed brings up its field, so it comes last.)
