@@ -9,6 +9,8 @@
 // most 1.5 times the file. For the exports into a file, also the ratio to the same copy flushed
 // to the disk, which a safe replacement cannot do without.
 //
+// Then a file of 100,000 traces without samples: the dump against the CSV, within 2 times it.
+//
 // ORN_BENCH_ROUNDS sets the rounds (3 by default); ORN_BENCH_DIR the folder the files go to
 // (TMPDIR or /tmp by default). The caches are warm for all (the trace file was just written).
 
@@ -89,6 +91,39 @@ double Mb(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? info.st_size / (1024.0 * 1024.0) : 0;
 }
 
+// A file of many traces without samples (a model that traced every port and ran no time): the
+// dump, which has a line per trace, against the CSV, which has a column per trace, onto the
+// standard output redirected into a file. Goal: the dump within 2 times the CSV.
+bool ManyShortTraces(int rounds) {
+    constexpr int kShortTraces = 100000;
+    const QN::Bench::TraceFile trace(QN::Bench::BaseFolder(), kShortTraces, 0);
+    if (trace.Path().empty()) return false;
+    const std::string out = trace.Folder() + "/export.out";
+    std::printf("\n%d traces without samples, a %.1f MB file (medians)\n", kShortTraces,
+                Mb(trace.Path()));
+    std::printf("%-7s %9s %7s  %s\n", "export", "time (s)", "ratio", "goal (dump within 2x csv)");
+    double csv = 0;
+    bool met = true;
+    for (const char* form : {"--csv", "--dump"}) {
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            const ChildRun run = Run({ORN_TRACER_PROGRAM, form, "-", trace.Path()}, out);
+            std::remove(out.c_str());
+            if (!run.ok) {
+                std::printf("%s failed\n", form);
+                return false;
+            }
+            times.push_back(run.seconds);
+        }
+        const double time = QN::Bench::Median(times);
+        if (csv == 0) csv = time;
+        met = time <= 2 * csv;
+        std::printf("%-7s %9.2f %7.2f  %s\n", form + 2, time, time / csv,
+                    std::string(form) == "--dump" ? (met ? "met" : "not met") : "");
+    }
+    return met;
+}
+
 }  // namespace
 
 int main() {
@@ -148,6 +183,7 @@ int main() {
             std::printf("\n");
         }
     }
+    allMet = ManyShortTraces(rounds) && allMet;
     // What each export pays before it reads a byte: the program's start, Qt's libraries loaded.
     std::vector<double> starts;
     for (int round = 0; round < 5; ++round) {

@@ -57,6 +57,9 @@ public:
     // directly is closed. false when this or any write failed: a replaced target then keeps its
     // old content.
     bool Commit();
+    // The temporary file while it is written (for a signal handler that must remove it); empty
+    // when the target is written into directly, and once committed.
+    const std::string& TemporaryPath() const { return temporary_; }
 
 private:
     int fd_ = -1;

@@ -194,13 +194,17 @@ namespace {
 std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const std::string& openPath,
                                                int fd) {
     BinReader in(openPath);
-    if (!in.good()) throw std::runtime_error("cannot read the trace file " + path);
-    std::map<std::string, TraceSamples> traces;
     // Any file's first bytes read as some header, and a tag's length read from a text or a random
     // file is mostly larger than the file: until the whole header matches, the file is not a
-    // trace file, not one cut short.
+    // trace file, not one cut short. A file too short for the stream's header is one of those:
+    // only a file that cannot be opened cannot be read.
     const std::runtime_error notATraceFile(path + " is not a trace file");
     const std::runtime_error cutShort(path + " ends within its traces");
+    if (!in.good()) {
+        if (access(openPath.c_str(), R_OK) == 0) throw notATraceFile;
+        throw std::runtime_error("cannot read the trace file " + path);
+    }
+    std::map<std::string, TraceSamples> traces;
     std::string tag;
     std::uint32_t timeWidth = 0, valueWidth = 0;
     if (in.version != kTraceVersion) throw notATraceFile;
@@ -243,6 +247,11 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const st
     }
     if (!in.good()) throw cutShort;
     if (!pending.empty() && !ReadPendingRecords(fd, pending)) throw cutShort;
+    // The kernel writes nothing after its last trace: more bytes are a trace the count leaves out
+    // or a file written into, and showing the rest as the whole would hide that.
+    char after = 0;
+    if (in.ReadRaw(&after, 1))
+        throw std::runtime_error(path + " is damaged: it goes on after its last trace");
     for (PendingTrace& trace : pending)
         traces.at(trace.name) = TraceSamples(std::move(trace.times), std::move(trace.values));
     return traces;

@@ -136,7 +136,8 @@ private:
 inline constexpr std::size_t kTraceRecordsPerRead = 4096;
 
 // The traces of the file by name. Throws std::runtime_error naming the file when it cannot be
-// read, is not a trace file (tag, version or field widths differ) or ends within its traces.
+// read, is not a trace file (too short for a header; tag, version or field widths differ), ends
+// within its traces or goes on after its last one.
 std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path);
 
 }  // namespace QN::util

@@ -169,10 +169,23 @@ TEST_F(TraceReader, ThrowsForEveryFileThatIsNotAWholeTraceFile) {
         {"random.trc", random},
         {"version-alone.trc", U32(200) + U32(0x7fffffff) + "QNTRACE"},
         {"magic-only.trc", good.substr(0, 8)},
+        {"one-byte.trc", good.substr(0, 1)},
+        {"three-bytes.trc", good.substr(0, 3)},
     };
     for (const auto& [name, bytes] : others) {
         const std::string path = folder_.Write(name, bytes);
         EXPECT_EQ(message(path), path + " is not a trace file") << name;
+    }
+    // Bytes after the last trace are a trace the count leaves out, or something written into the
+    // file: never read as the whole.
+    std::string countShort = good;
+    --countShort[27];
+    for (const auto& [name, bytes] :
+         {std::pair<const char*, std::string>{"count-short.trc", countShort},
+          {"trailing.trc", good + "x"},
+          {"trailing-trace.trc", good + good.substr(31)}}) {
+        const std::string path = folder_.Write(name, bytes);
+        EXPECT_EQ(message(path), path + " is damaged: it goes on after its last trace") << name;
     }
     // Cut short anywhere, the file must never read as fewer traces or samples.
     for (std::size_t size = 0; size < good.size(); ++size)

@@ -4,6 +4,7 @@
 
 #include "orn_install_dirs.h"
 #include "tools/tracer/core/command_line.h"
+#include "tools/tracer/core/export_target.h"
 #include "util/identity.h"
 
 #include <unistd.h>
@@ -47,6 +48,7 @@ int RunWindow(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QN::tracer::RemoveUnfinishedExportOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const QN::tracer::CommandResult result =
         QN::tracer::RunCommandLine(arguments, std::cout, std::cerr);

@@ -31,6 +31,7 @@ class ProjectCommands;
 class ProjectTree;
 class PropertyPanel;
 class TitleBar;
+class WindowPlace;
 
 // The class library's close actions, as FormClose decides them.
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
@@ -127,8 +128,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
     // --- ModuleWindow
@@ -157,9 +156,6 @@ private:
     void ConnectHandlers();
     void RestorePosition();
     void WritePosition();
-    // Sets the window's own area so that, with the frame it has now, the outer bounds are the
-    // restored ones; done once a frame is there.
-    void FitRestoredBounds();
     // What the commands' states depend on, and those states applied to actions and buttons.
     QN::ui::WindowState ReadWindowState() const;
     void ApplyCommandStates(const QN::ui::CommandStates& states);
@@ -174,8 +170,7 @@ private:
 
     bool modified_ = false;
     int busy_ = 0;
-    // The outer bounds the start asked for, until the window manager's frame is known.
-    std::optional<QN::ui::WindowBounds> restoredOuter_;
+    WindowPlace* place_ = nullptr;  // owned by the window, as its child
 };
 
 extern TMainForm* MainForm;

@@ -19,6 +19,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_page_control.h"
+#include "designer/ui/widgets/window_place.h"
 #include "util/identity.h"
 #include "util/registry.h"
 
@@ -26,11 +27,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
-#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QWindow>
 
 #include <vector>
 
@@ -203,77 +202,12 @@ void TMainForm::Exit1Click(QObject*) { close(); }
 
 // --- Place on the screen and closing ------------------------------------------------------
 
-namespace {
-
-QN::ui::WindowBounds BoundsOf(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
-
-// The frame the window manager draws around the window: none before it has framed it.
-QN::ui::FrameMargins MarginsOf(const QWidget& window) {
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
-}
-
-}  // namespace
-
-// The stored bounds are the outer frame. The program sets the frame's corner and the window's
-// own size; the window manager adds its frame only after the window is shown. So the corner is
-// handed over as the frame's (the window manager puts the frame there, whatever it draws), the
-// window first takes the outer size as its own, and once the frame is there, the size inside it.
 void TMainForm::RestorePosition() {
-    std::string text;
-    QN::util::ReadRegistryValue(SettingPath("position"), text);
-    std::vector<QN::ui::WindowBounds> screens;
-    if (const QScreen* primary = QApplication::primaryScreen())
-        screens.push_back(BoundsOf(primary->availableGeometry()));
-    for (const QScreen* screen : QApplication::screens())
-        if (screen != QApplication::primaryScreen())
-            screens.push_back(BoundsOf(screen->availableGeometry()));
-    const QN::ui::WindowBounds outer =
-        QN::ui::StartBounds(text, BoundsOf(frameGeometry()), screens);
-    resize(outer.width, outer.height);
-    // Before the window exists, a move places its frame; setGeometry would place the window's
-    // own area there and push the title bar above it.
-    if (QWindow* window = windowHandle()) window->setFramePosition(QPoint(outer.left, outer.top));
-    else move(outer.left, outer.top);
-    restoredOuter_ = outer;
+    place_ = new WindowPlace(*this, SettingPath("position"));
+    place_->Restore();
 }
 
-void TMainForm::FitRestoredBounds() {
-    if (!restoredOuter_ || !isVisible()) return;
-    const QN::ui::FrameMargins margins = MarginsOf(*this);
-    if (margins.None()) return;
-    const QN::ui::WindowBounds inner = QN::ui::InnerBounds(*restoredOuter_, margins);
-    const QPoint corner(restoredOuter_->left, restoredOuter_->top);
-    restoredOuter_.reset();
-    resize(inner.width, inner.height);
-    if (frameGeometry().topLeft() != corner) move(corner);
-}
-
-void TMainForm::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    if (restoredOuter_) QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
-}
-
-bool TMainForm::event(QEvent* event) {
-    const bool result = QMainWindow::event(event);
-    // The frame arrives with a move or a resize of the window. A window manager that draws no
-    // frame never sends one: the outer bounds are then the window's own, as set.
-    if (restoredOuter_ && isVisible() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        !MarginsOf(*this).None())
-        QTimer::singleShot(0, this, [this] { FitRestoredBounds(); });
-    return result;
-}
-
-void TMainForm::WritePosition() {
-    const QRect inner =
-        isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
-    QN::util::WriteRegistryValue(
-        SettingPath("position"),
-        QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))), true);
-}
+void TMainForm::WritePosition() { place_->Store(); }
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {
     if (IsModified()) {

@@ -115,16 +115,32 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     folder.Write("line\nbreak.trace", "");
 
     folder.Write("text.trace", "module2.counts 5\n0 0\n10 2\n");
-    // What the line says where it matters which: a file of another kind is not a trace file; a
-    // trace file damaged within is one cut short.
+    // Bytes the file's traces do not account for: a count one short hides the last trace.
+    std::string countShort = good;
+    --countShort[27];
+    folder.Write("count-short.trace", countShort);
+    folder.Write("trailing.trace", good + "junk");
+    folder.Write("one-byte.trace", good.substr(0, 1));
+    folder.Write("eight-bytes.trace", good.substr(0, 8));
+    // What the line says where it matters which: a file of another kind (or too short to tell) is
+    // not a trace file; a trace file damaged within is one cut short, or one that goes on.
     const std::map<std::string, std::string> says = {
-        {"garbage.trace", " is not a trace file\n"},    {"text.trace", " is not a trace file\n"},
-        {"width.trace", " is not a trace file\n"},      {"cut.trace", " ends within its traces\n"},
+        {"garbage.trace", " is not a trace file\n"},
+        {"text.trace", " is not a trace file\n"},
+        {"width.trace", " is not a trace file\n"},
+        {"cut.trace", " ends within its traces\n"},
         {"hostile.trace", " ends within its traces\n"},
+        {"one-byte.trace", " is not a trace file\n"},
+        {"eight-bytes.trace", " is not a trace file\n"},
+        {"header.trace", " is not a trace file\n"},
+        {"count-short.trace", " is damaged: it goes on after its last trace\n"},
+        {"trailing.trace", " is damaged: it goes on after its last trace\n"},
     };
-    for (const char* name : {"missing.trace", "empty.trace", "garbage.trace", "text.trace",
-                             "cut.trace", "header.trace", "hostile.trace", "huge.trace",
-                             "width.trace", "folder.trace", "pipe.trace", "line\nbreak.trace"}) {
+    for (const char* name :
+         {"missing.trace", "empty.trace", "garbage.trace", "text.trace", "cut.trace",
+          "header.trace", "hostile.trace", "huge.trace", "width.trace", "folder.trace",
+          "pipe.trace", "line\nbreak.trace", "count-short.trace", "trailing.trace",
+          "one-byte.trace", "eight-bytes.trace"}) {
         for (const std::vector<std::string>& form : {std::vector<std::string>{"--dump"},
                                                      {"--csv", folder / "out.csv"},
                                                      {"--vcd", folder / "out.vcd"}}) {

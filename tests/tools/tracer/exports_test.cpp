@@ -244,6 +244,11 @@ TEST(Exports, PiecesGiveTheTextOfOne) {
     for (std::uint32_t i = 0; i < 3000; ++i) late.emplace_back(5000 + i * 3, -1.0 * i);
     for (std::uint32_t i = 0; i < 5000; ++i) burst.emplace_back(7000, i);
     burst.emplace_back(4294967295u, 1e300);
+    // Many short traces, which share pieces.
+    for (std::uint32_t k = 0; k < 100; ++k) {
+        util::TraceSamples& few = table["s.t" + std::to_string(1000 + k)];
+        for (std::uint32_t i = 0; i < k % 4; ++i) few.emplace_back(k + i, k * 0.5);
+    }
     const TraceSet set = MakeTraceSet(table);
     const std::vector<const Trace*> all = All(set);
     const std::vector<const Trace*> none;

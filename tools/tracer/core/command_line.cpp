@@ -1,7 +1,6 @@
 #include "tools/tracer/core/command_line.h"
 
-#include "platform/atomic_file.h"
-#include "tools/tracer/core/export_writer.h"
+#include "tools/tracer/core/export_target.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/trace_set.h"
 
@@ -79,15 +78,12 @@ CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ost
     const std::string target = outGiven ? rest[1] : "-";
     const std::vector<const Trace*> all = AllTraces(set);
     const std::string unit = timescaleGiven ? timescale : "1 ns";
-    const bool written = WriteExport(target, out, [&](ExportWriter& writer) {
+    const std::string failure = WriteExport(target, file, out, [&](ExportWriter& writer) {
         if (dump) WriteDump(all, writer);
         else if (csv) WriteCsv(all, writer);
         else WriteVcd(all, unit, writer);
     });
-    if (!written)
-        return Fail(err, 1,
-                    target == "-" ? "cannot write the standard output"
-                                  : platform::WriteFailureText(target));
+    if (!failure.empty()) return Fail(err, 1, failure);
     return {std::nullopt, 0};
 }
 

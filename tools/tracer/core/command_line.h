@@ -5,9 +5,10 @@
 //   tracer --dump [OUT] FILE                   each trace's name, count and samples
 //   tracer --csv OUT FILE                      every trace as CSV
 //   tracer --vcd OUT FILE [--timescale UNIT]   every trace as VCD, one tick = UNIT (1 ns)
-// OUT "-" (and a dump without OUT) is the standard output; a symbolic link is written through
-// to its target, a device or FIFO into itself, and a file is replaced only once its export is
-// complete (WriteExport). Exit codes: 0 done, 1 the file could not be read or the output not
+// OUT "-" (and a dump without OUT) is the standard output, as is any name of one of the process's
+// descriptors (/dev/stdout); a symbolic link is written through to its target, a device or FIFO
+// into itself, and a file is replaced only once its export is complete; the trace file itself and
+// a file the user may not write are refused (WriteExport). Exit codes: 0 done, 1 the file could not be read or the output not
 // written, 2 a wrong command line. Every failure is one line on the error stream.
 
 #include <iosfwd>

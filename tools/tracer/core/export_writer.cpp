@@ -3,6 +3,9 @@
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/number_text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <ostream>
 
@@ -13,17 +16,6 @@ namespace {
 // Large enough that handing on costs little per byte, small beside any trace worth streaming.
 constexpr std::size_t kFileBufferBytes = std::size_t{256} << 10;
 constexpr std::size_t kStringBufferBytes = std::size_t{4} << 10;
-
-// An export into a file that is put in place once complete.
-class FileExportWriter : public ExportWriter {
-public:
-    explicit FileExportWriter(platform::FileReplacement& file)
-        : ExportWriter(kFileBufferBytes), file_(file) {}
-
-private:
-    bool Drain(std::string_view bytes) override { return file_.Write(bytes); }
-    platform::FileReplacement& file_;
-};
 
 }  // namespace
 
@@ -71,22 +63,32 @@ StreamExportWriter::StreamExportWriter(std::ostream& out)
     : ExportWriter(kFileBufferBytes), out_(out) {}
 
 bool StreamExportWriter::Drain(std::string_view bytes) {
+    // A stream keeps no reason for its failure; the system's, left by the write beneath it, is
+    // what the user needs ("No space left on device").
+    errno = 0;
     out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out_.flush()) error_ = errno;
     return static_cast<bool>(out_);
 }
 
-bool WriteExport(const std::string& target, std::ostream& out,
-                 const std::function<void(ExportWriter&)>& write) {
-    if (target == "-") {
-        StreamExportWriter writer(out);
-        write(writer);
-        return writer.Flush() && out.flush();
+DescriptorExportWriter::DescriptorExportWriter(int fd) : ExportWriter(kFileBufferBytes), fd_(fd) {}
+
+bool DescriptorExportWriter::Drain(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            error_ = written < 0 ? errno : EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
     }
-    platform::FileReplacement file;
-    if (!file.Open(target)) return false;
-    FileExportWriter writer(file);
-    write(writer);
-    return writer.Flush() && file.Commit();
+    return true;
 }
+
+FileExportWriter::FileExportWriter(platform::FileReplacement& file)
+    : ExportWriter(kFileBufferBytes), file_(file) {}
+
+bool FileExportWriter::Drain(std::string_view bytes) { return file_.Write(bytes); }
 
 }  // namespace QN::tracer

@@ -8,11 +8,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
 #include <string_view>
+
+namespace QN::platform {
+class FileReplacement;
+}
 
 namespace QN::tracer {
 
@@ -77,17 +80,38 @@ private:
 class StreamExportWriter : public ExportWriter {
 public:
     explicit StreamExportWriter(std::ostream& out);
+    // The system's error of the write that failed (as errno); 0 when none failed or the stream
+    // gave none.
+    int Error() const { return error_; }
 
 private:
     bool Drain(std::string_view bytes) override;
     std::ostream& out_;
+    int error_ = 0;
 };
 
-// Writes an export where a command line names it: "-" is out (the standard output); any other path
-// is replaced whole once the export is complete, through a symbolic link to its target, and a
-// device or FIFO is written into (platform::FileReplacement). false when the target cannot be
-// opened or written; a replaced file then keeps its old content.
-bool WriteExport(const std::string& target, std::ostream& out,
-                 const std::function<void(ExportWriter&)>& write);
+// An export onto an open descriptor of this process, which stays open (appending where it was
+// opened to append).
+class DescriptorExportWriter : public ExportWriter {
+public:
+    explicit DescriptorExportWriter(int fd);
+    // As StreamExportWriter::Error.
+    int Error() const { return error_; }
+
+private:
+    bool Drain(std::string_view bytes) override;
+    int fd_;
+    int error_ = 0;
+};
+
+// An export into a file that is put in place once complete.
+class FileExportWriter : public ExportWriter {
+public:
+    explicit FileExportWriter(platform::FileReplacement& file);
+
+private:
+    bool Drain(std::string_view bytes) override;
+    platform::FileReplacement& file_;
+};
 
 }  // namespace QN::tracer

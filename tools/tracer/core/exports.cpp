@@ -248,7 +248,10 @@ std::vector<VcdScope> VcdScopes(const std::vector<const Trace*>& traces) {
 
 void WriteDump(const std::vector<const Trace*>& traces, ExportWriter& out,
                const ExportPieces& pieces) {
-    // Each trace's samples in runs; a trace's first run starts with its line.
+    // Each trace's samples in runs of at most a piece's samples; a trace's first run starts with
+    // its line. A piece is a row of consecutive runs of about a piece's samples in all, so that a
+    // file of many short traces is not cut into as many pieces: handing a piece over between
+    // threads costs far more than writing a short trace.
     struct Run {
         const Trace* trace;
         std::size_t first;
@@ -256,31 +259,43 @@ void WriteDump(const std::vector<const Trace*>& traces, ExportWriter& out,
     };
     const std::size_t samples = SamplesPerPiece(pieces, 24);
     std::vector<Run> runs;
+    std::vector<std::size_t> pieceStarts;
+    std::size_t filled = samples;  // of the last piece, counting a trace's line as a sample
     for (const Trace* trace : traces) {
         const std::size_t size = trace->samples.size();
         std::size_t first = 0;
         do {
-            runs.push_back({trace, first, std::min(size, first + samples)});
-            first += samples;
+            const std::size_t last = std::min(size, first + samples);
+            const std::size_t weight = last - first + (first == 0 ? 1 : 0);
+            if (filled + weight > samples) {
+                pieceStarts.push_back(runs.size());
+                filled = 0;
+            }
+            filled += weight;
+            runs.push_back({trace, first, last});
+            first = last;
         } while (first < size);
     }
+    pieceStarts.push_back(runs.size());
     WriteInPieces(
-        runs.size(), [](std::size_t) { return false; },
+        pieceStarts.size() - 1, [](std::size_t) { return false; },
         [&](std::size_t i, ExportWriter& writer) {
-            const Run& run = runs[i];
-            if (run.first == 0) {
-                writer.Put(run.trace->name);
-                writer.Put(' ');
-                writer.PutNumber(std::uint64_t{run.trace->samples.size()});
-                writer.Put('\n');
-            }
-            const auto& times = run.trace->samples.times();
-            const auto& values = run.trace->samples.values();
-            for (std::size_t j = run.first; j < run.last && !writer.Failed(); ++j) {
-                writer.PutNumber(std::uint64_t{times[j]});
-                writer.Put(' ');
-                writer.PutNumber(values[j]);
-                writer.Put('\n');
+            for (std::size_t r = pieceStarts[i]; r < pieceStarts[i + 1] && !writer.Failed(); ++r) {
+                const Run& run = runs[r];
+                if (run.first == 0) {
+                    writer.Put(run.trace->name);
+                    writer.Put(' ');
+                    writer.PutNumber(std::uint64_t{run.trace->samples.size()});
+                    writer.Put('\n');
+                }
+                const auto& times = run.trace->samples.times();
+                const auto& values = run.trace->samples.values();
+                for (std::size_t j = run.first; j < run.last && !writer.Failed(); ++j) {
+                    writer.PutNumber(std::uint64_t{times[j]});
+                    writer.Put(' ');
+                    writer.PutNumber(values[j]);
+                    writer.Put('\n');
+                }
             }
         },
         out, Threads(pieces));

@@ -101,13 +101,18 @@ TracePlot::TracePlot(QWidget* parent)
     // every replot the clearing and blending of another window-sized picture.
     plot_->layer("overlay")->setMode(QCPLayer::lmLogical);
     plot_->installEventFilter(this);
-    // Every replot, queued or not, draws the range it shows at the width it has.
-    connect(plot_, &QCustomPlot::beforeReplot, this, [this] {
+    // Every replot, queued or not, draws the range it shows at the size it has. Before the
+    // replot's layout the value axes get their labels, which the layout makes room for; a plot
+    // rebuilt since the last layout (a new tick length) has no size before it, so it is reduced
+    // again once the layout has given it one, or its value axes would be scaled for no height.
+    const auto reduceWhereStale = [this] {
         if (!rects_.empty() &&
             (!(reducedFor_ == TimeWindow{range_.first, range_.second, rects_.front()->width()}) ||
              reducedHeight_ != rects_.front()->height()))
             Reduce();
-    });
+    };
+    connect(plot_, &QCustomPlot::beforeReplot, this, reduceWhereStale);
+    connect(plot_, &QCustomPlot::afterLayout, this, reduceWhereStale);
     connect(plot_->selectionRect(), &QCPSelectionRect::accepted, this,
             [this](const QRect& box, QMouseEvent*) {
                 if (rects_.empty() || box.width() < 3) return;

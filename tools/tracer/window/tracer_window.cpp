@@ -3,8 +3,10 @@
 #include "designer/ui/widgets/print_session.h"
 #include "designer/ui/widgets/printer_setup_form.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/widgets/window_place.h"
 #include "platform/atomic_file.h"
 #include "tools/tracer/core/command_line.h"
+#include "tools/tracer/core/export_target.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/number_text.h"
 #include "tools/tracer/core/step_reduction.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -48,6 +51,7 @@ namespace {
 constexpr const char* kRecentSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Recent";
 constexpr const char* kViewsSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\RecentViews";
 constexpr const char* kTickSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\TickUnit";
+constexpr const char* kPositionSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\Tracer\\Position";
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
@@ -114,7 +118,10 @@ TracerWindow::TracerWindow(QWidget* parent)
     main->setSizes({440, 840});
     setCentralWidget(main);
     statusBar()->addPermanentWidget(cursorLabel_);
+    // Where the window was left, else this size, fitted to the screen it opens on.
     resize(1280, 800);
+    place_ = new WindowPlace(*this, kPositionSetting);
+    place_->Restore();
 
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (!filling_ && column == kName) ShowChecked();
@@ -159,9 +166,23 @@ void TracerWindow::BuildFields() {
         bar->addWidget(field.edit);
     }
     tick_->setText(Q(plot_->TickUnit()));
-    connect(goTo_, &QLineEdit::returnPressed, this, [this] { GoToTypedTime(); });
-    connect(level_, &QLineEdit::returnPressed, this, [this] { SearchCrossing(true); });
-    connect(tick_, &QLineEdit::returnPressed, this, [this] { ApplyTypedTickUnit(); });
+    // A value taken hands the keyboard back to the plot, where the keys that were reached for
+    // the field left it: E, C, Z and F would otherwise be typed into the field. A value refused
+    // keeps the focus there, to be mended.
+    const auto taken = [this](bool accepted) {
+        if (accepted) plot_->setFocus(Qt::OtherFocusReason);
+    };
+    connect(goTo_, &QLineEdit::returnPressed, this, [this, taken] { taken(GoToTypedTime()); });
+    connect(level_, &QLineEdit::returnPressed, this, [this, taken] {
+        SearchCrossing(true);
+        taken(TypedNumber(*level_).has_value());
+    });
+    connect(tick_, &QLineEdit::returnPressed, this, [this, taken] { taken(ApplyTypedTickUnit()); });
+}
+
+void TracerWindow::closeEvent(QCloseEvent* event) {
+    place_->Store();
+    QMainWindow::closeEvent(event);
 }
 
 // The traces go with the members, before the child widgets that show them are taken down.
@@ -524,6 +545,7 @@ bool TracerWindow::ExportCsv(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
+    if (RefusedOverTrace(path)) return false;
     if (!platform::WriteFileAtomically(path, CsvText(traces))) {
         Message("Cannot write " + path);
         return false;
@@ -538,6 +560,7 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
+    if (RefusedOverTrace(path)) return false;
     if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
         Message("Cannot write " + path);
         return false;
@@ -546,7 +569,14 @@ bool TracerWindow::ExportVcd(const std::string& path) {
     return true;
 }
 
+bool TracerWindow::RefusedOverTrace(const std::string& path) {
+    if (file_.empty() || !IsTheTraceFile(path, file_)) return false;
+    Message(path + " is the trace file shown: it is not written over");
+    return true;
+}
+
 bool TracerWindow::ExportPicture(const std::string& path) {
+    if (RefusedOverTrace(path)) return false;
     const QString suffix = QFileInfo(Q(path)).suffix().toLower();
     const int width = std::max(plot_->width(), 640), height = std::max(plot_->height(), 400);
     // Drawn into memory first, so that the file is written by the atomic writer like every other.

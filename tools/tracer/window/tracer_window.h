@@ -24,6 +24,7 @@ class QLineEdit;
 class QMenu;
 class QTableView;
 class QTreeWidget;
+class WindowPlace;
 
 namespace QN::tracer {
 
@@ -88,6 +89,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Remembers where the window was, for the next one.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // A trace being dragged along the list: its row, where the press was, and whether the
@@ -115,6 +118,8 @@ private:
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
+    // Whether an export to path would replace the trace file shown (and says so).
+    bool RefusedOverTrace(const std::string& path);
     std::string AskSaveFile(const std::string& title, const std::string& filter,
                             const std::string& suffix);
 
@@ -130,6 +135,7 @@ private:
     QLineEdit* level_;
     QLineEdit* tick_;
     QMenu* recentMenu_ = nullptr;
+    WindowPlace* place_;  // owned by the window, as its child
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
     int retriesLeft_ = 0;

@@ -131,6 +131,66 @@ TEST_F(NavigationTest, SearchesMoveCursorAToTheSelectedTracesEdgesAndCrossings) 
     }
 }
 
+// Enter in a field brought up by its key hands the focus back to the plot, so that the plot's
+// keys act at once rather than type into the field; a new tick length keeps every value scale.
+TEST_F(NavigationTest, FieldsHandTheFocusBackAndKeepTheValueScales) {
+    TracerWindow window;
+    Open(window, RunTraces(400));
+    TracePlot& plot = *window.Plot();
+    QCustomPlot& custom = *plot.Plot();
+    window.SelectTrace("module2.ticks");
+    plot.SetCursorB(1000);
+    ASSERT_TRUE(WaitFor([&] { return custom.axisRect(0)->height() > 20; }));
+    custom.replot();
+    const auto valueRanges = [&] {
+        std::vector<std::pair<double, double>> ranges;
+        for (int i = 0; i < custom.axisRectCount(); ++i) {
+            const QCPRange range = custom.axisRect(i)->axis(QCPAxis::atLeft)->range();
+            ranges.emplace_back(range.lower, range.upper);
+        }
+        return ranges;
+    };
+    const auto scales = valueRanges();
+    ASSERT_EQ(scales.size(), 3u);
+    for (const auto& [low, high] : scales) ASSERT_LT(low, high);
+
+    const struct {
+        QKeySequence key;
+        QLineEdit* field;
+        const char* text;
+    } rows[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_G), window.GoToField(), "2000"},
+        {QKeySequence(Qt::CTRL | Qt::Key_L), window.LevelField(), "1"},
+        {QKeySequence(Qt::CTRL | Qt::Key_T), window.TickField(), "1 us"},
+        {QKeySequence(Qt::CTRL | Qt::Key_T), window.TickField(), "10 ns"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key.toString().toStdString() + " " + row.text);
+        TypeInto(window, row.key, row.field, row.text);
+        QApplication::processEvents();
+        // As drawn now, the whole run in view: each plot keeps its scale.
+        EXPECT_EQ(valueRanges(), scales);
+        EXPECT_TRUE(plot.isAncestorOf(QApplication::focusWidget()) ||
+                    QApplication::focusWidget() == &plot)
+            << (QApplication::focusWidget()
+                    ? QApplication::focusWidget()->objectName().toStdString()
+                    : "no focus");
+        const QString typed = row.field->text();
+        // Each plot key where the keyboard is now, as the user presses it: F shows the whole run.
+        // (C before a level is typed brings up its field, so it comes last.)
+        plot.SetRange(100, 200);
+        for (const Qt::Key key : {Qt::Key_E, Qt::Key_Z, Qt::Key_F, Qt::Key_C}) {
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            QTest::keyClick(focus, key);
+        }
+        EXPECT_EQ(row.field->text(), typed);
+        EXPECT_LT(plot.Range().first, 0);
+        EXPECT_GT(plot.Range().second, 3990);
+    }
+    Shot(window, "tracer_after_tick_length");
+}
+
 // Every menu of the viewer, submenus included, gives each access key to one entry only.
 TEST_F(NavigationTest, NoMenuGivesTwoEntriesOneAccessKey) {
     TracerWindow window;

@@ -390,6 +390,18 @@ TEST_F(TracerWindowTest, ExportsTheCheckedTracesAndThePicture) {
     EXPECT_FALSE(window.ExportPicture(folder / "no/plot.png"));
     EXPECT_EQ(dialogs->messages.size(), 2u);
     EXPECT_FALSE(fs::exists(folder / "no"));
+
+    // The trace file shown, by its name or through a link: refused, the trace kept.
+    const std::string trace = folder.Read("run.trace");
+    fs::create_symlink("run.trace", folder / "link.csv");
+    EXPECT_FALSE(window.ExportCsv(folder / "run.trace"));
+    EXPECT_FALSE(window.ExportVcd(folder / "link.csv"));
+    EXPECT_FALSE(window.ExportPicture(folder / "run.trace"));
+    EXPECT_EQ(folder.Read("run.trace"), trace);
+    EXPECT_TRUE(fs::is_symlink(folder / "link.csv"));
+    ASSERT_EQ(dialogs->messages.size(), 5u);
+    EXPECT_EQ(dialogs->messages.back(),
+              folder / "run.trace" + " is the trace file shown: it is not written over");
 }
 
 }  // namespace

@@ -1,0 +1,235 @@
+// Where an export goes when the user names it from a shell: never over the trace itself or a file
+// its owner made read-only, through the process's own descriptors as "-" goes, and no leftover
+// when the export is interrupted. Each case runs the real program as a user runs it, through a
+// shell with its redirections, or as a child that a real signal interrupts.
+
+#include "platform/atomic_file.h"
+#include "support/temp_folder.h"
+#include "trace_file_fixture.h"
+#include "util/process.h"
+#include "target_paths.h"
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
+namespace QN::tracer {
+namespace {
+
+#ifdef ORN_TRACER_PROGRAM
+
+namespace fs = std::filesystem;
+
+// A cap on how long a broken program may hang the suite, not a verdict.
+constexpr std::chrono::seconds kHangCap{60};
+
+// The script run by sh in folder, with $T the tracer program; what it wrote on its own output and
+// error streams, and how it ended.
+util::ChildRun Shell(const testing::TempFolder& folder, const std::string& script) {
+    return util::RunToEnd(
+        {"/bin/sh", "-c", "T='" + std::string(ORN_TRACER_PROGRAM) + "'; " + script}, folder.Path(),
+        nullptr, kHangCap);
+}
+
+std::string Golden(const std::string& name) {
+    return testing::ReadFileBytes(std::string(ORN_TEST_DATA_DIR) + "/tracer/" + name);
+}
+
+bool HasTemporaryFile(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (platform::IsTemporaryFileName(entry.path().filename().string())) return true;
+    return false;
+}
+
+class ExportTarget : public ::testing::Test {
+protected:
+    testing::TempFolder folder_;
+    const std::string trace_ =
+        folder_.Write("t.trace", testing::TraceFileBytes(testing::SmallTraces()));
+    const std::string traceBytes_ = folder_.Read("t.trace");
+};
+
+// The trace file is never the output, by whatever name the output reaches it: the command fails
+// in one line and the trace stays as it was.
+TEST_F(ExportTarget, TheTraceFileItselfIsRefused) {
+    fs::create_symlink("t.trace", folder_ / "link.trace");
+    fs::create_hard_link(trace_, folder_ / "hard.trace");
+    const char* const scripts[] = {
+        "\"$T\" --csv t.trace t.trace",
+        "\"$T\" --dump t.trace t.trace",
+        "\"$T\" --vcd ./t.trace t.trace",
+        "\"$T\" --csv link.trace t.trace",
+        "\"$T\" --csv t.trace link.trace",
+        "\"$T\" --dump hard.trace t.trace",
+        "\"$T\" --csv - t.trace >> t.trace",
+        "\"$T\" --dump t.trace >> t.trace",
+        "\"$T\" --csv /dev/stdout t.trace >> t.trace",
+        "\"$T\" --csv /dev/fd/3 t.trace 3>> t.trace",
+    };
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        folder_.Write("t.trace", traceBytes_);
+        const util::ChildRun run = Shell(folder_, script);
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(run.output.rfind("tracer: ", 0), 0u) << run.output;
+        EXPECT_NE(run.output.find("is the trace file"), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+        EXPECT_EQ(folder_.Read("t.trace"), traceBytes_);
+        EXPECT_TRUE(fs::is_symlink(folder_ / "link.trace"));
+    }
+    EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
+}
+
+// A name of one of the process's own descriptors is written through that descriptor, as "-" is:
+// appended where the shell opened it to append, into a pipe where it is one; never replaced.
+TEST_F(ExportTarget, ADescriptorsNameIsWrittenThroughTheDescriptor) {
+    fs::create_symlink("/dev/stdout", folder_ / "out-link");
+    const struct {
+        const char* script;  // appends the export of t.trace to app.log
+        const char* form;
+        const char* golden;
+    } rows[] = {
+        {"\"$T\" --csv /dev/stdout t.trace >> app.log", "csv", "small.csv"},
+        {"\"$T\" --vcd /dev/stderr t.trace 2>> app.log", "vcd", "small.vcd"},
+        {"\"$T\" --dump /dev/fd/1 t.trace >> app.log", "dump", "small.dump"},
+        {"\"$T\" --csv /dev/fd/4 t.trace 4>> app.log", "csv", "small.csv"},
+        {"\"$T\" --csv /proc/self/fd/1 t.trace >> app.log", "csv", "small.csv"},
+        {"\"$T\" --dump out-link t.trace >> app.log", "dump", "small.dump"},
+        {"\"$T\" --csv /dev/stdout t.trace | cat >> app.log", "csv", "small.csv"},
+        {"\"$T\" --vcd /dev/stderr t.trace 2>&1 | cat >> app.log", "vcd", "small.vcd"},
+        {"\"$T\" --csv - t.trace >> app.log", "csv", "small.csv"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.script);
+        folder_.Write("app.log", "earlier lines\n");
+        const util::ChildRun run = Shell(folder_, row.script);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output, "");
+        EXPECT_EQ(folder_.Read("app.log"), "earlier lines\n" + Golden(row.golden)) << row.form;
+        EXPECT_TRUE(fs::is_symlink(folder_ / "out-link"));
+        EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
+    }
+    // A descriptor that is not open is no file to make.
+    const util::ChildRun closed = Shell(folder_, "\"$T\" --csv /dev/fd/7 t.trace 7>&-");
+    EXPECT_EQ(closed.exitCode, 1) << closed.output;
+    EXPECT_EQ(closed.output, "tracer: Failed to write /dev/fd/7: Bad file descriptor\n");
+}
+
+// A device that takes nothing behind the standard output: the line says why.
+TEST_F(ExportTarget, AFullStandardOutputSaysWhy) {
+    const struct {
+        const char* script;
+        const char* says;
+    } rows[] = {
+        {"\"$T\" --csv - t.trace > /dev/full",
+         "tracer: cannot write the standard output: No space left on device\n"},
+        {"\"$T\" --dump t.trace > /dev/full",
+         "tracer: cannot write the standard output: No space left on device\n"},
+        {"\"$T\" --vcd /dev/stdout t.trace > /dev/full",
+         "tracer: Failed to write /dev/stdout: No space left on device\n"},
+    };
+    for (const auto& row : rows) {
+        const util::ChildRun run = Shell(folder_, row.script);
+        EXPECT_EQ(run.exitCode, 1) << row.script;
+        EXPECT_EQ(run.output, row.says) << row.script;
+    }
+}
+
+// The user a read-only file means something to: this one, or nobody where this one is root (who
+// may write anything, so that cp and a redirect would replace the file too). Nothing when root
+// cannot become another user here.
+std::optional<std::string> OrdinaryUserPrefix(const testing::TempFolder& folder) {
+    if (geteuid() != 0) return std::string();
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr || access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
+    for (const auto& entry : fs::recursive_directory_iterator(folder.Path()))
+        if (lchown(entry.path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return std::nullopt;
+    if (chown(folder.Path().c_str(), nobody->pw_uid, nobody->pw_gid) != 0) return std::nullopt;
+    return "setpriv --reuid=" + std::to_string(nobody->pw_uid) +
+           " --regid=" + std::to_string(nobody->pw_gid) + " --clear-groups ";
+}
+
+// A read-only file in a folder the user may write is refused as cp and a shell's redirect refuse
+// it, naming the file: the rename that replaces a file would otherwise ignore its mode.
+TEST_F(ExportTarget, AReadOnlyFileIsRefused) {
+    folder_.Write("kept.csv", "kept\n");
+    fs::create_symlink("kept.csv", folder_ / "kept-link.csv");
+    const std::optional<std::string> as = OrdinaryUserPrefix(folder_);
+    if (!as) GTEST_SKIP() << "running as root without a way to become an ordinary user";
+    ASSERT_EQ(chmod((folder_ / "kept.csv").c_str(), 0444), 0);
+    // The program must be reachable by that user, or the refusal would prove nothing.
+    const util::ChildRun help = Shell(folder_, *as + "\"$T\" --help");
+    if (help.exitCode != 0) GTEST_SKIP() << "the program cannot run as nobody: " << help.output;
+    for (const char* name : {"kept.csv", "kept-link.csv"}) {
+        for (const char* form : {"--csv", "--dump", "--vcd"}) {
+            SCOPED_TRACE(std::string(form) + " " + name);
+            const util::ChildRun run =
+                Shell(folder_, *as + "\"$T\" " + form + " " + name + " t.trace");
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_EQ(run.output,
+                      "tracer: Failed to write " + std::string(name) + ": Permission denied\n");
+            EXPECT_EQ(folder_.Read("kept.csv"), "kept\n");
+            struct stat info {};
+            ASSERT_EQ(stat((folder_ / "kept.csv").c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & 07777, 0444u);
+            EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
+        }
+    }
+}
+
+// Interrupted while it writes its temporary file, an export removes it and ends by the signal;
+// the file it was to replace keeps its old content. The export is stopped once its temporary file
+// is seen, so that the signal surely comes while it is under way, then interrupted.
+TEST_F(ExportTarget, AnInterruptedExportLeavesNoTemporaryFile) {
+    testing::TraceTable table;
+    for (int k = 0; k < 4; ++k) {
+        util::TraceSamples& samples = table["m.net" + std::to_string(k)];
+        for (std::uint32_t i = 0; i < 400000; ++i) samples.emplace_back(i * 3 + k, i % 97 * 0.5);
+    }
+    const std::string big = folder_.Write("big.trace", testing::TraceFileBytes(table));
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(signal));
+        folder_.Write("out.dump", "old\n");
+        bool caught = false;
+        // An export that ends before it is seen is started again; one that is caught decides.
+        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+            util::Process child = util::StartProcess(
+                {ORN_TRACER_PROGRAM, "--dump", folder_ / "out.dump", big}, folder_.Path());
+            ASSERT_TRUE(child.Started());
+            const auto end = std::chrono::steady_clock::now() + kHangCap;
+            bool ended = false;
+            while (!(ended = child.WaitFor(1)) && !HasTemporaryFile(folder_.Path()))
+                ASSERT_LT(std::chrono::steady_clock::now(), end) << "no temporary file appeared";
+            if (ended) continue;
+            ASSERT_EQ(kill(child.Id(), SIGSTOP), 0);
+            // Stopped before its rename, or after it: only the first is an interrupted export.
+            if (!HasTemporaryFile(folder_.Path())) {
+                kill(child.Id(), SIGCONT);
+                child.WaitFor(-1);
+                continue;
+            }
+            caught = true;
+            ASSERT_EQ(kill(child.Id(), signal), 0);
+            ASSERT_EQ(kill(child.Id(), SIGCONT), 0);
+            ASSERT_TRUE(child.WaitFor(static_cast<int>(kHangCap.count() * 1000)));
+            EXPECT_EQ(child.TermSignal(), signal);
+            EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
+            EXPECT_EQ(folder_.Read("out.dump"), "old\n");
+        }
+        EXPECT_TRUE(caught) << "every export ended before it could be interrupted";
+    }
+}
+
+#endif
+
+}  // namespace
+}  // namespace QN::tracer

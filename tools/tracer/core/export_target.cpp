@@ -1,0 +1,191 @@
+#include "tools/tracer/core/export_target.h"
+
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <ostream>
+#include <system_error>
+
+namespace QN::tracer {
+
+namespace {
+
+// With its closing "/"; empty for a name alone.
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The folder the system lists this process's descriptors in, by whichever name it was reached:
+// /proc/PID/fd (also /proc/self/fd and /dev/fd) or a thread's /proc/PID/task/TID/fd.
+bool IsOwnDescriptorFolder(const std::string& folder) {
+    std::unique_ptr<char, decltype(&::free)> real(
+        ::realpath(folder.empty() ? "." : folder.c_str(), nullptr), &::free);
+    if (!real) return false;
+    const std::string path = real.get();
+    const std::string own = "/proc/" + std::to_string(::getpid());
+    if (path == own + "/fd") return true;
+    const std::string task = own + "/task/";
+    return path.rfind(task, 0) == 0 && path.size() > task.size() + 3 &&
+           path.compare(path.size() - 3, 3, "/fd") == 0;
+}
+
+std::optional<int> DescriptorNumber(const std::string& name) {
+    if (name.empty() || name.size() > 9) return std::nullopt;
+    for (const char c : name)
+        if (c < '0' || c > '9') return std::nullopt;
+    return std::stoi(name);
+}
+
+std::string Reason(int error) { return std::generic_category().message(error); }
+
+bool SameFile(const struct stat& trace, const struct stat& other) {
+    return trace.st_dev == other.st_dev && trace.st_ino == other.st_ino;
+}
+
+// The temporary file of the export under way, where a signal handler can read it: a handler may
+// call unlink but may not touch a std::string being changed.
+char pendingTemporary[PATH_MAX + 1];
+std::atomic<bool> temporaryPending{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void RemoveTemporaryAndEnd(int signal) {
+    const int saved = errno;
+    if (temporaryPending.load()) ::unlink(pendingTemporary);
+    // The handler was reset to the default on entry (SA_RESETHAND): sent again, the signal ends
+    // the process once this handler returns and unblocks it, so the parent sees that signal.
+    ::raise(signal);
+    errno = saved;
+}
+
+// The cleaned signals held back while the temporary file is made and noted, so that none comes
+// between its creation and the note that lets the handler remove it.
+class HeldSignals {
+public:
+    HeldSignals() {
+        sigset_t held;
+        sigemptyset(&held);
+        for (const int signal : kCleanedSignals) sigaddset(&held, signal);
+        pthread_sigmask(SIG_BLOCK, &held, &before_);
+    }
+    ~HeldSignals() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+    HeldSignals(const HeldSignals&) = delete;
+    HeldSignals& operator=(const HeldSignals&) = delete;
+
+private:
+    sigset_t before_{};
+};
+
+std::string WriteReplacement(const std::string& target,
+                             const std::function<void(ExportWriter&)>& write) {
+    // The temporary file is renamed over the target whatever the target's mode, so the write
+    // permission a shell's redirect or cp would need is checked here.
+    if (const std::optional<std::string> resolved = platform::WriteTarget(target)) {
+        struct stat info {};
+        if (::stat(resolved->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            ::faccessat(AT_FDCWD, resolved->c_str(), W_OK, AT_EACCESS) != 0)
+            return "Failed to write " + target + ": " + Reason(errno);
+    }
+    platform::FileReplacement file;
+    {
+        const HeldSignals held;
+        if (!file.Open(target)) return platform::WriteFailureText(target);
+        const std::string& temporary = file.TemporaryPath();
+        if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
+            std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+            temporaryPending.store(true);
+        }
+    }
+    FileExportWriter writer(file);
+    write(writer);
+    const bool written = writer.Flush() && file.Commit();
+    temporaryPending.store(false);
+    return written ? std::string() : platform::WriteFailureText(target);
+}
+
+}  // namespace
+
+std::optional<int> OwnDescriptorOf(const std::string& path) {
+    // As many links as the system itself follows in one path before it calls it a loop.
+    constexpr int kMostLinks = 40;
+    std::string at = path;
+    for (int links = 0; links <= kMostLinks; ++links) {
+        const std::optional<int> number = DescriptorNumber(FileNameOf(at));
+        if (number && IsOwnDescriptorFolder(FolderOf(at))) return number;
+        struct stat info {};
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
+        char next[PATH_MAX];
+        const ssize_t length = ::readlink(at.c_str(), next, sizeof next);
+        if (length <= 0 || static_cast<std::size_t>(length) == sizeof next) return std::nullopt;
+        const std::string link(next, static_cast<std::size_t>(length));
+        at = link.front() == '/' ? link : FolderOf(at) + link;
+    }
+    return std::nullopt;
+}
+
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
+    struct stat trace {};
+    struct stat output {};
+    return ::stat(traceFile.c_str(), &trace) == 0 && ::stat(path.c_str(), &output) == 0 &&
+           SameFile(trace, output);
+}
+
+std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
+                        const std::function<void(ExportWriter&)>& write) {
+    const bool standardOutput = target == "-";
+    const std::optional<int> descriptor =
+        standardOutput ? std::optional<int>(STDOUT_FILENO) : OwnDescriptorOf(target);
+    struct stat trace {};
+    struct stat output {};
+    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 && ::fstat(*descriptor, &output) == 0 &&
+                         SameFile(trace, output)
+                   : IsTheTraceFile(target, traceFile))
+        return (standardOutput ? std::string("the standard output") : target) +
+               " is the trace file " + traceFile + ": it is not written over";
+    if (standardOutput) {
+        StreamExportWriter writer(out);
+        write(writer);
+        if (writer.Flush() && out.flush()) return {};
+        return "cannot write the standard output" +
+               (writer.Error() != 0 ? ": " + Reason(writer.Error()) : std::string());
+    }
+    if (descriptor) {
+        DescriptorExportWriter writer(*descriptor);
+        write(writer);
+        if (writer.Flush()) return {};
+        return "Failed to write " + target + ": " + Reason(writer.Error());
+    }
+    return WriteReplacement(target, write);
+}
+
+void RemoveUnfinishedExportOnSignals() {
+    for (const int signal : kCleanedSignals) {
+        struct sigaction before {};
+        // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = RemoveTemporaryAndEnd;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+}  // namespace QN::tracer

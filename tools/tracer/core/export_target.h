@@ -1,0 +1,43 @@
+#pragma once
+
+// Where a command line's export goes, and the refusals that keep it from destroying what the user
+// did not name: the trace file itself, a file its owner made read-only, the file behind one of
+// the process's own descriptors (written through the descriptor instead), a half-written
+// temporary file left by an interrupt.
+
+#include "tools/tracer/core/export_writer.h"
+
+#include <functional>
+#include <iosfwd>
+#include <optional>
+#include <string>
+
+namespace QN::tracer {
+
+// The descriptor of this process that path names (/dev/stdout, /dev/stderr, /dev/fd/N,
+// /proc/self/fd/N, /proc/PID/fd/N with our own PID, or a symbolic link to one of these), whether
+// or not it is open; nothing for any other path.
+std::optional<int> OwnDescriptorOf(const std::string& path);
+
+// Whether path leads (through links) to the trace file itself: an export there would destroy the
+// trace it is made from.
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
+
+// Writes an export where a command line names it, from the trace file traceFile:
+// - "-" is out (the standard output);
+// - a path naming one of the process's descriptors is written through that descriptor, as "-" is;
+// - any other path is replaced whole once the export is complete, through a symbolic link to its
+//   target, and a device or FIFO is written into (platform::FileReplacement).
+// Refused before anything is written: an output that is traceFile itself (the same file after
+// links, or a descriptor open on it), and an existing file the user may not write. Returns the
+// one-line message of a refusal or failure, empty once written; a replaced file that failed keeps
+// its old content.
+std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
+                        const std::function<void(ExportWriter&)>& write);
+
+// From now on SIGINT, SIGTERM and SIGHUP (unless ignored when the program started) remove the
+// temporary file of an export under way and then end the process by that signal, as it would have
+// ended without this: the target keeps its old content and no hidden file is left beside it.
+void RemoveUnfinishedExportOnSignals();
+
+}  // namespace QN::tracer
