@@ -121,13 +121,20 @@ private:
     std::atomic<unsigned long> closes_{0};  // closes made, for the threads that wait for one
 };
 
-// Holds the right to step for its scope; nested on the same thread it holds nothing more.
-// Refused inside an action of the worker pool: every step waits until the pool has no action
-// left, which that action's own step (or the step it would wait for) never sees.
+// Holds the right to step for its scope; nested on the same thread (a handler of the step that
+// steps on) it holds nothing more. Refused inside a fiber: fibers are resumed only from the
+// simulator's main fiber, and a fiber that stepped would resume the others, or its own wake-up,
+// from its own stack. Refused inside an action of the worker pool: every step waits until the
+// pool has no action left, which that action's own step (or the step it would wait for) never
+// sees.
 class SimulatorImp::Stepping {
 public:
     explicit Stepping(SimulatorImp& simulator)
         : simulator_(simulator), self_(imp::CurrentOsThreadId()) {
+        if (Fiber::GetCurrent())
+            throw std::logic_error(
+                "Simulator: Step or Run called inside a fiber; only the simulator's main fiber "
+                "steps, and it resumes the fibers, so a fiber waits (Wait) instead");
         outer_ = simulator_.owner_.load(std::memory_order_relaxed) != self_;
         if (!outer_) return;
         if (imp::InPoolAction())
@@ -225,7 +232,7 @@ __attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
 }
 
 // What other threads and closes left for the end of a step, on the stepping thread. An ended
-// fiber is freed only on the simulator's own stack: a Step called inside a fiber leaves it.
+// fiber is freed only on the simulator's own stack, where every step runs.
 void SimulatorImp::AfterStep() {
     afterStep_.store(false);
     if (closeAsked_.exchange(false)) CloseNow();
