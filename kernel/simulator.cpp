@@ -126,7 +126,7 @@ private:
     std::atomic<bool> afterStep_{false};
     std::atomic<bool> closeAsked_{false};
     std::atomic<unsigned long> closes_{0};  // closes made, for the threads that wait for one
-    std::atomic<unsigned> exiting_{0};       // the OS id of the thread that runs exit(), or 0
+    std::atomic<unsigned> exiting_{0};      // the OS id of the thread that runs exit(), or 0
 };
 
 // Holds the right to step for its scope; nested on the same thread (a handler of the step that

@@ -287,8 +287,8 @@ void RunNestedStepModel(NestedStepCase how) {
     model->call = how.call;
     model->fromFiber = how.from != CalledFrom::EventHandler;
     int fibers = how.from == CalledFrom::LoneFiber ? 1 : 4;
-    for (auto f : {&NestedStepModel::F0, &NestedStepModel::F1, &NestedStepModel::F2,
-                   &NestedStepModel::F3})
+    for (auto f :
+         {&NestedStepModel::F0, &NestedStepModel::F1, &NestedStepModel::F2, &NestedStepModel::F3})
         if (fibers-- > 0) sim.MakeFiber(test::Act(model, f), 64 * 1024);
     if (how.from == CalledFrom::EventHandler)
         sim.Schedule(test::Act(model, &NestedStepModel::Attempt), SimTime(2));
@@ -304,8 +304,8 @@ class NestedStepTest : public testing::TestWithParam<NestedStepCase> {};
 TEST_P(NestedStepTest, IsRefusedInsideAFiberAndStepsOnFromAHandler) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const NestedStepCase how = GetParam();
-    const std::string passes = how.from == CalledFrom::LoneFiber ? "[passes 6,0,0,0, "
-                                                                  : "[passes 6,6,6,6, ";
+    const std::string passes =
+        how.from == CalledFrom::LoneFiber ? "[passes 6,0,0,0, " : "[passes 6,6,6,6, ";
     const std::string outcome = how.from == CalledFrom::EventHandler
                                     ? "returned]"
                                     : "refused: Simulator: Step or Run called inside a fiber";

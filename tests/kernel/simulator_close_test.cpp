@@ -523,8 +523,7 @@ TEST_P(ExitDuringAMainRunTest, EndsWithTheExitsStatusAndMainStaysOutOfItsCode) {
 }
 
 std::string ExitDuringRunName(const testing::TestParamInfo<ExitDuringRunCase>& row) {
-    const char* const calls[] = {"StepLoop", "Run", "RunSimLimit", "RunRealLimit",
-                                 "RunBothLimits"};
+    const char* const calls[] = {"StepLoop", "Run", "RunSimLimit", "RunRealLimit", "RunBothLimits"};
     return std::string(row.param.on == ExitOn::KernelThread ? "KernelThreadExitsDuring"
                                                             : "PoolJobExitsDuring") +
            calls[static_cast<int>(row.param.call)];

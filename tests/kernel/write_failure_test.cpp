@@ -69,8 +69,8 @@ TEST_P(UnwritableFileTest, IsSaidOnceOnStandardErrorAndTheProgramGoesOn) {
     const UnwritableCase& row = GetParam();
     fs::remove_all(fs::path(ORN_TEST_BINARY_DIR) / "no-such-folder");
     const std::string kind = row.file == KernelFile::Trace ? "trace file" : "log file";
-    const std::string reason = row.onFullDisk ? "No space left on device"
-                                              : "No such file or directory";
+    const std::string reason =
+        row.onFullDisk ? "No space left on device" : "No such file or directory";
     const std::string line =
         "orn: cannot write the " + kind + " \"" + PathFor(row) + "\": " + reason + "\n";
     const auto saidOnce = [line](const std::string& err) {
