@@ -399,8 +399,9 @@ struct ExitCase {
 
 struct ExitingModel : EventHandler {
     ExitOn on = ExitOn::KernelThread;
+    int status = 0;  // the exit's
     std::atomic<int> passes{0};
-    void Exits() { std::exit(0); }
+    void Exits() { std::exit(status); }
     void KernelThread() {
         if (on == ExitOn::KernelThread && ++passes == 5) Exits();
     }
@@ -468,39 +469,24 @@ struct ExitDuringRunCase {
     MainCall call;
 };
 
-struct ExitDuringRunModel : EventHandler {
-    ExitOn on = ExitOn::KernelThread;
-    std::atomic<int> passes{0};
-    void Exits() { std::exit(5); }
-    void KernelThread() {
-        if (on == ExitOn::KernelThread && ++passes == 5) Exits();
-    }
-    void Tick() {
-        Schedule(&ExitDuringRunModel::Tick, SimDiff(1));
-        if (on == ExitOn::PoolWorker && ++passes == 5)
-            GetSimulator().Enqueue(Act(this, &ExitDuringRunModel::Exits));
-    }
-    void Nothing() {}
-};
-
-ExitDuringRunModel* gExitDuringRun = nullptr;
+ExitingModel* gExitDuringRun = nullptr;
 std::atomic<bool> gKernelExitDone{false};
 constexpr unsigned kFarTicks = 4000000000u;
 
 void AfterTheKernelsExit() {
     gKernelExitDone = true;
-    GetSimulator().Schedule(Act(gExitDuringRun, &ExitDuringRunModel::Nothing),
-                            SimTime(0xFFFFFFFFu));
+    GetSimulator().Schedule(Act(gExitDuringRun, &ExitingModel::Waits), SimTime(0xFFFFFFFFu));
     test::WaitUntil([] { return imp::SteppingHeldForExit(); });
 }
 
 void ExitWhileMainRuns(ExitDuringRunCase how) {
     std::atexit(&AfterTheKernelsExit);
-    gExitDuringRun = new ExitDuringRunModel;  // never freed: threads use it to the end
+    gExitDuringRun = new ExitingModel;  // never freed: threads use it to the end
     gExitDuringRun->on = how.on;
+    gExitDuringRun->status = 5;
     Simulator& sim = GetSimulator();
-    sim.MakeThread(Act(gExitDuringRun, &ExitDuringRunModel::KernelThread), 0);
-    gExitDuringRun->Schedule(&ExitDuringRunModel::Tick, SimDiff(1));
+    sim.MakeThread(Act(gExitDuringRun, &ExitingModel::KernelThread), 0);
+    gExitDuringRun->Schedule(&ExitingModel::Tick, SimDiff(1));
     switch (how.call) {
         case MainCall::StepLoop:
             for (;;) {
