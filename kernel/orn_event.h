@@ -117,8 +117,8 @@ private:
     ActionContainer<0> actions_;
     ActionContainer<0> async_;
     // One-shot actions are rare beside permanent ones, and their queue (with its lock) is larger
-    // than the rest of the event: held apart, it leaves an event, and so every signal, half the
-    // size, and a firing in a large model reads fewer cache lines. Owned; null until the first
+    // than the rest of the event: held apart, it leaves an event half the size (72 bytes), so that
+    // a firing in a model of many signals reads fewer cache lines. Owned; null until the first
     // BindTemp.
     std::atomic<ActionQueue*> temporaries_{nullptr};
     unsigned long fired_ = 0;
