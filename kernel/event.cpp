@@ -1,4 +1,5 @@
 #include <exception>
+#include <memory>
 #include <stdexcept>
 
 #include "kernel/orn_event.h"
@@ -28,6 +29,44 @@ void EventBase::Move(EventBase& other) {
     for (unsigned n = other.ActionCount(); n > 0; --n) Bind(other.Unbind());
     for (unsigned n = other.AsyncCount(); n > 0; --n) BindAsync(other.UnbindAsync());
     for (unsigned n = other.TempCount(); n > 0; --n) BindTemp(other.UnbindTemp());
+}
+
+Event::Event(const Event& other)
+    : EmptyEvent(other), actions_(other.actions_), async_(other.async_), fired_(other.fired_) {
+    if (const ActionQueue* theirs = other.temporaries_.load(std::memory_order_acquire))
+        temporaries_.store(new ActionQueue(*theirs), std::memory_order_release);
+}
+
+Event& Event::operator=(const Event& other) {
+    if (this == &other) return *this;
+    EmptyEvent::operator=(other);
+    actions_ = other.actions_;
+    async_ = other.async_;
+    fired_ = other.fired_;
+    const ActionQueue* theirs = other.temporaries_.load(std::memory_order_acquire);
+    if (ActionQueue* mine = temporaries_.load(std::memory_order_acquire))
+        *mine = theirs ? *theirs : ActionQueue();
+    else if (theirs) temporaries_.store(new ActionQueue(*theirs), std::memory_order_release);
+    return *this;
+}
+
+Event::~Event() { delete temporaries_.load(std::memory_order_acquire); }
+
+// Two threads binding the first one-shot actions at once: one queue wins, the other is freed.
+ActionQueue& Event::Temporaries() {
+    ActionQueue* existing = temporaries_.load(std::memory_order_acquire);
+    if (existing) return *existing;
+    auto made = std::make_unique<ActionQueue>();
+    if (temporaries_.compare_exchange_strong(existing, made.get(), std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+        return *made.release();
+    return *existing;
+}
+
+ActionFunction Event::UnbindTemp() {
+    ActionQueue* temporaries = temporaries_.load(std::memory_order_acquire);
+    if (!temporaries) throw std::out_of_range("ActionContainer<0>");
+    return temporaries->Pop();
 }
 
 ActionFunction EmptyEvent::Unbind() { throw std::logic_error("EmptyEvent::Unbind"); }

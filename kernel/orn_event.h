@@ -3,6 +3,7 @@
 // actions. Events have no lock of their own: permanent and asynchronous actions are bound and
 // fired on one thread; one-shot actions may be bound from any thread.
 
+#include <atomic>
 #include <string>
 
 #include "orn_action.h"
@@ -66,14 +67,18 @@ public:
     Event() = default;
     // action is the first permanent action.
     Event(const ActionFunction& action) { actions_.Add(action); }
+    // Copies are member by member, the one-shot actions included.
+    Event(const Event& other);
+    Event& operator=(const Event& other);
+    ~Event() override;
 
     void Bind(const ActionFunction& action) override { actions_.Add(action); }
-    void BindTemp(const ActionFunction& action) override { temporaries_.Add(action); }
+    void BindTemp(const ActionFunction& action) override { Temporaries().Add(action); }
     void BindAsync(const ActionFunction& action) override { async_.Add(action); }
 
     // Fires as EventBase does, testing the counts without virtual calls.
     void operator()() {
-        if (!actions_.Empty() || !async_.Empty() || !temporaries_.Empty()) Execute();
+        if (!actions_.Empty() || !async_.Empty() || HasTemporaries()) Execute();
     }
     // The number of times this event has fired its bindings: what an Event net reads as its
     // value (log and trace handlers triggered by it write it).
@@ -87,19 +92,35 @@ protected:
         ++fired_;
         actions_.Execute();
         if (!async_.Empty()) async_.ExecuteAsync();
-        temporaries_.Execute();
+        if (ActionQueue* temporaries = temporaries_.load(std::memory_order_acquire))
+            temporaries->Execute();
     }
     unsigned ActionCount() const final { return actions_.GetSize(); }
-    unsigned TempCount() const final { return temporaries_.GetSize(); }
+    unsigned TempCount() const final {
+        const ActionQueue* temporaries = temporaries_.load(std::memory_order_acquire);
+        return temporaries ? temporaries->GetSize() : 0;
+    }
     unsigned AsyncCount() const final { return async_.GetSize(); }
     ActionFunction Unbind() final { return actions_.Pop(); }
-    ActionFunction UnbindTemp() final { return temporaries_.Pop(); }
+    // Throws std::out_of_range "ActionContainer<0>" when no one-shot action is queued.
+    ActionFunction UnbindTemp() final;
     ActionFunction UnbindAsync() final { return async_.Pop(); }
 
 private:
+    bool HasTemporaries() const {
+        const ActionQueue* temporaries = temporaries_.load(std::memory_order_acquire);
+        return temporaries && !temporaries->Empty();
+    }
+    // The one-shot queue, made by the first call (from any thread).
+    ActionQueue& Temporaries();
+
     ActionContainer<0> actions_;
     ActionContainer<0> async_;
-    ActionQueue temporaries_;
+    // One-shot actions are rare beside permanent ones, and their queue (with its lock) is larger
+    // than the rest of the event: held apart, it leaves an event half the size (72 bytes), so that
+    // a firing in a model of many signals reads fewer cache lines. Owned; null until the first
+    // BindTemp.
+    std::atomic<ActionQueue*> temporaries_{nullptr};
     unsigned long fired_ = 0;
 };
 

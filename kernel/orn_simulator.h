@@ -69,7 +69,12 @@ public:
     // One thread steps at a time: a Step or Run started while another thread steps or closes
     // waits until that thread is done. From an action of the worker pool (ExecuteAsync,
     // BindAsync, Enqueue) they throw std::logic_error instead: the step waits for the pool's
-    // actions, so that wait could never end.
+    // actions, so that wait could never end. Inside a fiber they throw std::logic_error too:
+    // only the main fiber steps, since it is the one that resumes the fibers. From an action or
+    // event handler on the stepping thread's main fiber they step on, nested in the running step.
+    // Once another thread runs the process's exit (exit() on a kernel thread or in a pool job), a
+    // Step or Run on any thread but the asynchronous run's does not return: it makes the exit's
+    // close and then waits for the process to end with that exit's status.
     void Step();
     void Run();
     void Run(SimTime::Diff limit);

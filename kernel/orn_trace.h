@@ -51,7 +51,8 @@ public:
     TraceFile(const TraceFile& other);
     TraceFile& operator=(const TraceFile& other);
     // Writes the binary file under the name set last (nothing without a name), then clears
-    // the name. Failures are silent: the file is then missing or cut short.
+    // the name. A file that cannot be written is then missing or cut short, and one line on
+    // standard error names it and the system's reason (once per file name in the process).
     ~TraceFile();
 
     // Any thread: appends the sample to the trace of that name, made empty first if new.

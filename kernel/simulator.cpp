@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernel/delta_queue.h"
+#include "kernel/exit_hold.h"
 #include "kernel/fiber_control.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
@@ -82,6 +83,12 @@ private:
     // How long an exit on a kernel thread or worker waits for the stepping thread's close: its
     // current step, and the close's own bounded waits.
     static auto ExitWait() { return imp::OsThread::JoinBound() * 3; }
+    // True while a thread other than the calling one runs the process's exit.
+    bool ExitElsewhere() const {
+        const unsigned exiting = exiting_.load(std::memory_order_relaxed);
+        return exiting != 0 && exiting != imp::CurrentOsThreadId();
+    }
+    void HoldForExit(bool owner);
     bool TryClaim(unsigned self);
     void Claim(unsigned self);
     void Release();
@@ -119,15 +126,23 @@ private:
     std::atomic<bool> afterStep_{false};
     std::atomic<bool> closeAsked_{false};
     std::atomic<unsigned long> closes_{0};  // closes made, for the threads that wait for one
+    std::atomic<unsigned> exiting_{0};      // the OS id of the thread that runs exit(), or 0
 };
 
-// Holds the right to step for its scope; nested on the same thread it holds nothing more.
-// Refused inside an action of the worker pool: every step waits until the pool has no action
-// left, which that action's own step (or the step it would wait for) never sees.
+// Holds the right to step for its scope; nested on the same thread (a handler of the step that
+// steps on) it holds nothing more. Refused inside a fiber: fibers are resumed only from the
+// simulator's main fiber, and a fiber that stepped would resume the others, or its own wake-up,
+// from its own stack. Refused inside an action of the worker pool: every step waits until the
+// pool has no action left, which that action's own step (or the step it would wait for) never
+// sees.
 class SimulatorImp::Stepping {
 public:
     explicit Stepping(SimulatorImp& simulator)
         : simulator_(simulator), self_(imp::CurrentOsThreadId()) {
+        if (Fiber::GetCurrent())
+            throw std::logic_error(
+                "Simulator: Step or Run called inside a fiber; only the simulator's main fiber "
+                "steps, and it resumes the fibers, so a fiber waits (Wait) instead");
         outer_ = simulator_.owner_.load(std::memory_order_relaxed) != self_;
         if (!outer_) return;
         if (imp::InPoolAction())
@@ -135,9 +150,12 @@ public:
                 "Simulator: Step or Run called from an action of the worker pool; only one "
                 "thread steps, and the step waits for the pool's actions, this one among them");
         simulator_.Claim(self_);
+        if (simulator_.ExitElsewhere()) simulator_.HoldForExit(true);
     }
     ~Stepping() {
-        if (outer_) simulator_.Release();
+        if (!outer_) return;
+        simulator_.Release();
+        if (simulator_.ExitElsewhere()) simulator_.HoldForExit(false);
     }
     Stepping(const Stepping&) = delete;
     Stepping& operator=(const Stepping&) = delete;
@@ -225,12 +243,35 @@ __attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
 }
 
 // What other threads and closes left for the end of a step, on the stepping thread. An ended
-// fiber is freed only on the simulator's own stack: a Step called inside a fiber leaves it.
+// fiber is freed only on the simulator's own stack, where every step runs.
 void SimulatorImp::AfterStep() {
     afterStep_.store(false);
     if (closeAsked_.exchange(false)) CloseNow();
     if (endedFiber_ && !Fiber::GetCurrent()) endedFiber_.reset();
     if (endedFiber_) afterStep_.store(true);
+    if (ExitElsewhere()) HoldForExit(true);
+}
+
+namespace {
+std::atomic<bool> gHeldForExit{false};
+}  // namespace
+
+bool imp::SteppingHeldForExit() { return gHeldForExit.load(); }
+
+// The process ends when the exit that another thread runs is through; until then the thread that
+// steps must not go back into the model's code (a Run returning because the exit's close emptied
+// the queues would run main's code after it beside the exit handlers, and its return from main
+// would race the exit for the process's status). So it stays here, and while it holds the right
+// to step it still makes the closes that others ask of it, the exit's own among them. An
+// asynchronous run's thread is not held: it has no model code to return to, and the exit joins
+// it.
+void SimulatorImp::HoldForExit(bool owner) {
+    if (imp::OnOsThread()) return;
+    gHeldForExit.store(true);
+    for (;;) {
+        if (owner && closeAsked_.exchange(false)) CloseNow();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void SimulatorImp::Step() {
@@ -372,6 +413,8 @@ void SimulatorImp::Release() {
 // bounded wait, so that none still runs when the process's exit-time checks stop the world (a
 // leak checker does). When a step still runs, nothing is waited for.
 void SimulatorImp::CloseAtExit() {
+    exiting_.store(imp::CurrentOsThreadId());
+    afterStep_.store(true);  // a thread that steps looks at the end of its step
     if (imp::OnOsThread()) {
         imp::MarkExiting();
         pool_.Close();

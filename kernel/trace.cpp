@@ -1,7 +1,9 @@
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 
 #include "kernel/orn_trace.h"
+#include "kernel/write_failure.h"
 #include "util/bin_stream.h"
 
 namespace ORN {
@@ -48,19 +50,28 @@ void TraceFile::SetFileName(const std::string& fileName) {
 void TraceFile::Dump() {
     std::lock_guard guard(mutex_);
     if (fileName_.empty()) return;  // opening "" fails anyway; do not even try
-    {
-        QN::util::BinWriter out(fileName_, kTraceFileVersion);
-        if (out.good()) {
-            out << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
-            out.WriteCount(traces_.size());
-            for (const auto& [name, trace] : traces_) {
-                out << name;
-                out.WriteCount(trace.GetData().size());
-                for (const TraceRec& record : trace.GetData())
-                    out << std::uint32_t{record.GetTime()} << record.GetValue();
-            }
+    // The errno of the first failure: the open, a write that found the disk full (later writes
+    // are skipped), or the final flush.
+    errno = 0;
+    QN::util::BinWriter out(fileName_, kTraceFileVersion);
+    if (out.good()) {
+        out << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
+        out.WriteCount(traces_.size());
+        for (const auto& [name, trace] : traces_) {
+            out << name;
+            out.WriteCount(trace.GetData().size());
+            for (const TraceRec& record : trace.GetData())
+                out << std::uint32_t{record.GetTime()} << record.GetValue();
         }
     }
+    bool written = out.good();
+    int error = errno;
+    if (written) {
+        errno = 0;
+        written = out.Close();
+        error = errno;
+    }
+    if (!written) imp::ReportWriteFailure("trace file", fileName_, error);
     fileName_.clear();
 }
 

@@ -1,6 +1,8 @@
 #include <atomic>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +145,61 @@ TEST(EventTest, PlainHandlerReportHasNoModuleLine) {
     e();
     EXPECT_EQ(0u, log.Text().find("\nException at time: 0(sim), "));
     EXPECT_EQ("\ntext", log.Text().substr(log.Text().size() - 5));
+}
+
+// Copies are member by member, the one-shot actions included: a copy fires its own and leaves
+// the original's queued; an assignment replaces the target's, also with none.
+TEST(EventTest, CopiesCarryTheirOwnOneShotActions) {
+    Recorder r;
+    Event original;
+    original.Bind(r.Action(&Recorder::A));
+    original.BindTemp(r.Action(&Recorder::B));
+    Event copy(original);
+    copy();
+    EXPECT_EQ("AB", r.trail);
+    original();
+    EXPECT_EQ("ABAB", r.trail);
+
+    Event withOneShot;
+    withOneShot.BindTemp(r.Action(&Recorder::C));
+    Event plain;
+    plain.Bind(r.Action(&Recorder::D));
+    withOneShot = plain;  // its one-shot action goes
+    plain = copy;         // gets copy's permanent action only: copy's one-shot one has run
+    Event fresh;
+    Event source;
+    source.BindTemp(r.Action(&Recorder::C));
+    fresh = source;
+    r.trail.clear();
+    withOneShot();
+    plain();
+    fresh();
+    fresh();
+    EXPECT_EQ("DAC", r.trail);
+}
+
+// The first one-shot actions of an event bound from several threads at once: none is lost.
+TEST(EventTest, FirstOneShotActionsFromSeveralThreadsAreAllKept) {
+    struct Counter : EventHandler {
+        void Count() { ++runs; }
+        std::atomic<int> runs{0};
+    } counter;
+    constexpr int kThreads = 8;
+    for (int round = 0; round < 50; ++round) {
+        Event e;
+        std::atomic<int> ready{0};
+        std::vector<std::thread> binders;
+        for (int t = 0; t < kThreads; ++t)
+            binders.emplace_back([&] {
+                ++ready;
+                while (ready.load() < kThreads) std::this_thread::yield();
+                e.BindTemp(test::Act(&counter, &Counter::Count));
+            });
+        for (std::thread& binder : binders) binder.join();
+        counter.runs = 0;
+        e();
+        EXPECT_EQ(kThreads, counter.runs.load()) << "round " << round;
+    }
 }
 
 TEST(EventTest, MoveReversesPermanentAndAsyncButKeepsOneShotOrder) {

@@ -1,10 +1,13 @@
 // Fibers and waiting, on the simulator thread and in kernel threads. Each test runs in a process
 // of its own (the simulator is the process's).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -230,6 +233,109 @@ TEST(FiberCycleTest, AFiberThatThrowsIsReportedAndTheCycleGoesOnWithTheNextFiber
                                                  "reported", "F3#2", "F1#3", "F3#3"}));
     EXPECT_EQ(log.Text().rfind("\nFiber (", 0), 0u) << log.Text();
 }
+
+// A Step or Run called inside a fiber is refused with a logic_error (only the main fiber steps: it
+// resumes the fibers), and the model goes on: the calling fiber catches it and waits on, and
+// every fiber completes its passes. Called from an event handler on the main fiber, the same call
+// steps on, nested in the running step. Each case runs in a child process, since a fiber that
+// stepped used to crash or hang.
+enum class NestedCall { Step, Run, RunSimLimit, RunRealLimit, RunBothLimits };
+enum class CalledFrom { OneOfFourFibers, LoneFiber, EventHandler };
+
+struct NestedStepCase {
+    NestedCall call;
+    CalledFrom from;
+};
+
+struct NestedStepModel : EventHandler {
+    static constexpr int kPasses = 6;
+    NestedCall call = NestedCall::Step;
+    bool fromFiber = true;
+    int passes[4] = {0, 0, 0, 0};
+    std::string outcome = "none";
+
+    void Attempt() {
+        Simulator& sim = GetSimulator();
+        try {
+            switch (call) {
+                case NestedCall::Step: sim.Step(); break;
+                case NestedCall::Run: sim.Run(); break;
+                case NestedCall::RunSimLimit: sim.Run(SimDiff(3)); break;
+                case NestedCall::RunRealLimit: sim.Run(RealDiff(60.0)); break;
+                case NestedCall::RunBothLimits: sim.Run(SimDiff(3), RealDiff(60.0)); break;
+            }
+            outcome = "returned";
+        } catch (const std::logic_error& e) {
+            outcome = std::string("refused: ") + e.what();
+        }
+    }
+    void Pass(int index) {
+        if (++passes[index] == 3 && index == 0 && fromFiber) Attempt();
+        if (passes[index] == kPasses) Fiber::GetCurrent()->Finish();
+        else Wait(SimDiff(1));
+    }
+    void F0() { Pass(0); }
+    void F1() { Pass(1); }
+    void F2() { Pass(2); }
+    void F3() { Pass(3); }
+};
+
+// In the child: runs the model to its end and writes what happened to standard error.
+void RunNestedStepModel(NestedStepCase how) {
+    Simulator& sim = GetSimulator();
+    static NestedStepModel* model = new NestedStepModel;  // the fibers use it to the end
+    model->call = how.call;
+    model->fromFiber = how.from != CalledFrom::EventHandler;
+    int fibers = how.from == CalledFrom::LoneFiber ? 1 : 4;
+    for (auto f :
+         {&NestedStepModel::F0, &NestedStepModel::F1, &NestedStepModel::F2, &NestedStepModel::F3})
+        if (fibers-- > 0) sim.MakeFiber(test::Act(model, f), 64 * 1024);
+    if (how.from == CalledFrom::EventHandler)
+        sim.Schedule(test::Act(model, &NestedStepModel::Attempt), SimTime(2));
+    sim.Run();
+    std::string passes;
+    for (int p : model->passes) passes += std::to_string(p) + ",";
+    std::cerr << "[passes " << passes << " " << model->outcome << "]" << std::endl;
+    std::exit(0);
+}
+
+class NestedStepTest : public testing::TestWithParam<NestedStepCase> {};
+
+TEST_P(NestedStepTest, IsRefusedInsideAFiberAndStepsOnFromAHandler) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NestedStepCase how = GetParam();
+    const std::string passes =
+        how.from == CalledFrom::LoneFiber ? "[passes 6,0,0,0, " : "[passes 6,6,6,6, ";
+    const std::string outcome = how.from == CalledFrom::EventHandler
+                                    ? "returned]"
+                                    : "refused: Simulator: Step or Run called inside a fiber";
+    EXPECT_EXIT(RunNestedStepModel(how), testing::ExitedWithCode(0),
+                testing::AllOf(testing::HasSubstr(passes), testing::HasSubstr(outcome)));
+}
+
+std::string NestedStepName(const testing::TestParamInfo<NestedStepCase>& row) {
+    const char* const calls[] = {"Step", "Run", "RunSimLimit", "RunRealLimit", "RunBothLimits"};
+    const char* const places[] = {"FromOneOfFourFibers", "FromALoneFiber", "FromAnEventHandler"};
+    return std::string(calls[static_cast<int>(row.param.call)]) +
+           places[static_cast<int>(row.param.from)];
+}
+
+void PrintTo(const NestedStepCase& row, std::ostream* out) {
+    *out << NestedStepName(testing::TestParamInfo<NestedStepCase>(row, 0));
+}
+
+std::vector<NestedStepCase> EveryNestedStepCase() {
+    std::vector<NestedStepCase> cases;
+    for (NestedCall call : {NestedCall::Step, NestedCall::Run, NestedCall::RunSimLimit,
+                            NestedCall::RunRealLimit, NestedCall::RunBothLimits})
+        for (CalledFrom from :
+             {CalledFrom::OneOfFourFibers, CalledFrom::LoneFiber, CalledFrom::EventHandler})
+            cases.push_back({call, from});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NestedStepTest, testing::ValuesIn(EveryNestedStepCase()),
+                         NestedStepName);
 
 struct ThreadModel : EventHandler {
     std::atomic<int> passes{0};

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <stdexcept>
@@ -212,32 +213,43 @@ TEST(ZeroSchedulerTest, ClearFromARunningActionEndsTheCycle) {
     EXPECT_EQ("c", z.trail);
 }
 
-// Counts runs from any thread.
+// Counts the runs of its two actions, one for each queue.
 struct Counter : EventHandler {
-    void Count() { ++count; }
-    ActionFunction Action() { return test::Act(this, &Counter::Count); }
-    int count = 0;
+    void Zero() { ++zero; }
+    void Timed() { ++timed; }
+    int zero = 0;
+    int timed = 0;
 };
 
+// Cycles run while another thread schedules; once it has scheduled everything, two more cycles
+// and a drain of the heap must have run every action. A lost action fails here, naming the
+// queue that lost it, instead of leaving a loop waiting for a count that never comes.
 TEST(ZeroSchedulerTest, OtherThreadsScheduleWhileCyclesRun) {
     ZeroScheduler zero(16);
     Scheduler<SimTime> sim;
     Counter c;
     constexpr int kEach = 5000;
+    std::atomic<bool> produced{false};
     std::thread producer([&] {
         for (int i = 0; i < kEach; ++i) {
-            zero.Schedule(c.Action());
-            sim.Schedule(c.Action(), SimTime(i % 7));
+            zero.Schedule(test::Act(&c, &Counter::Zero));
+            sim.Schedule(test::Act(&c, &Counter::Timed), SimTime(i % 7));
         }
+        produced = true;
     });
-    while (c.count < 2 * kEach) {
+    const auto cap = std::chrono::steady_clock::now() + test::kHangCap;
+    while (!produced.load() && std::chrono::steady_clock::now() < cap) {
         zero.Process();
         if (sim.Advance()) sim.Process();
     }
     producer.join();
-    zero.Process();
+    zero.Process();  // takes in the last of them
+    zero.Process();  // and runs them
     Drain(sim);
-    EXPECT_EQ(2 * kEach, c.count);
+    EXPECT_EQ(kEach, c.zero) << "zero-delay actions lost";
+    EXPECT_EQ(kEach, c.timed) << "timed events lost";
+    EXPECT_TRUE(zero.Empty());
+    EXPECT_TRUE(sim.Empty());
 }
 
 }  // namespace

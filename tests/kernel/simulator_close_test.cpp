@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "kernel/exit_hold.h"
 #include "kernel/loop_exit.h"
 #include "kernel/orn.h"
 #include "kernel/os_thread.h"
@@ -398,8 +399,9 @@ struct ExitCase {
 
 struct ExitingModel : EventHandler {
     ExitOn on = ExitOn::KernelThread;
+    int status = 0;  // the exit's
     std::atomic<int> passes{0};
-    void Exits() { std::exit(0); }
+    void Exits() { std::exit(status); }
     void KernelThread() {
         if (on == ExitOn::KernelThread && ++passes == 5) Exits();
     }
@@ -451,6 +453,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExitOnAKernelThreadTest,
                                          ExitCase{ExitOn::KernelThread, Stepper::AsynchronousRun},
                                          ExitCase{ExitOn::PoolWorker, Stepper::AsynchronousRun}),
                          ExitCaseName);
+
+// exit() on a kernel thread or in a pool job while the main thread is inside a Step or a Run: the
+// process ends with that exit's status, and main never gets back into its own code meanwhile
+// (the code after its Run gives another status). Every form of the call: a loop of Steps, and
+// each Run, none of which ends on its own here (the model ticks for good, the limits are far).
+// The exit's close empties the queues, which ends a Run; the run with both limits ends only at
+// a limit, so a late event at its simulated-time limit is scheduled once the kernel's exit
+// handlers are through. A handler of the test's own, registered before the simulator and so run
+// after those, waits until the kernel holds main.
+enum class MainCall { StepLoop, Run, RunSimLimit, RunRealLimit, RunBothLimits };
+
+struct ExitDuringRunCase {
+    ExitOn on;
+    MainCall call;
+};
+
+ExitingModel* gExitDuringRun = nullptr;
+std::atomic<bool> gKernelExitDone{false};
+constexpr unsigned kFarTicks = 4000000000u;
+
+void AfterTheKernelsExit() {
+    gKernelExitDone = true;
+    GetSimulator().Schedule(Act(gExitDuringRun, &ExitingModel::Waits), SimTime(0xFFFFFFFFu));
+    test::WaitUntil([] { return imp::SteppingHeldForExit(); });
+}
+
+void ExitWhileMainRuns(ExitDuringRunCase how) {
+    std::atexit(&AfterTheKernelsExit);
+    gExitDuringRun = new ExitingModel;  // never freed: threads use it to the end
+    gExitDuringRun->on = how.on;
+    gExitDuringRun->status = 5;
+    Simulator& sim = GetSimulator();
+    sim.MakeThread(Act(gExitDuringRun, &ExitingModel::KernelThread), 0);
+    gExitDuringRun->Schedule(&ExitingModel::Tick, SimDiff(1));
+    switch (how.call) {
+        case MainCall::StepLoop:
+            for (;;) {
+                sim.Step();
+                if (gKernelExitDone.load()) std::_Exit(3);
+            }
+        case MainCall::Run: sim.Run(); break;
+        case MainCall::RunSimLimit: sim.Run(SimDiff(kFarTicks)); break;
+        case MainCall::RunRealLimit: sim.Run(RealDiff(3600.0)); break;
+        case MainCall::RunBothLimits: sim.Run(SimDiff(kFarTicks), RealDiff(3600.0)); break;
+    }
+    std::_Exit(3);  // main's own code after its Run
+}
+
+class ExitDuringAMainRunTest : public testing::TestWithParam<ExitDuringRunCase> {};
+
+TEST_P(ExitDuringAMainRunTest, EndsWithTheExitsStatusAndMainStaysOutOfItsCode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(ExitWhileMainRuns(GetParam()), testing::ExitedWithCode(5), "");
+}
+
+std::string ExitDuringRunName(const testing::TestParamInfo<ExitDuringRunCase>& row) {
+    const char* const calls[] = {"StepLoop", "Run", "RunSimLimit", "RunRealLimit", "RunBothLimits"};
+    return std::string(row.param.on == ExitOn::KernelThread ? "KernelThreadExitsDuring"
+                                                            : "PoolJobExitsDuring") +
+           calls[static_cast<int>(row.param.call)];
+}
+
+void PrintTo(const ExitDuringRunCase& row, std::ostream* out) {
+    *out << ExitDuringRunName(testing::TestParamInfo<ExitDuringRunCase>(row, 0));
+}
+
+std::vector<ExitDuringRunCase> EveryExitDuringRunCase() {
+    std::vector<ExitDuringRunCase> cases;
+    for (ExitOn on : {ExitOn::KernelThread, ExitOn::PoolWorker})
+        for (MainCall call : {MainCall::StepLoop, MainCall::Run, MainCall::RunSimLimit,
+                              MainCall::RunRealLimit, MainCall::RunBothLimits})
+            cases.push_back({on, call});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAMainRunTest, testing::ValuesIn(EveryExitDuringRunCase()),
+                         ExitDuringRunName);
 
 }  // namespace
 }  // namespace ORN
