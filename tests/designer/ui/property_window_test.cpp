@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 #include <QTabWidget>
@@ -7,6 +8,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
@@ -408,6 +410,68 @@ TEST_F(PropertyWindow, RenamesReachTreeFoldersAndEveryModulesCode) {
     EXPECT_EQ(ProjectTree::NodeText(form->Tree().ProjectNode()), "plant");
     EXPECT_EQ(GetProject().FindModule("sub")->sourceUserCode, "// see plant.h\n");
     EXPECT_TRUE(form->IsModified());
+}
+
+// Element names the rules admit that cannot be C++ names stand, with the warning a build writes
+// before it starts; the characters and the names the rules refuse are refused for every kind.
+TEST_F(PropertyWindow, ElementNamesThatAreNoCppNamesWarnAndTheRulesRefuseAlike) {
+    StartOnProject();
+    const struct {
+        std::vector<std::string> node;  // below the project node, the folder's last
+        std::string name;
+        std::string kind;
+    } warned[] = {
+        {{"top", "Ports", "in1"}, "2bad", "port"},
+        {{"top", "Instances", "sub1"}, "int", "instance"},
+        {{"top", "Wires", "net1"}, "9net", "net"},
+        {{"top", "Functions", "onTick"}, "for", "handler"},
+        {{"top", "Functions", "worker"}, "1w", "function"},
+    };
+    for (const auto& row : warned) {
+        SCOPED_TRACE(row.name);
+        Select(row.node);
+        EnterRow("Name");
+        TypeAndEnter(row.name);
+        ASSERT_FALSE(scripted->Of("message").empty());
+        EXPECT_EQ(scripted->Of("message").back(), Designer::NotACppNameText(row.kind, row.name));
+        std::vector<std::string> renamed = row.node;
+        renamed.back() = row.name;
+        EXPECT_NE(Node(renamed), nullptr);
+        EXPECT_EQ(Row("Name"), row.name);
+    }
+    EXPECT_TRUE(scripted->Of("error").empty());
+
+    const struct {
+        std::vector<std::string> node;
+        std::string name;
+    } refused[] = {
+        {{"top", "Wires", "9net"}, "a:b"},  // a net follows the rule of the other names
+        {{"top", "Ports", "out1"}, "orn"},  // would hide the kernel's namespace in the class
+        {{"top", "Functions", "1w"}, "ORN"},
+    };
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.name);
+        Select(row.node);
+        EnterRow("Name");
+        TypeAndEnter(row.name);
+        ASSERT_FALSE(scripted->Of("error").empty());
+        EXPECT_EQ(scripted->Of("error").back(), "Not a valid name:\n\n" + row.name);
+        EXPECT_EQ(Row("Name"), row.node.back());
+        EXPECT_NE(Node(row.node), nullptr);
+    }
+}
+
+// A module without wires gets no "Wires" folder when one of its ports is renamed.
+TEST_F(PropertyWindow, RenamingAPortOfAModuleWithoutWiresAddsNoWiresFolder) {
+    StartOnProject();
+    ASSERT_TRUE(GetProject().FindModule("sub")->wires.empty());
+    Select({"sub", "Ports", "clk"});
+    EnterRow("Name");
+    TypeAndEnter("clock");
+    EXPECT_NE(Node({"sub", "Ports", "clock"}), nullptr);
+    EXPECT_EQ(Node({"sub", "Wires"}), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(Node({"sub", "Wires"}), nullptr);
 }
 
 }  // namespace
