@@ -270,9 +270,12 @@ bool TMainForm::event(QEvent* event) {
 void TMainForm::WritePosition() {
     const QRect inner =
         isMaximized() || isMinimized() || isFullScreen() ? normalGeometry() : geometry();
-    QN::util::WriteRegistryValue(
-        SettingPath("position"),
-        QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))), true);
+    // The window closes either way; the next start would open it elsewhere without a word.
+    const std::string path = SettingPath("position");
+    if (!QN::util::WriteRegistryValue(
+            path, QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(*this))),
+            true))
+        QN::ui::Dialogs().ShowMessage("", QN::util::RegistryWriteFailureText(path));
 }
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {

@@ -87,7 +87,7 @@ private:
 // is replaced whole once the export is complete, through a symbolic link to its target, and a
 // device or FIFO is written into (platform::FileReplacement). false when the target cannot be
 // opened or written; a replaced file then keeps its old content.
-bool WriteExport(const std::string& target, std::ostream& out,
+[[nodiscard]] bool WriteExport(const std::string& target, std::ostream& out,
                  const std::function<void(ExportWriter&)>& write);
 
 }  // namespace QN::tracer
