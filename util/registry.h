@@ -28,7 +28,7 @@ std::string RegistryWriteFailureText(const std::string& path);
 bool ReadRegistryString(const platform::SettingsKey& key, const std::string& name,
                         std::string& value);
 [[nodiscard]] bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
-                         const std::string& value);
+                                       const std::string& value);
 
 // The most names the recent-files list holds: the file saved last and ten earlier ones.
 inline constexpr std::size_t kRecentFilesMax = 11;

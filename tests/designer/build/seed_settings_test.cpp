@@ -63,9 +63,8 @@ TEST(SeedBuildSettings, NamesEachSettingItCouldNotWrite) {
     const std::vector<std::string> failures = SeedBuildSettings("/tools", "/sdk", false);
     ASSERT_EQ(failures.size(), std::size(kMSBuildVersions));
     for (std::size_t i = 0; i < failures.size(); ++i)
-        EXPECT_EQ(failures[i].rfind("Cannot write the setting " +
-                                        MSBuildPathKey(kMSBuildVersions[i]) + ": ",
-                                    0),
+        EXPECT_EQ(failures[i].rfind(
+                      "Cannot write the setting " + MSBuildPathKey(kMSBuildVersions[i]) + ": ", 0),
                   0u)
             << failures[i];
     EXPECT_EQ(Value(GetSettingsKey() + "ORN_include"), "/sdk");

@@ -416,48 +416,38 @@ TEST_F(PropertyWindow, RenamesReachTreeFoldersAndEveryModulesCode) {
 // before it starts; the characters and the names the rules refuse are refused for every kind.
 TEST_F(PropertyWindow, ElementNamesThatAreNoCppNamesWarnAndTheRulesRefuseAlike) {
     StartOnProject();
+    const auto refusal = [](const std::string& name) { return "Not a valid name:\n\n" + name; };
     const struct {
         std::vector<std::string> node;  // below the project node, the folder's last
         std::string name;
-        std::string kind;
-    } warned[] = {
-        {{"top", "Ports", "in1"}, "2bad", "port"},
-        {{"top", "Instances", "sub1"}, "int", "instance"},
-        {{"top", "Wires", "net1"}, "9net", "net"},
-        {{"top", "Functions", "onTick"}, "for", "handler"},
-        {{"top", "Functions", "worker"}, "1w", "function"},
+        bool stands;
+        std::string box;  // the warning, or the refusal
+    } rows[] = {
+        {{"top", "Ports", "in1"}, "2bad", true, Designer::NotACppNameText("port", "2bad")},
+        {{"top", "Instances", "sub1"}, "int", true, Designer::NotACppNameText("instance", "int")},
+        {{"top", "Wires", "net1"}, "9net", true, Designer::NotACppNameText("net", "9net")},
+        {{"top", "Functions", "onTick"}, "for", true, Designer::NotACppNameText("handler", "for")},
+        {{"top", "Functions", "worker"}, "1w", true, Designer::NotACppNameText("function", "1w")},
+        // A net follows the rule of the other names.
+        {{"top", "Wires", "9net"}, "a:b", false, refusal("a:b")},
+        // The kernel's name would hide its namespace inside the module's class.
+        {{"top", "Ports", "out1"}, "orn", false, refusal("orn")},
+        {{"top", "Functions", "1w"}, "ORN", false, refusal("ORN")},
     };
-    for (const auto& row : warned) {
+    for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
+        const std::size_t refusals = scripted->Of("error").size();
         Select(row.node);
         EnterRow("Name");
         TypeAndEnter(row.name);
-        ASSERT_FALSE(scripted->Of("message").empty());
-        EXPECT_EQ(scripted->Of("message").back(), Designer::NotACppNameText(row.kind, row.name));
-        std::vector<std::string> renamed = row.node;
-        renamed.back() = row.name;
-        EXPECT_NE(Node(renamed), nullptr);
-        EXPECT_EQ(Row("Name"), row.name);
-    }
-    EXPECT_TRUE(scripted->Of("error").empty());
-
-    const struct {
-        std::vector<std::string> node;
-        std::string name;
-    } refused[] = {
-        {{"top", "Wires", "9net"}, "a:b"},  // a net follows the rule of the other names
-        {{"top", "Ports", "out1"}, "orn"},  // would hide the kernel's namespace in the class
-        {{"top", "Functions", "1w"}, "ORN"},
-    };
-    for (const auto& row : refused) {
-        SCOPED_TRACE(row.name);
-        Select(row.node);
-        EnterRow("Name");
-        TypeAndEnter(row.name);
-        ASSERT_FALSE(scripted->Of("error").empty());
-        EXPECT_EQ(scripted->Of("error").back(), "Not a valid name:\n\n" + row.name);
-        EXPECT_EQ(Row("Name"), row.node.back());
-        EXPECT_NE(Node(row.node), nullptr);
+        const std::vector<std::string> shown = scripted->Of(row.stands ? "message" : "error");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), row.box);
+        EXPECT_EQ(scripted->Of("error").size(), refusals + (row.stands ? 0 : 1));
+        std::vector<std::string> now = row.node;
+        if (row.stands) now.back() = row.name;
+        EXPECT_NE(Node(now), nullptr);
+        EXPECT_EQ(Row("Name"), now.back());
     }
 }
 

@@ -95,8 +95,8 @@ protected:
                 ORN_MSBUILD_FOLDER, true));
         const std::string key = QN::Designer::GetSettingsKey();
         EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_include", ORN_SDK_DIR, true));
-        EXPECT_TRUE(
-            QN::util::WriteRegistryValue(key + "ORN_lib", std::string(ORN_SDK_DIR) + "\\VC8", true));
+        EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_lib",
+                                                 std::string(ORN_SDK_DIR) + "\\VC8", true));
         project_ = QN::Designer::Project();
         fs::create_directories(root_ / "tiny");
         project_.SetPath(root_ / "tiny/tiny.orn");

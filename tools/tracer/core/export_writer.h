@@ -88,6 +88,6 @@ private:
 // device or FIFO is written into (platform::FileReplacement). false when the target cannot be
 // opened or written; a replaced file then keeps its old content.
 [[nodiscard]] bool WriteExport(const std::string& target, std::ostream& out,
-                 const std::function<void(ExportWriter&)>& write);
+                               const std::function<void(ExportWriter&)>& write);
 
 }  // namespace QN::tracer
