@@ -8,7 +8,10 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <stdexcept>
+
 #include "designer/project/name_rules.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
@@ -449,6 +452,26 @@ TEST_F(PropertyWindow, ElementNamesThatAreNoCppNamesWarnAndTheRulesRefuseAlike) 
         EXPECT_NE(Node(now), nullptr);
         EXPECT_EQ(Row("Name"), now.back());
     }
+}
+
+// A change whose undo step cannot be kept stands, and the status bar says that it cannot be
+// undone and why. The history fails here where it tells the window of the new step.
+TEST_F(PropertyWindow, AChangeWhoseUndoStepIsLostSaysSo) {
+    StartOnProject();
+    Editor::EditHistory* history = Editor::TheEditHistory();
+    ASSERT_NE(history, nullptr);
+    bool failed = false;
+    history->SetChanged([&failed] {
+        if (failed) return;
+        failed = true;
+        throw std::runtime_error("no memory left for the step");
+    });
+    Select({"top", "Ports", "in1"});
+    EnterRow("Data Type");
+    TypeAndEnter("long");
+    EXPECT_EQ(Top().inPorts[0].dataType, "long");
+    EXPECT_EQ(form->PanelText(4), "Edit Data Type cannot be undone: no memory left for the step");
+    EXPECT_TRUE(scripted->Of("error").empty());
 }
 
 // A module without wires gets no "Wires" folder when one of its ports is renamed.
