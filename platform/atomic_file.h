@@ -50,13 +50,14 @@ public:
     // given, else those of an existing target; or the existing non-regular file itself (this may
     // wait for a FIFO's reader). false when it cannot (a folder in the way, no such folder, no
     // permission); WriteFailureText then says why.
-    bool Open(const std::string& path, std::optional<unsigned> permissions = std::nullopt);
+    [[nodiscard]] bool Open(const std::string& path,
+                            std::optional<unsigned> permissions = std::nullopt);
     // false once any write has failed (a full disk, a closed FIFO, /dev/full).
-    bool Write(std::string_view bytes);
+    [[nodiscard]] bool Write(std::string_view bytes);
     // The temporary file flushed to the disk and renamed over the target; a file written into
     // directly is closed. false when this or any write failed: a replaced target then keeps its
     // old content.
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // The temporary file while it is written (for a signal handler that must remove it); empty
     // when the target is written into directly, and once committed.
     const std::string& TemporaryPath() const { return temporary_; }
@@ -76,11 +77,11 @@ private:
 // content or the new one, never a part; through FileReplacement, so links are followed and
 // devices written into. false when any step fails; path is then untouched and the temporary file
 // gone.
-bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
 // WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a
 // copied program stays a program). false when from cannot be read.
-bool CopyFileAtomically(const std::string& from, const std::string& to);
+[[nodiscard]] bool CopyFileAtomically(const std::string& from, const std::string& to);
 
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
@@ -100,12 +101,12 @@ public:
     FileSet& operator=(const FileSet&) = delete;
 
     // StageFile, remembered for Commit; null when it fails. The pointer holds until the next Stage.
-    const StagedFile* Stage(const std::string& path, std::string_view bytes);
+    [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes);
 
     // false when the files could not be made durable or the journal could not be written (every
     // target then keeps its old content and the temporary files are removed), or when a rename
     // failed (the journal then stays, so that the next recovery finishes the set).
-    bool Commit();
+    [[nodiscard]] bool Commit();
     // After a failed Commit: the target found in the way, or else the journal's path.
     const std::string& FailedPath() const { return failed_; }
 

@@ -27,7 +27,7 @@ public:
     bool ReadText(const std::string& name, std::string& value) const;
 
     // Replaces the value atomically: the text goes to a temporary file renamed over the value.
-    bool WriteText(const std::string& name, const std::string& value) const;
+    [[nodiscard]] bool WriteText(const std::string& name, const std::string& value) const;
 
 private:
     explicit SettingsKey(std::string folder) : folder_(std::move(folder)) {}

@@ -29,6 +29,6 @@ std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 std::vector<std::string> SplitLines(std::string_view text);
 
 // WriteFileAtomically of text with every line feed stored as CRLF.
-bool WriteTextFileAtomically(const std::string& path, std::string_view text);
+[[nodiscard]] bool WriteTextFileAtomically(const std::string& path, std::string_view text);
 
 }  // namespace QN::platform

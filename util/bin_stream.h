@@ -192,7 +192,7 @@ public:
     bool good() const { return !out_->fail(); }
 
     // Closes the file now; true when every write and the final flush succeeded.
-    bool Close() {
+    [[nodiscard]] bool Close() {
         if (file_.is_open()) file_.close();
         return good();
     }

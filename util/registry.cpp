@@ -2,7 +2,9 @@
 
 #include "util/strings.h"
 
+#include <cerrno>
 #include <optional>
+#include <system_error>
 
 namespace QN::util {
 
@@ -64,33 +66,50 @@ bool ReadRegistryValue(const std::string& path, std::string& value) {
     });
 }
 
+namespace {
+
+// The system's reason for the last failed write of this thread, 0 when it gave none.
+thread_local int lastWriteError = 0;
+
+}  // namespace
+
 bool WriteRegistryValue(const std::string& path, std::string value, bool create) {
-    return WithValue(path, create, [&](const platform::SettingsKey& key, const std::string& name) {
-        return WriteRegistryString(key, name, value);
-    });
+    errno = 0;
+    const bool written =
+        WithValue(path, create, [&](const platform::SettingsKey& key, const std::string& name) {
+            return WriteRegistryString(key, name, value);
+        });
+    if (!written) lastWriteError = errno;
+    return written;
+}
+
+std::string RegistryWriteFailureText(const std::string& path) {
+    std::string text = "Cannot write the setting " + path;
+    if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
+    return text;
 }
 
 std::string RecentFilesPath(const std::string& product) {
     return "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + product + "\\Recent";
 }
 
-void AddRecentFile(const std::string& file, const std::string& product) {
+bool AddRecentFile(const std::string& file, const std::string& product) {
     const std::string path = RecentFilesPath(product);
     std::string list;
-    if (!ReadRegistryValue(path, list)) return;
+    if (!ReadRegistryValue(path, list)) return true;
     const auto pieces = SplitString(list, ';');
-    if (pieces.front() == file) return;
+    if (pieces.front() == file) return true;
     std::string updated = file;
     constexpr std::size_t keptNames = kRecentFilesMax - 1;
     for (std::size_t i = 0; i < pieces.size() && i < keptNames; ++i)
         if (!pieces[i].empty() && pieces[i] != file) updated += ";" + pieces[i];
-    WriteRegistryValue(path, updated, true);
+    return WriteRegistryValue(path, updated, true);
 }
 
-void RemoveRecentFile(const std::string& file, const std::string& product) {
+bool RemoveRecentFile(const std::string& file, const std::string& product) {
     const std::string path = RecentFilesPath(product);
     std::string list;
-    if (!ReadRegistryValue(path, list)) return;
+    if (!ReadRegistryValue(path, list)) return true;
     std::string updated;
     bool removed = false;
     for (const std::string& piece : SplitString(list, ';')) {
@@ -99,7 +118,7 @@ void RemoveRecentFile(const std::string& file, const std::string& product) {
         if (!updated.empty()) updated += ";";
         updated += piece;
     }
-    if (removed) WriteRegistryValue(path, updated, false);
+    return !removed || WriteRegistryValue(path, updated, false);
 }
 
 }  // namespace QN::util

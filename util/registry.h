@@ -17,13 +17,18 @@ bool ReadRegistryValue(const std::string& path, std::string& value);
 
 // Writes the text value, replacing an old one. With create, a missing key and its parents are
 // made; without it, a missing key gives false.
-bool WriteRegistryValue(const std::string& path, std::string value, bool create);
+[[nodiscard]] bool WriteRegistryValue(const std::string& path, std::string value, bool create);
+
+// What the user is told when WriteRegistryValue(path, ...) gave false: "Cannot write the setting
+// " + path, followed by the system's reason for the last failed write of this thread where it
+// gave one.
+std::string RegistryWriteFailureText(const std::string& path);
 
 // The value of an open key: the text, or "" when the value does not exist.
 bool ReadRegistryString(const platform::SettingsKey& key, const std::string& name,
                         std::string& value);
-bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
-                         const std::string& value);
+[[nodiscard]] bool WriteRegistryString(const platform::SettingsKey& key, const std::string& name,
+                                       const std::string& value);
 
 // The most names the recent-files list holds: the file saved last and ten earlier ones.
 inline constexpr std::size_t kRecentFilesMax = 11;
@@ -33,11 +38,13 @@ inline constexpr std::size_t kRecentFilesMax = 11;
 std::string RecentFilesPath(const std::string& product);
 
 // Puts file first in the recent-files list, keeping at most ten earlier names. Does nothing
-// while the settings key does not exist, or when file already stands first.
-void AddRecentFile(const std::string& file, const std::string& product);
+// while the settings key does not exist, or when file already stands first. false when the list
+// could not be written (RegistryWriteFailureText of RecentFilesPath says why).
+[[nodiscard]] bool AddRecentFile(const std::string& file, const std::string& product);
 
 // Takes every occurrence of file out of the recent-files list, keeping the other names in their
-// order. Writes nothing when file is not listed or the settings key does not exist.
-void RemoveRecentFile(const std::string& file, const std::string& product);
+// order. Writes nothing when file is not listed or the settings key does not exist. false when
+// the list could not be written.
+[[nodiscard]] bool RemoveRecentFile(const std::string& file, const std::string& product);
 
 }  // namespace QN::util

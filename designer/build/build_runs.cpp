@@ -14,25 +14,29 @@ namespace QN::Designer {
 namespace {
 
 // A value that is empty counts as missing: the store cannot tell the two apart for a key that
-// exists.
-void Seed(const std::string& path, const std::string& value, bool overwrite) {
+// exists. A failed write adds its text to failures.
+void Seed(const std::string& path, const std::string& value, bool overwrite,
+          std::vector<std::string>& failures) {
     std::string old;
     if (!overwrite && util::ReadRegistryValue(path, old) && !old.empty()) return;
-    util::WriteRegistryValue(path, value, true);
+    if (!util::WriteRegistryValue(path, value, true))
+        failures.push_back(util::RegistryWriteFailureText(path));
 }
 
 }  // namespace
 
-void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
-                       bool overwrite) {
+std::vector<std::string> SeedBuildSettings(const std::string& msbuildFolder,
+                                           const std::string& ornInclude, bool overwrite) {
+    std::vector<std::string> failures;
     for (const char* version : kMSBuildVersions)
-        Seed(MSBuildPathKey(version), msbuildFolder, overwrite);
-    Seed(GetSettingsKey() + "ORN_include", ornInclude, overwrite);
+        Seed(MSBuildPathKey(version), msbuildFolder, overwrite, failures);
+    Seed(GetSettingsKey() + "ORN_include", ornInclude, overwrite, failures);
     // The libraries lie below the include folder in effect: a user's own kernel that was kept
     // brings its own library folder.
     std::string include = ornInclude;
     util::ReadRegistryValue(GetSettingsKey() + "ORN_include", include);
-    Seed(GetSettingsKey() + "ORN_lib", KernelLibraryFolder(include), overwrite);
+    Seed(GetSettingsKey() + "ORN_lib", KernelLibraryFolder(include), overwrite, failures);
+    return failures;
 }
 
 std::string FindProgram(const std::string& program, const std::string& searchPath) {

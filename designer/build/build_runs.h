@@ -17,9 +17,11 @@ namespace QN::Designer {
 // Writes the settings that building reads: the build tool's folder for every tool-chain version
 // (HKEY_LOCAL_MACHINE ... MSBuild\ToolsVersions\<v>\MSBuildToolsPath), "ORN_include", and
 // "ORN_lib" as "ORN_include" + "\" + the chosen compiler's tag, as the settings page derives it.
-// Without overwrite a value that is set (not empty) is kept.
-void SeedBuildSettings(const std::string& msbuildFolder, const std::string& ornInclude,
-                       bool overwrite);
+// Without overwrite a value that is set (not empty) is kept. Gives one text for each setting
+// that could not be written (util::RegistryWriteFailureText); the others are written all the same.
+[[nodiscard]] std::vector<std::string> SeedBuildSettings(const std::string& msbuildFolder,
+                                                         const std::string& ornInclude,
+                                                         bool overwrite);
 
 // A child as it is to be started: its argument vector, its folder and its own environment (built
 // for it from the designer's, which never changes).

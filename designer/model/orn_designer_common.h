@@ -44,7 +44,7 @@ inline constexpr const char* kMSBuildVersions[] = {"2.0", "3.5", "4.0"};
 std::string MSBuildPathKey(const char* version);
 // Names folder as the build tool's for every tool-chain version (one msbuild of ours serves
 // them all); false when a write failed.
-bool SetMSBuildPath(const std::string& folder);
+[[nodiscard]] bool SetMSBuildPath(const std::string& folder);
 
 // Asks the user for a folder; "" when the user cancels or no window has set a browser.
 std::string BrowseForFolder(const std::string& caption, const std::string& initialFolder);

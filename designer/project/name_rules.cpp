@@ -13,6 +13,8 @@ using namespace std::string_view_literals;
 
 // The export-macro files a build writes beside the modules and the project header.
 constexpr std::string_view kBuildFileName = "dllmacro"sv;
+// The kernel's header (orn.h) and namespace (ORN), which every generated file uses.
+constexpr std::string_view kKernelName = "orn"sv;
 
 std::string Described(char c) {
     switch (c) {
@@ -45,6 +47,13 @@ std::string CommonRefusal(const std::string& name, const std::string& what,
             return Refusal(name, what + " may not hold " + Described(c) + ": " + becomes);
     if (name == kBuildFileName)
         return Refusal(name, "\"dllmacro\" names the files a build writes beside the modules.");
+    // In any case: the header's file name clashes where file names ignore case (the project
+    // files build on such systems too), and the project's name upper-cased names its macros.
+    if (util::EqualsIgnoringAsciiCase(name, std::string(kKernelName)))
+        return Refusal(name,
+                       "\"" + name +
+                           "\" is the kernel's name: its header orn.h and its namespace ORN would "
+                           "clash with the module's or the project's own.");
     return {};
 }
 

@@ -30,7 +30,7 @@ inline constexpr std::string_view kNotInFileNames = "\\/:*?<>|";
 // C++ class name and the names of its header, source and module file: it is not empty, has at
 // most kMaxNameBytes bytes, holds no control character, no colon ("::" marks a module of an
 // imported package) and none of kNotInIdentifiers, and is not "dllmacro", whose files a build
-// writes beside the modules'.
+// writes beside the modules', nor "orn" in any case, the kernel's header and namespace.
 std::string ModuleNameRefusal(const std::string& name);
 // The same, and not the project's name, whose header would overwrite the module's.
 std::string ModuleNameRefusal(const std::string& name, const Project& project);
@@ -46,12 +46,13 @@ bool IsModuleFileName(const std::string& name);
 // name, the project's the namespace of its modules. "" when name is a C++ identifier (ASCII
 // letters, digits and "_", not first a digit) and no keyword of C++; otherwise the line a build
 // writes first and a rename shows as a warning: kind + " name \"" + name + "\" is not a C++ name:
-// rename the " + kind + " before building" (kind "module" or "project").
+// rename the " + kind + " before building" (kind "module", "project", or the element's: "port",
+// "net", "instance", "handler", "function", whose names become member names of the module's class).
 std::string NotACppNameText(const std::string& kind, const std::string& name);
 
 // The same for the project's name, which names the project file, its header, its journal, the
 // library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control
-// character, no double quote and none of kNotInFileNames, and not "dllmacro".
+// character, no double quote and none of kNotInFileNames, and not "dllmacro" nor "orn" in any case.
 std::string ProjectNameRefusal(const std::string& name);
 // The same, and not the name of one of the project's own modules.
 std::string ProjectNameRefusal(const std::string& name, const Project& project);

@@ -82,6 +82,11 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
             if (LoadPackageModule(moduleFile, prefix, &moduleWarnings)) ++loaded;
         } catch (const std::string& reason) {
             throw path + "\n" + moduleName + ".ornmod (" + reason + ")";
+        } catch (const std::length_error&) {
+            throw path + "\n" + moduleName +
+                ".ornmod (damaged: it announces more data than it holds)";
+        } catch (const std::exception& e) {
+            throw path + "\n" + moduleName + ".ornmod (" + e.what() + ")";
         } catch (...) {
             throw path + "\n" + moduleName + ".ornmod";
         }

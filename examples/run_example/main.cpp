@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
         fs::remove_all(work);
         fs::create_directories(work);
         fs::copy(ORN_EXAMPLE_SOURCE, work, fs::copy_options::recursive);
-        QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false);
+        for (const std::string& failure :
+             QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false))
+            std::cerr << "run_example: " << failure << "\n";
 
         auto& project = QN::Designer::GetProject();
         for (const auto& warning : project.Open((fs::absolute(work) / "demo.orn").string()))

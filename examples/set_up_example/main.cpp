@@ -21,7 +21,11 @@ int main(int argc, char** argv) {
     }
     const fs::path work = fs::absolute(argv[1]);
     try {
-        QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false);
+        // The designer finds what came with it without these settings: a failure is told, and
+        // the example is set up all the same.
+        for (const std::string& failure :
+             QN::Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, false))
+            std::cerr << "set_up_example: " << failure << "\n";
         const fs::path project = work / "demo.orn";
         if (!fs::exists(project)) {
             fs::create_directories(work);

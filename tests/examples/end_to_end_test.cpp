@@ -46,7 +46,7 @@ protected:
         fs::create_directories(root_ / "settings");
         environment_.Set("ORN_SETTINGS_DIR", (root_ / "settings").string());
         fs::copy(ORN_EXAMPLE_SOURCE, root_ / "demo", fs::copy_options::recursive);
-        SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, true);
+        ASSERT_TRUE(SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, true).empty());
     }
 
     void TearDown() override {
@@ -65,8 +65,8 @@ TEST_F(EndToEnd, BuildsAndRunsTheExampleForVisualCpp2010And2005) {
     for (const CompilerKind kind : {CompilerKind::VisualCpp2010, CompilerKind::VisualCpp2005}) {
         const std::string tag = CompilerTagOf(kind);
         SCOPED_TRACE(tag);
-        QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib",
-                                     std::string(ORN_SDK_DIR) + "\\" + tag, true);
+        EXPECT_TRUE(QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_lib",
+                                                 std::string(ORN_SDK_DIR) + "\\" + tag, true));
         fs::remove(folder / "TestDemo.log");
         fs::remove(folder / "TestDemo.trc");
 

@@ -122,7 +122,7 @@ TEST_F(Registry, RecentFilesList) {
         QN::testing::TempSettings fresh;
         if (row.present) ASSERT_TRUE(WriteRegistryValue(recent, row.stored, true));
         else ASSERT_TRUE(WriteRegistryValue(kKey + "Compiler", "", true));
-        AddRecentFile(row.file, product);
+        EXPECT_TRUE(AddRecentFile(row.file, product));
         std::string value;
         ASSERT_TRUE(ReadRegistryValue(recent, value));
         EXPECT_EQ(value, row.expected)
@@ -131,7 +131,7 @@ TEST_F(Registry, RecentFilesList) {
 }
 
 TEST_F(Registry, RecentFileStartsNoListWhileTheSettingsKeyIsMissing) {
-    AddRecentFile("/home/u/demo.orn", "ORN Designer 2.0 Vorsel");
+    EXPECT_TRUE(AddRecentFile("/home/u/demo.orn", "ORN Designer 2.0 Vorsel"));
     std::string value;
     EXPECT_FALSE(ReadRegistryValue(kKey + "Recent", value));
     EXPECT_TRUE(std::filesystem::is_empty(settings.Folder().Path()));
@@ -144,7 +144,7 @@ TEST_F(Registry, RecentFileWithTheSameFirstNameWritesNothing) {
     ASSERT_TRUE(std::filesystem::exists(file));
     const auto before = std::filesystem::last_write_time(file);
     std::filesystem::last_write_time(file, before - std::chrono::hours(1));
-    AddRecentFile("a", "ORN Designer 2.0 Vorsel");
+    EXPECT_TRUE(AddRecentFile("a", "ORN Designer 2.0 Vorsel"));
     EXPECT_EQ(std::filesystem::last_write_time(file), before - std::chrono::hours(1));
 }
 
@@ -170,7 +170,7 @@ TEST_F(Registry, RemovingARecentFileKeepsTheOtherNamesInOrder) {
                           "/HKEY_CURRENT_USER/SOFTWARE/Quenor/ORN Designer 2.0 Vorsel/=Recent";
         const auto old = std::filesystem::last_write_time(file) - std::chrono::hours(1);
         std::filesystem::last_write_time(file, old);
-        RemoveRecentFile(row.file, product);
+        EXPECT_TRUE(RemoveRecentFile(row.file, product));
         std::string value;
         ASSERT_TRUE(ReadRegistryValue(recent, value));
         EXPECT_EQ(value, row.expected ? row.expected : row.stored)
@@ -180,6 +180,30 @@ TEST_F(Registry, RemovingARecentFileKeepsTheOtherNamesInOrder) {
     }
     // No settings key: nothing is started.
     QN::testing::TempSettings empty;
-    RemoveRecentFile("a", product);
+    EXPECT_TRUE(RemoveRecentFile("a", product));
     EXPECT_TRUE(std::filesystem::is_empty(empty.Folder().Path()));
+}
+
+// A setting that cannot be written says so, and which and why, to whoever wrote it: a file where
+// the key's folder goes, and a recent list that lies on a file system nothing can be written to.
+TEST_F(Registry, AWriteThatFailsSaysWhichSettingAndWhy) {
+    settings.Folder().Write("HKEY_CURRENT_USER/SOFTWARE/Quenor/blocked", "a file");
+    const std::string blocked = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\blocked\\v";
+    EXPECT_FALSE(WriteRegistryValue(blocked, "x", true));
+    std::string text = RegistryWriteFailureText(blocked);
+    EXPECT_EQ(text.rfind("Cannot write the setting " + blocked + ": ", 0), 0u) << text;
+    EXPECT_GT(text.size(), ("Cannot write the setting " + blocked + ": ").size()) << text;
+
+    const std::string product = "ORN Designer 2.0 Vorsel";
+    ASSERT_TRUE(WriteRegistryValue(kKey + "Compiler", "", true));
+    std::filesystem::create_symlink(
+        "/proc/version", settings.Folder().Path() +
+                             "/HKEY_CURRENT_USER/SOFTWARE/Quenor/ORN Designer 2.0 Vorsel/=Recent");
+    std::string list;
+    ASSERT_TRUE(ReadRegistryValue(RecentFilesPath(product), list));
+    ASSERT_FALSE(list.empty());
+    EXPECT_FALSE(AddRecentFile("/home/u/demo.orn", product));
+    text = RegistryWriteFailureText(RecentFilesPath(product));
+    EXPECT_EQ(text.rfind("Cannot write the setting " + RecentFilesPath(product) + ": ", 0), 0u)
+        << text;
 }

@@ -5,10 +5,12 @@
 #include "util/strings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
@@ -29,14 +31,18 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
-bool WriteText(const std::string& path, const std::string& text) {
+// Whether the whole text reached the file: what is still buffered is written by the close, and
+// a full disk says so only there.
+[[nodiscard]] bool WriteText(const std::string& path, const std::string& text) {
+    errno = 0;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << text;
-    return static_cast<bool>(out);
+    out.close();
+    return !out.fail();
 }
 
 // Rewrites the file only when its content changes, so that its time says when it last changed.
-bool WriteTextIfChanged(const std::string& path, const std::string& text) {
+[[nodiscard]] bool WriteTextIfChanged(const std::string& path, const std::string& text) {
     std::error_code ec;
     if (fs::exists(path, ec) && ReadText(path) == text) return true;
     return WriteText(path, text);
@@ -174,14 +180,23 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
         std::ifstream preprocessed(unit.base + ".ii");
         std::string libraries;
         for (const auto& name : LibraryDirectives(preprocessed)) libraries += name + "\n";
-        return WriteText(unit.base + ".libs", libraries);
+        return Write(unit.base + ".libs", libraries);
     }() && Run(compile);
     Remove(unit.base + ".ii");
     if (!ok) {
         Remove(unit.Object());
         return false;
     }
-    return WriteText(unit.base + ".cmd", signature);
+    return Write(unit.base + ".cmd", signature);
+}
+
+bool Builder::Write(const std::string& path, const std::string& text) {
+    if (WriteText(path, text)) return true;
+    const int error = errno;
+    out_ << "error: cannot write " << path;
+    if (error != 0) out_ << ": " << std::generic_category().message(error);
+    out_ << "\n";
+    return false;
 }
 
 bool Builder::ResolveLibrary(const BuildPlan& plan, const std::string& name,
@@ -231,7 +246,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
             out_ << "error: cannot write " << plan.output << ": " << ec.message() << "\n";
             return false;
         }
-        return WriteText(linkBase + ".cmd", Joined(archive));
+        return Write(linkBase + ".cmd", Joined(archive));
     }
 
     // The libraries: the project's own, those its sources ask for, the referenced projects'
@@ -305,7 +320,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
         out_ << "error: cannot write " << plan.importLibrary << "\n";
         return false;
     }
-    return WriteText(linkBase + ".cmd", Joined(link));
+    return Write(linkBase + ".cmd", Joined(link));
 }
 
 bool Builder::Build(const BuildPlan& plan, bool rebuild,

@@ -60,6 +60,8 @@ private:
     bool Link(const BuildPlan& plan, const std::vector<Unit>& units, bool force,
               const std::vector<std::string>& linkInputs);
     bool Run(const std::vector<std::string>& argv);
+    // Writes a file of the build's own (a signature, a library list); a failure is said.
+    [[nodiscard]] bool Write(const std::string& path, const std::string& text);
     bool ResolveLibrary(const BuildPlan& plan, const std::string& name,
                         std::string& resolved) const;
 };

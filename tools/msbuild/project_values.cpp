@@ -27,10 +27,23 @@ std::string Unquote(std::string text) {
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
-    for (const auto& piece : util::SplitString(text, ';')) {
+    const auto take = [&items](const std::string& piece) {
         std::string item = Unquote(Trim(piece));
         if (!item.empty()) items.push_back(std::move(item));
+    };
+    // A folder may hold ";": the designer writes such an entry quoted, one entry.
+    std::string piece;
+    bool quoted = false;
+    for (const char c : text) {
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted) {
+            take(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
     }
+    take(piece);
     return items;
 }
 

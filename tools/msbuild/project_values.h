@@ -10,8 +10,9 @@
 
 namespace QN::msbuild {
 
-// Splits a ";"-separated list; items are trimmed of blanks and line ends and of one pair of
-// enclosing double quotes; empty items are dropped.
+// Splits a ";"-separated list; a ";" between double quotes belongs to its item. Items are
+// trimmed of blanks and line ends and of one pair of enclosing double quotes; empty items are
+// dropped.
 std::vector<std::string> SplitList(const std::string& text);
 
 // Splits a blank-separated list in which an item may be enclosed in double quotes (the

@@ -4,6 +4,7 @@
 // commands keep, and the scope through which changes made outside the module editors (the
 // property page, the project tree) reach it.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,11 @@ namespace QN::Editor {
 EditHistory* TheEditHistory();
 // The keeper registers its history and, when it goes, null.
 void SetTheEditHistory(EditHistory* history);
+
+// Where the window tells that a change stands but its step could not be kept, so that Undo will
+// not take it back: the text names the change and the reason. Null while no window listens.
+using LostStepReport = std::function<void(const std::string& text)>;
+void SetLostStepReport(LostStepReport report);
 
 // A change of the project's modules made outside the module editors: what it changed among the
 // modules it reaches is committed to the edit history when the scope ends, by an exception too.

@@ -53,6 +53,8 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
       palette_(palette) {
     setObjectName("EditCommands");
     QN::Editor::SetTheEditHistory(&history_);
+    QN::Editor::SetLostStepReport(
+        [this](const std::string& text) { frame_.SetPanelText(4, text); });
     // Every step stored, undone or redone and every save moves the project towards its saved
     // point or away from it: the mark and the menu follow at once.
     history_.SetChanged([this] {
@@ -93,7 +95,10 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
 
 EditCommands::~EditCommands() {
     history_.SetChanged(nullptr);
-    if (QN::Editor::TheEditHistory() == &history_) QN::Editor::SetTheEditHistory(nullptr);
+    if (QN::Editor::TheEditHistory() == &history_) {
+        QN::Editor::SetTheEditHistory(nullptr);
+        QN::Editor::SetLostStepReport(nullptr);
+    }
 }
 
 QAction* EditCommands::Command(const char* name, const QString& text,
@@ -195,9 +200,7 @@ void EditCommands::ShowRestored(TModuleForm& editor) {
     editor.RegenerateCode();
     const Module* m = editor.CurrentModule();
     if (m == nullptr) return;
-    for (const std::string& folder : QN::ui::FolderNames())
-        if (tree_.FindFolderNode(folder) != nullptr || QN::ui::ModuleHasFolder(*m, folder))
-            tree_.RefreshFolder(folder);
+    for (const std::string& folder : QN::ui::FolderNames()) tree_.RefreshFolder(folder);
     if (QTreeWidgetItem* node = tree_.ActiveModuleNode()) {
         ProjectTree::SetNodeImage(node, QN::ui::ModuleImage(m->test));
     }

@@ -207,7 +207,11 @@ void TMainForm::RestorePosition() {
     place_->Restore();
 }
 
-void TMainForm::WritePosition() { place_->Store(); }
+// The window closes either way; the next start would open it elsewhere without a word.
+void TMainForm::WritePosition() {
+    if (!place_->Store())
+        QN::ui::Dialogs().ShowMessage("", QN::util::RegistryWriteFailureText(place_->Setting()));
+}
 
 void TMainForm::FormClose(QObject*, TCloseAction& Action) {
     if (IsModified()) {

@@ -39,7 +39,14 @@ void DrawBandText(QPainter& painter, const PageBox& band, int x, int y, const QS
     painter.restore();
 }
 
-struct PrintFailed {};
+struct PrintFailed {
+    std::string reason;
+};
+
+// The box's text keeps its first line as it always was; the reason follows below it.
+std::string PrintFailedText(const std::string& document, const std::string& reason) {
+    return "Printing failed: " + document + (reason.empty() ? "" : "\n\n" + reason);
+}
 
 }  // namespace
 
@@ -49,7 +56,7 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
         if (status) status("Printing(" + session.PrinterName() + "): " + module.name);
         platform::ProcessMessages();
         QPainter* painter = session.BeginDocument(module.name);
-        if (!painter) throw PrintFailed{};
+        if (!painter) throw PrintFailed{session.NotStartedReason()};
         const QPaintDevice& page = *painter->device();
         const auto& b = module.bounds;
         const DiagramPageLayout layout =
@@ -73,7 +80,10 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
 
         // The diagram at screen size, without grid dots, its top-left corner the grown bounds'.
         QImage picture(layout.bounds.Width(), layout.bounds.Height(), QImage::Format_RGB32);
-        if (picture.isNull()) throw PrintFailed{};
+        if (picture.isNull())
+            throw PrintFailed{"There is no memory for a picture of " +
+                              std::to_string(layout.bounds.Width()) + " x " +
+                              std::to_string(layout.bounds.Height()) + " pixels."};
         picture.fill(Qt::white);
         {
             QPainterCanvas canvas(&picture);
@@ -86,16 +96,22 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
         const PageBox& d = layout.diagram;
         painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), picture);
         session.EndDocument();
+    } catch (const PrintFailed& failed) {
+        session.AbortDocument();
+        Dialogs().ShowMessage("", PrintFailedText(module.name, failed.reason));
+    } catch (const std::exception& e) {
+        session.AbortDocument();
+        Dialogs().ShowMessage("", PrintFailedText(module.name, e.what()));
     } catch (...) {
         session.AbortDocument();
-        Dialogs().ShowMessage("", "Printing failed: " + module.name);
+        Dialogs().ShowMessage("", PrintFailedText(module.name, ""));
     }
     if (status) status(Designer::GetProductName());
 }
 
 void PrintCodeText(PrintSession& session, const QString& text, const std::string& title) {
     QPainter* painter = session.BeginDocument(title);
-    if (!painter) throw std::runtime_error("Printing failed: " + title);
+    if (!painter) throw std::runtime_error(PrintFailedText(title, session.NotStartedReason()));
     const QPaintDevice& pageDevice = *painter->device();
     QTextDocument document;
     const QFont font = PageFont(pageDevice, "DejaVu Sans Mono");

@@ -221,7 +221,11 @@ std::optional<std::string> ProjectCommands::TrySaveProject() {
                                                      QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes)
             return std::string();
         GetProject().Save(true);
-        QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
+        // The project is saved whatever the list says; the list's failure is told, not hidden.
+        const std::string& product = QN::Designer::GetProductName();
+        if (!QN::util::AddRecentFile(GetProject().GetFileName(), product))
+            frame_.SetPanelText(
+                4, QN::util::RegistryWriteFailureText(QN::util::RecentFilesPath(product)));
         frame_.SetModified(false);
         return std::nullopt;
     } catch (const QN::Exception& e) {

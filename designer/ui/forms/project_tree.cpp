@@ -215,14 +215,16 @@ void ProjectTree::RebuildTree() {
     if (QTreeWidgetItem* project = ProjectNode()) project->setExpanded(true);
 }
 
-// A folder that becomes empty keeps its node; one added here goes after the module's others.
-// The node selected inside the folder stays selected by its position when it still exists,
-// else the folder is.
+// A folder that becomes empty keeps its node; one added here goes after the module's others,
+// and only when the module has elements for it, as when the tree is built. The node selected
+// inside the folder stays selected by its position when it still exists, else the folder is.
 void ProjectTree::RefreshFolder(const std::string& folder) {
     QTreeWidgetItem* moduleNode = ActiveModuleNode();
     if (!moduleNode) return;
     QTreeWidgetItem* folderNode = ChildByText(moduleNode, folder);
     if (!folderNode) {
+        const Module* m = GetProject().FindModule(NodeText(moduleNode));
+        if (m == nullptr || !QN::ui::ModuleHasFolder(*m, folder)) return;
         const QSignalBlocker blocker(DesignTree);
         folderNode = NewNode(moduleNode, folder, Image::FolderClosed);
     }

@@ -7,6 +7,8 @@
 #include "designer/ui/seams/plumber.h"
 #include "util/paths.h"
 
+#include <set>
+
 namespace QN::ui {
 
 std::string CannotFindMsbuild(const std::string& folder) {
@@ -63,10 +65,25 @@ std::vector<std::string> NamesNotInCpp(const Designer::Project& project) {
     std::vector<std::string> lines;
     if (std::string line = Designer::NotACppNameText("project", project.name); !line.empty())
         lines.push_back(std::move(line));
-    for (const Designer::Module& m : project.modules)
-        if (!Designer::IsPackageModule(m.name))
-            if (std::string line = Designer::NotACppNameText("module", m.name); !line.empty())
-                lines.push_back(std::move(line));
+    for (const Designer::Module& m : project.modules) {
+        if (Designer::IsPackageModule(m.name)) continue;
+        if (std::string line = Designer::NotACppNameText("module", m.name); !line.empty())
+            lines.push_back(std::move(line));
+        // The elements become members of the module's class: said with their module.
+        std::set<std::string> nets;
+        const auto check = [&](const std::string& kind, const std::string& name) {
+            if (std::string line = Designer::NotACppNameText(kind, name); !line.empty())
+                lines.push_back(m.name + ": " + line);
+        };
+        for (const auto& port : m.inPorts) check("port", port.name);
+        for (const auto& port : m.outPorts) check("port", port.name);
+        for (const auto& port : m.gPorts) check("port", port.name);
+        for (const auto& wire : m.wires)
+            if (nets.insert(wire.name).second) check("net", wire.name);
+        for (const auto& instance : m.instances) check("instance", instance.name);
+        for (const auto& handler : m.handlers) check("handler", handler.name);
+        for (const auto& function : m.functions) check("function", function.name);
+    }
     return lines;
 }
 

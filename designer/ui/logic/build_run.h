@@ -16,7 +16,9 @@ namespace QN::ui {
 std::vector<std::string> PortsWithoutDataType(const Designer::Project& project);
 
 // One line (Designer::NotACppNameText) for the project's name and then each own module's name
-// that the rules admit but the generated C++ cannot carry, whose compiler errors do not name it.
+// that the rules admit but the generated C++ cannot carry, whose compiler errors do not name it;
+// after each module's line, one for each of its ports, nets, instances, handlers and functions
+// that cannot be a C++ name, led by the module's name ("module1: port name ...").
 std::vector<std::string> NamesNotInCpp(const Designer::Project& project);
 
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or

@@ -21,18 +21,27 @@ EditEffects HelpFile(const std::string& value) {
     return effects;
 }
 
-// The kernel's library folder follows the compiler: "ORN_include" + "\" + its tag. A failed step
-// skips the later ones; what was written stays. The store reads a missing value as "", which
-// counts as missing here: a library folder of "\" + tag alone is of no use.
+// The kernel's library folder follows the compiler: "ORN_include" + "\" + its tag, from the
+// include folder in effect, the one the page shows (the kernel that came with the designer while
+// none is set). A failed step skips the later ones; what was written stays. While neither folder
+// is set, both follow what came with the designer already: nothing is written that would tie
+// them to this installation. No kernel at all counts as a failure: a library folder of "\" + tag
+// alone is of no use.
 EditEffects Compiler(const std::string& value) {
     EditEffects effects;
     if (!WriteSetting("Compiler", value)) {
         effects.settingsFailed = true;
         return effects;
     }
-    const std::string include = ReadSetting("ORN_include").value_or("");
+    const std::string include = Designer::OrnIncludeInEffect();
+    if (include.empty()) {
+        effects.settingsFailed = true;
+        return effects;
+    }
+    const bool set = !ReadSetting("ORN_include").value_or("").empty() ||
+                     !ReadSetting("ORN_lib").value_or("").empty();
     effects.settingsFailed =
-        include.empty() || !WriteSetting("ORN_lib", Designer::KernelLibraryFolder(include));
+        set && !WriteSetting("ORN_lib", Designer::KernelLibraryFolder(include));
     return effects;
 }
 

@@ -11,6 +11,6 @@ namespace QN::ui {
 // "ORN_include" together with "ORN_lib" below it (by the chosen compiler's tag, as the Compiler
 // pick derives it), "ORN_lib" or "PackageDir". false when a write failed or the key names none of
 // them; what was written before stays.
-bool WriteSettingFolder(const std::string& key, const std::string& folder);
+[[nodiscard]] bool WriteSettingFolder(const std::string& key, const std::string& folder);
 
 }  // namespace QN::ui

@@ -167,6 +167,7 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
             effects.nodeText = text;
             effects.codeRenaming = std::make_pair(oldName, text);
             effects.refreshFolders.push_back("Wires");
+            effects.warning = Designer::NotACppNameText("port", text);
             return effects;
         }
         case V::PortDataType: {
@@ -206,6 +207,7 @@ EditEffects InstancePage(Project& project, const ValidatedEdit& edit, V row) {
     EditEffects effects = Changed();
     effects.nodeText = text;
     effects.codeRenaming = std::make_pair(oldName, text);
+    effects.warning = Designer::NotACppNameText("instance", text);
     return effects;
 }
 
@@ -219,11 +221,12 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
         case V::NetName: {
             if (text == net) return {};
             // No uniqueness test: a name another net has joins the two nets.
-            CheckText(text, ReservedSet::Identifier);
+            CheckNewName(text, ReservedSet::Identifier, project);
             module.RenameNet(net, text);
             EditEffects effects = Changed();
             effects.folderNodesRename = std::make_pair(net, text);
             effects.codeRenaming = std::make_pair(net, text);
+            effects.warning = Designer::NotACppNameText("net", text);
             return effects;
         }
         case V::NetDataType:
@@ -240,9 +243,10 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
     }
 }
 
-// Handlers and functions share one name space in the generated class.
+// Handlers and functions share one name space in the generated class. kind names the element
+// in the warning about a name that is no C++ name.
 EditEffects RenameFunction(Project& project, Module& module, std::string& name,
-                           const std::string& text) {
+                           const std::string& text, const std::string& kind) {
     if (text == name) return {};
     CheckNewName(text, ReservedSet::Identifier, project);
     if (module.FindHandler(text) != nullptr || module.FindFunction(text) != nullptr)
@@ -253,20 +257,22 @@ EditEffects RenameFunction(Project& project, Module& module, std::string& name,
     EditEffects effects = Changed();
     effects.nodeText = text;
     effects.codeRenaming = std::make_pair(oldName, text);
+    effects.warning = Designer::NotACppNameText(kind, text);
     return effects;
 }
 
 EditEffects HandlerPage(Project& project, const ValidatedEdit& edit) {
     Module& module = ElementModule(project, edit.node, "Cannot find handler module");
     EHandler& handler = HandlerAtNode(module, edit.node.index);
-    return RenameFunction(project, module, handler.name, edit.text);
+    return RenameFunction(project, module, handler.name, edit.text, "handler");
 }
 
 EditEffects FunctionPage(Project& project, const ValidatedEdit& edit, V row) {
     Module& module = ElementModule(project, edit.node, "Cannot find handler module");
     Function* function = FunctionAtNode(module, edit.node.index);
     if (function == nullptr) return {};
-    if (row == V::FunctionName) return RenameFunction(project, module, function->name, edit.text);
+    if (row == V::FunctionName)
+        return RenameFunction(project, module, function->name, edit.text, "function");
     const std::int32_t size = StackSizeFromText(edit.text);
     if (size <= 0) Refuse("Invalid Stack Size");
     if (size == function->stackSize) return {};

@@ -46,7 +46,9 @@ std::vector<RecentEntry> ReadRecentProjects(const std::string& product) {
 
 RecentChoice ChooseRecentProject(const std::string& file, const std::string& product) {
     if (util::IsRegularFile(file)) return {true, ""};
-    util::RemoveRecentFile(file, product);
+    if (!util::RemoveRecentFile(file, product))
+        return {false, "The project file\n\n" + file + "\n\nno longer exists. " +
+                           util::RegistryWriteFailureText(util::RecentFilesPath(product)) + "."};
     return {false, RecentProjectGoneMessage(file)};
 }
 

@@ -10,6 +10,6 @@ namespace QN::ui {
 // whom an empty value means missing say so themselves.
 std::optional<std::string> ReadSetting(const std::string& name);
 // Written at once; false when the store refused.
-bool WriteSetting(const std::string& name, const std::string& value);
+[[nodiscard]] bool WriteSetting(const std::string& name, const std::string& value);
 
 }  // namespace QN::ui

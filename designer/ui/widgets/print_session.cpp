@@ -79,6 +79,11 @@ QPainter* PrintSession::BeginDocument(const std::string& title) {
     return painter_.get();
 }
 
+std::string PrintSession::NotStartedReason() const {
+    if (pdf_) return "The file " + pdfFile_ + " cannot be written.";
+    return "The printer " + printer_ + " did not start the document.";
+}
+
 void PrintSession::NewPage() { device_->newPage(); }
 
 void PrintSession::EndDocument() {

@@ -44,6 +44,8 @@ public:
     // Begins a document (its title the printer job's name) on a printer of its own, or on the
     // next page of the PDF file; null when the printer refused. The painter's device is the page.
     QPainter* BeginDocument(const std::string& title);
+    // Why BeginDocument gave null, for the user: the file it could not write or the printer.
+    std::string NotStartedReason() const;
     void NewPage();
     void EndDocument();
     // Drops a document that failed; what went to a PDF file stays.

@@ -54,11 +54,11 @@ void WindowPlace::Restore() {
     restoredOuter_ = outer;
 }
 
-void WindowPlace::Store() const {
+bool WindowPlace::Store() const {
     const QRect inner = window_.isMaximized() || window_.isMinimized() || window_.isFullScreen()
                             ? window_.normalGeometry()
                             : window_.geometry();
-    QN::util::WriteRegistryValue(
+    return QN::util::WriteRegistryValue(
         setting_, QN::ui::FormatPosition(QN::ui::OuterBounds(BoundsOf(inner), MarginsOf(window_))),
         true);
 }

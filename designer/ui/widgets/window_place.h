@@ -23,8 +23,10 @@ public:
 
     // Places the window, before it is shown.
     void Restore();
-    // Stores where the window is (its normal bounds when maximised or minimised).
-    void Store() const;
+    // Stores where the window is (its normal bounds when maximised or minimised); false when the
+    // setting could not be written.
+    [[nodiscard]] bool Store() const;
+    const std::string& Setting() const { return setting_; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

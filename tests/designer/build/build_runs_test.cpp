@@ -94,12 +94,12 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
     const std::string program = folder.Write("tools/msbuild", "#!/bin/sh\n");
     chmod(program.c_str(), 0755);
     for (const char* version : {"2.0", "3.5", "4.0"})
-        QN::util::WriteRegistryValue(
+        ASSERT_TRUE(QN::util::WriteRegistryValue(
             std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
                 version + "\\MSBuildToolsPath",
-            tools + "/", true);
-    QN::util::WriteRegistryValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\6.0\\RootDir",
-                                 "C:\\CodeGear\\", true);
+            tools + "/", true));
+    ASSERT_TRUE(QN::util::WriteRegistryValue(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\CodeGear\\BDS\\6.0\\RootDir", "C:\\CodeGear\\", true));
     Project project;
     project.directory = folder.Path() + "/";
     QN::testing::ScopedEnvironment environment;
@@ -118,9 +118,9 @@ TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {
               "C:\\CodeGear");
 
     // No build-tool folder: no empty entry in PATH, and no msbuild to run.
-    QN::util::WriteRegistryValue(
+    ASSERT_TRUE(QN::util::WriteRegistryValue(
         "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\2.0\\MSBuildToolsPath",
-        "", true);
+        "", true));
     command = MsbuildCommand(project, CompilerKind::VisualCpp2010, {});
     EXPECT_EQ(command.environment["PATH"], "/usr/bin:/bin");
     EXPECT_EQ(command.arguments.front(), "");

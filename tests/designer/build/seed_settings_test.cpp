@@ -23,7 +23,7 @@ std::string Value(const std::string& path) {
 }
 
 void Set(const std::string& path, const std::string& value) {
-    QN::util::WriteRegistryValue(path, value, true);
+    ASSERT_TRUE(QN::util::WriteRegistryValue(path, value, true)) << path;
 }
 
 }  // namespace
@@ -48,9 +48,25 @@ TEST(SeedBuildSettings, FillsOnlyWhatIsMissingAndTheLibraryFollowsTheIncludeInEf
         if (!row.include.empty()) Set(key + "ORN_include", row.include);
         if (!row.lib.empty()) Set(key + "ORN_lib", row.lib);
         if (!row.msbuild.empty()) Set(kMsbuildKey, row.msbuild);
-        SeedBuildSettings("/tools", "/sdk", row.overwrite);
+        EXPECT_TRUE(SeedBuildSettings("/tools", "/sdk", row.overwrite).empty());
         EXPECT_EQ(Value(key + "ORN_include"), row.wantInclude);
         EXPECT_EQ(Value(key + "ORN_lib"), row.wantLib);
         EXPECT_EQ(Value(kMsbuildKey), row.wantMsbuild);
     }
+}
+
+// A setting that cannot be written (a file stands where the machine's settings go) is named; the
+// others are written all the same.
+TEST(SeedBuildSettings, NamesEachSettingItCouldNotWrite) {
+    QN::testing::TempSettings settings;
+    settings.Folder().Write("HKEY_LOCAL_MACHINE", "a file, not a folder");
+    const std::vector<std::string> failures = SeedBuildSettings("/tools", "/sdk", false);
+    ASSERT_EQ(failures.size(), std::size(kMSBuildVersions));
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        EXPECT_EQ(failures[i].rfind(
+                      "Cannot write the setting " + MSBuildPathKey(kMSBuildVersions[i]) + ": ", 0),
+                  0u)
+            << failures[i];
+    EXPECT_EQ(Value(GetSettingsKey() + "ORN_include"), "/sdk");
+    EXPECT_EQ(Value(GetSettingsKey() + "ORN_lib"), "/sdk\\VC8");
 }

@@ -89,14 +89,14 @@ TEST(BundledTools, SettingsInEffectFollowWhatTheUserWrote) {
     EXPECT_EQ(QN::Designer::MSBuildFolderInEffect(), "/tools");
 
     // Without "ORN_lib" the libraries lie below the include folder, by the compiler's tag.
-    QN::util::WriteRegistryValue(key + "ORN_include", "/k", true);
-    QN::util::WriteRegistryValue(key + "Compiler", "Visual C++ 2010", true);
+    EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_include", "/k", true));
+    EXPECT_TRUE(QN::util::WriteRegistryValue(key + "Compiler", "Visual C++ 2010", true));
     EXPECT_EQ(QN::Designer::OrnIncludeInEffect(), "/k");
     EXPECT_EQ(QN::Designer::OrnLibInEffect(), "/k\\VC10");
-    QN::util::WriteRegistryValue(key + "ORN_lib", "/own/lib", true);
+    EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_lib", "/own/lib", true));
     EXPECT_EQ(QN::Designer::OrnLibInEffect(), "/own/lib");
     // An empty value is not set.
-    QN::util::WriteRegistryValue(key + "ORN_lib", "", true);
+    EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_lib", "", true));
     EXPECT_EQ(QN::Designer::OrnLibInEffect(), "/k\\VC10");
 }
 

@@ -24,6 +24,13 @@ struct NameRow {
     std::string rule;   // the last paragraph of the message
 };
 
+// The kernel's header orn.h and namespace ORN are the kernel's, whatever the case.
+std::string KernelNameRule(const std::string& name) {
+    return "\"" + name +
+           "\" is the kernel's name: its header orn.h and its namespace ORN would clash with the "
+           "module's or the project's own.";
+}
+
 // Modules of the project "demo" that holds "A".
 const std::vector<NameRow> kModuleRows = {
     {"a::b", "a::b",
@@ -40,6 +47,9 @@ const std::vector<NameRow> kModuleRows = {
     {"", "", "A module name may not be empty."},
     {kTooLong, kTooLong, "A module name may have at most 128 bytes; this one has 129."},
     {"dllmacro", "dllmacro", "\"dllmacro\" names the files a build writes beside the modules."},
+    {"orn", "orn", KernelNameRule("orn")},
+    {"ORN", "ORN", KernelNameRule("ORN")},
+    {"Orn", "Orn", KernelNameRule("Orn")},
     {"demo", "demo",
      "A module may not have the project's name: the project header would overwrite the "
      "module's header."},
@@ -158,6 +168,9 @@ TEST_F(NameRulesTest, ProjectNamesAreRefusedAtOpenAndAtSave) {
         {"..", "..", "A project name may not be \".\" or \"..\"."},
         {kTooLong, kTooLong, "A project name may have at most 128 bytes; this one has 129."},
         {"dllmacro", "dllmacro", "\"dllmacro\" names the files a build writes beside the modules."},
+        {"orn", "orn", KernelNameRule("orn")},
+        {"ORN", "ORN", KernelNameRule("ORN")},
+        {"oRn", "oRn", KernelNameRule("oRn")},
         {"A", "A",
          "A project may not have the name of one of its modules: the project header would "
          "overwrite that module's header."},

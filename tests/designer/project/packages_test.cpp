@@ -131,7 +131,8 @@ TEST_F(PackageImportTest, ATruncatedModuleFileIsSkippedWithAWarning) {
     EXPECT_EQ(warnings[0], "Package util/util.orn: " + timer + " is truncated or damaged");
 }
 
-// An announced length beyond the file ends the import with the text the window shows.
+// An announced length beyond the file ends the import with the text the window shows, which
+// says what is wrong with the module file.
 TEST_F(PackageImportTest, AHugeLengthEndsTheImportWithItsText) {
     std::string timer = folder.Read("pkgs/util/Timer.ornmod");
     timer.replace(8, 4, "\xF0\xFF\xFF\x7F");
@@ -140,7 +141,8 @@ TEST_F(PackageImportTest, AHugeLengthEndsTheImportWithItsText) {
         P().AddPackage("util/util.orn");
         FAIL() << "no failure";
     } catch (const std::string& text) {
-        EXPECT_EQ(text, "util/util.orn\nTimer.ornmod");
+        EXPECT_EQ(text,
+                  "util/util.orn\nTimer.ornmod (damaged: it announces more data than it holds)");
     }
     EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"util::Clock"}));
     EXPECT_TRUE(P().packages.empty());

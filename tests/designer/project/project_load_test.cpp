@@ -224,7 +224,8 @@ TEST_F(ProjectLoadTest, PackagesLoadAfterOwnModulesAndUnreadableOnesKeepTheirPat
     EXPECT_EQ(P().packages,
               (std::set<std::string>{"util\\util.orn", "gone\\gone.orn", "bad/bad.orn"}));
     ASSERT_EQ(warnings.size(), 2u);
-    EXPECT_EQ(warnings[0], "bad/bad.orn\nBroken.ornmod");
+    EXPECT_EQ(warnings[0],
+              "bad/bad.orn\nBroken.ornmod (damaged: it announces more data than it holds)");
     EXPECT_EQ(warnings[1].rfind("Package gone\\gone.orn: failed to open", 0), 0u) << warnings[1];
 }
 

@@ -1,5 +1,6 @@
 #include "ui_fixture.h"
 
+#include "designer/model/orn_designer_common.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/seams/guarded.h"
@@ -14,6 +15,7 @@
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/tab_sheet.h"
 #include "platform/exception.h"
+#include "platform/settings_store.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -81,6 +83,40 @@ TEST_F(LifeCycleTest, CloseAsksSavesAndWritesThePosition) {
         std::filesystem::remove_all(work.Path());
         GetProject() = Designer::Project();
     }
+}
+
+// The file of a setting of the designer, as the settings store keeps it.
+std::filesystem::path SettingFile(const std::string& name) {
+    return std::filesystem::path(platform::SettingsDirectory()) /
+           "HKEY_CURRENT_USER/SOFTWARE/Quenor" / Designer::GetProductName() / ("=" + name);
+}
+
+// Settings the window writes on its own account, which nothing can write: the window's place at
+// the close (a folder stands where its file goes) and the recent list at a save (it lies on a file
+// system that takes no writes). Each is said with its reason; the close and the save happen.
+TEST_F(LifeCycleTest, ASettingTheWindowCannotWriteIsSaidWithItsReason) {
+    const std::string prefix = "Cannot write the setting " + Designer::GetSettingsKey();
+    TempFolder work;
+    SetSetting("Recent", "");
+    std::filesystem::remove(SettingFile("Recent"));
+    std::filesystem::create_symlink("/proc/version", SettingFile("Recent"));
+    TMainForm& form = Start();
+    dialogs->saveFiles.push_back(work / "p.orn");
+    form.Project().ProjectSaveAsBtnClick(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(work / "p.orn"));
+    EXPECT_EQ(form.PanelText(4).rfind(prefix + "Recent: ", 0), 0u) << form.PanelText(4);
+
+    SetSetting("position", "");
+    std::filesystem::remove(SettingFile("position"));
+    std::filesystem::create_directory(SettingFile("position"));
+    dialogs->log.clear();
+    EXPECT_TRUE(form.close());
+    ASSERT_EQ(dialogs->Of("message").size(), 1u);
+    EXPECT_EQ(dialogs->Of("message")[0].rfind(prefix + "position: ", 0), 0u)
+        << dialogs->Of("message")[0];
+    ui::DestroyForms();
+    std::filesystem::remove(SettingFile("Recent"));
+    std::filesystem::remove(SettingFile("position"));
 }
 
 // A failure while the close asks to save (here the file dialog of a never-saved project fails)

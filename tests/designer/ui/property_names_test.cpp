@@ -61,6 +61,8 @@ TEST(PropertyNames, NamesThatWouldBreakWhatTheyBecomeAreRefused) {
                                    "a.b",
                                    "demo",
                                    "dllmacro",
+                                   "orn",  // the kernel's header and namespace, in any case
+                                   "ORN",
                                    std::string("a\0b", 3),
                                    std::string(129, 'n')};
     for (const std::string& name : refused) EXPECT_FALSE(IsUsableName(name, project)) << name;

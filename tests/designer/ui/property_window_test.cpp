@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QCheckBox>
 #include <QTest>
 #include <QTabWidget>
@@ -7,6 +8,10 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <stdexcept>
+
+#include "designer/project/name_rules.h"
+#include "designer/ui/editor/project_history.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/file_form.h"
 #include "designer/ui/forms/folder_form.h"
@@ -408,6 +413,78 @@ TEST_F(PropertyWindow, RenamesReachTreeFoldersAndEveryModulesCode) {
     EXPECT_EQ(ProjectTree::NodeText(form->Tree().ProjectNode()), "plant");
     EXPECT_EQ(GetProject().FindModule("sub")->sourceUserCode, "// see plant.h\n");
     EXPECT_TRUE(form->IsModified());
+}
+
+// Element names the rules admit that cannot be C++ names stand, with the warning a build writes
+// before it starts; the characters and the names the rules refuse are refused for every kind.
+TEST_F(PropertyWindow, ElementNamesThatAreNoCppNamesWarnAndTheRulesRefuseAlike) {
+    StartOnProject();
+    const auto refusal = [](const std::string& name) { return "Not a valid name:\n\n" + name; };
+    const struct {
+        std::vector<std::string> node;  // below the project node, the folder's last
+        std::string name;
+        bool stands;
+        std::string box;  // the warning, or the refusal
+    } rows[] = {
+        {{"top", "Ports", "in1"}, "2bad", true, Designer::NotACppNameText("port", "2bad")},
+        {{"top", "Instances", "sub1"}, "int", true, Designer::NotACppNameText("instance", "int")},
+        {{"top", "Wires", "net1"}, "9net", true, Designer::NotACppNameText("net", "9net")},
+        {{"top", "Functions", "onTick"}, "for", true, Designer::NotACppNameText("handler", "for")},
+        {{"top", "Functions", "worker"}, "1w", true, Designer::NotACppNameText("function", "1w")},
+        // A net follows the rule of the other names.
+        {{"top", "Wires", "9net"}, "a:b", false, refusal("a:b")},
+        // The kernel's name would hide its namespace inside the module's class.
+        {{"top", "Ports", "out1"}, "orn", false, refusal("orn")},
+        {{"top", "Functions", "1w"}, "ORN", false, refusal("ORN")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::size_t refusals = scripted->Of("error").size();
+        Select(row.node);
+        EnterRow("Name");
+        TypeAndEnter(row.name);
+        const std::vector<std::string> shown = scripted->Of(row.stands ? "message" : "error");
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back(), row.box);
+        EXPECT_EQ(scripted->Of("error").size(), refusals + (row.stands ? 0 : 1));
+        std::vector<std::string> now = row.node;
+        if (row.stands) now.back() = row.name;
+        EXPECT_NE(Node(now), nullptr);
+        EXPECT_EQ(Row("Name"), now.back());
+    }
+}
+
+// A change whose undo step cannot be kept stands, and the status bar says that it cannot be
+// undone and why. The history fails here where it tells the window of the new step.
+TEST_F(PropertyWindow, AChangeWhoseUndoStepIsLostSaysSo) {
+    StartOnProject();
+    Editor::EditHistory* history = Editor::TheEditHistory();
+    ASSERT_NE(history, nullptr);
+    bool failed = false;
+    history->SetChanged([&failed] {
+        if (failed) return;
+        failed = true;
+        throw std::runtime_error("no memory left for the step");
+    });
+    Select({"top", "Ports", "in1"});
+    EnterRow("Data Type");
+    TypeAndEnter("long");
+    EXPECT_EQ(Top().inPorts[0].dataType, "long");
+    EXPECT_EQ(form->PanelText(4), "Edit Data Type cannot be undone: no memory left for the step");
+    EXPECT_TRUE(scripted->Of("error").empty());
+}
+
+// A module without wires gets no "Wires" folder when one of its ports is renamed.
+TEST_F(PropertyWindow, RenamingAPortOfAModuleWithoutWiresAddsNoWiresFolder) {
+    StartOnProject();
+    ASSERT_TRUE(GetProject().FindModule("sub")->wires.empty());
+    Select({"sub", "Ports", "clk"});
+    EnterRow("Name");
+    TypeAndEnter("clock");
+    EXPECT_NE(Node({"sub", "Ports", "clock"}), nullptr);
+    EXPECT_EQ(Node({"sub", "Wires"}), nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(Node({"sub", "Wires"}), nullptr);
 }
 
 }  // namespace

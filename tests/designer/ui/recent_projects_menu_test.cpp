@@ -64,7 +64,7 @@ TEST_F(RecentProjectsMenuTest, OpensAStoredProjectAndDropsAGoneOne) {
     main->Modules().NewModuleBtnClick(nullptr);
     ASSERT_TRUE(main->Project().SaveProject());
     const std::string gone = folder.Path() + "/gone.orn";
-    util::AddRecentFile(gone, Designer::GetProductName());
+    ASSERT_TRUE(util::AddRecentFile(gone, Designer::GetProductName()));
 
     main->Project().NewProjectBtnClick(nullptr);
     main->Modules().NewModuleBtnClick(nullptr);

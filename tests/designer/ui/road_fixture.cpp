@@ -44,7 +44,7 @@ void AddTexts(const QTreeWidgetItem* node, int depth, std::vector<std::string>& 
 RoadTest::RoadTest() {
     // The build tool and the kernel as a fresh installation has them: msbuild for every tool
     // chain's version, the kernel's headers, its libraries below them by compiler tag.
-    Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, true);
+    EXPECT_TRUE(Designer::SeedBuildSettings(ORN_MSBUILD_FOLDER, ORN_SDK_DIR, true).empty());
     SetSetting("DefaultDir", folder.Path());
 }
 

@@ -89,13 +89,14 @@ protected:
         environment_.Set("ORN_SETTINGS_DIR", root_ / "settings");
         environment_.Set("ORN_HANG_MARK", HangMark());
         for (const char* version : {"2.0", "3.5", "4.0"})
-            QN::util::WriteRegistryValue(
+            EXPECT_TRUE(QN::util::WriteRegistryValue(
                 std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
                     version + "\\MSBuildToolsPath",
-                ORN_MSBUILD_FOLDER, true);
+                ORN_MSBUILD_FOLDER, true));
         const std::string key = QN::Designer::GetSettingsKey();
-        QN::util::WriteRegistryValue(key + "ORN_include", ORN_SDK_DIR, true);
-        QN::util::WriteRegistryValue(key + "ORN_lib", std::string(ORN_SDK_DIR) + "\\VC8", true);
+        EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_include", ORN_SDK_DIR, true));
+        EXPECT_TRUE(QN::util::WriteRegistryValue(key + "ORN_lib",
+                                                 std::string(ORN_SDK_DIR) + "\\VC8", true));
         project_ = QN::Designer::Project();
         fs::create_directories(root_ / "tiny");
         project_.SetPath(root_ / "tiny/tiny.orn");
@@ -356,9 +357,10 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
     environment_.Set("PATH", root_ / "empty");
     for (const auto& row : rows) {
         out_.lines.clear();
-        QN::util::WriteRegistryValue(QN::Designer::MSBuildPathKey("2.0"), row.msbuild, true);
-        QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_include", row.include,
-                                     true);
+        EXPECT_TRUE(
+            QN::util::WriteRegistryValue(QN::Designer::MSBuildPathKey("2.0"), row.msbuild, true));
+        EXPECT_TRUE(QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "ORN_include",
+                                                 row.include, true));
         RunBuildCommand(
             project_, QN::Designer::CompilerKind::VisualCpp2005,
             QN::Designer::MsbuildArguments("tiny", QN::Designer::CompilerKind::VisualCpp2005,

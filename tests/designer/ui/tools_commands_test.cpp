@@ -145,10 +145,10 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
         fs::path(Script("tools/msbuild", "echo \"msbuild $*\"; pwd; echo \"${PATH%%:*}\"\n"))
             .parent_path();
     for (const char* version : {"2.0", "3.5", "4.0"})
-        QN::util::WriteRegistryValue(
+        EXPECT_TRUE(QN::util::WriteRegistryValue(
             std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
                 version + "\\MSBuildToolsPath",
-            tools, true);
+            tools, true));
     TMainForm& form = Start();
     fs::create_directories(folder / "p");
 
@@ -361,6 +361,22 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
     EXPECT_EQ(dialogs->fileDialogs.size(), asked);
 }
 
+// A print-out that cannot start says why, below the text the box always began with.
+TEST_F(ToolsTest, AFailedPrintSaysWhy) {
+    printers->names.clear();  // the PDF-file entry
+    TMainForm& form = StartIn("q");
+    form.Modules().NewModuleBtnClick(nullptr);
+    ASSERT_NE(form.Pages().ActiveModuleForm(), nullptr);
+    const std::string pdf = folder / "no such folder/out.pdf";
+    dialogs->saveFiles = {pdf};
+    form.QuickPrint1Click(nullptr);
+    EXPECT_EQ(dialogs->Of("message"),
+              (std::vector<std::string>{"Printing failed: module1\n\nThe file " + pdf +
+                                        " cannot be written."}));
+    EXPECT_FALSE(fs::exists(pdf));
+    EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
+}
+
 TEST_F(ToolsTest, PackageDialogListsChosenFilesRelativeToTheBaseFolder) {
     Start();
     TPackageForm& packages = *PackageForm;
@@ -432,8 +448,12 @@ TEST_F(ToolsTest, ManagePackagesImportsTheListAndKeepsTheOldSetWhenOneFails) {
     EXPECT_NE(form.PalettePanel().FindPaletteItem("util", "Clock"), nullptr);
     EXPECT_EQ(form.PalettePanel().FindPaletteCategory("bad"), nullptr);
     ASSERT_FALSE(dialogs->Of("error").empty());
-    EXPECT_EQ(dialogs->Of("error").back().rfind("Cannot import the package " + bad + ":\n", 0), 0u)
-        << dialogs->Of("error").back();
+    const std::string box = dialogs->Of("error").back();
+    EXPECT_EQ(box.rfind("Cannot import the package " + bad + ":\n", 0), 0u) << box;
+    // With what is wrong with the module file, not its name alone.
+    EXPECT_NE(box.find("Timer.ornmod (damaged: it announces more data than it holds)"),
+              std::string::npos)
+        << box;
     EXPECT_FALSE(form.IsModified());
 
     // Cancel changes nothing.

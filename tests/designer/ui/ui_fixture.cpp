@@ -172,7 +172,7 @@ TMainForm& UiTest::Start(const QStringList& arguments) {
 }
 
 void UiTest::SetSetting(const std::string& name, const std::string& value) {
-    util::WriteRegistryValue(Designer::GetSettingsKey() + name, value, true);
+    EXPECT_TRUE(util::WriteRegistryValue(Designer::GetSettingsKey() + name, value, true));
 }
 
 std::string UiTest::Setting(const std::string& name) const {

@@ -194,10 +194,10 @@ void Build(UnshownPage& t) {
     const std::string msbuild = t.folder.Write("tools/msbuild", "#!/bin/sh\ncat A.h B.h\n");
     chmod(msbuild.c_str(), 0755);
     for (const char* version : {"2.0", "3.5", "4.0"})
-        util::WriteRegistryValue(
+        EXPECT_TRUE(util::WriteRegistryValue(
             std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
                 version + "\\MSBuildToolsPath",
-            fs::path(msbuild).parent_path(), true);
+            fs::path(msbuild).parent_path(), true));
     t.RemoveGeneratedFiles();
     t.dialogs->modalResults = {QDialog::Accepted, QDialog::Accepted};
     t.Form().Tools().BuildBtnClick(nullptr);

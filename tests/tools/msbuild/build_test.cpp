@@ -16,6 +16,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -181,6 +182,62 @@ TEST_F(MsbuildBuild, OutputNamesMayHoldAColon) {
         0);
     EXPECT_TRUE(fs::exists(sim_ / "VC10/DebugDll/sim:2.dll"));
     EXPECT_EQ(ReadFileBytes(sim_ / "VC10/DebugDll/sim:2.lib"), "INPUT(-l:sim:2.dll)\n");
+}
+
+// A file the build keeps for itself that does not reach the disk fails the build and says which
+// and why: the library list of t1.cpp (it names sim.lib) written where every byte is refused, as
+// on a full disk, which the writer learns only when it closes the file.
+TEST_F(MsbuildBuild, AnIntermediateFileThatCannotBeWrittenFailsTheBuild) {
+    const std::vector<std::string> build{"t1.vcxproj", "/t:Build", "/p:Configuration=DebugDll"};
+    ASSERT_EQ(Msbuild(build), 0);
+    fs::path libs;
+    for (const auto& entry : fs::recursive_directory_iterator(sim_))
+        if (entry.path().filename() == "t1.libs") libs = entry.path();
+    ASSERT_FALSE(libs.empty());
+    ASSERT_NE(ReadFileBytes(libs), "");
+    fs::remove(libs);
+    fs::create_symlink("/dev/full", libs);
+    fs::remove(fs::path(libs).replace_extension(".cmd"));  // t1.cpp compiles again
+    std::string output;
+    EXPECT_NE(Msbuild(build, &output), 0) << output;
+    EXPECT_NE(output.find("t1.libs: No space left on device"), std::string::npos) << output;
+}
+
+// A kernel folder that holds ";" stays one folder where the project files quote it, for the
+// include and the library folders of every kind of project file.
+TEST_F(MsbuildBuild, AQuotedFolderWithASemicolonIsOneFolder) {
+    fs::rename(root_ / "kernel", root_ / "SDK;v2");
+    for (const auto& entry : fs::directory_iterator(sim_)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".vcxproj" && extension != ".vcproj" && extension != ".cbproj") continue;
+        const bool quotedAlready = extension == ".vcproj";  // written as &quot;...&quot;
+        const std::string text = std::regex_replace(
+            ReadFileBytes(entry.path()),
+            std::regex(quotedAlready ? R"(\.\.\\kernel)" : R"(\.\.\\kernel([^;<&"]*))"),
+            quotedAlready ? R"(..\SDK;v2)" : R"("..\SDK;v2$1")");
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << text;
+    }
+    const struct {
+        std::vector<std::string> library, test;
+        const char* program;
+    } rows[] = {
+        {{"sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"},
+         {"t1.vcxproj", "/t:Build", "/p:Configuration=DebugDll"},
+         "VC10/DebugDll/t1.exe"},
+        {{"sim.vcproj", "/t:Build", "/p:Configuration=DebugDll"},
+         {"t1.vcproj", "/t:Build", "/p:Configuration=DebugDll"},
+         "VC8/DebugDll/t1.exe"},
+        {{"sim_dll.cbproj", "/t:Make", "/p:config=Debug"},
+         {"t1_dll.cbproj", "/t:Make", "/p:config=Debug"},
+         "CB9/DebugDll/t1.exe"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.program);
+        std::string output;
+        ASSERT_EQ(Msbuild(row.library, &output), 0) << output;
+        ASSERT_EQ(Msbuild(row.test, &output), 0) << output;
+        EXPECT_EQ(RunProgram(sim_ / row.program), std::string("t1 20 ") + kUuid + "\n");
+    }
 }
 
 TEST_F(MsbuildBuild, BuildIsIncrementalAndRebuildIsNot) {

@@ -32,8 +32,9 @@ bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
 // links, or a descriptor open on it), and an existing file the user may not write. Returns the
 // one-line message of a refusal or failure, empty once written; a replaced file that failed keeps
 // its old content.
-std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
-                        const std::function<void(ExportWriter&)>& write);
+[[nodiscard]] std::string WriteExport(const std::string& target, const std::string& traceFile,
+                                      std::ostream& out,
+                                      const std::function<void(ExportWriter&)>& write);
 
 // From now on SIGINT, SIGTERM and SIGHUP (unless ignored when the program started) remove the
 // temporary file of an export under way and then end the process by that signal, as it would have

@@ -181,7 +181,9 @@ void TracerWindow::BuildFields() {
 }
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
-    place_->Store();
+    // The window closes either way; the next start would open it elsewhere without a word.
+    if (!place_->Store())
+        ui::Dialogs().ShowMessage("Tracer", util::RegistryWriteFailureText(place_->Setting()));
     QMainWindow::closeEvent(event);
 }
 
@@ -529,7 +531,7 @@ bool TracerWindow::ApplyTypedTickUnit() {
         return false;
     }
     tick_->setText(Q(plot_->TickUnit()));
-    util::WriteRegistryValue(kTickSetting, plot_->TickUnit(), true);
+    WriteSetting(kTickSetting, plot_->TickUnit());
     return true;
 }
 
@@ -699,8 +701,7 @@ void TracerWindow::RememberView() {
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
     const std::string absolute = QFileInfo(Q(file_)).absoluteFilePath().toStdString();
-    util::WriteRegistryValue(kViewsSetting,
-                             tracer::RememberView(views, absolute, View(), kRecentCount), true);
+    WriteSetting(kViewsSetting, tracer::RememberView(views, absolute, View(), kRecentCount));
 }
 
 void TracerWindow::UpdateCursorTexts() {
@@ -747,8 +748,13 @@ void TracerWindow::RememberRecent(const std::string& path) {
     if (files.size() > kRecentCount) files.resize(kRecentCount);
     std::string value;
     for (const std::string& file : files) value += file + '\n';
-    util::WriteRegistryValue(kRecentSetting, value, true);
+    WriteSetting(kRecentSetting, value);
     FillRecentMenu();
+}
+
+void TracerWindow::WriteSetting(const std::string& path, const std::string& value) {
+    if (!util::WriteRegistryValue(path, value, true))
+        statusBar()->showMessage(Q(util::RegistryWriteFailureText(path)));
 }
 
 void TracerWindow::FillRecentMenu() {

@@ -115,6 +115,8 @@ private:
     void FileChanged();
     void Watch();
     void RememberRecent(const std::string& path);
+    // Writes a setting of the viewer; a failure is told in the status bar.
+    void WriteSetting(const std::string& path, const std::string& value);
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;

@@ -110,7 +110,10 @@ void RunSeed(const std::string& root, std::uint32_t seed, int actions, bool echo
     auto begin = [&](const std::string& text) { journal.BeginAction(index, text); };
     auto note = [&](const std::string& text) { journal.Note(text); };
 
-    QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "DefaultDir", work, true);
+    if (!QN::util::WriteRegistryValue(QN::Designer::GetSettingsKey() + "DefaultDir", work, true))
+        std::cerr << QN::util::RegistryWriteFailureText(QN::Designer::GetSettingsKey() +
+                                                        "DefaultDir")
+                  << "\n";
     QN::monkey::MonkeyServices services(work, answers, note);
     QN::monkey::ModalAnswerer answerer(answers, note);
     QN::Designer::GetProject() = QN::Designer::Project();
