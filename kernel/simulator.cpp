@@ -523,7 +523,14 @@ Simulator::Simulator() : imp_(MakeSimulatorImp()) {}
 
 void Simulator::AtExit() { GetSimulator().imp_->CloseAtExit(); }
 
+namespace {
+// The simulator, once the first call has made it and begun its start: from then on a call is
+// one load, without the static's guard, the start's flag or a stack frame.
+std::atomic<Simulator*> gStartedSimulator{nullptr};
+}  // namespace
+
 Simulator& GetSimulator() {
+    if (Simulator* started = gStartedSimulator.load(std::memory_order_acquire)) return *started;
     // A pointer, not an object: nothing destroys it at exit (see ~Simulator). The close at exit
     // is registered after the log and the trace file were made, so it runs before they go.
     static Simulator* const instance = [] {
@@ -534,6 +541,7 @@ Simulator& GetSimulator() {
     static std::atomic<bool> startPending{true};
     if (startPending.load(std::memory_order_acquire) && startPending.exchange(false))
         instance->imp_->Start();
+    gStartedSimulator.store(instance, std::memory_order_release);
     return *instance;
 }
 
