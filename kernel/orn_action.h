@@ -157,9 +157,10 @@ public:
 
     // Runs every action by index, reading the size again before each: an action added meanwhile
     // runs in the same pass, one removed shortens it. Each runs from a copy, so the report of an
-    // exception goes to the action that threw.
+    // exception goes to the action that threw. Sizes are compared in bytes, which spares a
+    // division by the size of an action after every action.
     void Execute() const {
-        for (std::size_t i = 0; i < actions_.size(); ++i)
+        for (std::size_t i = 0; i * sizeof(ActionFunction) < ByteSize(); ++i)
             imp::RunAction(ActionFunction(actions_[i]));
     }
     // Hands every action, in index order, to the simulator's worker pool; returns at once.
@@ -169,6 +170,12 @@ public:
     ActionFunction Pop();
 
 private:
+    std::size_t ByteSize() const {
+        return static_cast<std::size_t>(
+            reinterpret_cast<const char*>(actions_.data() + actions_.size()) -
+            reinterpret_cast<const char*>(actions_.data()));
+    }
+
     std::vector<ActionFunction> actions_;
 };
 

@@ -76,8 +76,9 @@ public:
     void BindTemp(const ActionFunction& action) override { Temporaries().Add(action); }
     void BindAsync(const ActionFunction& action) override { async_.Add(action); }
 
-    // Fires as EventBase does, testing the counts without virtual calls.
-    void operator()() {
+    // Fires as EventBase does, testing the counts without virtual calls. Always inline: the
+    // simulator tests its own events on every step, most of them with nothing bound.
+    __attribute__((always_inline)) void operator()() {
         if (!actions_.Empty() || !async_.Empty() || HasTemporaries()) Execute();
     }
     // The number of times this event has fired its bindings: what an Event net reads as its
