@@ -87,14 +87,12 @@ inline Fiber* Fiber::TakeNextInCycle() {
 // processor then predicts when one hands over to the next.
 inline void Fiber::WaitFor(SimTime::Diff delay) {
     if (ended_) throw imp::LoopExit{};
-    if (delay == SimTime::Diff(0) && imp::IsDrainingThread())
-        imp::gDeltaQueue->ScheduleWhileDraining(
-            &waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle));
-    else if (delay == SimTime::Diff(0))
-        GetSimulator().Schedule(
-            ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::WakeInCycle)),
-            delay);
-    else
+    if (delay == SimTime::Diff(0)) {
+        const auto wake = static_cast<ActionFunction::Member>(&Waker::WakeInCycle);
+        if (ZeroScheduler* delta = imp::tDrainingDeltaQueue)
+            delta->ScheduleWhileDraining(&waker_, wake);
+        else GetSimulator().Schedule(ActionFunction(&waker_, wake), delay);
+    } else
         GetSimulator().Schedule(
             ActionFunction(&waker_, static_cast<ActionFunction::Member>(&Waker::Wake)), delay);
     void* to = mainFiber_;

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "orn_action.h"
@@ -15,7 +16,7 @@ namespace ORN {
 // simulator. Actions never run under the queue's lock.
 class ORN_API ZeroScheduler {
 public:
-    // Both lists reserve room for count actions, so that steady delta cycles allocate nothing.
+    // Both buffers have room for count actions, so that steady delta cycles allocate nothing.
     explicit ZeroScheduler(unsigned count);
     ~ZeroScheduler();
     ZeroScheduler(const ZeroScheduler&) = delete;
@@ -43,19 +44,24 @@ public:
         return nullptr;
     }
     // Inline: at the end of almost every cycle nothing came from other threads, and the drained
-    // list and own_ then only trade places.
+    // buffer and own_ then only trade places.
     void EndCycle() {
         if (incomingCount_.load(std::memory_order_acquire) != 0) {
             EndCycleWithIncoming();
             return;
         }
-        current_.swap(own_);
-        own_.clear();
-        StartCycle();
+        ActionFunction* const drained = run_;
+        ActionFunction* const drainedCap = runCap_;
+        next_ = run_ = ownBegin_;
+        end_ = ownEnd_;
+        runCap_ = ownCap_;
+        ownBegin_ = ownEnd_ = drained;
+        ownCap_ = drainedCap;
     }
     // True when no action waits; takes no lock. Inline: the simulator asks several times a step.
     bool Empty() const {
-        return next_ == end_ && own_.empty() && incomingCount_.load(std::memory_order_acquire) == 0;
+        return next_ == end_ && ownEnd_ == ownBegin_ &&
+               incomingCount_.load(std::memory_order_acquire) == 0;
     }
     // Drops every waiting action without running it (pending signal updates are freed). Called
     // from a running action it ends the cycle after that action.
@@ -70,11 +76,11 @@ public:
     // cycle's next action when its member is `member` (the cycle then does not run it) and
     // returns the action's target; otherwise it returns null and changes nothing.
     void ScheduleWhileDraining(EventHandler* target, ActionFunction::Member member) {
-        if (own_.size() == own_.capacity()) {
+        if (ownEnd_ == ownCap_) {
             GrowOwn(target, member);
             return;
         }
-        own_.emplace_back(target, member);
+        new (ownEnd_++) ActionFunction(target, member);
     }
     EventHandler* TakeNextIf(ActionFunction::Member member) {
         if (next_ == end_ || next_->GetMember() != member) return nullptr;
@@ -82,22 +88,23 @@ public:
     }
 
 private:
-    // The current list is the delta cycle being run; only the stepping thread touches it and
-    // own_ (what it schedules while it drains). Other threads add to incoming_ under the lock.
-    // [next_, end_) of current_ are the actions of the running cycle still to run: a pair of
-    // pointers, because the delta loop and Empty test them on every action and every step.
+    // Two buffers, owned, trade places at the end of every cycle: the running one holds the
+    // delta cycle being run, [next_, end_) the actions still to run (a pair of pointers, because
+    // the delta loop and Empty test them on every action and every step); own_ holds what the
+    // stepping thread schedules while it drains. Only the stepping thread touches them. They are
+    // bare pointers rather than vectors, so that the trade moves five of them instead of swapping
+    // six and clearing. Other threads add to incoming_ under the lock.
     // The rare halves, out of line so that the inline halves stay small enough for the step and
     // a signal's update to take in without saving registers.
     void EndCycleWithIncoming();
     void GrowOwn(EventHandler* target, ActionFunction::Member member);
-    void StartCycle() {
-        next_ = current_.data();
-        end_ = next_ + current_.size();
-    }
-    std::vector<ActionFunction> current_;
+    ActionFunction* run_ = nullptr;  // the running buffer, of room up to runCap_
+    ActionFunction* runCap_ = nullptr;
     const ActionFunction* next_ = nullptr;
     const ActionFunction* end_ = nullptr;
-    std::vector<ActionFunction> own_;
+    ActionFunction* ownBegin_ = nullptr;  // own_: [ownBegin_, ownEnd_), of room up to ownCap_
+    ActionFunction* ownEnd_ = nullptr;
+    ActionFunction* ownCap_ = nullptr;
     std::mutex mutex_;
     std::vector<ActionFunction> incoming_;
     std::atomic<std::size_t> incomingCount_{0};

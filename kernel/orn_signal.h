@@ -11,6 +11,7 @@
 #include "orn_action.h"
 #include "orn_event.h"
 #include "orn_export.h"
+#include "orn_scheduler.h"
 #include "orn_time.h"
 
 namespace ORN {
@@ -108,6 +109,12 @@ struct PendingFreeLists {
 extern ORN_API __thread PendingFreeLists tPendingFreeLists
     __attribute__((tls_model("initial-exec")));
 
+// The simulator's zero-delay queue while this thread drains one of the simulator's queues (it is
+// then the only thread that appends to the queue without its lock); null otherwise. Kept by the
+// kernel; read here so that a handler's zero-delay assignment goes to the queue inline.
+extern ORN_API __thread ZeroScheduler* tDrainingDeltaQueue
+    __attribute__((tls_model("initial-exec")));
+
 // A delayed assignment in flight: it owns itself from the assignment until it has applied its
 // value (or until the simulator's queues drop it, which frees it too). Every handler is scheduled
 // with this one member, which lets the queues recognise the handlers among the actions they drop.
@@ -157,10 +164,19 @@ protected:
     // Frees the handler without applying its value.
     virtual void Discard() = 0;
 
-    // Schedules Execute after delay: what Simulator::Schedule does, in one call. Zero-delay
-    // updates made while the simulator's thread runs its queues (a handler writing a signal) are
-    // the kernel's most frequent schedule; they go straight to the delta queue.
-    void ScheduleAfter(SimTime::Diff delay);
+    // Schedules Execute after delay: what Simulator::Schedule does. Zero-delay updates made while
+    // the simulator's thread runs its queues (a handler writing a signal) are the kernel's most
+    // frequent schedule; they are appended to the delta queue here, inline, which leaves the
+    // hop from one signal to the next without a call into the library.
+    void ScheduleAfter(SimTime::Diff delay) {
+        if (delay == SimTime::Diff(0)) {
+            if (ZeroScheduler* queue = tDrainingDeltaQueue) {
+                queue->ScheduleWhileDraining(this, ScheduledMember());
+                return;
+            }
+        }
+        ScheduleThroughSimulator(delay);
+    }
 
 private:
     friend void DropAction(const ActionFunction& action);

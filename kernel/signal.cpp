@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <new>
 
-#include "kernel/delta_queue.h"
-#include "kernel/drain_mark.h"
 #include "kernel/orn_signal.h"
 #include "kernel/orn_simulator.h"
 
@@ -47,20 +45,9 @@ SignalBase::~SignalBase() = default;
 
 namespace imp {
 
-// Draining means the simulator's thread inside one of its queues; a queue of a test may drain
-// before any simulator exists, and then GetSimulator makes one. The usual case (a handler that
-// writes a signal) is one append; everything else goes through the simulator, out of line, so
-// that the usual case needs no stack frame.
-void SignalHandlerBase::ScheduleAfter(SimTime::Diff delay) {
-    if (delay == SimTime::Diff(0) && IsDrainingThread()) {
-        if (ZeroScheduler* queue = gDeltaQueue) {
-            queue->ScheduleWhileDraining(this, ScheduledMember());
-            return;
-        }
-    }
-    ScheduleThroughSimulator(delay);
-}
-
+// Every update the inline path leaves: a later one, or a zero-delay one made while this thread
+// drains none of the simulator's queues. A queue of a test may drain before any simulator
+// exists; GetSimulator then makes one.
 void SignalHandlerBase::ScheduleThroughSimulator(SimTime::Diff delay) {
     GetSimulator().Schedule(ActionFunction(this, ScheduledMember()), delay);
 }

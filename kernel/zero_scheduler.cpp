@@ -1,10 +1,14 @@
-// The zero-delay queue keeps three lists. The current list is the delta cycle being run; only the
-// stepping thread touches it. What the stepping thread schedules while it drains a queue goes to
-// its own list without a lock (the hot path: a handler that writes a signal); what other threads
-// schedule goes to the incoming list under the lock. At the end of a cycle both become the next
-// current list, incoming first, since those actions were scheduled earlier or concurrently.
+// The zero-delay queue keeps three lists. The running buffer is the delta cycle being run; only
+// the stepping thread touches it. What the stepping thread schedules while it drains a queue goes
+// to its own list without a lock (the hot path: a handler that writes a signal); what other
+// threads schedule goes to the incoming list under the lock. At the end of a cycle both become
+// the next running cycle, incoming first, since those actions were scheduled earlier or
+// concurrently.
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
 #include "kernel/drain_mark.h"
@@ -14,22 +18,49 @@
 namespace ORN {
 
 namespace imp {
-__thread bool t_draining = false;
+__thread ZeroScheduler* tDrainingDeltaQueue = nullptr;
 }  // namespace imp
 
-ZeroScheduler::ZeroScheduler(unsigned count) {
-    current_.reserve(count);
-    own_.reserve(count);
-    incoming_.reserve(count);
-    StartCycle();
+namespace {
+
+// Actions are plain values (a pointer and a member pointer), so buffers are raw memory, copied
+// bytewise.
+static_assert(std::is_trivially_copyable_v<ActionFunction> &&
+              std::is_trivially_destructible_v<ActionFunction>);
+
+ActionFunction* Allocate(std::size_t count) {
+    if (count == 0) return nullptr;
+    return static_cast<ActionFunction*>(::operator new(count * sizeof(ActionFunction)));
 }
 
-ZeroScheduler::~ZeroScheduler() { Clear(); }
+ActionFunction* CopyTo(ActionFunction* to, const ActionFunction* from, std::size_t count) {
+    if (count != 0) std::memcpy(static_cast<void*>(to), from, count * sizeof(ActionFunction));
+    return to + count;
+}
+
+}  // namespace
+
+ZeroScheduler::ZeroScheduler(unsigned count)
+    : run_(Allocate(count)),
+      runCap_(run_ + count),
+      next_(run_),
+      end_(run_),
+      ownBegin_(Allocate(count)),
+      ownEnd_(ownBegin_),
+      ownCap_(ownBegin_ + count) {
+    incoming_.reserve(count);
+}
+
+ZeroScheduler::~ZeroScheduler() {
+    Clear();
+    ::operator delete(run_);
+    ::operator delete(ownBegin_);
+}
 
 void ZeroScheduler::Schedule(const ActionFunction& action) {
     if (!action) return;
     if (imp::IsDrainingThread()) {
-        own_.push_back(action);
+        ScheduleWhileDraining(action.GetTarget(), action.GetMember());
         return;
     }
     std::lock_guard<std::mutex> lock(mutex_);
@@ -42,8 +73,8 @@ void ZeroScheduler::Process() {
         imp::DrainGuard draining;
         // next_ moves past an action before it runs: after an exception the next call resumes
         // behind it, and Clear knows which entries have run. Each action runs where it lies in
-        // the list, without a copy: nothing adds to the running list (new actions go to own_ or
-        // incoming_), and Clear, which empties it, keeps its storage.
+        // the buffer, without a copy: nothing adds to the running buffer (new actions go to own_
+        // or incoming_), and Clear, which empties it, keeps its storage.
         while (next_ != end_) {
             const ActionFunction& action = *next_++;
             action();
@@ -53,21 +84,39 @@ void ZeroScheduler::Process() {
 }
 
 // Something came from other threads: those actions were scheduled earlier than, or at the same
-// time as, what the cycle scheduled itself, so they go first.
+// time as, what the cycle scheduled itself, so they go first. The running buffer has been
+// drained and takes both lists.
 void ZeroScheduler::EndCycleWithIncoming() {
-    current_.clear();
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        current_.swap(incoming_);
-        incomingCount_.store(0, std::memory_order_relaxed);
+    const std::size_t own = static_cast<std::size_t>(ownEnd_ - ownBegin_);
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::size_t total = incoming_.size() + own;
+    const std::size_t room = static_cast<std::size_t>(runCap_ - run_);
+    if (room < total) {
+        const std::size_t grown = std::max(total, 2 * room);
+        ActionFunction* const buffer = Allocate(grown);
+        ::operator delete(run_);
+        run_ = buffer;
+        runCap_ = buffer + grown;
     }
-    current_.insert(current_.end(), own_.begin(), own_.end());
-    own_.clear();
-    StartCycle();
+    ActionFunction* const end =
+        CopyTo(CopyTo(run_, incoming_.data(), incoming_.size()), ownBegin_, own);
+    incoming_.clear();
+    incomingCount_.store(0, std::memory_order_relaxed);
+    next_ = run_;
+    end_ = end;
+    ownEnd_ = ownBegin_;
 }
 
 void ZeroScheduler::GrowOwn(EventHandler* target, ActionFunction::Member member) {
-    own_.emplace_back(target, member);
+    const std::size_t size = static_cast<std::size_t>(ownEnd_ - ownBegin_);
+    const std::size_t grown = std::max<std::size_t>(16, 2 * size);
+    ActionFunction* const buffer = Allocate(grown);
+    CopyTo(buffer, ownBegin_, size);
+    ::operator delete(ownBegin_);
+    ownBegin_ = buffer;
+    ownEnd_ = buffer + size;
+    ownCap_ = buffer + grown;
+    new (ownEnd_++) ActionFunction(target, member);
 }
 
 void ZeroScheduler::Clear() {
@@ -80,10 +129,9 @@ void ZeroScheduler::Clear() {
     }
     // Entries before next_ have run (or are running, and free themselves).
     dropped.insert(dropped.end(), next_, end_);
-    dropped.insert(dropped.end(), own_.begin(), own_.end());
-    current_.clear();
-    own_.clear();
-    StartCycle();
+    dropped.insert(dropped.end(), ownBegin_, ownEnd_);
+    next_ = end_ = run_;
+    ownEnd_ = ownBegin_;
     for (const ActionFunction& action : dropped) imp::DropAction(action);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -211,6 +212,45 @@ TEST(ZeroSchedulerTest, ClearFromARunningActionEndsTheCycle) {
     EXPECT_TRUE(zero.Empty());
     zero.Process();
     EXPECT_EQ("c", z.trail);
+}
+
+// From inside a cycle, schedules actions on the draining thread (B) and from another thread (C).
+struct Burst : EventHandler {
+    static constexpr int kOwn = 40;
+    static constexpr int kOther = 10;
+    Burst(ZeroScheduler& z, Recorder& r) : zero(z), recorder(r) {}
+    void Spawn() {
+        for (int i = 0; i < kOwn; ++i) zero.Schedule(recorder.Action(&Recorder::B));
+        std::thread other([this] {
+            for (int i = 0; i < kOther; ++i) zero.Schedule(recorder.Action(&Recorder::C));
+        });
+        other.join();
+    }
+    ZeroScheduler& zero;
+    Recorder& recorder;
+};
+
+// The queue's buffers grow inside a cycle (what the draining thread schedules) and at its end
+// (what came from other threads); whatever room they start with, every action runs once, in the
+// cycle after it arrived, those from other threads before the cycle's own.
+TEST(ZeroSchedulerTest, BuffersGrowWithoutLosingOrReorderingActions) {
+    GetSimulator();  // with a simulator, the draining thread schedules without the lock
+    for (unsigned room : {0u, 1u, 16u}) {
+        SCOPED_TRACE(room);
+        ZeroScheduler zero(room);
+        Recorder r;
+        Burst burst(zero, r);
+        zero.Schedule(test::Act(&burst, &Burst::Spawn));
+        for (int i = 0; i < 40; ++i) zero.Schedule(r.Action(&Recorder::A));
+        zero.Process();  // takes them in
+        zero.Process();  // runs them; the burst's actions arrive
+        EXPECT_EQ(std::string(40, 'A'), r.trail);
+        zero.Process();
+        EXPECT_EQ(
+            std::string(40, 'A') + std::string(Burst::kOther, 'C') + std::string(Burst::kOwn, 'B'),
+            r.trail);
+        EXPECT_TRUE(zero.Empty());
+    }
 }
 
 // Counts the runs of its two actions, one for each queue.
