@@ -141,8 +141,8 @@ void ProjectCommands::OpenProjectBtnClick(QObject*) {
 
 // The store reads and checks the whole file before it replaces the open project, so a failed
 // open leaves project, pages, palette and tree as they were; only a successful one rebuilds them.
-void ProjectCommands::OpenProject(const std::string& file) {
-    if (frame_.IsBusy()) return;
+bool ProjectCommands::OpenProject(const std::string& file) {
+    if (frame_.IsBusy()) return false;
     frame_.PauseRefresh();
     std::vector<std::string> warnings;
     bool opened = false;
@@ -166,6 +166,7 @@ void ProjectCommands::OpenProject(const std::string& file) {
     palette_.Hide();
     frame_.ResumeRefresh();
     ShowWarnings(warnings);
+    return opened;
 }
 
 void ProjectCommands::SaveProjectBtnClick(QObject* Sender) {
