@@ -41,6 +41,16 @@ public:
     // The folder this project was last opened from or saved to: its module files there are its
     // own. None for a project never opened or saved.
     std::optional<std::string> storedIn;
+    // Modules the project file listed whose module file could not be read at the open (moved
+    // away, unreadable). The project goes on listing each in its place, and no save writes or
+    // removes its files, so that it is back, with its code, once its file is. after is the name
+    // listed just before it ("" for the first); file the module file that could not be read.
+    struct UnreadModule {
+        std::string name;
+        std::string after;
+        std::string file;
+    };
+    std::vector<UnreadModule> unreadModules;
 
     Project();
 
@@ -55,8 +65,9 @@ public:
 
     // The project file. Load reads and checks the whole project file before it changes anything:
     // a file that cannot be opened, is cut short or is damaged throws QN::Exception naming it.
-    // Module files and packages that cannot be read are left out (a package keeps its path) and
-    // described in the returned warnings, one text each. Before reading, Load finishes or undoes
+    // Module files and packages that cannot be read are left out and described in the returned
+    // warnings, one text each; a package keeps its path, a module file that cannot be opened its
+    // place in the project (unreadModules). Before reading, Load finishes or undoes
     // a save that was interrupted in the project's folder; when such a save cannot be finished
     // (something stands in the way of its renames) Load throws, naming the file in the way, and
     // changes nothing. A project name that ProjectNameRefusal refuses throws as well. Save
@@ -64,12 +75,13 @@ public:
     // writes anything; it replaces every file it writes all together or not at all, even when
     // the process is killed part-way; a failed write throws
     // QN::Exception("Failed to write " + file + ": " + the system's reason) and every file keeps
-    // its previous content. Saves and opens of one folder by several programs take turns (the
+    // its previous content. The result is the save's warnings: one for each of unreadModules,
+    // which stay listed with their files untouched. Saves and opens of one folder by several programs take turns (the
     // folder's lock); one that waited kFolderTurnWait for another program's save throws, saying
     // that another program is saving this project. Save also refuses, writing nothing, when
     // OthersFilesInTheWay is not empty, unless replaceOthersFiles.
     std::vector<std::string> Load();
-    void Save(bool replaceOthersFiles = false);
+    std::vector<std::string> Save(bool replaceOthersFiles = false);
     // The files that a save would write over although they are not this project's: those of an
     // own module's name (header, source, module file) in directory that another project file of
     // the folder lists (one of another project: not this file, and of another identity), or,
@@ -98,6 +110,9 @@ public:
     // Writes directory + name + ".h", which includes the kernel and every own library module;
     // throws QN::Exception("Failed to write " + file) when it cannot.
     void WriteHeader() const;
+
+    // Whether name is one of unreadModules.
+    bool ListsUnreadModule(const std::string& name) const;
 
     // The module of that name when one exists, else a new one appended; a new name that
     // ModuleNameRefusal refuses throws QN::Exception with that refusal, adding nothing.

@@ -221,9 +221,10 @@ std::optional<std::string> ProjectCommands::TrySaveProject() {
         if (!others.empty() && QN::ui::Dialogs().Ask(QN::ui::ReplaceOthersFilesQuestion(others),
                                                      QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes)
             return std::string();
-        GetProject().Save(true);
+        const std::vector<std::string> warnings = GetProject().Save(true);
         QN::util::AddRecentFile(GetProject().GetFileName(), QN::Designer::GetProductName());
         frame_.SetModified(false);
+        ShowWarnings(warnings);
         return std::nullopt;
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();
