@@ -26,7 +26,8 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"moved away", [](const std::string& file, const std::string& aside) { fs::rename(file, aside); }},
+    {"moved away",
+     [](const std::string& file, const std::string& aside) { fs::rename(file, aside); }},
     {"a folder in its place",
      [](const std::string& file, const std::string& aside) {
          fs::rename(file, aside);
@@ -69,7 +70,8 @@ TEST_F(UnreadModuleTest, StaysListedInItsPlaceAndItsFilesUntouchedUntilItCanBeRe
     const std::vector<std::string> unread{"K1", "K3"};  // the first listed, and one inside
     for (const Damage& damage : kDamages) {
         SCOPED_TRACE(damage.what);
-        for (const auto& entry : fs::directory_iterator(folder.Path())) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            fs::remove_all(entry.path());
         P() = Project();
         SaveProject();
         const std::map<std::string, std::string> files = FilesOf(unread);

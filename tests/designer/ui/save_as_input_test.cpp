@@ -113,5 +113,37 @@ TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsModulesAsksOnceAndNoWritesNothing) 
     EXPECT_FALSE(form.IsModified());
 }
 
+// Save As onto another project of the same name in its folder: after the file dialog's own
+// question, the window asks whether to replace that project's file and header; No writes nothing.
+TEST_F(SaveAsInput, SaveAsOntoAnotherProjectOfTheSameNameAsksAndNoWritesNothing) {
+    SetSetting("DefaultDir", folder.Path());
+    const std::string x2 = folder / "x2";
+    std::filesystem::create_directory(x2);
+    Designer::Project other;
+    other.SetPath(x2 + "/kp.orn");
+    other.AddModule("M0");
+    other.AddModule("M1");
+    other.defines[0] = "THEIRS";
+    other.Save();
+    const std::string otherFile = ReadFileBytes(x2 + "/kp.orn");
+    const std::string otherHeader = ReadFileBytes(x2 + "/kp.h");
+
+    TMainForm& form = Start();
+    form.Modules().AddModulePage("road1");
+    RealDialogs real;
+    ModalAnswers answers;
+    answers.TypeFileName(x2 + "/kp.orn").Click("Yes").Click("No");
+    ClickAt(form.Project().ProjectSaveAsBtn);
+    ASSERT_TRUE(answers.WaitAllGiven());
+    ASSERT_EQ(answers.seen.size(), 3u);
+    EXPECT_EQ(answers.seen[2], "ORN Designer 2.0: Replace 2 files of another project?\n\n" + x2 +
+                                   "/kp.h\n" + x2 + "/kp.orn");
+    EXPECT_EQ(ReadFileBytes(x2 + "/kp.orn"), otherFile);
+    EXPECT_EQ(ReadFileBytes(x2 + "/kp.h"), otherHeader);
+    EXPECT_FALSE(std::filesystem::exists(x2 + "/road1.h"));
+    EXPECT_EQ(GetProject().name, "project1");
+    EXPECT_TRUE(form.IsModified());
+}
+
 }  // namespace
 }  // namespace QN::testing
