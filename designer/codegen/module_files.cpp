@@ -33,8 +33,7 @@ bool IsDamaged(const std::string& bytes) {
 // the disk before the file is replaced, and a failed one must not stay to pass for a copy: in a
 // file set it is staged, so that it lands with the save or not at all; alone it is written and
 // flushed first. The save stops when no copy can be made.
-void KeepDamagedCopy(const std::string& path, const std::string& bytes,
-                     platform::FileSet* files) {
+void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform::FileSet* files) {
     const auto failure = [&path](const std::string& copy) {
         return QN::Exception(platform::WriteFailureText(copy) + "; the damaged file " + path +
                              " is not written over");

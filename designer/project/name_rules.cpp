@@ -74,8 +74,7 @@ std::string ModuleNameRefusal(const std::string& name, const Project& project) {
         refusal = Refusal(name,
                           "A module may not have the project's name: the project header "
                           "would overwrite the module's header.");
-    if (refusal.empty() && project.ListsUnreadModule(name))
-        refusal = UnreadModuleRefusal(name);
+    if (refusal.empty() && project.ListsUnreadModule(name)) refusal = UnreadModuleRefusal(name);
     return refusal;
 }
 

@@ -82,10 +82,10 @@ TEST_F(StartTest, AProjectThatCannotBeOpenedStartsAsAPlainStart) {
     TMainForm& form = Start({QString::fromStdString(folder / "damaged.orn")});
     ASSERT_TRUE(answers.WaitAllGiven());
     ASSERT_EQ(answers.seen.size(), 2u);
-    EXPECT_EQ(answers.seen[0].rfind("ORN Designer 2.0: File Open - Failed: Failed to open " +
-                                        folder / "damaged.orn",
-                                    0),
-              0u)
+    EXPECT_EQ(
+        answers.seen[0].rfind(
+            "ORN Designer 2.0: File Open - Failed: Failed to open " + folder / "damaged.orn", 0),
+        0u)
         << answers.seen[0];
     EXPECT_EQ(answers.seen[1], "About: AboutDialog");
     EXPECT_EQ(Shown(form), plain);
