@@ -117,7 +117,11 @@ TEST_F(StoreInput, AFullDiskFailsTheSaveWithoutCopiesLeftOver) {
     kp.Save();
     std::string damaged = disk.Folder().Read("sub.h");
     damaged.erase(damaged.find("#pragma endregion"), std::string("#pragma endregion").size());
+    // With its time kept: a newer one has the window's return to it take the file in again,
+    // which says the same once more.
+    const fs::file_time_type time = fs::last_write_time(dir + "/sub.h");
     disk.Folder().Write("sub.h", damaged);
+    fs::last_write_time(dir + "/sub.h", time);
     const auto copies = [&dir] {
         std::vector<std::string> found;
         for (const auto& entry : fs::directory_iterator(dir))
@@ -130,7 +134,7 @@ TEST_F(StoreInput, AFullDiskFailsTheSaveWithoutCopiesLeftOver) {
     TMainForm* form = nullptr;
     const std::vector<std::string> started =
         Answering(2, [&] { form = &Start({QString::fromStdString(dir + "/kp.orn")}); });
-    ASSERT_EQ(started.size(), 2u);
+    ASSERT_EQ(started.size(), 2u) << ::testing::PrintToString(started);
     EXPECT_NE(started[0].find("keeps the file as " + dir + "/sub.h.damaged before"),
               std::string::npos)
         << started[0];
