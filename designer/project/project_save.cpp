@@ -39,6 +39,9 @@ void CheckNames(const Project& project) {
         if (std::string refusal = ModuleNameRefusal(m.name, project); !refusal.empty())
             throw Exception(refusal);
     }
+    // Saved as under the name of a module it could not read, its header would be that module's.
+    if (project.ListsUnreadModule(project.name))
+        throw Exception(ProjectNameRefusal(project.name, project));
 }
 
 void Stage(platform::FileSet& files, const std::string& path, std::string_view bytes) {

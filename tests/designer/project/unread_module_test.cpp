@@ -88,6 +88,10 @@ TEST_F(UnreadModuleTest, StaysListedInItsPlaceAndItsFilesUntouchedUntilItCanBeRe
         EXPECT_THROW(P().AddModule("K3"), Exception);
         EXPECT_THROW(P().RenameModule("K2", "K1"), Exception);
         EXPECT_NE(ProjectNameRefusal("K3", P()), "");
+        P().SetPath(Dir() + "K3.orn");  // Save As under its name: the header would be K3's
+        EXPECT_NE(FailureOf([this] { P().Save(); }), "");
+        EXPECT_EQ(FilesOf(unread), files);
+        P().SetPath(Dir() + "kp.orn");
 
         P().AddModule("K5");
         const std::vector<std::string> saved = P().Save();
