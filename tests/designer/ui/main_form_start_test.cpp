@@ -90,6 +90,7 @@ TEST_F(StartTest, AProjectThatCannotBeOpenedStartsAsAPlainStart) {
     EXPECT_EQ(answers.seen[1], "About: AboutDialog");
     EXPECT_EQ(Shown(form), plain);
     EXPECT_FALSE(form.IsModified());
+    SaveScreenshot(form, "start_after_a_project_that_cannot_be_opened");
 }
 
 // Tab follows the window's layout from the palette on: the project manager's buttons above the
