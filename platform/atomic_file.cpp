@@ -436,6 +436,30 @@ bool CopyFileAtomically(const std::string& from, const std::string& to) {
     return file.Open(to, source.st_mode) && file.Write(*bytes) && file.Commit();
 }
 
+NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
+    lastWriteError = 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        NoteWriteError();
+        return errno == EEXIST ? NewFileResult::Taken : NewFileResult::Failed;
+    }
+    bool ok = WriteAll(fd, bytes);
+    if (ok && ::fsync(fd) != 0) {
+        NoteWriteError();
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        NoteWriteError();
+        ok = false;
+    }
+    // A copy cut short by a full disk would pass for a whole one.
+    if (!ok || !SyncFolder(FolderOf(path))) {
+        ::unlink(path.c_str());
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Written;
+}
+
 FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
 
 FileSet::~FileSet() { Discard(); }

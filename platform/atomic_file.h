@@ -83,6 +83,12 @@ private:
 // copied program stays a program). false when from cannot be read.
 [[nodiscard]] bool CopyFileAtomically(const std::string& from, const std::string& to);
 
+// Writes bytes to the new file path, never over an existing one (Taken). Written only once the
+// file and its name are on the disk; when a step fails (Failed: WriteFailureText says why)
+// nothing is left at path.
+enum class NewFileResult { Written, Taken, Failed };
+NewFileResult WriteNewFile(const std::string& path, std::string_view bytes);
+
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
 // its old content (the set never committed) or its new one (it did).

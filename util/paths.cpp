@@ -274,7 +274,14 @@ bool SameFolder(const std::string& a, const std::string& b) {
 bool CopyToNewFile(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) return false;
+    const bool wasThere = fs::exists(fs::symlink_status(to, ec));
+    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) {
+        // A copy cut short (a full disk) would pass for the file; a file that was there is not
+        // the copy's to remove.
+        std::error_code ignored;
+        if (!wasThere) fs::remove(to, ignored);
+        return false;
+    }
     fs::last_write_time(to, fs::last_write_time(from, ec), ec);
     if (!ec) return true;
     fs::remove(to, ec);

@@ -76,7 +76,7 @@ bool SameFolder(const std::string& a, const std::string& b);
 
 // Copies the file from to the new file to, with the last-write time of from, as the system's
 // copy keeps it. Never replaces an existing file. false when there is no copy afterwards: a copy
-// whose time cannot be set is removed again.
+// cut short or whose time cannot be set is removed again.
 [[nodiscard]] bool CopyToNewFile(const std::string& from, const std::string& to);
 
 // The entries of dir matching mask ("*" any run, "?" one byte, without regard to ASCII case;

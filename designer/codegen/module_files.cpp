@@ -29,17 +29,35 @@ bool IsDamaged(const std::string& bytes) {
 }
 
 // Nothing the user typed is written over without a copy: a damaged file is kept beside itself
-// under a name that says so, never over an earlier copy. The save stops when no copy can be made.
-void KeepDamagedCopy(const std::string& path) {
+// under a name that says so, never over an earlier copy, and with its time. The copy must be on
+// the disk before the file is replaced, and a failed one must not stay to pass for a copy: in a
+// file set it is staged, so that it lands with the save or not at all; alone it is written and
+// flushed first. The save stops when no copy can be made.
+void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform::FileSet* files) {
+    const auto failure = [&path](const std::string& copy) {
+        return QN::Exception(platform::WriteFailureText(copy) + "; the damaged file " + path +
+                             " is not written over");
+    };
+    namespace fs = std::filesystem;
+    std::error_code timeUnknown;
+    const fs::file_time_type time = fs::last_write_time(path, timeUnknown);
+    std::error_code ignored;
+    if (files != nullptr) {
+        const std::string copy = DamagedCopyName(path);
+        const platform::StagedFile* staged = files->Stage(copy, bytes);
+        if (staged == nullptr) throw failure(copy);
+        if (!timeUnknown) fs::last_write_time(staged->temporary, time, ignored);
+        return;
+    }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string copy = DamagedCopyName(path);
-        if (util::CopyToNewFile(path, copy)) return;
-        std::error_code ec;
-        if (!std::filesystem::exists(std::filesystem::symlink_status(copy, ec))) {
-            throw QN::Exception("Failed to write " + copy + ": the damaged file " + path +
-                                " cannot be copied, so it is not written over");
+        switch (platform::WriteNewFile(copy, bytes)) {
+            case platform::NewFileResult::Written:
+                if (!timeUnknown) fs::last_write_time(copy, time, ignored);
+                return;
+            case platform::NewFileResult::Failed: throw failure(copy);
+            case platform::NewFileResult::Taken: break;  // in the meantime: the next free name
         }
-        // Taken in the meantime: the next free name.
     }
     throw QN::Exception("Failed to write " + DamagedCopyName(path) + ": no free name");
 }
@@ -54,7 +72,7 @@ bool SaveGenerated(const std::string& path, const std::string& text, bool force,
     if (!force && existing &&
         platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
         return false;
-    if (existing && IsDamaged(*existing)) KeepDamagedCopy(path);
+    if (existing && IsDamaged(*existing)) KeepDamagedCopy(path, *existing, files);
     if (files == nullptr) {
         if (!platform::WriteTextFileAtomically(path, text))
             throw QN::Exception(QN::platform::WriteFailureText(path));

@@ -57,6 +57,14 @@ std::string CommonRefusal(const std::string& name, const std::string& what,
     return {};
 }
 
+// The files of a module the project could not read are kept as they are until it is read again:
+// nothing of this project may take its name.
+std::string UnreadModuleRefusal(const std::string& name) {
+    return Refusal(name,
+                   "The project lists a module of this name whose file could not be read; its "
+                   "files are kept as they are.");
+}
+
 }  // namespace
 
 std::string ModuleNameRefusal(const std::string& name) {
@@ -75,6 +83,7 @@ std::string ModuleNameRefusal(const std::string& name, const Project& project) {
         refusal = Refusal(name,
                           "A module may not have the project's name: the project header "
                           "would overwrite the module's header.");
+    if (refusal.empty() && project.ListsUnreadModule(name)) refusal = UnreadModuleRefusal(name);
     return refusal;
 }
 
@@ -96,6 +105,7 @@ std::string ProjectNameRefusal(const std::string& name) {
 
 std::string ProjectNameRefusal(const std::string& name, const Project& project) {
     std::string refusal = ProjectNameRefusal(name);
+    if (refusal.empty() && project.ListsUnreadModule(name)) return UnreadModuleRefusal(name);
     if (refusal.empty())
         for (const Module& m : project.modules)
             if (m.name == name && !IsPackageModule(m.name))

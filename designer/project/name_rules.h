@@ -32,7 +32,8 @@ inline constexpr std::string_view kNotInFileNames = "\\/:*?<>|";
 // imported package) and none of kNotInIdentifiers, and is not "dllmacro", whose files a build
 // writes beside the modules', nor "orn" in any case, the kernel's header and namespace.
 std::string ModuleNameRefusal(const std::string& name);
-// The same, and not the project's name, whose header would overwrite the module's.
+// The same, not the project's name, whose header would overwrite the module's, and not the name
+// of a module the project lists but could not read.
 std::string ModuleNameRefusal(const std::string& name, const Project& project);
 bool IsUsableModuleName(const std::string& name);  // ModuleNameRefusal(name) is ""
 // Whether a module of this name, met in a stored project, can have files in the project's folder
@@ -54,7 +55,7 @@ std::string NotACppNameText(const std::string& kind, const std::string& name);
 // library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control
 // character, no double quote and none of kNotInFileNames, and not "dllmacro" nor "orn" in any case.
 std::string ProjectNameRefusal(const std::string& name);
-// The same, and not the name of one of the project's own modules.
+// The same, and not the name of one of the project's own modules, read or not.
 std::string ProjectNameRefusal(const std::string& name, const Project& project);
 
 }  // namespace QN::Designer

@@ -41,6 +41,11 @@ Module& Project::AddModule(const std::string& n) {
     return modules.back();
 }
 
+bool Project::ListsUnreadModule(const std::string& n) const {
+    return std::any_of(unreadModules.begin(), unreadModules.end(),
+                       [&n](const UnreadModule& u) { return u.name == n; });
+}
+
 Module* Project::FindModule(const std::string& n) {
     for (Module& m : modules)
         if (m.name == n) return &m;

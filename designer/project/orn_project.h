@@ -41,6 +41,16 @@ public:
     // The folder this project was last opened from or saved to: its module files there are its
     // own. None for a project never opened or saved.
     std::optional<std::string> storedIn;
+    // Modules the project file listed whose module file could not be read at the open (moved
+    // away, unreadable). The project goes on listing each in its place, and no save writes or
+    // removes its files, so that it is back, with its code, once its file is. after is the name
+    // listed just before it ("" for the first); file the module file that could not be read.
+    struct UnreadModule {
+        std::string name;
+        std::string after;
+        std::string file;
+    };
+    std::vector<UnreadModule> unreadModules;
 
     Project();
 
@@ -55,26 +65,31 @@ public:
 
     // The project file. Load reads and checks the whole project file before it changes anything:
     // a file that cannot be opened, is cut short or is damaged throws QN::Exception naming it.
-    // Module files and packages that cannot be read are left out (a package keeps its path) and
-    // described in the returned warnings, one text each. Before reading, Load finishes or undoes
-    // a save that was interrupted in the project's folder; when such a save cannot be finished
-    // (something stands in the way of its renames) Load throws, naming the file in the way, and
-    // changes nothing. A project name that ProjectNameRefusal refuses throws as well. Save
-    // refuses such a name, and an own module's name that ModuleNameRefusal refuses, before it
-    // writes anything; it replaces every file it writes all together or not at all, even when
-    // the process is killed part-way; a failed write throws
+    // Module files and packages that cannot be read are left out and described in the returned
+    // warnings, one text each; a package keeps its path, a module file that cannot be opened its
+    // place in the project (unreadModules). Before reading, Load finishes or undoes a save that
+    // was interrupted in the project's folder; when such a save cannot be finished (something
+    // stands in the way of its renames) Load throws, naming the file in the way, and changes
+    // nothing. A project name that ProjectNameRefusal refuses throws as well. Save refuses such a
+    // name, the name of an unread module, and an own module's name that ModuleNameRefusal
+    // refuses, before it writes anything; it replaces every file it writes all together or not at
+    // all, even when the process is killed part-way; a failed write throws
     // QN::Exception("Failed to write " + file + ": " + the system's reason) and every file keeps
-    // its previous content. Saves and opens of one folder by several programs take turns (the
-    // folder's lock); one that waited kFolderTurnWait for another program's save throws, saying
-    // that another program is saving this project. Save also refuses, writing nothing, when
-    // OthersFilesInTheWay is not empty, unless replaceOthersFiles.
+    // its previous content. The result is the save's warnings: one for each of unreadModules,
+    // which stay listed with their files untouched. Saves and opens of one folder by several
+    // programs take turns (the folder's lock); one that waited kFolderTurnWait for another
+    // program's save throws, saying that another program is saving this project. Save also
+    // refuses, writing nothing, when OthersFilesInTheWay is not empty, unless replaceOthersFiles.
     std::vector<std::string> Load();
-    void Save(bool replaceOthersFiles = false);
+    std::vector<std::string> Save(bool replaceOthersFiles = false);
     // The files that a save would write over although they are not this project's: those of an
     // own module's name (header, source, module file) in directory that another project file of
-    // the folder lists (one of another project: not this file, and of another identity), or,
-    // in a folder other than storedIn, that hold something else than the save would write. In
-    // the order of the modules.
+    // the folder lists (one of another identity, or of none unless it is this project's own file
+    // in storedIn), or, in a folder other than storedIn, that hold something else than the save
+    // would write; in the order of the modules. Then the project header and the project file of
+    // this name when they are another project's: naming another identity, or, in a folder other
+    // than storedIn, naming none or listing a module this project does not hold (in storedIn the
+    // header goes with the project file).
     std::vector<std::string> OthersFilesInTheWay() const;
     // Reads one module file and appends its module; null when the file cannot be opened, is
     // damaged, names no usable module, or names one the project holds (each described in
@@ -98,6 +113,9 @@ public:
     // Writes directory + name + ".h", which includes the kernel and every own library module;
     // throws QN::Exception("Failed to write " + file) when it cannot.
     void WriteHeader() const;
+
+    // Whether name is one of unreadModules.
+    bool ListsUnreadModule(const std::string& name) const;
 
     // The module of that name when one exists, else a new one appended; a new name that
     // ModuleNameRefusal refuses throws QN::Exception with that refusal, adding nothing.

@@ -124,6 +124,8 @@ std::vector<std::string> Project::Load() {
             },
             kReadingThreads, kModulesPerReadingThread);
         std::vector<std::string> codeWarnings;
+        unreadModules.clear();
+        std::string listedBefore;  // the last name the next save lists
         for (ListedModule& listedModule : toRead) {
             if (!listedModule.usableName) {
                 warnings.push_back(file + " lists the module \"" +
@@ -133,12 +135,20 @@ std::vector<std::string> Project::Load() {
             }
             // A module file cut short or otherwise damaged fails the whole open, so that the
             // project open before stays: opening without the module would drop it from the
-            // project file at the next save.
+            // project file at the next save. One that cannot be opened at all (moved away,
+            // unreadable) stays listed for the same reason, unread.
+            const std::string moduleFile = directory + listedModule.name + ".ornmod";
+            const bool wasRead = listedModule.read.has_value();
             bool damaged = false;
-            if (TakeModule(directory + listedModule.name + ".ornmod", std::move(listedModule.read),
-                           listedModule.problem, &warnings, &damaged))
+            if (Module* taken = TakeModule(moduleFile, std::move(listedModule.read),
+                                           listedModule.problem, &warnings, &damaged)) {
                 codeWarnings.insert(codeWarnings.end(), listedModule.codeWarnings.begin(),
                                     listedModule.codeWarnings.end());
+                listedBefore = taken->name;
+            } else if (!wasRead && !damaged) {
+                unreadModules.push_back({listedModule.name, listedBefore, moduleFile});
+                listedBefore = listedModule.name;
+            }
             if (damaged) throw Exception(warnings.back());
         }
         warnings.insert(warnings.end(), codeWarnings.begin(), codeWarnings.end());

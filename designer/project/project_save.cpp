@@ -16,6 +16,7 @@
 #include "platform/exception.h"
 #include "platform/text_file.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -38,6 +39,9 @@ void CheckNames(const Project& project) {
         if (std::string refusal = ModuleNameRefusal(m.name, project); !refusal.empty())
             throw Exception(refusal);
     }
+    // Saved as under the name of a module it could not read, its header would be that module's.
+    if (project.ListsUnreadModule(project.name))
+        throw Exception(ProjectNameRefusal(project.name, project));
 }
 
 void Stage(platform::FileSet& files, const std::string& path, std::string_view bytes) {
@@ -53,11 +57,30 @@ std::string ProjectFileBytes(const Project& project, const std::vector<std::stri
     return out.Bytes();
 }
 
+// The own modules' names in their order, each module that could not be read at the open put
+// back after the one listed before it then (at the end once that one is gone), so that the
+// project goes on listing it until its file can be read again.
+std::vector<std::string> ListedNames(std::vector<std::string> names,
+                                     const std::vector<Project::UnreadModule>& unread) {
+    for (const Project::UnreadModule& u : unread) {
+        auto at = u.after.empty() ? names.begin() : std::find(names.begin(), names.end(), u.after);
+        if (at != names.end() && !u.after.empty()) ++at;
+        names.insert(at, u.name);
+    }
+    return names;
+}
+
+std::string KeptUnreadWarning(const Project::UnreadModule& u) {
+    return "The module " + u.name + " is kept unread: " + u.file +
+           " could not be read when the project was opened. The project still lists it, and its "
+           "files are left as they are";
+}
+
 }  // namespace
 
 std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }
 
-void Project::Save(bool replaceOthersFiles) {
+std::vector<std::string> Project::Save(bool replaceOthersFiles) {
     CheckNames(*this);
     const platform::FolderLock lock(directory, kFolderTurnWait);
     RequireTurn(lock, GetFileName());
@@ -86,7 +109,7 @@ void Project::Save(bool replaceOthersFiles) {
         }
         Stage(files, directory + name + ".h",
               platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
-        Stage(files, GetFileName(), ProjectFileBytes(*this, names));
+        Stage(files, GetFileName(), ProjectFileBytes(*this, ListedNames(names, unreadModules)));
         if (!files.Commit())
             throw Exception(platform::WriteFailureText(
                 files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
@@ -96,6 +119,9 @@ void Project::Save(bool replaceOthersFiles) {
         throw;
     }
     storedIn = directory;
+    std::vector<std::string> warnings;
+    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u));
+    return warnings;
 }
 
 }  // namespace QN::Designer

@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 #include "platform/text_file.h"
 
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -58,3 +59,21 @@ TEST(FileSet, TemporaryNamesStayShortWhateverTheTarget) {
 }
 
 }  // namespace
+
+// A new file is written whole and on the disk, or not at all: never over an existing one, and a
+// full disk leaves nothing behind that would pass for it.
+TEST(NewFile, WrittenWholeOrNotAtAllAndNeverOverAnother) {
+    const QN::testing::SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const QN::testing::TempFolder& dir = disk.Folder();
+    EXPECT_EQ(WriteNewFile(dir / "copy", "kept"), NewFileResult::Written);
+    EXPECT_EQ(dir.Read("copy"), "kept");
+    EXPECT_EQ(WriteNewFile(dir / "copy", "other"), NewFileResult::Taken);
+    EXPECT_EQ(dir.Read("copy"), "kept");
+
+    disk.Fill("filler");
+    EXPECT_EQ(WriteNewFile(dir / "big", std::string(64 * 1024, 'b')), NewFileResult::Failed);
+    EXPECT_EQ(WriteFailureText(dir / "big"),
+              "Failed to write " + dir / "big" + ": No space left on device");
+    EXPECT_FALSE(fs::exists(dir / "big"));
+}

@@ -1,6 +1,7 @@
 #include "util/paths.h"
 
 #include "platform/ui_hooks.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +310,19 @@ TEST_F(Listing, CopyToNewFileKeepsTheTimeAndNeverReplaces) {
     EXPECT_EQ(dir.Read("B/a.h"), "a");
     EXPECT_FALSE(CopyToNewFile(dir / "missing.h", dir / "B/missing.h"));
     EXPECT_FALSE(fs::exists(dir / "B/missing.h"));
+    EXPECT_FALSE(CopyToNewFile(dir / "missing.h", dir / "B/a.h"));
+    EXPECT_EQ(dir.Read("B/a.h"), "a");
+}
+
+// A copy that a full disk cuts short would pass for the file: none is left.
+TEST(CopyToNewFile, LeavesNoCopyCutShort) {
+    const QN::testing::SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const QN::testing::TempFolder outside;
+    outside.Write("module.h", std::string(64 * 1024, 'm'));
+    disk.Fill("filler");
+    EXPECT_FALSE(CopyToNewFile(outside / "module.h", disk.Folder() / "module.h"));
+    EXPECT_FALSE(std::filesystem::exists(disk.Folder() / "module.h"));
 }
 
 TEST(FolderPart, KeepsTheSeparatorOfARoot) {

@@ -69,11 +69,10 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     RestorePosition();
     properties_->ShowProjectProperties();
     pages_->ShowHelpPage();
-    if (arguments.size() >= 2) {
-        project_->OpenProject(arguments[1].toStdString());
-    } else {
+    // A project file that cannot be opened leaves nothing to show but the project object as
+    // built, without tree or folder: the window starts as it does without one, after the box.
+    if (arguments.size() < 2 || !project_->OpenProject(arguments[1].toStdString()))
         project_->NewProjectBtnClick(nullptr);
-    }
     KeyboardHook = new KeyForwarder(this, [this](std::uint16_t key) {
         bool handled = false;
         QN::ui::Guard([&] { handled = ForwardKey(key); });

@@ -2,6 +2,7 @@
 #include "designer/ui/forms/module_commands.h"
 
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
@@ -122,8 +123,10 @@ void ModuleCommands::NewModuleBtnClick(QObject*) {
     const std::string dir = GetProject().directory;
     const std::string name = QN::ui::NextModuleName([&dir](const std::string& candidate) {
         std::error_code ec;
-        // The project's own name is taken too: its header would be the module's.
-        return GetProject().FindModule(candidate) != nullptr || candidate == GetProject().name ||
+        // So is every name the project refuses: its own, whose header would be the module's,
+        // and that of a module it could not read.
+        return GetProject().FindModule(candidate) != nullptr ||
+               !QN::Designer::ModuleNameRefusal(candidate, GetProject()).empty() ||
                fs::exists(dir + candidate + ".h", ec) || fs::exists(dir + candidate + ".cpp", ec);
     });
     AddModulePage(name);

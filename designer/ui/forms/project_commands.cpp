@@ -141,8 +141,8 @@ void ProjectCommands::OpenProjectBtnClick(QObject*) {
 
 // The store reads and checks the whole file before it replaces the open project, so a failed
 // open leaves project, pages, palette and tree as they were; only a successful one rebuilds them.
-void ProjectCommands::OpenProject(const std::string& file) {
-    if (frame_.IsBusy()) return;
+bool ProjectCommands::OpenProject(const std::string& file) {
+    if (frame_.IsBusy()) return false;
     frame_.PauseRefresh();
     std::vector<std::string> warnings;
     bool opened = false;
@@ -166,6 +166,7 @@ void ProjectCommands::OpenProject(const std::string& file) {
     palette_.Hide();
     frame_.ResumeRefresh();
     ShowWarnings(warnings);
+    return opened;
 }
 
 void ProjectCommands::SaveProjectBtnClick(QObject* Sender) {
@@ -220,13 +221,14 @@ std::optional<std::string> ProjectCommands::TrySaveProject() {
         if (!others.empty() && QN::ui::Dialogs().Ask(QN::ui::ReplaceOthersFilesQuestion(others),
                                                      QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes)
             return std::string();
-        GetProject().Save(true);
+        const std::vector<std::string> warnings = GetProject().Save(true);
         // The project is saved whatever the list says; the list's failure is told, not hidden.
         const std::string& product = QN::Designer::GetProductName();
         if (!QN::util::AddRecentFile(GetProject().GetFileName(), product))
             frame_.SetPanelText(
                 4, QN::util::RegistryWriteFailureText(QN::util::RecentFilesPath(product)));
         frame_.SetModified(false);
+        ShowWarnings(warnings);
         return std::nullopt;
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();

@@ -36,7 +36,8 @@ public:
 
     void NewProjectBtnClick(QObject* Sender);
     void OpenProjectBtnClick(QObject* Sender);
-    void OpenProject(const std::string& file);
+    // true when the project was opened; on false the open project stays as it was.
+    bool OpenProject(const std::string& file);
     void SaveProjectBtnClick(QObject* Sender);
     void ProjectSaveAsBtnClick(QObject* Sender);
     // Saves, records the file as recent and clears the modified mark; false (mark kept) on failure.

@@ -13,6 +13,7 @@
 #include "designer/codegen/user_code.h"
 #include "platform/text_file.h"
 #include "store_fixture.h"
+#include "support/small_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -132,6 +133,49 @@ TEST_F(DamagedRegionTest, OpenAndSaveLoseNoLineOfADamagedHeader) {
             EXPECT_FALSE(fs::exists(Header() + ".damaged.2"));
         }
     }
+}
+
+// On a full disk the copy cannot be made: the save fails with the disk's reason, however often it
+// is tried, and leaves no copy that would pass for one; once there is room the copy lands where
+// the open's warning said, whole.
+TEST(DamagedRegionOnAFullDisk, TheSaveFailsSayingWhyAndTheCopyLandsWhereTheWarningSaid) {
+    const QN::testing::SmallDisk disk;
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const QN::testing::TempSettings settings;
+    const std::string dir = disk.Folder().Path() + "/";
+    const std::string header = dir + "sub.h";
+    GetProject() = Project();
+    GetProject().SetPath(dir + "demo.orn");
+    GetProject().AddModule("sub").headerUserCode = "\n" + kHeld;
+    GetProject().Save();
+    Lines lines = *platform::ReadTextLines(header);
+    Remove(lines, kEnd);
+    std::string damaged;
+    for (const std::string& line : lines) damaged += line + "\r\n";
+    disk.Folder().Write("sub.h", damaged);
+    const std::vector<std::string> warnings = GetProject().Open(dir + "demo.orn");
+    ASSERT_EQ(warnings.size(), 1u);
+    ASSERT_NE(warnings[0].find("keeps the file as " + header + ".damaged before"),
+              std::string::npos)
+        << warnings[0];
+
+    disk.Fill("filler");
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string failure = FailureOf([] { GetProject().Save(); });
+        EXPECT_EQ(failure, "Failed to write " + header +
+                               ".damaged: No space left on device; the damaged file " + header +
+                               " is not written over");
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos)
+                << entry.path();
+        EXPECT_EQ(disk.Folder().Read("sub.h"), damaged);
+    }
+
+    fs::remove(dir + "filler");
+    GetProject().Save();
+    EXPECT_EQ(disk.Folder().Read("sub.h.damaged"), damaged);
+    EXPECT_FALSE(fs::exists(header + ".damaged.1"));
+    GetProject() = Project();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,33 @@ TEST_F(OthersFilesTest, ASaveRefusesToReplaceAnotherProjectsModuleFilesUnlessTol
         {"another project's modules, saved under that project's name too",
          [](OthersFilesTest& t) { t.SaveOtherProject(); },
          "other",
-         {"K0.h", "K0.cpp", "K0.ornmod"}},
+         {"K0.h", "K0.cpp", "K0.ornmod", "other.h", "other.orn"}},
+        {"another project of this name, with modules of other names",
+         [](OthersFilesTest& t) {
+             Project other;
+             other.SetPath(t.Dir() + "mine.orn");
+             other.AddModule("M0");
+             other.AddModule("M1");
+             other.defines[0] = "THEIRS";
+             other.Save();
+         },
+         "mine",
+         {"mine.h", "mine.orn"}},
+        {"an earlier save of this very project that lists a module it no longer holds",
+         [](OthersFilesTest& t) {
+             t.P().SetPath(t.Dir() + "mine.orn");
+             t.P().AddModule("K2");
+             t.P().Save();
+             t.P().RemoveModule("K2");
+             t.P().SetPath(t.Dir() + "mine/mine.orn");
+             t.P().Save();
+         },
+         "mine",
+         {"mine.h", "mine.orn"}},
+        {"a header of this project's name that no project wrote",
+         [](OthersFilesTest& t) { t.folder.Write("mine.h", "// somebody's header\n"); },
+         "mine",
+         {"mine.h"}},
         {"a header of that name that no project lists and this one did not write",
          [](OthersFilesTest& t) { t.folder.Write("K1.h", "// somebody's header\n"); },
          "mine",
@@ -76,10 +103,14 @@ TEST_F(OthersFilesTest, ASaveRefusesToReplaceAnotherProjectsModuleFilesUnlessTol
         P() = Project();
         SaveOwnProject();
         row.prepare(*this);
-        std::vector<std::pair<std::string, std::string>> before;
-        for (const auto& entry : fs::directory_iterator(folder.Path()))
-            if (entry.is_regular_file())
-                before.emplace_back(entry.path(), folder.Read(entry.path().filename()));
+        const auto files = [this] {
+            std::set<std::pair<std::string, std::string>> found;
+            for (const auto& entry : fs::directory_iterator(folder.Path()))
+                if (entry.is_regular_file())
+                    found.emplace(entry.path(), folder.Read(entry.path().filename()));
+            return found;
+        };
+        const std::set<std::pair<std::string, std::string>> before = files();
 
         P().SetPath(Dir() + row.saveAs + ".orn");
         std::vector<std::string> expected;
@@ -91,9 +122,7 @@ TEST_F(OthersFilesTest, ASaveRefusesToReplaceAnotherProjectsModuleFilesUnlessTol
         }
         EXPECT_EQ(FailureOf([&] { P().Save(); }),
                   OthersFilesRefusal(Dir() + row.saveAs + ".orn", expected));
-        for (const auto& [path, bytes] : before)
-            EXPECT_EQ(folder.Read(fs::path(path).filename()), bytes) << path;
-        EXPECT_EQ(fs::exists(Dir() + "mine.orn"), false);
+        EXPECT_EQ(files(), before);
 
         P().Save(true);
         std::string problem;

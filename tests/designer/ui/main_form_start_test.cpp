@@ -1,6 +1,8 @@
 #include "ui_fixture.h"
+#include "user_input.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/inst_form.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_commands.h"
@@ -14,6 +16,7 @@
 #include "designer/ui/widgets/value_list_editor.h"
 
 #include <QToolButton>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
 
 #include <string>
@@ -41,6 +44,53 @@ TEST_F(StartTest, WithoutArgumentsANewProjectIsMadeInTheDefaultFolder) {
     // The other forms exist, owned by the main window.
     ASSERT_NE(MemoForm, nullptr);
     EXPECT_EQ(InstForm->parent(), &form);
+}
+
+// What the user sees of a started window: its caption, every node of the project tree with the
+// one selected, the property page's title, the palette's categories and the last status panel.
+std::vector<std::string> Shown(TMainForm& form) {
+    SettleTick();
+    std::vector<std::string> shown{form.windowTitle().toStdString(),
+                                   form.Properties().Panel9->Caption(), form.PanelText(4)};
+    for (QTreeWidgetItemIterator it(form.Tree().DesignTree); *it; ++it)
+        shown.push_back(std::string((*it)->isSelected() ? "selected node " : "node ") +
+                        (*it)->text(0).toStdString());
+    for (QTreeWidgetItemIterator it(form.PalettePanel().CategoryButtons1); *it; ++it)
+        shown.push_back("palette " + (*it)->text(0).toStdString());
+    return shown;
+}
+
+// A project file on the command line that cannot be opened: after its box the window is the one
+// a start without it gives, the About box included.
+TEST_F(StartTest, AProjectThatCannotBeOpenedStartsAsAPlainStart) {
+    SetSetting("DefaultDir", folder.Path());
+    folder.Write("damaged.orn", "not a project file");
+    RealDialogs real;
+    std::vector<std::string> plain;
+    {
+        ModalAnswers answers;
+        answers.Return();
+        TMainForm& form = Start();
+        ASSERT_TRUE(answers.WaitAllGiven());
+        EXPECT_EQ(answers.seen, std::vector<std::string>{"About: AboutDialog"});
+        plain = Shown(form);
+        ui::DestroyForms();
+        Designer::GetProject() = Designer::Project();
+    }
+    ModalAnswers answers;
+    answers.Return().Return();
+    TMainForm& form = Start({QString::fromStdString(folder / "damaged.orn")});
+    ASSERT_TRUE(answers.WaitAllGiven());
+    ASSERT_EQ(answers.seen.size(), 2u);
+    EXPECT_EQ(
+        answers.seen[0].rfind(
+            "ORN Designer 2.0: File Open - Failed: Failed to open " + folder / "damaged.orn", 0),
+        0u)
+        << answers.seen[0];
+    EXPECT_EQ(answers.seen[1], "About: AboutDialog");
+    EXPECT_EQ(Shown(form), plain);
+    EXPECT_FALSE(form.IsModified());
+    SaveScreenshot(form, "start_after_a_project_that_cannot_be_opened");
 }
 
 // Tab follows the window's layout from the palette on: the project manager's buttons above the

@@ -4,6 +4,7 @@
 #include "user_input.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/app/designer_application.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/project_commands.h"
@@ -12,6 +13,10 @@
 #include <QToolButton>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace QN::testing {
 namespace {
@@ -72,45 +77,76 @@ TEST_F(SaveAsInput, AFailedSaveAsKeepsThePlaceAndTheMarkAndSaysWhy) {
     EXPECT_EQ(Caption(), "ORN Designer - " + folder.Path() + "/road.orn");
 }
 
-// Save As into the folder of another project whose module has the name of one of ours: the
-// window asks once, listing that project's files; No writes nothing, Yes replaces them.
-TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsModulesAsksOnceAndNoWritesNothing) {
-    SetSetting("DefaultDir", folder.Path());
-    const std::string shared = folder / "shared";
-    std::filesystem::create_directory(shared);
-    Designer::Project other;
-    other.SetPath(shared + "/other.orn");
-    other.AddModule("road1").headerUserCode = "\n// the other project's code";
-    other.Save();
-    const std::string otherHeader = ReadFileBytes(shared + "/road1.h");
-    const std::string otherModule = ReadFileBytes(shared + "/road1.ornmod");
-
-    TMainForm& form = Start();
-    form.Modules().AddModulePage("road1");
-    const std::string question = "ORN Designer 2.0: Replace 3 files of another project?\n\n" +
-                                 shared + "/road1.h\n" + shared + "/road1.cpp\n" + shared +
-                                 "/road1.ornmod";
-    RealDialogs real;
-    const auto saveAsAnswering = [&](const std::string& answer) {
-        ModalAnswers answers;
-        answers.TypeFileName(shared + "/road.orn").Click(answer);
-        ClickAt(form.Project().ProjectSaveAsBtn);
-        ASSERT_TRUE(answers.WaitAllGiven());
-        ASSERT_EQ(answers.seen.size(), 2u);
-        EXPECT_EQ(answers.seen[1], question);
-        Settle();
+// Save As into the folder of another project, onto its module of the name of one of ours or onto
+// its project file of the same name: after the file dialog's own question, if any, the window asks
+// once, listing that project's files; No writes nothing, Yes replaces them.
+TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsFilesAsksOnceAndNoWritesNothing) {
+    struct Row {
+        const char* what;
+        std::string otherName;                  // the other project's name in the folder
+        std::vector<std::string> otherModules;  // the first with user code of its own
+        std::string saveAs;                     // our project's name there
+        bool fileDialogAsks;                    // whether the file dialog asks to replace first
+        std::vector<std::string> question;      // the files the window lists
     };
-    saveAsAnswering("No");
-    EXPECT_FALSE(std::filesystem::exists(shared + "/road.orn"));
-    EXPECT_EQ(ReadFileBytes(shared + "/road1.h"), otherHeader);
-    EXPECT_EQ(ReadFileBytes(shared + "/road1.ornmod"), otherModule);
-    EXPECT_EQ(GetProject().name, "project1");
-    EXPECT_TRUE(form.IsModified());
+    const Row rows[] = {
+        {"a module of one of our names",
+         "other",
+         {"road1"},
+         "road",
+         false,
+         {"road1.h", "road1.cpp", "road1.ornmod"}},
+        {"a project of our name", "road", {"M0", "M1"}, "road", true, {"road.h", "road.orn"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TempFolder work;
+        SetSetting("DefaultDir", work.Path());
+        Designer::Project other;
+        other.SetPath(work / (row.otherName + ".orn"));
+        for (const std::string& name : row.otherModules) other.AddModule(name);
+        other.modules.front().headerUserCode = "\n// the other project's code";
+        other.defines[0] = "THEIRS";
+        other.Save();
+        const auto files = [&work] {
+            std::map<std::string, std::string> found;
+            for (const auto& entry : std::filesystem::directory_iterator(work.Path()))
+                found[entry.path().filename()] = ReadFileBytes(entry.path());
+            return found;
+        };
+        const std::map<std::string, std::string> before = files();
 
-    saveAsAnswering("Yes");
-    EXPECT_TRUE(std::filesystem::exists(shared + "/road.orn"));
-    EXPECT_NE(ReadFileBytes(shared + "/road1.h"), otherHeader);
-    EXPECT_FALSE(form.IsModified());
+        TMainForm& form = Start();
+        form.Modules().AddModulePage("road1");
+        std::optional<RealDialogs> real;
+        real.emplace();  // after the start: the About box it shows is the fakes' to answer
+        std::string question = "ORN Designer 2.0: Replace " + std::to_string(row.question.size()) +
+                               " files of another project?\n";
+        for (const std::string& name : row.question) question += "\n" + work / name;
+        const auto saveAsAnswering = [&](const std::string& answer) {
+            ModalAnswers answers;
+            answers.TypeFileName(work / (row.saveAs + ".orn"));
+            if (row.fileDialogAsks) answers.Click("Yes");
+            answers.Click(answer);
+            ClickAt(form.Project().ProjectSaveAsBtn);
+            ASSERT_TRUE(answers.WaitAllGiven());
+            ASSERT_EQ(answers.seen.size(), row.fileDialogAsks ? 3u : 2u);
+            EXPECT_EQ(answers.seen.back(), question);
+            Settle();
+        };
+        saveAsAnswering("No");
+        EXPECT_EQ(files(), before);
+        EXPECT_EQ(GetProject().name, "project1");
+        EXPECT_TRUE(form.IsModified());
+
+        saveAsAnswering("Yes");
+        EXPECT_NE(ReadFileBytes(work / row.question.front()), before.at(row.question.front()));
+        EXPECT_EQ(GetProject().GetFileName(), work / (row.saveAs + ".orn"));
+        EXPECT_FALSE(form.IsModified());
+        real.reset();
+        ui::DestroyForms();
+        GetProject() = Designer::Project();
+    }
 }
 
 }  // namespace
