@@ -460,8 +460,8 @@ TEST_F(PropertyWindow, AChangeWhoseUndoStepIsLostSaysSo) {
     StartOnProject();
     Editor::EditHistory* history = Editor::TheEditHistory();
     ASSERT_NE(history, nullptr);
-    bool failed = false;
-    history->SetChanged([&failed] {
+    // The callback keeps its own state: it is called again when the window is torn down.
+    history->SetChanged([failed = false]() mutable {
         if (failed) return;
         failed = true;
         throw std::runtime_error("no memory left for the step");
