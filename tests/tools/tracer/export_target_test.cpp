@@ -208,7 +208,9 @@ TEST_F(ExportTarget, AnInterruptedExportLeavesNoTemporaryFile) {
             const auto end = std::chrono::steady_clock::now() + kHangCap;
             bool ended = false;
             while (!(ended = child.WaitFor(1)) && !HasTemporaryFile(folder_.Path()))
-                ASSERT_LT(std::chrono::steady_clock::now(), end) << "no temporary file appeared";
+                // Only a hung export reaches the cap: it neither ended nor began its file.
+                ASSERT_LT(std::chrono::steady_clock::now(), end)
+                    << "the export hangs: it neither ended nor made its temporary file";
             if (ended) continue;
             ASSERT_EQ(kill(child.Id(), SIGSTOP), 0);
             // Stopped before its rename, or after it: only the first is an interrupted export.
