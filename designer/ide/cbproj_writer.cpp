@@ -187,11 +187,12 @@ std::ostream& WriteCbprojCompileItems(std::ostream& out, const IdeContext& conte
 
 void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int variant, int group) {
     if (group == CbprojBase) {
-        out << "\t\t<IncludePath>" << XmlEscape(context.ornInclude) << ";";
-        for (const std::string& folder : context.packageFolders) out << XmlEscape(folder) << ";";
+        out << "\t\t<IncludePath>" << XmlEscape(ListItem(context.ornInclude)) << ";";
+        for (const std::string& folder : context.packageFolders)
+            out << XmlEscape(ListItem(folder)) << ";";
         for (const std::string& item :
              EntryItems(context.includeDirectories, ConfigurationIndex::AllConfigurations)) {
-            out << XmlEscape(item) << ";";
+            out << XmlEscape(ListItem(item)) << ";";
         }
         out << "$(CG_BOOST_ROOT)\\boost\\tr1\\tr1;$(BDS)\\include;$(BDS)\\include\\dinkumware;"
                "$(BDS)\\include\\vcl;$(CG_BOOST_ROOT);$(IncludePath)</IncludePath>\n";
@@ -201,7 +202,7 @@ void WriteCbprojIncludePath(std::ostream& out, const IdeContext& context, int va
     const unsigned entry = ConfigurationEntry(variant, group);
     if (context.includeDirectories.at(entry).empty()) return;
     std::vector<std::string> items = EntryItems(context.includeDirectories, entry);
-    for (std::string& item : items) item = XmlEscape(item);
+    for (std::string& item : items) item = XmlEscape(ListItem(item));
     out << "\t\t<IncludePath>" << util::JoinStrings(items, ";") << "\n"
         << "\t\t</IncludePath>\n";
 }
@@ -212,7 +213,7 @@ void WriteCbprojLibraryPath(std::ostream& out, const IdeContext& context, int va
         out << "\t\t<ILINK_LibraryPath>";
         for (const std::string& item :
              EntryItems(context.linkDirectories, ConfigurationIndex::AllConfigurations)) {
-            out << XmlEscape(item) << ";";
+            out << XmlEscape(ListItem(item)) << ";";
         }
         if ((variant == CbprojStaticLibrary && !isTest) || (variant == CbprojPackage && isTest))
             out << "$(BDS)\\lib;";
@@ -221,15 +222,15 @@ void WriteCbprojLibraryPath(std::ostream& out, const IdeContext& context, int va
     }
     const std::string folder = OutputFolder(variant, group);
     out << "\t\t<ILINK_LibraryPath>$(BDS)\\lib\\" << (group == CbprojDebug ? "debug" : "release")
-        << ";" << XmlEscape(context.ornLib) << "\\" << folder;
-    if (isTest) out << ";" << XmlEscape(context.directory) << "CB9\\" << folder;
+        << ";" << XmlEscape(ListItem(context.ornLib + "\\" + folder));
+    if (isTest) out << ";" << XmlEscape(ListItem(context.directory + "CB9\\" + folder));
     for (const std::string& package : context.packageFolders) {
-        out << ";" << XmlEscape(package) << "\\CB9\\" << folder;
+        out << ";" << XmlEscape(ListItem(package + "\\CB9\\" + folder));
     }
     if (HasFolderEntry(variant)) {
         for (const std::string& item :
              EntryItems(context.linkDirectories, ConfigurationEntry(variant, group))) {
-            out << ";" << XmlEscape(item);
+            out << ";" << XmlEscape(ListItem(item));
         }
     }
     out << "</ILINK_LibraryPath>\n";

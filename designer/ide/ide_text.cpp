@@ -17,4 +17,17 @@ std::string XmlEscape(const std::string& text) {
     return out;
 }
 
+std::string QuotedListItem(const std::string& item) {
+    std::string out = "\"";
+    for (char c : item) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
+std::string ListItem(const std::string& item) {
+    return item.find_first_of(";\"") == std::string::npos ? item : QuotedListItem(item);
+}
+
 }  // namespace QN::Designer

@@ -17,4 +17,12 @@ inline constexpr const char* kMSBuildNamespace =
 // ' $ % @ ; (users write $(Macro) on purpose), passes unchanged.
 std::string XmlEscape(const std::string& text);
 
+// A folder or file as one item of a ";"-separated list (folders, libraries): enclosed in double
+// quotes, each double quote within doubled. Not yet XML-escaped.
+std::string QuotedListItem(const std::string& item);
+
+// The item as it stands when it holds no ";" and no double quote (so that plain folders keep the
+// text they always had), else QuotedListItem.
+std::string ListItem(const std::string& item);
+
 }  // namespace QN::Designer

@@ -23,12 +23,12 @@ void WriteVcprojHead(std::ostream& out, const std::string& name, const std::stri
 }
 
 std::string VcprojIncludeFolders(const IdeContext& context, unsigned c) {
-    std::string value = "&quot;" + XmlEscape(context.ornInclude) + "&quot;";
+    std::string value = XmlEscape(QuotedListItem(context.ornInclude));
     for (const std::string& folder : context.packageFolders) {
-        value += ";&quot;" + XmlEscape(folder) + "&quot;";
+        value += ";" + XmlEscape(QuotedListItem(folder));
     }
     for (const std::string& item : EffectiveItems(context.includeDirectories, c)) {
-        value += ";&quot;" + XmlEscape(item) + "&quot;";
+        value += ";" + XmlEscape(QuotedListItem(item));
     }
     return value;
 }
@@ -45,13 +45,13 @@ std::string VcprojDefines(const IdeContext& context, unsigned c, const std::stri
 std::string VcprojLibraryFolders(const IdeContext& context, unsigned c, CompilerKind kind,
                                  bool withOwnOutput) {
     const std::string output = VcprojTag(kind) + "\\$(ConfigurationName)";
-    std::string value = "&quot;" + XmlEscape(context.ornLib) + "\\$(ConfigurationName)&quot;";
-    if (withOwnOutput) value += ";&quot;" + output + "&quot;";
+    std::string value = XmlEscape(QuotedListItem(context.ornLib + "\\$(ConfigurationName)"));
+    if (withOwnOutput) value += ";" + XmlEscape(QuotedListItem(output));
     for (const std::string& folder : context.packageFolders) {
-        value += ";&quot;" + XmlEscape(folder) + "\\" + output + "&quot;";
+        value += ";" + XmlEscape(QuotedListItem(folder + "\\" + output));
     }
     for (const std::string& item : EffectiveItems(context.linkDirectories, c)) {
-        value += ";&quot;" + XmlEscape(item) + "&quot;";
+        value += ";" + XmlEscape(QuotedListItem(item));
     }
     return value;
 }
@@ -59,7 +59,7 @@ std::string VcprojLibraryFolders(const IdeContext& context, unsigned c, Compiler
 std::string VcprojDependencies(const IdeContext& context, unsigned c) {
     std::string value;
     for (const std::string& item : EffectiveItems(context.dependencies, c)) {
-        value += "&quot;" + XmlEscape(item) + "&quot; ";
+        value += XmlEscape(QuotedListItem(item)) + " ";
     }
     return value;
 }

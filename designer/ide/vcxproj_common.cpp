@@ -81,10 +81,12 @@ const char* const kVcxUserPropsImport =
     "Condition=\"exists('$(UserRootDir)\\Microsoft.Cpp.$(Platform).user.props')\"";
 
 std::string VcxIncludeLine(const IdeContext& context, unsigned c) {
-    std::string line = "\t\t<AdditionalIncludeDirectories>" + XmlEscape(context.ornInclude) + ";";
-    for (const std::string& folder : context.packageFolders) line += XmlEscape(folder) + ";";
+    std::string line =
+        "\t\t<AdditionalIncludeDirectories>" + XmlEscape(ListItem(context.ornInclude)) + ";";
+    for (const std::string& folder : context.packageFolders)
+        line += XmlEscape(ListItem(folder)) + ";";
     for (const std::string& item : EffectiveItems(context.includeDirectories, c)) {
-        line += XmlEscape(item) + ";";
+        line += XmlEscape(ListItem(item)) + ";";
     }
     return line + "%(AdditionalIncludeDirectories)</AdditionalIncludeDirectories>\n";
 }
@@ -100,14 +102,14 @@ std::string VcxDefinesLine(const IdeContext& context, unsigned c, const std::str
 
 std::string VcxLibraryFoldersLine(const IdeContext& context, unsigned c,
                                   const VcxPlatform& platform, bool withOwnOutput) {
-    std::string line =
-        "      <AdditionalLibraryDirectories>" + XmlEscape(context.ornLib) + "\\$(Configuration);";
+    std::string line = "      <AdditionalLibraryDirectories>" +
+                       XmlEscape(ListItem(context.ornLib + "\\$(Configuration)")) + ";";
     if (withOwnOutput) line += platform.outputFolder + ";";
     for (const std::string& folder : context.packageFolders) {
-        line += XmlEscape(folder) + "\\" + platform.outputFolder + ";";
+        line += XmlEscape(ListItem(folder + "\\" + platform.outputFolder)) + ";";
     }
     for (const std::string& item : EffectiveItems(context.linkDirectories, c)) {
-        line += XmlEscape(item) + ";";
+        line += XmlEscape(ListItem(item)) + ";";
     }
     return line + "%(AdditionalLibraryDirectories)</AdditionalLibraryDirectories>\n";
 }
@@ -115,7 +117,7 @@ std::string VcxLibraryFoldersLine(const IdeContext& context, unsigned c,
 std::string VcxDependenciesLines(const IdeContext& context, unsigned c) {
     std::string line = "      <AdditionalDependencies>";
     for (const std::string& item : EffectiveItems(context.dependencies, c)) {
-        line += XmlEscape(item) + ";";
+        line += XmlEscape(ListItem(item)) + ";";
     }
     return line + "%(AdditionalDependencies)\n      </AdditionalDependencies>\n";
 }

@@ -19,7 +19,7 @@ BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc,
     // The configuration comes as /p:config=; the project's own default applies without it.
     const NameValues initial{{"MSBuildProjectName", plan.projectName},
                              {"MSBuildProjectDirectory", dir}};
-    const EvaluatedProject project(doc.root, properties, initial);
+    const EvaluatedProject project = EvaluateProject(path, doc, properties, initial);
     const std::string config = project.Property("Config");
     if (!util::EqualsIgnoringAsciiCase(config, "Debug") &&
         !util::EqualsIgnoringAsciiCase(config, "Release")) {
@@ -52,7 +52,7 @@ BuildPlan ReadCbproj(const std::string& path, const util::XmlDocument& doc,
         intermediate.empty() ? "obj\\" + plan.projectName + "\\" + config : intermediate, dir);
 
     plan.defines = ToolChainDefines(false);
-    for (const auto& define : SplitList(project.Property("Defines")))
+    for (const auto& define : SplitDefines(project.Property("Defines")))
         plan.defines.push_back(define);
     for (const auto& folder : SplitList(project.Property("IncludePath")))
         plan.includeDirs.push_back(HostPath(folder, dir));

@@ -58,6 +58,18 @@ std::string Lookup(const NameValues& values, const std::string& name) {
     return it == values.end() ? std::string() : it->second;
 }
 
+// As deep as the XML reader lets elements nest: far beyond any condition a person writes, and
+// shallow enough that a hostile project cannot exhaust the stack (each level costs a few frames).
+constexpr int kMaxConditionDepth = 256;
+
+// At most this much of a condition goes into a message: a condition may be megabytes long.
+constexpr size_t kConditionShownInMessage = 80;
+
+std::string Shown(std::string_view condition) {
+    if (condition.size() <= kConditionShownInMessage) return std::string(condition);
+    return std::string(condition.substr(0, kConditionShownInMessage)) + "...";
+}
+
 // A condition in MSBuild's small language: comparisons of quoted texts with == and !=, joined by
 // "and" and "or", grouped in parentheses, negated with "!", and the function Exists('path').
 class ConditionReader {
@@ -76,10 +88,29 @@ private:
     const EvaluatedProject& project_;
     std::string_view text_;
     size_t pos_ = 0;
+    int depth_ = 0;  // the parentheses and "!" open around the current position
 
     [[noreturn]] void Fail() const {
-        throw QN::Exception("cannot evaluate the condition " + std::string(text_));
+        throw QN::Exception("cannot evaluate the condition " + Shown(text_));
     }
+
+    // One more level of parentheses or "!" while it lives.
+    class Nested {
+    public:
+        explicit Nested(ConditionReader& reader) : reader_(reader) {
+            if (++reader_.depth_ > kMaxConditionDepth) {
+                throw QN::Exception("the condition nests parentheses and \"!\" more than " +
+                                    std::to_string(kMaxConditionDepth) +
+                                    " deep: " + Shown(reader_.text_));
+            }
+        }
+        ~Nested() { --reader_.depth_; }
+        Nested(const Nested&) = delete;
+        Nested& operator=(const Nested&) = delete;
+
+    private:
+        ConditionReader& reader_;
+    };
 
     void SkipBlanks() {
         while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' ||
@@ -120,8 +151,12 @@ private:
     }
 
     bool Unary() {
-        if (Take("!")) return !Unary();
+        if (Take("!")) {
+            const Nested nested(*this);
+            return !Unary();
+        }
         if (Take("(")) {
+            const Nested nested(*this);
             const bool value = Or();
             if (!Take(")")) Fail();
             return value;
@@ -224,7 +259,12 @@ bool EvaluatedProject::Holds(const std::string& condition) const {
 
 bool EvaluatedProject::ElementHolds(const util::XmlElement& element) const {
     const std::string* condition = element.Attribute("Condition");
-    return !condition || Holds(*condition);
+    if (!condition) return true;
+    try {
+        return Holds(*condition);
+    } catch (const QN::Exception& e) {
+        throw QN::Exception("line " + std::to_string(element.line) + ": " + e.Message());
+    }
 }
 
 void EvaluatedProject::EvaluateProperties(const util::XmlElement& root) {

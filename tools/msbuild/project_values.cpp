@@ -4,11 +4,19 @@
 #include "util/paths.h"
 #include "util/strings.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace QN::msbuild {
 
 namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string TrimEnd(const std::string& text) {
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
 
 std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t\r\n");
@@ -27,11 +35,41 @@ std::string Unquote(std::string text) {
 
 std::vector<std::string> SplitList(const std::string& text) {
     std::vector<std::string> items;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        while (pos < text.size() && IsBlank(text[pos])) ++pos;
+        std::string item;
+        bool quoted = false;
+        if (pos < text.size() && text[pos] == '"') {
+            quoted = true;
+            for (++pos; pos < text.size(); ++pos) {
+                if (text[pos] != '"') {
+                    item += text[pos];
+                } else if (pos + 1 < text.size() && text[pos + 1] == '"') {
+                    item += '"';
+                    ++pos;
+                } else {
+                    ++pos;
+                    break;
+                }
+            }
+        }
+        const size_t end = std::min(text.find(';', pos), text.size());
+        const std::string rest = text.substr(pos, end - pos);
+        // Blanks count only inside the quotes: those around an item are the list's layout.
+        item += quoted ? TrimEnd(rest) : Trim(rest);
+        if (!item.empty()) items.push_back(std::move(item));
+        pos = end + 1;
+    }
+    return items;
+}
+
+std::vector<std::string> SplitDefines(const std::string& text) {
+    std::vector<std::string> items;
     const auto take = [&items](const std::string& piece) {
         std::string item = Unquote(Trim(piece));
         if (!item.empty()) items.push_back(std::move(item));
     };
-    // A folder may hold ";": the designer writes such an entry quoted, one entry.
     std::string piece;
     bool quoted = false;
     for (const char c : text) {
@@ -51,10 +89,16 @@ std::vector<std::string> SplitQuotedWords(const std::string& text) {
     std::vector<std::string> items;
     std::string current;
     bool quoted = false;
-    for (const char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         if (c == '"') {
-            quoted = !quoted;
-        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) {
+            if (quoted && i + 1 < text.size() && text[i + 1] == '"') {
+                current += '"';
+                ++i;
+            } else {
+                quoted = !quoted;
+            }
+        } else if (!quoted && IsBlank(c)) {
             if (!current.empty()) items.push_back(current);
             current.clear();
         } else {
@@ -93,6 +137,15 @@ BuildPlan StartPlan(const std::string& path, const util::XmlDocument& doc,
     plan.projectFile = absolute.string();
     plan.projectName = absolute.stem().string();
     return plan;
+}
+
+EvaluatedProject EvaluateProject(const std::string& path, const util::XmlDocument& doc,
+                                 NameValues globals, NameValues initial) {
+    try {
+        return EvaluatedProject(doc.root, std::move(globals), std::move(initial));
+    } catch (const QN::Exception& e) {
+        throw QN::Exception(path + ": " + e.Message());
+    }
 }
 
 std::string ProjectDirectory(const BuildPlan& plan) {

@@ -104,7 +104,7 @@ BuildPlan ReadVcproj(const std::string& path, const util::XmlDocument& doc,
         plan.defines.push_back(define);
 
     const util::XmlElement* compiler = FindTool(*configuration, "VCCLCompilerTool");
-    for (const auto& define : SplitList(value(compiler, "PreprocessorDefinitions")))
+    for (const auto& define : SplitDefines(value(compiler, "PreprocessorDefinitions")))
         plan.defines.push_back(define);
     for (const auto& folder : SplitList(value(compiler, "AdditionalIncludeDirectories"))) {
         plan.includeDirs.push_back(HostPath(folder, dir));

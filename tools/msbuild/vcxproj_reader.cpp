@@ -45,7 +45,7 @@ BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc,
         {"ProjectName", plan.projectName}, {"MSBuildProjectName", plan.projectName},
         {"MSBuildProjectDirectory", dir},  {"ProjectDir", dir + "/"},
         {"SolutionDir", dir + "/"},        {"ProjectFileName", plan.projectName + ".vcxproj"}};
-    const EvaluatedProject project(doc.root, globals, initial);
+    const EvaluatedProject project = EvaluateProject(path, doc, globals, initial);
     CheckConfiguration(project, path, globals["Configuration"] + "|" + globals["Platform"]);
 
     const std::string type = PropertyOr(project, "ConfigurationType", "Application");
@@ -75,7 +75,8 @@ BuildPlan ReadVcxproj(const std::string& path, const util::XmlDocument& doc,
     else if (IsSet(characterSet, {"MultiByte"})) plan.defines = {"_MBCS"};
     for (const auto& define : ToolChainDefines(plan.kind == OutputKind::SharedLibrary))
         plan.defines.push_back(define);
-    for (const auto& define : SplitList(project.Definition("ClCompile", "PreprocessorDefinitions")))
+    for (const auto& define :
+         SplitDefines(project.Definition("ClCompile", "PreprocessorDefinitions")))
         plan.defines.push_back(define);
     for (const auto& folder :
          SplitList(project.Definition("ClCompile", "AdditionalIncludeDirectories"))) {
