@@ -1,11 +1,13 @@
 #include "tools/msbuild/builder.h"
 
 #include "tools/msbuild/linker_directives.h"
+#include "platform/atomic_file.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -39,13 +41,6 @@ std::string ReadText(const std::string& path) {
     out << text;
     out.close();
     return !out.fail();
-}
-
-// Rewrites the file only when its content changes, so that its time says when it last changed.
-[[nodiscard]] bool WriteTextIfChanged(const std::string& path, const std::string& text) {
-    std::error_code ec;
-    if (fs::exists(path, ec) && ReadText(path) == text) return true;
-    return WriteText(path, text);
 }
 
 std::string Joined(const std::vector<std::string>& argv) {
@@ -141,9 +136,15 @@ bool Builder::Run(const std::vector<std::string>& argv) {
         out_ << "  " << line << "\n";
     }
     out_.flush();
-    const int code = runner_(argv);
-    if (code == -1) out_ << "error: cannot run " << argv.front() << "\n";
-    return code == 0;
+    const ChildEnd end = runner_(argv);
+    if (!end.started) {
+        out_ << "error: cannot run " << argv.front() << "\n";
+    } else if (end.signal != 0) {
+        // A compiler killed from outside (out of memory, a user's kill) says nothing itself.
+        out_ << "error: " << argv.front() << " was killed by signal " << end.signal << " ("
+             << ::strsignal(end.signal) << ")\n";
+    }
+    return end.Succeeded();
 }
 
 bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
@@ -196,6 +197,19 @@ bool Builder::Write(const std::string& path, const std::string& text) {
     out_ << "error: cannot write " << path;
     if (error != 0) out_ << ": " << std::generic_category().message(error);
     out_ << "\n";
+    return false;
+}
+
+bool Builder::WriteImportLibrary(const std::string& path, const std::string& text) {
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec) && ReadText(path) == text) return true;
+    // Another project links against this file: half of it, or an empty one, would fail that link
+    // with a reason far from this one.
+    if (platform::WriteFileAtomically(path, text)) return true;
+    const std::string failure = platform::WriteFailureText(path);
+    const std::string prefix = "Failed to write " + path;
+    out_ << "error: cannot write " << path
+         << failure.substr(std::min(prefix.size(), failure.size())) << "\n";
     return false;
 }
 
@@ -316,8 +330,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     Remove(linkBase + ".cmd");
     if (!Run(link)) return false;
     if (plan.kind == OutputKind::SharedLibrary &&
-        !WriteTextIfChanged(plan.importLibrary, "INPUT(-l:" + outputName + ")\n")) {
-        out_ << "error: cannot write " << plan.importLibrary << "\n";
+        !WriteImportLibrary(plan.importLibrary, "INPUT(-l:" + outputName + ")\n")) {
         return false;
     }
     return Write(linkBase + ".cmd", Joined(link));

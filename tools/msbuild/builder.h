@@ -12,6 +12,7 @@
 // object whose import library N.lib is a linker script naming it, and a static N.lib an ar archive.
 
 #include "tools/msbuild/build_plan.h"
+#include "tools/msbuild/child_process.h"
 
 #include <functional>
 #include <ostream>
@@ -31,8 +32,8 @@ struct BuildSettings {
 
 class Builder {
 public:
-    // Runs one child process (argv, no shell) and returns its exit code, -1 when it did not run.
-    using Runner = std::function<int(const std::vector<std::string>&)>;
+    // Runs one child process (argv, no shell) and says how it ended.
+    using Runner = std::function<ChildEnd(const std::vector<std::string>&)>;
 
     Builder(std::ostream& out, Runner runner, BuildSettings settings = {});
 
@@ -62,6 +63,9 @@ private:
     bool Run(const std::vector<std::string>& argv);
     // Writes a file of the build's own (a signature, a library list); a failure is said.
     [[nodiscard]] bool Write(const std::string& path, const std::string& text);
+    // Puts an import library in place whole, or leaves the old one (or none); a failure is said
+    // with its reason. Left alone when it already holds text, so that its time stays.
+    [[nodiscard]] bool WriteImportLibrary(const std::string& path, const std::string& text);
     bool ResolveLibrary(const BuildPlan& plan, const std::string& name,
                         std::string& resolved) const;
 };

@@ -1,5 +1,6 @@
 #include "tools/msbuild/msbuild.h"
 
+#include "tools/msbuild/build_lock.h"
 #include "tools/msbuild/command_line.h"
 #include "tools/msbuild/project_reader.h"
 #include "util/strings.h"
@@ -22,6 +23,7 @@ public:
 
     bool Run() {
         const BuildPlan plan = ReadProject(line_.project, line_.properties);
+        const BuildLocks locks(OutputFolders(plan), out_);
         for (const Target target : line_.targets) {
             if (target == Target::Clean) {
                 builder_.Clean(plan);
@@ -47,6 +49,33 @@ private:
         BuildSettings settings;
         settings.showCommands = line.verbosity == Verbosity::Detailed;
         return settings;
+    }
+
+    // The output folders of the project and of every project it references, which this run
+    // writes. They are made for a build (a lock needs its folder); a clean only removes.
+    std::set<std::string> OutputFolders(const BuildPlan& plan) {
+        bool builds = false;
+        for (const Target target : line_.targets) builds = builds || target != Target::Clean;
+        std::set<std::string> folders;
+        std::set<std::string> visiting;
+        CollectOutputFolders(plan, visiting, folders);
+        for (const std::string& folder : folders) {
+            std::error_code ec;
+            if (builds) std::filesystem::create_directories(folder, ec);
+        }
+        return folders;
+    }
+
+    void CollectOutputFolders(const BuildPlan& plan, std::set<std::string>& visiting,
+                              std::set<std::string>& folders) {
+        if (!visiting.insert(plan.projectFile).second) {
+            throw QN::Exception(plan.projectFile +
+                                ": the project references itself through its references");
+        }
+        folders.insert(std::filesystem::path(plan.output).parent_path().string());
+        for (const auto& reference : plan.references)
+            CollectOutputFolders(ReadProject(reference, line_.properties), visiting, folders);
+        visiting.erase(plan.projectFile);
     }
 
     // Referenced projects are brought up to date in the same configuration and linked; a

@@ -4,8 +4,10 @@
 #include "designer/ide/ide_files.h"
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 #include "target_paths.h"
+#include "util/process.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +16,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace fs = std::filesystem;
 using QN::testing::ReadFileBytes;
@@ -52,6 +56,51 @@ int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Writes an executable shell script that stands in for g++ (found first on PATH).
+void WriteCompilerStandIn(const fs::path& folder, const std::string& body) {
+    fs::create_directories(folder);
+    const fs::path script = folder / "g++";
+    std::ofstream(script, std::ios::binary | std::ios::trunc) << "#!/bin/sh\n" << body;
+    fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// Our environment with folder first on PATH.
+QN::util::Environment WithFirstOnPath(const fs::path& folder) {
+    QN::util::Environment environment = QN::util::CurrentEnvironment();
+    QN::util::PrependSearchPath(environment, "PATH", {folder.string()});
+    return environment;
+}
+
+std::vector<std::string> SplitColons(const std::string& text) {
+    std::vector<std::string> parts;
+    std::stringstream stream(text);
+    for (std::string part; std::getline(stream, part, ':');)
+        if (!part.empty()) parts.push_back(part);
+    return parts;
+}
+
+// The g++ that PATH finds now, for a stand-in to hand on to.
+std::string RealCompiler() {
+    const char* path = getenv("PATH");
+    for (const auto& folder : SplitColons(path ? path : "")) {
+        const fs::path candidate = fs::path(folder) / "g++";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+    return "g++";
+}
+
+// Waits until what the check looks for has come about; false when it has not within a minute
+// (then something hangs, and the test says what it waited for).
+template <typename Check>
+bool WaitUntil(Check check) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!check()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 class MsbuildBuild : public testing::Test {
 protected:
     fs::path root_;
@@ -73,9 +122,9 @@ protected:
         // The stand-in kernel, laid out as ORN_lib/<configuration>/ for each tool chain's tag.
         const fs::path kernel = root_ / "kernel";
         const fs::path built = kernel / "orn.dll";
-        ASSERT_EQ(QN::msbuild::RunChild({"g++", "-shared", "-fPIC", "-Wl,-soname,orn.dll", "-o",
-                                         built.string(), (kernel / "orn.cpp").string()}),
-                  0);
+        ASSERT_TRUE(QN::msbuild::RunChild({"g++", "-shared", "-fPIC", "-Wl,-soname,orn.dll", "-o",
+                                           built.string(), (kernel / "orn.cpp").string()})
+                        .Succeeded());
         for (const char* tag : {"VC10", "VC8", "CB9"}) {
             for (const char* configuration : {"Debug", "DebugDll", "Release", "ReleaseDll"}) {
                 const fs::path folder = kernel / tag / configuration;
@@ -296,4 +345,127 @@ TEST_F(MsbuildBuild, NamesALibraryThatNoLibraryFolderHolds) {
               std::string::npos)
         << output;
     EXPECT_NE(output.find((root_ / "kernel/VC8/DebugDll").string()), std::string::npos) << output;
+}
+
+// A compiler that something else killed (the out-of-memory killer, a user) says nothing itself:
+// msbuild says which signal ended it.
+TEST_F(MsbuildBuild, ACompilerKilledByASignalIsNamedWithTheSignal) {
+    const fs::path standIn = root_ / "killed-compiler";
+    WriteCompilerStandIn(standIn, "kill -KILL $$\n");
+    const QN::util::Environment environment = WithFirstOnPath(standIn);
+    const QN::util::ChildRun run = QN::util::RunToEnd(
+        {ORN_MSBUILD_PROGRAM, "sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll"},
+        sim_.string(), &environment, std::chrono::minutes(2));
+    ASSERT_TRUE(run.started);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("error: g++ was killed by signal 9 (Killed)\n"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Build FAILED."), std::string::npos) << run.output;
+}
+
+// The import library lands on a disk that fills up while the library links: the build fails
+// with the reason, and the file is what it was before (none, or the old one), never half or empty.
+TEST_F(MsbuildBuild, AnImportLibraryThatCannotBeWrittenIsNamedWithTheReasonAndLeftAsItWas) {
+    const QN::testing::SmallDisk disk("16m");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    const std::string outDir = disk.Folder().Path() + "/out/";
+    const std::vector<std::string> build{(sim_ / "sim.vcxproj").string(), "/t:Build",
+                                         "/p:Configuration=DebugDll", "/p:OutDir=" + outDir};
+    const fs::path importLibrary = outDir + "sim.lib";
+    MsbuildHere(build);
+    ASSERT_EQ(ReadFileBytes(importLibrary), "INPUT(-l:sim.dll)\n");
+
+    // The disk fills up once the link has written the library.
+    const auto fillingAfterTheLink = [&disk](const std::vector<std::string>& argv) {
+        const QN::msbuild::ChildEnd end = QN::msbuild::RunChild(argv);
+        if (std::find(argv.begin(), argv.end(), "-shared") != argv.end()) disk.Fill("filler");
+        return end;
+    };
+    const fs::path linkSignature = sim_ / "obj/sim/VC10/DebugDll/sim.dll.cmd";
+    for (const bool hadOne : {false, true}) {
+        SCOPED_TRACE(hadOne ? "an older import library" : "none before");
+        fs::remove(disk.Folder() / "filler");
+        if (hadOne) std::ofstream(importLibrary, std::ios::trunc) << "INPUT(-l:old.dll)\n";
+        else fs::remove(importLibrary);
+        fs::remove(linkSignature);  // the library links again
+        std::ostringstream out;
+        EXPECT_EQ(QN::msbuild::RunMsbuild(build, out, fillingAfterTheLink), 1) << out.str();
+        EXPECT_NE(out.str().find("error: cannot write " + importLibrary.string() +
+                                 ": No space left on device\n"),
+                  std::string::npos)
+            << out.str();
+        if (hadOne) EXPECT_EQ(ReadFileBytes(importLibrary), "INPUT(-l:old.dll)\n");
+        else EXPECT_FALSE(fs::exists(importLibrary));
+        for (const auto& entry : fs::directory_iterator(outDir)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "sim.dll" || name == "sim.lib" || name == ".msbuild.lock") << name;
+        }
+    }
+    fs::remove(disk.Folder() / "filler");
+    MsbuildHere(build);
+    EXPECT_EQ(ReadFileBytes(importLibrary), "INPUT(-l:sim.dll)\n");
+}
+
+// Two builds of one output folder at once, as two programs: the second says that it waits for
+// the first and starts once the first has finished, and both succeed (without the wait, the
+// second's Rebuild removes the first's files under it).
+TEST_F(MsbuildBuild, ASecondBuildOfAnOutputFolderWaitsForTheFirst) {
+    // The compiler waits at a gate, so that the first build is surely under way when the second
+    // starts.
+    const fs::path gate = root_ / "gate";
+    fs::create_directories(gate);
+    WriteCompilerStandIn(gate / "bin", "touch '" + (gate / "compiling").string() +
+                                           "'\nwhile [ ! -e '" + (gate / "open").string() +
+                                           "' ]; do sleep 0.02; done\nexec '" + RealCompiler() +
+                                           "' \"$@\"\n");
+    const QN::util::Environment environment = WithFirstOnPath(gate / "bin");
+
+    const auto start = [&](const char* log) {
+        std::vector<std::string> argv{ORN_MSBUILD_PROGRAM, "t1.vcxproj", "/t:Rebuild",
+                                      "/p:Configuration=DebugDll"};
+        std::vector<char*> args;
+        for (auto& arg : argv) args.push_back(arg.data());
+        args.push_back(nullptr);
+        std::vector<std::string> variables;
+        for (const auto& [name, value] : environment) variables.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (auto& variable : variables) envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, sim_.c_str());
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (root_ / log).c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t pid = 0;
+        const int started = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return started == 0 ? pid : -1;
+    };
+    const auto finish = [](pid_t pid) {
+        int status = 0;
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    };
+
+    const pid_t first = start("first.log");
+    ASSERT_GT(first, 0);
+    const bool firstCompiles = WaitUntil([&] { return fs::exists(gate / "compiling"); });
+    const pid_t second = firstCompiles ? start("second.log") : -1;
+    const std::string waiting =
+        "waiting for another build of " + (sim_ / "VC10/DebugDll").string() + "\n";
+    const bool secondWaits =
+        second > 0 && WaitUntil([&] {
+            return ReadFileBytes(root_ / "second.log").find(waiting) != std::string::npos;
+        });
+    std::ofstream(gate / "open").flush();
+    const int firstCode = finish(first);
+    const int secondCode = finish(second);
+    EXPECT_TRUE(firstCompiles);
+    EXPECT_TRUE(secondWaits) << ReadFileBytes(root_ / "second.log");
+    EXPECT_EQ(firstCode, 0) << ReadFileBytes(root_ / "first.log");
+    EXPECT_EQ(secondCode, 0) << ReadFileBytes(root_ / "second.log");
+    EXPECT_EQ(ReadFileBytes(root_ / "first.log").find("waiting"), std::string::npos);
+    EXPECT_EQ(RunProgram(sim_ / "VC10/DebugDll/t1.exe"), std::string("t1 20 ") + kUuid + "\n");
 }
