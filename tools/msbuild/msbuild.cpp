@@ -12,6 +12,14 @@ namespace QN::msbuild {
 
 namespace {
 
+// The project file by the name that no link or ".." can vary, so that a reference that leads back
+// to its project through a link to a folder is seen as the circle it is.
+std::string Identity(const BuildPlan& plan) {
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(plan.projectFile, ec);
+    return ec ? plan.projectFile : canonical.string();
+}
+
 bool IsCbproj(const std::string& path) {
     return util::ToUpperAscii(std::filesystem::path(path).extension().string()) == ".CBPROJ";
 }
@@ -68,20 +76,20 @@ private:
 
     void CollectOutputFolders(const BuildPlan& plan, std::set<std::string>& visiting,
                               std::set<std::string>& folders) {
-        if (!visiting.insert(plan.projectFile).second) {
+        if (!visiting.insert(Identity(plan)).second) {
             throw QN::Exception(plan.projectFile +
                                 ": the project references itself through its references");
         }
         folders.insert(std::filesystem::path(plan.output).parent_path().string());
         for (const auto& reference : plan.references)
             CollectOutputFolders(ReadProject(reference, line_.properties), visiting, folders);
-        visiting.erase(plan.projectFile);
+        visiting.erase(Identity(plan));
     }
 
     // Referenced projects are brought up to date in the same configuration and linked; a
     // Rebuild of this project does not rebuild them, as the designer builds the library first.
     bool BuildReferences(const BuildPlan& plan, std::vector<std::string>& linkInputs) {
-        if (!visiting_.insert(plan.projectFile).second) {
+        if (!visiting_.insert(Identity(plan)).second) {
             throw QN::Exception(plan.projectFile +
                                 ": the project references itself through its references");
         }
@@ -93,7 +101,7 @@ private:
             if (referenced.kind != OutputKind::Program)
                 linkInputs.push_back(Builder::LinkFile(referenced));
         }
-        visiting_.erase(plan.projectFile);
+        visiting_.erase(Identity(plan));
         return true;
     }
 };

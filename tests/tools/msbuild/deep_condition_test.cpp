@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 using namespace QN::msbuild;
@@ -103,4 +104,28 @@ TEST(MsbuildDeepCondition, TheProgramRefusesADeepConditionNamingTheFileAndLine) 
         EXPECT_NE(run.output.find("Build FAILED."), std::string::npos);
         EXPECT_LT(run.output.size(), 1000u);
     }
+}
+
+// A project that references itself through a link to its own folder names itself anew at every
+// step (a.vcxproj, loop/a.vcxproj, loop/loop/a.vcxproj, ...): it is still the circle it is.
+TEST(MsbuildDeepCondition, AReferenceBackThroughALinkedFolderIsACircle) {
+    const QN::testing::TempFolder folder;
+    const std::string path = folder.Write(
+        "a.vcxproj",
+        "<Project xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+        "  <ItemGroup><ProjectConfiguration Include=\"Debug|Win32\"/></ItemGroup>\n"
+        "  <PropertyGroup><ConfigurationType>StaticLibrary</ConfigurationType></PropertyGroup>\n"
+        "  <ItemGroup><ProjectReference Include=\"loop\\a.vcxproj\"/></ItemGroup>\n"
+        "</Project>\n");
+    std::filesystem::create_directory_symlink(".", folder / "loop");
+    const QN::util::ChildRun run =
+        QN::util::RunToEnd({ORN_MSBUILD_PROGRAM, path, "/t:Build", "/p:Configuration=Debug"},
+                           folder.Path(), nullptr, std::chrono::minutes(2));
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_FALSE(run.termSignal.has_value());
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("a.vcxproj: the project references itself through its references"),
+              std::string::npos)
+        << run.output;
 }
