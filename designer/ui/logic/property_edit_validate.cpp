@@ -22,10 +22,11 @@ void CheckText(const std::string& text, ReservedSet set) {
     if (ContainsReserved(text, set)) Refuse(NotAValidName(text));
 }
 
-// A name that becomes an identifier or a file name: its row's set, then what it may not become.
-void CheckNewName(const std::string& name, ReservedSet set, const Project& project) {
-    CheckText(name, set);
-    if (!IsUsableName(name, project.name)) Refuse(NotAValidName(name));
+// An element's new name, refused with the rule it breaks. kind names the element.
+void CheckNewName(const std::string& name, const std::string& kind, const Project& project) {
+    if (std::string refusal = Designer::ElementNameRefusal(kind, name, project.name);
+        !refusal.empty())
+        Refuse(refusal);
 }
 
 // Every stored value edit ends the same way.
@@ -159,7 +160,7 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
     switch (row) {
         case V::PortName: {
             if (text == port->name) return {};
-            CheckNewName(text, ReservedSet::Identifier, project);
+            CheckNewName(text, "port", project);
             if (module.FindPort(text) != nullptr) Refuse("Port " + text + " already exists");
             const std::string oldName = port->name;
             module.RenamePort(oldName, text);
@@ -199,7 +200,7 @@ EditEffects InstancePage(Project& project, const ValidatedEdit& edit, V row) {
     if (row == V::InstanceTemplateParameters)
         return CodeTextEdit(instance.templateArgs, text, [&] { instance.templateArgs = text; });
     if (row != V::InstanceName || text == instance.name) return {};
-    CheckNewName(text, ReservedSet::Identifier, project);
+    CheckNewName(text, "instance", project);
     if (module.FindInstance(text) != nullptr) Refuse("Instance " + text + " already exists");
     const std::string oldName = instance.name;
     instance.name = text;
@@ -221,7 +222,7 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
         case V::NetName: {
             if (text == net) return {};
             // No uniqueness test: a name another net has joins the two nets.
-            CheckNewName(text, ReservedSet::Identifier, project);
+            CheckNewName(text, "net", project);
             module.RenameNet(net, text);
             EditEffects effects = Changed();
             effects.folderNodesRename = std::make_pair(net, text);
@@ -248,7 +249,7 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
 EditEffects RenameFunction(Project& project, Module& module, std::string& name,
                            const std::string& text, const std::string& kind) {
     if (text == name) return {};
-    CheckNewName(text, ReservedSet::Identifier, project);
+    CheckNewName(text, kind, project);
     if (module.FindHandler(text) != nullptr || module.FindFunction(text) != nullptr)
         Refuse("Function " + text + " already exists");
     const std::string oldName = name;

@@ -97,7 +97,7 @@ TEST_F(NameRulesTest, EveryWayInRefusesTheSameModuleNamesWithOneText) {
 // A stored project holding a module the rule refuses: a name that can be a file in the folder is
 // kept, with a warning that shows it whole and says the rule, and the save refuses it until the
 // module is renamed, so that nothing is dropped from the project file; a name that cannot be a
-// file there is left out with a warning, and the rest of the project opens.
+// file there is kept unread with a warning, and the rest of the project opens.
 TEST_F(NameRulesTest, LoadingKeepsModulesTheRuleRefusesUntilTheyAreRenamed) {
     P().Save();
     for (const NameRow& row : kModuleRows) {
