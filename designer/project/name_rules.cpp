@@ -112,13 +112,18 @@ std::string ElementNameRefusal(const std::string& kind, const std::string& name,
     const std::string becomes = "it becomes a member name of the module's class.";
     if (name.find("::") != std::string::npos)
         return Refusal(name, article + kind + " name may not hold \"::\": " + becomes);
+    if (util::EqualsIgnoringAsciiCase(name, std::string(kKernelName)))
+        return Refusal(name, "\"" + name +
+                                 "\" is the kernel's name (its header orn.h, its namespace ORN): "
+                                 "as a member of the module's class it would hide the kernel's "
+                                 "namespace there.");
     std::string refusal =
         CommonRefusal(name, article + kind + " name", kNotInIdentifiers, ':', becomes);
     if (refusal.empty() && name == projectName)
         refusal = Refusal(name, article + kind +
                                     " may not have the project's name, the namespace of its "
                                     "modules.");
-    if (refusal.empty()) refusal = MacroRefusal(name, projectName, article + kind);
+    if (refusal.empty()) refusal = MacroRefusal(name, projectName, (vowel ? "an " : "a ") + kind);
     return refusal;
 }
 

@@ -81,8 +81,9 @@ std::string KeptUnreadWarning(const Project::UnreadModule& u, const std::string&
         return "The module " + name + " is kept unread: " + u.why +
                ". The project still lists it, and its files are left as they are";
     return "The module " + name + " is not carried to " + directory + ": " + u.why +
-           ". The project saved there lists it, but none of its files are there";
+           ". The project saved there lists it, but none of its files were carried there";
 }
+
 }  // namespace
 
 std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }

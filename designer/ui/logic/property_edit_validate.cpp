@@ -82,6 +82,23 @@ EditEffects RenameProject(Project& project, const ValidatedEdit& edit, const Con
     return effects;
 }
 
+// The modules the project could not read were not there to follow a rename: an instance of the
+// renamed module in one of them, or its name in their code, still says the old name.
+std::string UnreadModulesMissRename(const Project& project, const std::string& oldName,
+                                    const std::string& newName) {
+    if (project.unreadModules.empty()) return {};
+    std::string names;
+    for (const Project::UnreadModule& u : project.unreadModules)
+        names += (names.empty() ? "" : ", ") + util::EscapeControls(u.name);
+    return "The project lists " +
+           std::string(project.unreadModules.size() == 1 ? "a module" : "modules") +
+           " it could not read (" + names + "), which did not follow the rename: where " +
+           (project.unreadModules.size() == 1 ? "it uses" : "they use") + " the module " +
+           oldName + " (an instance, its code), " +
+           (project.unreadModules.size() == 1 ? "it" : "they") + " will still name " + oldName +
+           ", not " + newName + ", once read again.";
+}
+
 EditEffects RenameModule(Project& project, Module& module, const std::string& name,
                          const Confirm& confirm) {
     if (name == module.name) return {};
@@ -103,6 +120,8 @@ EditEffects RenameModule(Project& project, Module& module, const std::string& na
     effects.pageCaption = name;
     effects.paletteRename = std::make_pair(oldName, name);
     effects.warning = Designer::NotACppNameText("module", name);
+    if (std::string unread = UnreadModulesMissRename(project, oldName, name); !unread.empty())
+        effects.warning += (effects.warning.empty() ? "" : "\n\n") + unread;
     return effects;
 }
 
