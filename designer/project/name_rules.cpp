@@ -70,10 +70,10 @@ std::string MacroRefusal(const std::string& name, const std::string& projectName
                          const std::string& what) {
     for (const std::string& macro : ProjectMacroNames(projectName))
         if (name == macro)
-            return Refusal(name, "\"" + name + "\" is a macro that the generated files of the "
-                                 "project " + util::EscapeControls(projectName) +
-                                 " define (dllmacro.h): " + what +
-                                 " of that name would be replaced by it in the generated code.");
+            return Refusal(name,
+                           "\"" + name + "\" is a macro that the generated files of the project " +
+                               util::EscapeControls(projectName) + " define (dllmacro.h): " + what +
+                               " of that name would be replaced by it in the generated code.");
     return {};
 }
 
@@ -107,7 +107,8 @@ std::string ModuleNameRefusal(const std::string& name, const Project& project) {
 
 std::string ElementNameRefusal(const std::string& kind, const std::string& name,
                                const std::string& projectName) {
-    const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    const bool vowel =
+        !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
     const std::string article = vowel ? "An " : "A ";
     const std::string becomes = "it becomes a member name of the module's class.";
     if (name.find("::") != std::string::npos)
@@ -154,9 +155,10 @@ std::string ProjectNameRefusal(const std::string& name, const Project& project) 
                                "A project may not have the name of one of its modules: "
                                "the project header would overwrite that module's header.");
             if (!MacroRefusal(m.name, name, "").empty())
-                return Refusal(name, "The generated files of a project of this name define the "
-                                     "macro " + m.name + ", which would replace the name of "
-                                     "its module " + m.name + " in the generated code.");
+                return Refusal(
+                    name, "The generated files of a project of this name define the macro " +
+                              m.name + ", which would replace the name of its module " + m.name +
+                              " in the generated code.");
         }
     return refusal;
 }

@@ -128,8 +128,7 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
     }
     storedIn = directory;
     std::vector<std::string> warnings;
-    for (const UnreadModule& u : unreadModules)
-        warnings.push_back(KeptUnreadWarning(u, directory));
+    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u, directory));
     return warnings;
 }
 

@@ -84,8 +84,7 @@ ModuleCommands::ModuleCommands(QWidget& window, MainFrame& frame, DesignPages& p
                      QN::ui::Guarded([this](const QPoint& at) {
                          QTreeWidgetItem* node = tree_.DesignTree->itemAt(at);
                          if (node && tree_.UnreadModuleOf(node))
-                             UnreadModuleMenu->popup(
-                                 tree_.DesignTree->viewport()->mapToGlobal(at));
+                             UnreadModuleMenu->popup(tree_.DesignTree->viewport()->mapToGlobal(at));
                      }));
 }
 

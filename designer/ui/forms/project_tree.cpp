@@ -170,9 +170,8 @@ void ProjectTree::AddModuleNode(const Module& module, bool withFolders) {
     // node's place is its module's place among the own modules.
     int at = project->childCount();
     while (at > 0 && NodeImageIndex(project->child(at - 1)) == Image::UnreadModule) --at;
-    QTreeWidgetItem* moduleNode =
-        new DesignTreeNode(QString::fromStdString(nodes.front().text),
-                           static_cast<int>(nodes.front().image));
+    QTreeWidgetItem* moduleNode = new DesignTreeNode(QString::fromStdString(nodes.front().text),
+                                                     static_cast<int>(nodes.front().image));
     project->insertChild(at, moduleNode);
     if (withFolders) {
         QTreeWidgetItem* folder = nullptr;

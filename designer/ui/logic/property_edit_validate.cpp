@@ -93,10 +93,9 @@ std::string UnreadModulesMissRename(const Project& project, const std::string& o
     return "The project lists " +
            std::string(project.unreadModules.size() == 1 ? "a module" : "modules") +
            " it could not read (" + names + "), which did not follow the rename: where " +
-           (project.unreadModules.size() == 1 ? "it uses" : "they use") + " the module " +
-           oldName + " (an instance, its code), " +
-           (project.unreadModules.size() == 1 ? "it" : "they") + " will still name " + oldName +
-           ", not " + newName + ", once read again.";
+           (project.unreadModules.size() == 1 ? "it uses" : "they use") + " the module " + oldName +
+           " (an instance, its code), " + (project.unreadModules.size() == 1 ? "it" : "they") +
+           " will still name " + oldName + ", not " + newName + ", once read again.";
 }
 
 EditEffects RenameModule(Project& project, Module& module, const std::string& name,

@@ -102,16 +102,13 @@ TEST(MinEncodedSize, NoRecordIsSmallerThanItsDeclaredFloor) {
               util::MinEncodedSizeOf<PortBase>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << Instance(); }),
               util::MinEncodedSizeOf<Instance>(207));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }),
-              util::MinEncodedSizeOf<Wire>(207));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }), util::MinEncodedSizeOf<Wire>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << EHandler(); }),
               util::MinEncodedSizeOf<EHandler>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << Function(); }),
               util::MinEncodedSizeOf<Function>(207));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }),
-              util::MinEncodedSizeOf<Text>(207));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }), util::MinEncodedSizeOf<Text>(207));
 }
-
 
 // The smallest record of each list, as the file of each version the reader tells apart lays it
 // out: all its strings and lists empty, and only the fields that version has (ports and wires
@@ -122,13 +119,13 @@ std::size_t SmallestRecord(int list, std::uint32_t version) {
     switch (list) {
         case 0:
         case 1:
-        case 2: return 4 + 4 + 8 + 4 + 4 + signalCondition;  // a port
-        case 3: return 4 + 4 + 4 + 8 + 4 + 4 + 1 + 4;          // an instance
+        case 2: return 4 + 4 + 8 + 4 + 4 + signalCondition;                   // a port
+        case 3: return 4 + 4 + 4 + 8 + 4 + 4 + 1 + 4;                         // an instance
         case 4: return 4 + 4 + 4 + 4 + 4 + 4 + 8 + 16 + 4 + signalCondition;  // a wire
         case 5:
-        case 6: return 4 + 8 + 4 + 4;                     // a handler
+        case 6: return 4 + 8 + 4 + 4;                         // a handler
         case 7: return 4 + 8 + 1 + (version >= 203 ? 4 : 0);  // a function
-        default: return 4 + 8 + 4;                        // a text
+        default: return 4 + 8 + 4;                            // a text
     }
 }
 
@@ -139,8 +136,13 @@ std::string OldModuleFile(std::uint32_t version, int list, std::uint32_t count) 
         b.U32(i == list ? count : 0);
         if (i == list) b.Raw(std::string(count * SmallestRecord(list, version), '\0'));
     }
-    b.Raw(std::string(16 + 8 + 12, '\0')).Bool(false).Bool(false).Str("").Bool(true).Str("").Str(
-        "");
+    b.Raw(std::string(16 + 8 + 12, '\0'))
+        .Bool(false)
+        .Bool(false)
+        .Str("")
+        .Bool(true)
+        .Str("")
+        .Str("");
     if (version >= 200) b.Str(kUuid);
     if (version >= 201) b.U64(0).U64(0);
     return b.str();
@@ -158,11 +160,10 @@ TEST_F(StoreTest, EveryVersionsSmallestRecordsLoad) {
             std::vector<std::string> warnings;
             const Module* m = P().LoadModule(file, &warnings);
             ASSERT_NE(m, nullptr) << (warnings.empty() ? "" : warnings.front());
-            const std::size_t counts[] = {m->inPorts.size(),  m->outPorts.size(),
-                                          m->gPorts.size(),   m->instances.size(),
-                                          m->wires.size(),    m->prints.size(),
-                                          m->handlers.size(), m->functions.size(),
-                                          m->texts.size()};
+            const std::size_t counts[] = {
+                m->inPorts.size(),   m->outPorts.size(),  m->gPorts.size(),
+                m->instances.size(), m->wires.size(),     m->prints.size(),
+                m->handlers.size(),  m->functions.size(), m->texts.size()};
             EXPECT_EQ(counts[list], 30u);
             // One record more than the file holds is still refused.
             std::string longer = OldModuleFile(version, list, 30);

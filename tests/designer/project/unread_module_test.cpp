@@ -124,7 +124,6 @@ TEST_F(UnreadModuleTest, StaysListedInItsPlaceAndItsFilesUntouchedUntilItCanBeRe
     }
 }
 
-
 // A module file counts only when it holds the module its entry names. Whatever else stands in
 // its place (a copy of another module, a module of another name or case, one the project already
 // holds) leaves that entry unread: kept and listed, its files never written, and no other
@@ -176,9 +175,9 @@ TEST_F(MisplacedModuleTest, AnEntryWhoseFileHoldsAnotherModuleIsKeptUnread) {
     struct Case {
         const char* what;
         std::function<void(const std::string& dir)> damage;
-        std::vector<std::string> listed;    // the project file's names
-        std::string unread;                 // the entry kept unread
-        std::string warning;                // after the folder
+        std::vector<std::string> listed;     // the project file's names
+        std::string unread;                  // the entry kept unread
+        std::string warning;                 // after the folder
         std::vector<std::string> strangers;  // names whose files must never appear
     };
     const std::vector<std::string> all(std::begin(kNames), std::end(kNames));
@@ -188,21 +187,34 @@ TEST_F(MisplacedModuleTest, AnEntryWhoseFileHoldsAnotherModuleIsKeptUnread) {
              fs::copy_file(dir + "K3.ornmod", dir + "K0.ornmod",
                            fs::copy_options::overwrite_existing);
          },
-         all, "K0", "K0.ornmod holds the module K3, not K0; the module K0 is kept unread", {}},
+         all,
+         "K0",
+         "K0.ornmod holds the module K3, not K0; the module K0 is kept unread",
+         {}},
         {"K3.ornmod holding Q",
-         [](const std::string& dir) { WriteModuleNamed(dir + "K3.ornmod", "Q"); }, all, "K3",
-         "K3.ornmod holds the module Q, not K3; the module K3 is kept unread", {"Q"}},
+         [](const std::string& dir) { WriteModuleNamed(dir + "K3.ornmod", "Q"); },
+         all,
+         "K3",
+         "K3.ornmod holds the module Q, not K3; the module K3 is kept unread",
+         {"Q"}},
         {"K3.ornmod holding k3",
-         [](const std::string& dir) { WriteModuleNamed(dir + "K3.ornmod", "k3"); }, all, "K3",
-         "K3.ornmod holds the module k3, not K3; the module K3 is kept unread", {"k3"}},
+         [](const std::string& dir) { WriteModuleNamed(dir + "K3.ornmod", "k3"); },
+         all,
+         "K3",
+         "K3.ornmod holds the module k3, not K3; the module K3 is kept unread",
+         {"k3"}},
         {"K1.ornmod holding K2, which the project holds",
-         [](const std::string& dir) { WriteModuleNamed(dir + "K1.ornmod", "K2"); }, all, "K1",
-         "K1.ornmod holds the module K2, not K1; the module K1 is kept unread", {}},
+         [](const std::string& dir) { WriteModuleNamed(dir + "K1.ornmod", "K2"); },
+         all,
+         "K1",
+         "K1.ornmod holds the module K2, not K1; the module K1 is kept unread",
+         {}},
         {"an entry named ..",
          [](const std::string& dir) {
              WriteProjectListing(dir + "kp.orn", {"K0", "K1", "..", "K2", "K3", "K4"});
          },
-         {"K0", "K1", "..", "K2", "K3", "K4"}, "..",
+         {"K0", "K1", "..", "K2", "K3", "K4"},
+         "..",
          "kp.orn lists the module \"..\", which cannot be a module's file name; the module .. "
          "is kept unread",
          {}},
@@ -212,14 +224,16 @@ TEST_F(MisplacedModuleTest, AnEntryWhoseFileHoldsAnotherModuleIsKeptUnread) {
              fs::create_directory(dir + "sub");
              WriteModuleNamed(dir + "sub/EV.ornmod", "EV");
          },
-         {"sub/EV", "K0", "K1", "K2", "K3", "K4"}, "sub/EV",
+         {"sub/EV", "K0", "K1", "K2", "K3", "K4"},
+         "sub/EV",
          "kp.orn lists the module \"sub/EV\", which cannot be a module's file name; the module "
          "sub/EV is kept unread",
          {"EV"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& entry : fs::directory_iterator(folder.Path())) fs::remove_all(entry.path());
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            fs::remove_all(entry.path());
         P() = Project();
         SaveFiveModules();
         c.damage(Dir());

@@ -164,12 +164,12 @@ TEST_F(UnreadModuleInput, SaveAsIntoAnotherFolderSaysTheModuleWasNotCarried) {
     fs::create_directories(folder / "other");
     scripted->saveFiles.push_back(folder / "other/kp.orn");
     ClickAt(form->Project().ProjectSaveAsBtn);
-    EXPECT_EQ(scripted->Of("message"),
-              std::vector<std::string>{
-                  "The module K2 is not carried to " + folder / "other/" + ": " +
-                  folder / "K2.ornmod" +
-                  " could not be read when the project was opened. The project saved there lists "
-                  "it, but none of its files were carried there"});
+    EXPECT_EQ(
+        scripted->Of("message"),
+        std::vector<std::string>{
+            "The module K2 is not carried to " + folder / "other/" + ": " + folder / "K2.ornmod" +
+            " could not be read when the project was opened. The project saved there lists "
+            "it, but none of its files were carried there"});
     EXPECT_EQ(Designer::ReadProjectFile(folder / "other/kp.orn").moduleNames,
               (std::vector<std::string>{"K1", "K2", "K3"}));
     EXPECT_FALSE(fs::exists(folder / "other/K2.h"));
