@@ -113,6 +113,15 @@ constexpr std::size_t MinEncodedSizeOf() {
         return MinEncodedSize(std::type_identity<T>{});
     else return 1;
 }
+// A record whose fields depend on the file's version declares its floor for each version, as
+// MinEncodedSize(std::type_identity<T>, version): a floor that counts a field an older version
+// lacks would refuse that version's honest files.
+template <typename T>
+constexpr std::size_t MinEncodedSizeOf(std::uint32_t version) {
+    if constexpr (requires { MinEncodedSize(std::type_identity<T>{}, version); })
+        return MinEncodedSize(std::type_identity<T>{}, version);
+    else return MinEncodedSizeOf<T>();
+}
 
 // The container and geometry inputs, built on the primitive inputs of Derived. A container is
 // emptied whatever the stream's state, then gets the announced elements one by one until the
@@ -141,7 +150,8 @@ public:
     // A key read twice keeps its first value.
     template <typename K, typename V, typename C, typename A>
     Derived& operator>>(std::map<K, V, C, A>& entries) {
-        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<K>() + MinEncodedSizeOf<V>());
+        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<K>(Self().version) +
+                                                     MinEncodedSizeOf<V>(Self().version));
         entries.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             K key{};
@@ -158,7 +168,7 @@ private:
 
     template <typename T, typename Container, typename Add>
     Derived& ReadElements(Container& items, Add add) {
-        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<T>());
+        const std::uint32_t count = Self().ReadCount(MinEncodedSizeOf<T>(Self().version));
         items.clear();
         for (std::uint32_t i = 0; i < count; ++i) {
             T item{};

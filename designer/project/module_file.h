@@ -34,20 +34,32 @@ util::BinReader& operator>>(util::BinReader& in, EHandler& handler);
 util::BinReader& operator>>(util::BinReader& in, Function& function);
 util::BinReader& operator>>(util::BinReader& in, Text& text);
 
-// The fewest bytes each record takes in a file of any version (empty strings and lists, and
-// none of the fields that later versions added), against which the reader checks every count.
-constexpr std::size_t MinEncodedSize(std::type_identity<PortBase>) { return 5 * 4 + 8; }
-constexpr std::size_t MinEncodedSize(std::type_identity<InPort>) { return 5 * 4 + 8; }
-constexpr std::size_t MinEncodedSize(std::type_identity<OutPort>) { return 5 * 4 + 8; }
-constexpr std::size_t MinEncodedSize(std::type_identity<GPort>) { return 5 * 4 + 8; }
+// The fewest bytes each record takes in a file (empty strings and lists), against which the
+// reader checks every count. Where a version added a field, the floor follows the file's version:
+// a port or wire record lacks its signal condition before version 102, a function record its
+// stack size before 203.
+constexpr std::size_t MinEncodedSize(std::type_identity<PortBase>, std::uint32_t version) {
+    return 4 * 4 + 8 + (version >= 102 ? 4 : 0);
+}
+constexpr std::size_t MinEncodedSize(std::type_identity<InPort>, std::uint32_t version) {
+    return MinEncodedSize(std::type_identity<PortBase>{}, version);
+}
+constexpr std::size_t MinEncodedSize(std::type_identity<OutPort>, std::uint32_t version) {
+    return MinEncodedSize(std::type_identity<PortBase>{}, version);
+}
+constexpr std::size_t MinEncodedSize(std::type_identity<GPort>, std::uint32_t version) {
+    return MinEncodedSize(std::type_identity<PortBase>{}, version);
+}
 constexpr std::size_t MinEncodedSize(std::type_identity<Instance>) {
     return 3 * 4 + 8 + 4 + 4 + 1 + 4;
 }
-constexpr std::size_t MinEncodedSize(std::type_identity<Wire>) {
-    return 3 * 4 + 4 + 4 + 4 + 8 + 16 + 4;
+constexpr std::size_t MinEncodedSize(std::type_identity<Wire>, std::uint32_t version) {
+    return 3 * 4 + 4 + 4 + 4 + 8 + 16 + 4 + (version >= 102 ? 4 : 0);
 }
 constexpr std::size_t MinEncodedSize(std::type_identity<EHandler>) { return 4 + 8 + 4 + 4; }
-constexpr std::size_t MinEncodedSize(std::type_identity<Function>) { return 4 + 8 + 1; }
+constexpr std::size_t MinEncodedSize(std::type_identity<Function>, std::uint32_t version) {
+    return 4 + 8 + 1 + (version >= 203 ? 4 : 0);
+}
 constexpr std::size_t MinEncodedSize(std::type_identity<Text>) { return 4 + 8 + 4; }
 
 // The module's fields in file order, after the header.

@@ -65,7 +65,24 @@ std::string UnreadModuleRefusal(const std::string& name) {
                    "files are kept as they are.");
 }
 
+// A name the project's generated files define as a macro; what says what would bear it.
+std::string MacroRefusal(const std::string& name, const std::string& projectName,
+                         const std::string& what) {
+    for (const std::string& macro : ProjectMacroNames(projectName))
+        if (name == macro)
+            return Refusal(name,
+                           "\"" + name + "\" is a macro that the generated files of the project " +
+                               util::EscapeControls(projectName) + " define (dllmacro.h): " + what +
+                               " of that name would be replaced by it in the generated code.");
+    return {};
+}
+
 }  // namespace
+
+std::vector<std::string> ProjectMacroNames(const std::string& projectName) {
+    const std::string upper = util::ToUpperAscii(projectName);
+    return {upper + "_API", upper + "_EXPORTS", upper + "_DLL_MACRO_H"};
+}
 
 std::string ModuleNameRefusal(const std::string& name) {
     if (name.find("::") != std::string::npos)
@@ -83,7 +100,31 @@ std::string ModuleNameRefusal(const std::string& name, const Project& project) {
         refusal = Refusal(name,
                           "A module may not have the project's name: the project header "
                           "would overwrite the module's header.");
+    if (refusal.empty()) refusal = MacroRefusal(name, project.name, "a module");
     if (refusal.empty() && project.ListsUnreadModule(name)) refusal = UnreadModuleRefusal(name);
+    return refusal;
+}
+
+std::string ElementNameRefusal(const std::string& kind, const std::string& name,
+                               const std::string& projectName) {
+    const bool vowel =
+        !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+    const std::string article = vowel ? "An " : "A ";
+    const std::string becomes = "it becomes a member name of the module's class.";
+    if (name.find("::") != std::string::npos)
+        return Refusal(name, article + kind + " name may not hold \"::\": " + becomes);
+    if (util::EqualsIgnoringAsciiCase(name, std::string(kKernelName)))
+        return Refusal(name, "\"" + name +
+                                 "\" is the kernel's name (its header orn.h, its namespace ORN): "
+                                 "as a member of the module's class it would hide the kernel's "
+                                 "namespace there.");
+    std::string refusal =
+        CommonRefusal(name, article + kind + " name", kNotInIdentifiers, ':', becomes);
+    if (refusal.empty() && name == projectName)
+        refusal = Refusal(name, article + kind +
+                                    " may not have the project's name, the namespace of its "
+                                    "modules.");
+    if (refusal.empty()) refusal = MacroRefusal(name, projectName, (vowel ? "an " : "a ") + kind);
     return refusal;
 }
 
@@ -107,11 +148,18 @@ std::string ProjectNameRefusal(const std::string& name, const Project& project) 
     std::string refusal = ProjectNameRefusal(name);
     if (refusal.empty() && project.ListsUnreadModule(name)) return UnreadModuleRefusal(name);
     if (refusal.empty())
-        for (const Module& m : project.modules)
-            if (m.name == name && !IsPackageModule(m.name))
+        for (const Module& m : project.modules) {
+            if (IsPackageModule(m.name)) continue;
+            if (m.name == name)
                 return Refusal(name,
                                "A project may not have the name of one of its modules: "
                                "the project header would overwrite that module's header.");
+            if (!MacroRefusal(m.name, name, "").empty())
+                return Refusal(
+                    name, "The generated files of a project of this name define the macro " +
+                              m.name + ", which would replace the name of its module " + m.name +
+                              " in the generated code.");
+        }
     return refusal;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace QN::Designer {
 
@@ -32,9 +33,20 @@ inline constexpr std::string_view kNotInFileNames = "\\/:*?<>|";
 // imported package) and none of kNotInIdentifiers, and is not "dllmacro", whose files a build
 // writes beside the modules', nor "orn" in any case, the kernel's header and namespace.
 std::string ModuleNameRefusal(const std::string& name);
-// The same, not the project's name, whose header would overwrite the module's, and not the name
-// of a module the project lists but could not read.
+// The same, not the project's name, whose header would overwrite the module's, not one of the
+// project's macro names (ProjectMacroNames), and not the name of a module the project lists but
+// could not read.
 std::string ModuleNameRefusal(const std::string& name, const Project& project);
+// The macros that the generated files of a project of that name define for it (dllmacro.h, the
+// project files): its name upper-cased followed by "_API", "_EXPORTS" and "_DLL_MACRO_H". A
+// module or element of such a name would be replaced by the macro wherever the code names it.
+std::vector<std::string> ProjectMacroNames(const std::string& projectName);
+// "" when name may be the name of an element of a module (kind "port", "net", "instance",
+// "handler" or "function"), which becomes a member name of the module's class; otherwise the
+// refusal, worded as ModuleNameRefusal's with the rule broken: the module names' rules, and not
+// the project's name nor one of its macro names.
+std::string ElementNameRefusal(const std::string& kind, const std::string& name,
+                               const std::string& projectName);
 bool IsUsableModuleName(const std::string& name);  // ModuleNameRefusal(name) is ""
 // Whether a module of this name, met in a stored project, can have files in the project's folder
 // at all: not empty, "." or "..", no separator, no NUL and no "::". Loading keeps every such
@@ -55,7 +67,8 @@ std::string NotACppNameText(const std::string& kind, const std::string& name);
 // library and the IDE files: not empty, "." or "..", at most kMaxNameBytes bytes, no control
 // character, no double quote and none of kNotInFileNames, and not "dllmacro" nor "orn" in any case.
 std::string ProjectNameRefusal(const std::string& name);
-// The same, and not the name of one of the project's own modules, read or not.
+// The same, and not the name of one of the project's own modules, read or not, nor a name whose
+// macros (ProjectMacroNames) one of them bears.
 std::string ProjectNameRefusal(const std::string& name, const Project& project);
 
 }  // namespace QN::Designer

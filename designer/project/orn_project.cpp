@@ -46,6 +46,18 @@ bool Project::ListsUnreadModule(const std::string& n) const {
                        [&n](const UnreadModule& u) { return u.name == n; });
 }
 
+bool Project::RemoveUnreadModule(const std::string& n) {
+    const auto it = std::find_if(unreadModules.begin(), unreadModules.end(),
+                                 [&n](const UnreadModule& u) { return u.name == n; });
+    if (it == unreadModules.end()) return false;
+    const std::string before = it->after;
+    unreadModules.erase(it);
+    // An unread module listed right after it keeps its place: it now follows the one before.
+    for (UnreadModule& u : unreadModules)
+        if (u.after == n) u.after = before;
+    return true;
+}
+
 Module* Project::FindModule(const std::string& n) {
     for (Module& m : modules)
         if (m.name == n) return &m;
@@ -74,6 +86,9 @@ bool Project::RenameModule(std::string oldName, std::string newName) {
         throw Exception(refusal);
     if (FindModule(newName) != nullptr) return false;
     for (Module& m : modules) FollowModuleRename(m, oldName, newName);
+    // An unread module stays listed after the module it followed, under its new name.
+    for (UnreadModule& u : unreadModules)
+        if (u.after == oldName) u.after = newName;
     return true;
 }
 

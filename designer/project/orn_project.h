@@ -41,14 +41,17 @@ public:
     // The folder this project was last opened from or saved to: its module files there are its
     // own. None for a project never opened or saved.
     std::optional<std::string> storedIn;
-    // Modules the project file listed whose module file could not be read at the open (moved
-    // away, unreadable). The project goes on listing each in its place, and no save writes or
-    // removes its files, so that it is back, with its code, once its file is. after is the name
-    // listed just before it ("" for the first); file the module file that could not be read.
+    // Modules the project file listed that the open could not take: their module file could not
+    // be read (moved away, unreadable), holds another module than the one listed, or the listed
+    // name cannot be a file's. The project goes on listing each in its place, and no save writes
+    // or removes its files, so that it is back, with its code, once its file is. after is the
+    // name listed just before it ("" for the first); file the module file looked for; why what
+    // was wrong, naming that file.
     struct UnreadModule {
         std::string name;
         std::string after;
         std::string file;
+        std::string why;
     };
     std::vector<UnreadModule> unreadModules;
 
@@ -116,6 +119,9 @@ public:
 
     // Whether name is one of unreadModules.
     bool ListsUnreadModule(const std::string& name) const;
+    // Stops listing the unread module of that name; its files are never touched. False when
+    // the project lists none of that name.
+    bool RemoveUnreadModule(const std::string& name);
 
     // The module of that name when one exists, else a new one appended; a new name that
     // ModuleNameRefusal refuses throws QN::Exception with that refusal, adding nothing.

@@ -119,7 +119,8 @@ std::vector<std::string> Project::Load() {
                                                           listedModule.problem);
                 // The user code lives only in the generated files: without this, a load
                 // followed by a save with no editor open would write every region back empty.
-                if (listedModule.read && IsModuleFileName(listedModule.read->name))
+                // A file holding another module than the listed one is not taken (below).
+                if (listedModule.read && listedModule.read->name == listedModule.name)
                     listedModule.read->TakeUserCode(directory, listedModule.codeWarnings);
             },
             kReadingThreads, kModulesPerReadingThread);
@@ -127,17 +128,33 @@ std::vector<std::string> Project::Load() {
         unreadModules.clear();
         std::string listedBefore;  // the last name the next save lists
         for (ListedModule& listedModule : toRead) {
+            const std::string moduleFile = directory + listedModule.name + ".ornmod";
+            // What cannot be taken stays listed, unread, so that no save drops it from the
+            // project or writes its files.
+            auto keepUnread = [&](const std::string& why) {
+                warnings.push_back(why + "; the module " + util::EscapeControls(listedModule.name) +
+                                   " is kept unread");
+                unreadModules.push_back({listedModule.name, listedBefore, moduleFile, why});
+                listedBefore = listedModule.name;
+            };
             if (!listedModule.usableName) {
-                warnings.push_back(file + " lists the module \"" +
-                                   util::EscapeControls(listedModule.name) +
-                                   "\", which cannot be a module's file name; it is left out");
+                keepUnread(file + " lists the module \"" + util::EscapeControls(listedModule.name) +
+                           "\", which cannot be a module's file name");
+                continue;
+            }
+            // A module's file is its own only when it holds that very module: a copy of another
+            // module taken in its place would drop the listed module at the next save, or write
+            // the other module's files from this stray copy.
+            if (listedModule.read && listedModule.read->name != listedModule.name) {
+                keepUnread(moduleFile + " holds the module " +
+                           util::EscapeControls(listedModule.read->name) + ", not " +
+                           util::EscapeControls(listedModule.name));
                 continue;
             }
             // A module file cut short or otherwise damaged fails the whole open, so that the
             // project open before stays: opening without the module would drop it from the
             // project file at the next save. One that cannot be opened at all (moved away,
             // unreadable) stays listed for the same reason, unread.
-            const std::string moduleFile = directory + listedModule.name + ".ornmod";
             const bool wasRead = listedModule.read.has_value();
             bool damaged = false;
             if (Module* taken = TakeModule(moduleFile, std::move(listedModule.read),
@@ -146,7 +163,9 @@ std::vector<std::string> Project::Load() {
                                     listedModule.codeWarnings.end());
                 listedBefore = taken->name;
             } else if (!wasRead && !damaged) {
-                unreadModules.push_back({listedModule.name, listedBefore, moduleFile});
+                unreadModules.push_back({listedModule.name, listedBefore, moduleFile,
+                                         moduleFile + " could not be read when the project "
+                                                      "was opened"});
                 listedBefore = listedModule.name;
             }
             if (damaged) throw Exception(warnings.back());

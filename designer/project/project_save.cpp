@@ -15,6 +15,8 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/text_file.h"
+#include "util/paths.h"
+#include "util/strings.h"
 
 #include <algorithm>
 #include <set>
@@ -70,10 +72,16 @@ std::vector<std::string> ListedNames(std::vector<std::string> names,
     return names;
 }
 
-std::string KeptUnreadWarning(const Project::UnreadModule& u) {
-    return "The module " + u.name + " is kept unread: " + u.file +
-           " could not be read when the project was opened. The project still lists it, and its "
-           "files are left as they are";
+// In the folder its file was looked for in, an unread module's files are kept as they are; a
+// save into another folder lists it all the same but carries none of them there.
+std::string KeptUnreadWarning(const Project::UnreadModule& u, const std::string& directory) {
+    const std::string name = util::EscapeControls(u.name);
+    const std::string lookedIn = u.file.substr(0, u.file.size() - (u.name + ".ornmod").size());
+    if (lookedIn == directory || util::SameFolder(lookedIn, directory))
+        return "The module " + name + " is kept unread: " + u.why +
+               ". The project still lists it, and its files are left as they are";
+    return "The module " + name + " is not carried to " + directory + ": " + u.why +
+           ". The project saved there lists it, but none of its files were carried there";
 }
 
 }  // namespace
@@ -120,7 +128,7 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
     }
     storedIn = directory;
     std::vector<std::string> warnings;
-    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u));
+    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u, directory));
     return warnings;
 }
 

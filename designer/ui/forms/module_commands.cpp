@@ -19,13 +19,17 @@
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/tree_delete.h"
 #include "designer/ui/logic/tree_nodes.h"
+#include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "util/paths.h"
+#include "util/strings.h"
 
+#include <QMenu>
 #include <QStyle>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <QWidget>
 
@@ -69,6 +73,19 @@ ModuleCommands::ModuleCommands(QWidget& window, MainFrame& frame, DesignPages& p
     OnTriggered(DeleteCommand, [this] { DeleteBtnClick(DeleteCommand); });
     OnTriggered(UpCommand, [this] { UpBtnClick(UpCommand); });
     OnTriggered(DownCommand, [this] { DownBtnClick(DownCommand); });
+
+    RemoveFromProject1 = Command(&window, "RemoveFromProject1", "Remove from Project");
+    OnTriggered(RemoveFromProject1, [this] { RemoveFromProject1Click(RemoveFromProject1); });
+    UnreadModuleMenu = new QMenu(&window);
+    UnreadModuleMenu->setObjectName("UnreadModuleMenu");
+    UnreadModuleMenu->addAction(RemoveFromProject1);
+    // The tree's own handler has selected the node under the mouse by now.
+    QObject::connect(tree.DesignTree, &QTreeWidget::customContextMenuRequested, tree.DesignTree,
+                     QN::ui::Guarded([this](const QPoint& at) {
+                         QTreeWidgetItem* node = tree_.DesignTree->itemAt(at);
+                         if (node && tree_.UnreadModuleOf(node))
+                             UnreadModuleMenu->popup(tree_.DesignTree->viewport()->mapToGlobal(at));
+                     }));
 }
 
 void ModuleCommands::ShowTreeButtons(bool deleteVisible, bool moveVisible) {
@@ -153,10 +170,14 @@ void ModuleCommands::OpenModuleBtnClick(QObject*) {
     }
 }
 
-void ModuleCommands::DeleteBtnClick(QObject*) {
+void ModuleCommands::DeleteBtnClick(QObject* Sender) {
     QTreeWidgetItem* node = tree_.SelectedNode();
     if (!node || frame_.IsBusy()) return;
     const QN::ui::NodeImage image = ProjectTree::NodeImageIndex(node);
+    if (image == QN::ui::NodeImage::UnreadModule) {
+        RemoveFromProject1Click(Sender);
+        return;
+    }
     if (!QN::ui::IsDeletableImage(image)) return;
     const std::string text = ProjectTree::NodeText(node);
     const QN::ui::Answer answer =
@@ -196,6 +217,23 @@ void ModuleCommands::DeleteBtnClick(QObject*) {
         editor->ClearSelection();
         editor->RegenerateCode();
     }
+}
+
+// A module whose file is gone for good would otherwise stay listed for ever: its entry goes, and
+// nothing on the disk is touched.
+void ModuleCommands::RemoveFromProject1Click(QObject*) {
+    QTreeWidgetItem* node = tree_.SelectedNode();
+    if (!node || frame_.IsBusy()) return;
+    const std::optional<std::string> name = tree_.UnreadModuleOf(node);
+    if (!name) return;
+    const std::string question =
+        "Remove the module " + QN::util::EscapeControls(*name) +
+        " from the project?\n\nThe project could not read it and will no longer list it. No "
+        "file is removed: its files stay in the project's folder as they are.";
+    if (QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes) return;
+    if (!GetProject().RemoveUnreadModule(*name)) return;
+    tree_.DeleteNode(node, tree_.ProjectNode());
+    frame_.SetModified(true);
 }
 
 void ModuleCommands::UpBtnClick(QObject*) { MoveModuleNode(-1); }

@@ -4,6 +4,7 @@
 #include <vector>
 
 class QAction;
+class QMenu;
 class QObject;
 class QToolButton;
 class QWidget;
@@ -32,6 +33,9 @@ public:
     QAction* DeleteCommand = nullptr;
     QAction* UpCommand = nullptr;
     QAction* DownCommand = nullptr;
+    // Stops listing a module the project could not read; offered by its node's popup menu.
+    QAction* RemoveFromProject1 = nullptr;
+    QMenu* UnreadModuleMenu = nullptr;
 
     QToolButton* NewModuleBtn = nullptr;
     QToolButton* OpenModuleBtn = nullptr;
@@ -53,6 +57,7 @@ public:
     void DeleteBtnClick(QObject* Sender);
     void UpBtnClick(QObject* Sender);
     void DownBtnClick(QObject* Sender);
+    void RemoveFromProject1Click(QObject* Sender);
     void Packages1Click(QObject* Sender);
 
 private:

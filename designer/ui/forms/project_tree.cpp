@@ -166,7 +166,13 @@ void ProjectTree::AddModuleNode(const Module& module, bool withFolders) {
     QTreeWidgetItem* project = ProjectNode();
     Q_ASSERT(project);
     const std::vector<QN::ui::TreeNode> nodes = QN::ui::ModuleNodes(module);
-    QTreeWidgetItem* moduleNode = NewNode(project, nodes.front().text, nodes.front().image);
+    // Modules go before the nodes of the modules the project could not read, so that a module
+    // node's place is its module's place among the own modules.
+    int at = project->childCount();
+    while (at > 0 && NodeImageIndex(project->child(at - 1)) == Image::UnreadModule) --at;
+    QTreeWidgetItem* moduleNode = new DesignTreeNode(QString::fromStdString(nodes.front().text),
+                                                     static_cast<int>(nodes.front().image));
+    project->insertChild(at, moduleNode);
     if (withFolders) {
         QTreeWidgetItem* folder = nullptr;
         for (std::size_t i = 1; i < nodes.size(); ++i) {
@@ -200,6 +206,7 @@ void ProjectTree::RebuildTree() {
             } else {
                 node = NewNode(parents.back(), n.text, n.image);
             }
+            if (!n.tip.empty()) node->setToolTip(0, QString::fromStdString(n.tip));
             parents.push_back(node);
         }
         DesignTree->insertTopLevelItems(0, tops);
@@ -247,6 +254,22 @@ void ProjectTree::RefreshFolder(const std::string& folder) {
     DesignTreeChange(DesignTree, SelectedNode());
 }
 
+std::optional<std::string> ProjectTree::UnreadModuleOf(const QTreeWidgetItem* node) const {
+    if (node == nullptr || NodeImageIndex(node) != Image::UnreadModule ||
+        node->parent() != ProjectNode())
+        return std::nullopt;
+    // The unread modules' nodes follow the project's list of them.
+    QTreeWidgetItem* project = node->parent();
+    std::size_t k = 0;
+    for (int i = 0; i < project->childCount() && project->child(i) != node; ++i)
+        if (NodeImageIndex(project->child(i)) == Image::UnreadModule) ++k;
+    const auto& unread = GetProject().unreadModules;
+    if (k >= unread.size() ||
+        QN::ui::UnreadModuleNode(unread[k].name, unread[k].why).text != NodeText(node))
+        return std::nullopt;
+    return unread[k].name;
+}
+
 // None on the Home page, even when a module is named "Home".
 QTreeWidgetItem* ProjectTree::ActiveModuleNode() const {
     const std::string name = pages_.ActiveModuleName();
@@ -274,8 +297,8 @@ void ProjectTree::DesignTreeChange(QObject*, QTreeWidgetItem*) {
     } else if (image == Image::Root) {
         properties_->ShowDesignerProperties();
         pages_.ActivatePage(0);
-    } else if (image == Image::Project) {
-        properties_->ShowProjectProperties();
+    } else if (image == Image::Project || image == Image::UnreadModule) {
+        if (image == Image::Project) properties_->ShowProjectProperties();
         pages_.ActivatePage(0);
     } else if (const auto kind = QN::ui::ElementKind(image)) {
         // An element's node sits in a folder of its module's node, which mirrors a module of the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "designer/ui/forms/property_panel_edits.h"
@@ -47,6 +48,9 @@ public:
     // The first child of the first root, or null.
     QTreeWidgetItem* ProjectNode() const;
     QTreeWidgetItem* SelectedNode() const;
+    // The name of the module the project could not read that node stands for; none for any
+    // other node.
+    std::optional<std::string> UnreadModuleOf(const QTreeWidgetItem* node) const;
     // Selects a node as a user would: the tree's change handler runs.
     void SelectNode(QTreeWidgetItem* node);
     // Takes a node out without the change handler, then selects another as a user would.

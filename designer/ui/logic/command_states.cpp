@@ -6,7 +6,9 @@ namespace QN::ui {
 
 CommandStates EnabledCommands(const WindowState& window) {
     CommandStates states;
-    states.deleteVisible = window.modulePageActive;
+    // An unread module's node is removed from the project with Delete as well.
+    states.deleteVisible = window.modulePageActive ||
+                           window.selectedNodeImage == std::optional(NodeImage::UnreadModule);
     states.moveVisible =
         window.selectedNodeImage.has_value() && IsModuleImage(*window.selectedNodeImage);
     states.saveButton = window.modified;

@@ -111,6 +111,11 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
             out.AppendLine(module.name + ".ornmod file copied");
         else out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod ***");
     }
+    // The package's project file lists a module the open could not read; a project importing
+    // the package would lack it without a word.
+    for (const auto& unread : project.unreadModules)
+        out.AppendLine("*** Warning: module " + unread.name + " was not exported: " + unread.why +
+                       " ***");
 }
 
 }  // namespace QN::ui

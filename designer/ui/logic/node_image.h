@@ -24,6 +24,8 @@ enum class NodeImage : int {
     FolderClosed = 14,
     FolderOpen = 15,
     TestModule = 16,
+    // A module the project lists but could not read: its entry, not a module of the project.
+    UnreadModule = 17,
 };
 
 // The picture of an element of a kind; a function's shows whether it is a fiber. A plain port,

@@ -26,7 +26,7 @@ bool ContainsReserved(const std::string& text, ReservedSet set) {
 }
 
 bool IsUsableName(const std::string& name, const std::string& projectName) {
-    return Designer::IsUsableModuleName(name) && name != projectName;
+    return Designer::ElementNameRefusal("element", name, projectName).empty();
 }
 
 std::string NotAValidName(const std::string& name) {

@@ -16,8 +16,9 @@ enum class ReservedSet {
 bool ContainsReserved(const std::string& text, ReservedSet set);
 
 // Element names (ports, instances, handlers, functions) become C++ names beside the module's:
-// they follow the module names' rule (Designer::ModuleNameRefusal) and may not be the project's
-// name. Module and project names themselves are refused with the store's own texts.
+// they follow the module names' rule and may not be the project's name nor one of its macros
+// (Designer::ElementNameRefusal, whose texts the property rows show). Module and project names
+// are refused with the store's own texts.
 bool IsUsableName(const std::string& name, const std::string& projectName);
 
 // "Not a valid name:\n\n" + name (control characters shown escaped), the refusal of every test

@@ -22,10 +22,11 @@ void CheckText(const std::string& text, ReservedSet set) {
     if (ContainsReserved(text, set)) Refuse(NotAValidName(text));
 }
 
-// A name that becomes an identifier or a file name: its row's set, then what it may not become.
-void CheckNewName(const std::string& name, ReservedSet set, const Project& project) {
-    CheckText(name, set);
-    if (!IsUsableName(name, project.name)) Refuse(NotAValidName(name));
+// An element's new name, refused with the rule it breaks. kind names the element.
+void CheckNewName(const std::string& name, const std::string& kind, const Project& project) {
+    if (std::string refusal = Designer::ElementNameRefusal(kind, name, project.name);
+        !refusal.empty())
+        Refuse(refusal);
 }
 
 // Every stored value edit ends the same way.
@@ -81,6 +82,22 @@ EditEffects RenameProject(Project& project, const ValidatedEdit& edit, const Con
     return effects;
 }
 
+// The modules the project could not read were not there to follow a rename: an instance of the
+// renamed module in one of them, or its name in their code, still says the old name.
+std::string UnreadModulesMissRename(const Project& project, const std::string& oldName,
+                                    const std::string& newName) {
+    if (project.unreadModules.empty()) return {};
+    std::string names;
+    for (const Project::UnreadModule& u : project.unreadModules)
+        names += (names.empty() ? "" : ", ") + util::EscapeControls(u.name);
+    return "The project lists " +
+           std::string(project.unreadModules.size() == 1 ? "a module" : "modules") +
+           " it could not read (" + names + "), which did not follow the rename: where " +
+           (project.unreadModules.size() == 1 ? "it uses" : "they use") + " the module " + oldName +
+           " (an instance, its code), " + (project.unreadModules.size() == 1 ? "it" : "they") +
+           " will still name " + oldName + ", not " + newName + ", once read again.";
+}
+
 EditEffects RenameModule(Project& project, Module& module, const std::string& name,
                          const Confirm& confirm) {
     if (name == module.name) return {};
@@ -102,6 +119,8 @@ EditEffects RenameModule(Project& project, Module& module, const std::string& na
     effects.pageCaption = name;
     effects.paletteRename = std::make_pair(oldName, name);
     effects.warning = Designer::NotACppNameText("module", name);
+    if (std::string unread = UnreadModulesMissRename(project, oldName, name); !unread.empty())
+        effects.warning += (effects.warning.empty() ? "" : "\n\n") + unread;
     return effects;
 }
 
@@ -159,7 +178,7 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
     switch (row) {
         case V::PortName: {
             if (text == port->name) return {};
-            CheckNewName(text, ReservedSet::Identifier, project);
+            CheckNewName(text, "port", project);
             if (module.FindPort(text) != nullptr) Refuse("Port " + text + " already exists");
             const std::string oldName = port->name;
             module.RenamePort(oldName, text);
@@ -199,7 +218,7 @@ EditEffects InstancePage(Project& project, const ValidatedEdit& edit, V row) {
     if (row == V::InstanceTemplateParameters)
         return CodeTextEdit(instance.templateArgs, text, [&] { instance.templateArgs = text; });
     if (row != V::InstanceName || text == instance.name) return {};
-    CheckNewName(text, ReservedSet::Identifier, project);
+    CheckNewName(text, "instance", project);
     if (module.FindInstance(text) != nullptr) Refuse("Instance " + text + " already exists");
     const std::string oldName = instance.name;
     instance.name = text;
@@ -221,7 +240,7 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
         case V::NetName: {
             if (text == net) return {};
             // No uniqueness test: a name another net has joins the two nets.
-            CheckNewName(text, ReservedSet::Identifier, project);
+            CheckNewName(text, "net", project);
             module.RenameNet(net, text);
             EditEffects effects = Changed();
             effects.folderNodesRename = std::make_pair(net, text);
@@ -248,7 +267,7 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
 EditEffects RenameFunction(Project& project, Module& module, std::string& name,
                            const std::string& text, const std::string& kind) {
     if (text == name) return {};
-    CheckNewName(text, ReservedSet::Identifier, project);
+    CheckNewName(text, kind, project);
     if (module.FindHandler(text) != nullptr || module.FindFunction(text) != nullptr)
         Refuse("Function " + text + " already exists");
     const std::string oldName = name;

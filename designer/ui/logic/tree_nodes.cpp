@@ -1,6 +1,7 @@
 #include "designer/ui/logic/tree_nodes.h"
 
 #include "designer/project/orn_project.h"
+#include "util/strings.h"
 
 namespace QN::ui {
 
@@ -56,7 +57,17 @@ std::vector<TreeNode> TreeNodes(const Project& project) {
         if (IsPackageModule(m.name)) continue;
         for (TreeNode& node : ModuleNodes(m)) nodes.push_back(std::move(node));
     }
+    for (const Project::UnreadModule& u : project.unreadModules)
+        nodes.push_back(UnreadModuleNode(u.name, u.why));
     return nodes;
+}
+
+TreeNode UnreadModuleNode(const std::string& name, const std::string& why) {
+    // No module name holds a blank, so the mark never makes the text of a module's node.
+    return {2, util::EscapeControls(name) + " (unread)", NodeImage::UnreadModule,
+            "Not read: " + util::EscapeControls(why) +
+                ". The project lists it and leaves its files as they are; Remove from Project "
+                "stops listing it."};
 }
 
 }  // namespace QN::ui

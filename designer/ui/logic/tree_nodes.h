@@ -19,6 +19,7 @@ struct TreeNode {
     int depth = 0;  // 0 the root, 1 the project, 2 modules, 3 folders, 4 elements
     std::string text;
     NodeImage image = NodeImage::InPort;
+    std::string tip = {};  // shown when the mouse rests on the node; "" for none
 
     friend bool operator==(const TreeNode&, const TreeNode&) = default;
 };
@@ -32,7 +33,10 @@ bool ModuleHasFolder(const Designer::Module& module, const std::string& folder);
 std::vector<TreeNode> FolderNodes(const Designer::Module& module, const std::string& folder);
 // A module node with its folders and their elements.
 std::vector<TreeNode> ModuleNodes(const Designer::Module& module);
-// The whole tree, depth first: "Designer", the project, every own module in project order.
+// The whole tree, depth first: "Designer", the project, every own module in project order, then
+// every module the project lists but could not read, in its order, marked as such.
 std::vector<TreeNode> TreeNodes(const Designer::Project& project);
+// The node of a module the project could not read: its name marked "(unread)", its tip why.
+TreeNode UnreadModuleNode(const std::string& name, const std::string& why);
 
 }  // namespace QN::ui

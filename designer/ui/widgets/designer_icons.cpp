@@ -112,6 +112,12 @@ QIcon PaintElectricalImage(int index) {
             p.setPen(QPen(kGreen, 2));
             p.drawPolyline(QPolygon({QPoint(6, 8), QPoint(8, 11), QPoint(11, 5)}));
             break;
+        case 17:  // a module the project could not read: greyed and crossed out
+            Module(p, QColor(225, 225, 225));
+            p.setPen(QPen(kRed, 2));
+            p.drawLine(4, 4, 12, 12);
+            p.drawLine(12, 4, 4, 12);
+            break;
         case 12:  // the designer: a screen
             Box(p, QRect(1, 2, 14, 9), QColor(170, 200, 240), QColor(60, 60, 60));
             p.setPen(QColor(60, 60, 60));

@@ -52,12 +52,12 @@ struct HostileCase {
 };
 
 const HostileCase kHostileCases[] = {
-    {"input ports", 0, MinEncodedSize(std::type_identity<InPort>{})},
-    {"instances", 3, MinEncodedSize(std::type_identity<Instance>{})},
-    {"wires", 4, MinEncodedSize(std::type_identity<Wire>{})},
-    {"handlers", 6, MinEncodedSize(std::type_identity<EHandler>{})},
-    {"functions", 7, MinEncodedSize(std::type_identity<Function>{})},
-    {"texts", 8, MinEncodedSize(std::type_identity<Text>{})},
+    {"input ports", 0, util::MinEncodedSizeOf<InPort>(207)},
+    {"instances", 3, util::MinEncodedSizeOf<Instance>(207)},
+    {"wires", 4, util::MinEncodedSizeOf<Wire>(207)},
+    {"handlers", 6, util::MinEncodedSizeOf<EHandler>(207)},
+    {"functions", 7, util::MinEncodedSizeOf<Function>(207)},
+    {"texts", 8, util::MinEncodedSizeOf<Text>(207)},
 };
 
 // A list that claims the whole rest of the file, or as many elements as the rest could hold at
@@ -99,17 +99,80 @@ TEST(MinEncodedSize, NoRecordIsSmallerThanItsDeclaredFloor) {
         return folder.Read("record.bin").size() - 8;
     };
     EXPECT_GE(written([](util::BinWriter& o) { o << PortBase(); }),
-              MinEncodedSize(std::type_identity<PortBase>{}));
+              util::MinEncodedSizeOf<PortBase>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << Instance(); }),
-              MinEncodedSize(std::type_identity<Instance>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }),
-              MinEncodedSize(std::type_identity<Wire>{}));
+              util::MinEncodedSizeOf<Instance>(207));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Wire(); }), util::MinEncodedSizeOf<Wire>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << EHandler(); }),
-              MinEncodedSize(std::type_identity<EHandler>{}));
+              util::MinEncodedSizeOf<EHandler>(207));
     EXPECT_GE(written([](util::BinWriter& o) { o << Function(); }),
-              MinEncodedSize(std::type_identity<Function>{}));
-    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }),
-              MinEncodedSize(std::type_identity<Text>{}));
+              util::MinEncodedSizeOf<Function>(207));
+    EXPECT_GE(written([](util::BinWriter& o) { o << Text(); }), util::MinEncodedSizeOf<Text>(207));
+}
+
+// The smallest record of each list, as the file of each version the reader tells apart lays it
+// out: all its strings and lists empty, and only the fields that version has (ports and wires
+// got their signal condition in 102, functions their stack size in 203). A file holding thirty
+// of them, and nothing to spare, is an honest file of that version and must load whole.
+std::size_t SmallestRecord(int list, std::uint32_t version) {
+    const std::size_t signalCondition = version >= 102 ? 4 : 0;
+    switch (list) {
+        case 0:
+        case 1:
+        case 2: return 4 + 4 + 8 + 4 + 4 + signalCondition;                   // a port
+        case 3: return 4 + 4 + 4 + 8 + 4 + 4 + 1 + 4;                         // an instance
+        case 4: return 4 + 4 + 4 + 4 + 4 + 4 + 8 + 16 + 4 + signalCondition;  // a wire
+        case 5:
+        case 6: return 4 + 8 + 4 + 4;                         // a handler
+        case 7: return 4 + 8 + 1 + (version >= 203 ? 4 : 0);  // a function
+        default: return 4 + 8 + 4;                            // a text
+    }
+}
+
+std::string OldModuleFile(std::uint32_t version, int list, std::uint32_t count) {
+    Bytes b;
+    b.Header(version).Str("A").Str("");
+    for (int i = 0; i < 9; ++i) {
+        b.U32(i == list ? count : 0);
+        if (i == list) b.Raw(std::string(count * SmallestRecord(list, version), '\0'));
+    }
+    b.Raw(std::string(16 + 8 + 12, '\0'))
+        .Bool(false)
+        .Bool(false)
+        .Str("")
+        .Bool(true)
+        .Str("")
+        .Str("");
+    if (version >= 200) b.Str(kUuid);
+    if (version >= 201) b.U64(0).U64(0);
+    return b.str();
+}
+
+TEST_F(StoreTest, EveryVersionsSmallestRecordsLoad) {
+    const char* const lists[] = {"input ports", "output ports", "generic ports",
+                                 "instances",   "wires",        "prints",
+                                 "handlers",    "functions",    "texts"};
+    for (const std::uint32_t version : {100u, 101u, 102u, 200u, 201u, 202u, 203u, 207u}) {
+        for (int list = 0; list < 9; ++list) {
+            SCOPED_TRACE(std::string(lists[list]) + " of version " + std::to_string(version));
+            const std::string file = folder.Write("A.ornmod", OldModuleFile(version, list, 30));
+            GetProject() = Project();
+            std::vector<std::string> warnings;
+            const Module* m = P().LoadModule(file, &warnings);
+            ASSERT_NE(m, nullptr) << (warnings.empty() ? "" : warnings.front());
+            const std::size_t counts[] = {
+                m->inPorts.size(),   m->outPorts.size(),  m->gPorts.size(),
+                m->instances.size(), m->wires.size(),     m->prints.size(),
+                m->handlers.size(),  m->functions.size(), m->texts.size()};
+            EXPECT_EQ(counts[list], 30u);
+            // One record more than the file holds is still refused.
+            std::string longer = OldModuleFile(version, list, 30);
+            longer[8 + 5 + 4 + 4 * list] = 31;
+            folder.Write("A.ornmod", longer);
+            GetProject() = Project();
+            EXPECT_EQ(P().LoadModule(file), nullptr);
+        }
+    }
 }
 
 }  // namespace

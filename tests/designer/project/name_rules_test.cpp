@@ -31,6 +31,12 @@ std::string KernelNameRule(const std::string& name) {
            "module's or the project's own.";
 }
 
+std::string MacroRule(const std::string& name) {
+    return "\"" + name +
+           "\" is a macro that the generated files of the project demo define (dllmacro.h): a "
+           "module of that name would be replaced by it in the generated code.";
+}
+
 // Modules of the project "demo" that holds "A".
 const std::vector<NameRow> kModuleRows = {
     {"a::b", "a::b",
@@ -53,6 +59,10 @@ const std::vector<NameRow> kModuleRows = {
     {"demo", "demo",
      "A module may not have the project's name: the project header would overwrite the "
      "module's header."},
+    // The macros that dllmacro.h and the project files define for the project "demo".
+    {"DEMO_API", "DEMO_API", MacroRule("DEMO_API")},
+    {"DEMO_EXPORTS", "DEMO_EXPORTS", MacroRule("DEMO_EXPORTS")},
+    {"DEMO_DLL_MACRO_H", "DEMO_DLL_MACRO_H", MacroRule("DEMO_DLL_MACRO_H")},
 };
 
 std::string Refused(const NameRow& row) {
@@ -97,7 +107,7 @@ TEST_F(NameRulesTest, EveryWayInRefusesTheSameModuleNamesWithOneText) {
 // A stored project holding a module the rule refuses: a name that can be a file in the folder is
 // kept, with a warning that shows it whole and says the rule, and the save refuses it until the
 // module is renamed, so that nothing is dropped from the project file; a name that cannot be a
-// file there is left out with a warning, and the rest of the project opens.
+// file there is kept unread with a warning, and the rest of the project opens.
 TEST_F(NameRulesTest, LoadingKeepsModulesTheRuleRefusesUntilTheyAreRenamed) {
     P().Save();
     for (const NameRow& row : kModuleRows) {
@@ -197,6 +207,22 @@ TEST_F(NameRulesTest, ProjectNamesAreRefusedAtOpenAndAtSave) {
     // Names that are file names anywhere stay good project names.
     for (const std::string name : {"my project", "a.b", "v-2", "demo"})
         EXPECT_EQ(ProjectNameRefusal(name, P()), "") << name;
+}
+
+// The project's macros are its name upper-cased: a module bearing one refuses the name in any
+// case, and the save refuses the module once the project bears that name.
+TEST_F(NameRulesTest, AProjectNameWhoseMacroAModuleBearsIsRefused) {
+    P().AddModule("KP_API");
+    for (const char* name : {"kp", "Kp", "KP"})
+        EXPECT_EQ(ProjectNameRefusal(name, P()),
+                  std::string("Not a valid name:\n\n") + name +
+                      "\n\nThe generated files of a project of this name define the macro "
+                      "KP_API, which would replace the name of its module KP_API in the generated "
+                      "code.");
+    EXPECT_EQ(ProjectNameRefusal("kq", P()), "");
+    P().SetPath(Dir() + "kp.orn");
+    EXPECT_NE(FailureOf([&] { P().Save(); }).find("\"KP_API\" is a macro"), std::string::npos);
+    EXPECT_TRUE(Files().empty());
 }
 
 }  // namespace

@@ -165,15 +165,19 @@ TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) 
     StartWithSavedProject();
     ui::DestroyForms();
     GetProject() = Designer::Project();
-    // A module file that is missing is left out with a warning (a damaged one fails the open).
+    // A module file that is missing is kept unread with a warning, its node marked after the
+    // modules' (a damaged one fails the open).
     std::filesystem::remove(folder / "demo/m2.ornmod");
     TMainForm& form = Start({QString::fromStdString(folder / "demo/demo.orn")});
     EXPECT_EQ(GetProject().name, "demo");
     EXPECT_FALSE(form.IsModified());
     EXPECT_EQ(form.Pages().ModulePages->PageCount(), 2);
     EXPECT_EQ(form.Pages().ModulePages->currentIndex(), 0);
-    EXPECT_EQ(form.Tree().ProjectNode()->childCount(), 1);
+    ASSERT_EQ(form.Tree().ProjectNode()->childCount(), 2);
+    EXPECT_EQ(form.Tree().ProjectNode()->child(0)->text(0).toStdString(), "m1");
+    EXPECT_EQ(form.Tree().ProjectNode()->child(1)->text(0).toStdString(), "m2 (unread)");
     EXPECT_NE(form.PalettePanel().FindPaletteItem("Current Project", "m1"), nullptr);
+    EXPECT_EQ(form.PalettePanel().FindPaletteItem("Current Project", "m2"), nullptr);
     ASSERT_EQ(dialogs->Of("message").size(), 1u);
     EXPECT_NE(dialogs->Of("message")[0].find("m2"), std::string::npos) << dialogs->Of("message")[0];
     EXPECT_TRUE(dialogs->Of("error").empty());

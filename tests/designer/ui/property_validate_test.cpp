@@ -105,6 +105,11 @@ TEST_F(PropertyValidate, RefusalsChangeNothing) {
         return notValid(n) + "\n\nA project name may not hold " + rule +
                ": it becomes the names of the project's files.";
     };
+    const auto notElement = [notValid](const std::string& kind, const std::string& n,
+                                       const std::string& rule) {
+        return notValid(n) + "\n\n" + kind + " name may not hold " + rule +
+               ": it becomes a member name of the module's class.";
+    };
     const Case cases[] = {
         {"Module Properties", "Name", "a-b", ModuleNode("top"), notModule("a-b", "\"-\"")},
         {"Module Properties", "Name", "a::b", ModuleNode("top"),
@@ -132,20 +137,23 @@ TEST_F(PropertyValidate, RefusalsChangeNothing) {
         {"Project Properties", "Name", "x", TreeSelection{}, "Internal Error"},
         {"Port Properties", "Name", "out1", Element(0), "Port out1 already exists"},
         {"Port Properties", "Name", "g1", Element(0), "Port g1 already exists"},
-        {"Port Properties", "Name", "a:b", Element(0), notValid("a:b")},
+        {"Port Properties", "Name", "a:b", Element(0), notElement("A port", "a:b", "\":\"")},
         {"Port Properties", "Name", "x", Element(9), "Cannot find selected port"},
         {"Port Properties", "Data Type", "int;", Element(0), notValid("int;")},
         {"Port Properties", "Event Type", "{E}", Element(0), notValid("{E}")},
         {"Port Properties", "Name", "x", TreeSelection{}, "Cannot find port module"},
-        {"Instance Properties", "Name", "sub1 ", Element(0), notValid("sub1 ")},
+        {"Instance Properties", "Name", "sub1 ", Element(0),
+         notElement("An instance", "sub1 ", "a blank")},
         {"Instance Properties", "Template Parameters", "`", Element(0), notValid("`")},
         {"Instance Properties", "Name", "x", TreeSelection{}, "Cannot find instance module"},
-        {"Wire Properties", "Name", "a.b", Element(0), notValid("a.b")},
+        {"Wire Properties", "Name", "a.b", Element(0), notElement("A net", "a.b", "\".\"")},
         {"Wire Properties", "Signal Condition", "x;", Element(0), notValid("x;")},
         {"Wire Properties", "Name", "x", TreeSelection{}, "Cannot find wire module"},
         {"Handler Properties", "Name", "worker", Element(0), "Function worker already exists"},
         {"Function Properties", "Name", "onTick", Element(1), "Function onTick already exists"},
-        {"Function Properties", "Name", "demo", Element(1), notValid("demo")},
+        {"Function Properties", "Name", "demo", Element(1),
+         notValid("demo") +
+             "\n\nA function may not have the project's name, the namespace of its modules."},
         {"Function Properties", "Stack Size (Bytes)", "0", Element(1), "Invalid Stack Size"},
         {"Function Properties", "Stack Size (Bytes)", "-8", Element(1), "Invalid Stack Size"},
         {"Function Properties", "Stack Size (Bytes)", "big", Element(1), "Invalid Stack Size"},

@@ -431,11 +431,37 @@ TEST_F(PropertyWindow, ElementNamesThatAreNoCppNamesWarnAndTheRulesRefuseAlike) 
         {{"top", "Wires", "net1"}, "9net", true, Designer::NotACppNameText("net", "9net")},
         {{"top", "Functions", "onTick"}, "for", true, Designer::NotACppNameText("handler", "for")},
         {{"top", "Functions", "worker"}, "1w", true, Designer::NotACppNameText("function", "1w")},
-        // A net follows the rule of the other names.
-        {{"top", "Wires", "9net"}, "a:b", false, refusal("a:b")},
+        // A net follows the rule of the other names; each refusal says the rule broken.
+        {{"top", "Wires", "9net"},
+         "a:b",
+         false,
+         refusal("a:b") + "\n\nA net name may not hold \":\": it becomes a member name of the "
+                          "module's class."},
+        {{"top", "Ports", "2bad"},
+         "a-b",
+         false,
+         refusal("a-b") + "\n\nA port name may not hold \"-\": it becomes a member name of the "
+                          "module's class."},
         // The kernel's name would hide its namespace inside the module's class.
-        {{"top", "Ports", "out1"}, "orn", false, refusal("orn")},
-        {{"top", "Functions", "1w"}, "ORN", false, refusal("ORN")},
+        {{"top", "Ports", "out1"},
+         "orn",
+         false,
+         refusal("orn") + "\n\n\"orn\" is the kernel's name (its header orn.h, its namespace "
+                          "ORN): as a member of the module's class it would hide the kernel's "
+                          "namespace there."},
+        {{"top", "Functions", "1w"},
+         "ORN",
+         false,
+         refusal("ORN") + "\n\n\"ORN\" is the kernel's name (its header orn.h, its namespace "
+                          "ORN): as a member of the module's class it would hide the kernel's "
+                          "namespace there."},
+        // The project's export macro would replace the name in the generated code.
+        {{"top", "Functions", "for"},
+         "DEMO_API",
+         false,
+         refusal("DEMO_API") + "\n\n\"DEMO_API\" is a macro that the generated files of the "
+                               "project demo define (dllmacro.h): a handler of that name would "
+                               "be replaced by it in the generated code."},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);

@@ -61,6 +61,14 @@ TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
         {{"top"}, "Name", "a-b", "Not a valid name:\n\na-b", "OK", "top2"},
         {{"top"}, "Name", "my module", "Not a valid name:\n\nmy module", "", "top3"},
         {{"top"}, "Name", "sub", "Module with this name already exists:\n\nsub", "", "top4"},
+        {{"top"},
+         "Name",
+         "DEMO_API",
+         "Not a valid name:\n\nDEMO_API\n\n\"DEMO_API\" is a macro that the generated files of "
+         "the project demo define (dllmacro.h): a module of that name would be replaced by it in "
+         "the generated code.",
+         "",
+         "top5"},
         {{"top", "Ports", "out1"}, "Name", "in1", "Port in1 already exists", "OK", "out7"},
         {{"top", "Ports", "in1"}, "Data Type", "int;", "Not a valid name:\n\nint;", "", "long"},
         {{"top", "Functions", "worker"},
@@ -109,8 +117,8 @@ TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
         EXPECT_EQ(answers.seen.size(), 1u);
         ASSERT_NE(Node(node), nullptr);
     }
-    EXPECT_NE(GetProject().FindModule("top4"), nullptr);
-    EXPECT_EQ(GetProject().FindModule("top4")->functions[0].stackSize, 4096);
+    EXPECT_NE(GetProject().FindModule("top5"), nullptr);
+    EXPECT_EQ(GetProject().FindModule("top5")->functions[0].stackSize, 4096);
 }
 
 TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
