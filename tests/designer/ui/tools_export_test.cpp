@@ -183,8 +183,7 @@ TEST_F(Export, AFullDiskLeavesThePackageWholeAndSaysWhatWasNotCopied) {
             EXPECT_FALSE(QN::platform::IsTemporaryFileName(name)) << name;
             EXPECT_NE(entry.file_size(), 0u) << name;
             const std::string from = fs::path(entry.path()).lexically_relative(package);
-            if (name != "filler" && name != "room")
-                EXPECT_EQ(disk.Folder().Read("demo/" + from), root_.Read("proj/" + from)) << name;
+            EXPECT_EQ(disk.Folder().Read("demo/" + from), root_.Read("proj/" + from)) << name;
         }
     };
 
@@ -201,9 +200,11 @@ TEST_F(Export, AFullDiskLeavesThePackageWholeAndSaysWhatWasNotCopied) {
     EXPECT_FALSE(has("Header files copied")) << testing::PrintToString(out_.lines);
     EXPECT_TRUE(has("header files were not copied ***")) << testing::PrintToString(out_.lines);
     EXPECT_TRUE(has(": No space left on device ***")) << testing::PrintToString(out_.lines);
-    for (const std::string& line : out_.lines)
-        if (line.rfind("*** Error: Failed to write ", 0) == 0)
+    for (const std::string& line : out_.lines) {
+        if (line.rfind("*** Error: Failed to write ", 0) == 0) {
             EXPECT_NE(line.find(package), std::string::npos) << line;
+        }
+    }
     noFileCutShort();
 
     // Room again: a whole export; then a full disk and a newer project file: the package's
