@@ -142,7 +142,9 @@ std::string ReadFailureText(const std::string& path) {
 }
 
 bool ReadFoundNothing() {
-    return lastRefusedKind == FileKind::Regular && (lastReadError == ENOENT);
+    // A folder of the path that is a file holds nothing either.
+    return lastRefusedKind == FileKind::Regular &&
+           (lastReadError == ENOENT || lastReadError == ENOTDIR);
 }
 
 // Reads through a buffer of its own; seeks only in a regular file.

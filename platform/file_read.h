@@ -34,7 +34,8 @@ std::string ReadFailureReason();
 // "Failed to read " + path + ": " + ReadFailureReason().
 std::string ReadFailureText(const std::string& path);
 
-// Whether the last failed read of this thread found nothing at its path (no file, no folder).
+// Whether the last failed read of this thread found nothing at its path: no such file, or a file
+// where one of its folders should be.
 bool ReadFoundNothing();
 
 // Which files an input stream reads: regular files only, or also what only streams (a FIFO, a
