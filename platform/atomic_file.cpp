@@ -16,6 +16,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file_read.h"
 #include "platform/text_file.h"
 
 namespace QN::platform {
@@ -29,6 +30,12 @@ thread_local int lastWriteError = 0;
 
 // Keeps errno as the failing call left it, before a cleanup call can change it.
 void NoteWriteError() { lastWriteError = errno; }
+
+// A target refused for what it is is noted as its kind, negated, in place of an error number.
+void NoteRefusedTarget(FileKind kind) { lastWriteError = -static_cast<int>(kind); }
+
+// The last failed copy of this thread, for CopyFailureText.
+thread_local std::string lastCopyFailure;
 constexpr std::string_view kJournalMagic = "orn-file-set-1";
 constexpr std::string_view kJournalEnd = "end";
 
@@ -304,7 +311,8 @@ void ReleaseInBackground(std::vector<int> held) {
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
-    if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
+    if (lastWriteError < 0) text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
+    else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
 }
 
@@ -362,7 +370,8 @@ FileReplacement::~FileReplacement() {
     if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
-bool FileReplacement::Open(const std::string& path, std::optional<unsigned> permissions) {
+bool FileReplacement::Open(const std::string& path, std::optional<unsigned> permissions,
+                           WriteInto into) {
     lastWriteError = 0;
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return false;
@@ -371,6 +380,10 @@ bool FileReplacement::Open(const std::string& path, std::optional<unsigned> perm
     if (::stat(target_.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         if (S_ISDIR(existing.st_mode)) {
             lastWriteError = EISDIR;
+            return false;
+        }
+        if (into == WriteInto::RegularFilesOnly) {
+            NoteRefusedTarget(KindOf(target_));
             return false;
         }
         // O_NOCTTY: a terminal written to does not become the process's own.
@@ -422,18 +435,48 @@ bool FileReplacement::Commit() {
     return ok;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, WriteInto into) {
     FileReplacement file;
-    return file.Open(path) && file.Write(bytes) && file.Commit();
+    return file.Open(path, std::nullopt, into) && file.Write(bytes) && file.Commit();
 }
 
+std::string CopyFailureText() { return lastCopyFailure; }
+
 bool CopyFileAtomically(const std::string& from, const std::string& to) {
+    lastCopyFailure.clear();
     struct stat source {};
-    if (::stat(from.c_str(), &source) != 0 || !S_ISREG(source.st_mode)) return false;
     const std::optional<std::string> bytes = ReadFileBytes(from);
-    if (!bytes) return false;
+    if (!bytes || ::stat(from.c_str(), &source) != 0) {
+        lastCopyFailure = ReadFailureText(from);
+        return false;
+    }
     FileReplacement file;
-    return file.Open(to, source.st_mode) && file.Write(*bytes) && file.Commit();
+    if (file.Open(to, source.st_mode) && file.Write(*bytes) && file.Commit()) return true;
+    lastCopyFailure = WriteFailureText(to);
+    return false;
+}
+
+NewFileResult CopyToNewFile(const std::string& from, const std::string& to) {
+    lastCopyFailure.clear();
+    struct stat source {};
+    const std::optional<std::string> bytes = ReadFileBytes(from);
+    if (!bytes || ::stat(from.c_str(), &source) != 0) {
+        lastCopyFailure = ReadFailureText(from);
+        return NewFileResult::Failed;
+    }
+    const NewFileResult result = WriteNewFile(to, *bytes);
+    if (result != NewFileResult::Written) lastCopyFailure = WriteFailureText(to);
+    if (result != NewFileResult::Written) return result;
+    // The copy keeps the original's time, as a copy in a file manager does; a time that cannot be
+    // set leaves a copy that would pass for a newer edit, so none stays.
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    if (::utimensat(AT_FDCWD, to.c_str(), times, 0) != 0) {
+        NoteWriteError();
+        lastCopyFailure = WriteFailureText(to);
+        ::unlink(to.c_str());
+        return NewFileResult::Failed;
+    }
+    return NewFileResult::Written;
 }
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
@@ -475,11 +518,14 @@ bool FileSet::Commit() {
     lastWriteError = 0;
     const std::string folder = FolderOf(journal_);
     // A folder in a target's place is the one thing that makes a rename fail where creating the
-    // temporary file did not: found now, it costs nothing.
+    // temporary file did not: found now, it costs nothing. A FIFO, socket or device would be
+    // replaced by the rename; it is refused too, since the name is not a file of ours there.
     for (const StagedFile& file : staged_) {
         struct stat target {};
-        if (::stat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-            lastWriteError = EISDIR;
+        if (::stat(file.target.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+            // Nor is a FIFO or device replaced: where one stands, something else uses the name.
+            if (S_ISDIR(target.st_mode)) lastWriteError = EISDIR;
+            else NoteRefusedTarget(KindOf(file.target));
             failed_ = file.target;
             Discard();
             return false;

@@ -32,11 +32,19 @@ bool IsTemporaryFileName(std::string_view fileName);
 // exist yet. Nothing when the chain loops or a link cannot be read.
 std::optional<std::string> WriteTarget(const std::string& path);
 
+// What writing a new file came to (WriteNewFile, CopyToNewFile).
+enum class NewFileResult { Written, Taken, Failed };
+
+// What a write may go into. The designer's files are regular files: a FIFO, socket or device
+// found where one belongs is refused at once with its kind (WriteFailureText says "it is a FIFO,
+// not a file"), never opened, never replaced. A tool's output that the user points at a device or
+// a FIFO (/dev/stdout, a pipe) is written into directly: nothing else can stand in for it.
+enum class WriteInto { RegularFilesOnly, AlsoStreams };
+
 // A file written as a stream of any length and put in place whole by Commit, as
 // WriteFileAtomically puts bytes. The file replaced is WriteTarget's, in its own folder, so a
 // symbolic link stays a link and its target takes the new content. What cannot be replaced by a
-// rename (a device, a FIFO) is written into directly: nothing else can stand in for it, and its
-// writes go where the user pointed them.
+// rename (a device, a FIFO) is written into directly where WriteInto allows it, else refused.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -47,11 +55,12 @@ public:
     FileReplacement& operator=(const FileReplacement&) = delete;
 
     // Opens path for writing: a temporary file beside WriteTarget(path), with the permissions
-    // given, else those of an existing target; or the existing non-regular file itself (this may
-    // wait for a FIFO's reader). false when it cannot (a folder in the way, no such folder, no
-    // permission); WriteFailureText then says why.
+    // given, else those of an existing target; or, with AlsoStreams, the existing non-regular
+    // file itself (this may wait for a FIFO's reader). false when it cannot (a folder, FIFO or
+    // device in the way, no such folder, no permission); WriteFailureText then says why.
     [[nodiscard]] bool Open(const std::string& path,
-                            std::optional<unsigned> permissions = std::nullopt);
+                            std::optional<unsigned> permissions = std::nullopt,
+                            WriteInto into = WriteInto::RegularFilesOnly);
     // false once any write has failed (a full disk, a closed FIFO, /dev/full).
     [[nodiscard]] bool Write(std::string_view bytes);
     // The temporary file flushed to the disk and renamed over the target; a file written into
@@ -74,19 +83,29 @@ private:
 };
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old
-// content or the new one, never a part; through FileReplacement, so links are followed and
-// devices written into. false when any step fails; path is then untouched and the temporary file
-// gone.
-[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+// content or the new one, never a part; through FileReplacement, so links are followed (and,
+// with AlsoStreams, devices written into). false when any step fails; path is then untouched and
+// the temporary file gone.
+[[nodiscard]] bool WriteFileAtomically(const std::string& path, std::string_view bytes,
+                                       WriteInto into = WriteInto::RegularFilesOnly);
 
 // WriteFileAtomically of a regular file's bytes, with the permissions of the file copied (a
-// copied program stays a program). false when from cannot be read.
+// copied program stays a program): the target holds its old content or the whole copy. false
+// when from cannot be read (CopyFailureText then gives ReadFailureText's reason) or to cannot be
+// written (WriteFailureText's).
 [[nodiscard]] bool CopyFileAtomically(const std::string& from, const std::string& to);
+
+// Why the last CopyFileAtomically or CopyToNewFile of this thread failed: "Failed to read " +
+// from or "Failed to write " + to, with the system's reason.
+std::string CopyFailureText();
+
+// Copies the regular file from to the new file to, with from's time, never over anything at to
+// (Taken). When a step fails (Failed) nothing is left at to; CopyFailureText says why.
+NewFileResult CopyToNewFile(const std::string& from, const std::string& to);
 
 // Writes bytes to the new file path, never over an existing one (Taken). Written only once the
 // file and its name are on the disk; when a step fails (Failed: WriteFailureText says why)
 // nothing is left at path.
-enum class NewFileResult { Written, Taken, Failed };
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes);
 
 // Files that replace their targets all together or not at all, even when the process dies or the
@@ -109,7 +128,8 @@ public:
     // StageFile, remembered for Commit; null when it fails. The pointer holds until the next Stage.
     [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes);
 
-    // false when the files could not be made durable or the journal could not be written (every
+    // false when a target is not a regular file (a folder, FIFO, socket or device stands there),
+    // when the files could not be made durable or the journal could not be written (every
     // target then keeps its old content and the temporary files are removed), or when a rename
     // failed (the journal then stays, so that the next recovery finishes the set).
     [[nodiscard]] bool Commit();

@@ -1,8 +1,5 @@
 #include "platform/text_file.h"
 
-#include <fstream>
-#include <sstream>
-
 namespace QN::platform {
 
 std::string NormaliseLineEnds(std::string_view text) {
@@ -28,15 +25,6 @@ std::string ToCrlf(std::string_view text) {
         out += c;
     }
     return out;
-}
-
-std::optional<std::string> ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

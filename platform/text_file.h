@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 
 // Text files as the designer reads and writes them. In memory a line break is one line feed;
 // on disk the generated files keep the original's carriage return and line feed, and files that
@@ -18,11 +19,9 @@ std::string NormaliseLineEnds(std::string_view text);
 // Every line feed of text as carriage return and line feed (what a text-mode stream wrote).
 std::string ToCrlf(std::string_view text);
 
-// The whole file as bytes; nothing when it cannot be opened or read.
-std::optional<std::string> ReadFileBytes(const std::string& path);
-
 // The lines of a text file: a UTF-8 byte-order mark is dropped, lines end at CR, LF or CRLF,
-// and a break at the very end does not start another line. Nothing when the file cannot be read.
+// and a break at the very end does not start another line. Nothing when the file cannot be read
+// (ReadFileBytes: a regular file only; ReadFailureText says why).
 std::optional<std::vector<std::string>> ReadTextLines(const std::string& path);
 
 // The same split for text already in memory.

@@ -263,23 +263,24 @@ public:
 // Picks the reader that reads bytes held in memory.
 struct InMemory {};
 
-// Reads a file from its start, or bytes held in memory as a file of that content would be read:
-// the header at construction, then the values taken out. A file that cannot be opened, or whose
-// header is cut short, leaves the reader failed with version 0.
+// Reads a stream from its start (a file opened through the platform layer, which alone opens the
+// user's files), or bytes held in memory as a file of that content would be read: the header at
+// construction, then the values taken out. A stream that is failed already (a file that could
+// not be opened), or whose header is cut short, leaves the reader failed with version 0.
 //
 // A count of elements that cannot fit in the bytes left in the file, each taking at least its
 // MinEncodedSize, throws std::length_error, and so does a string length beyond the bytes left.
 class BinReader : public ReaderBase<BinReader>, NoCopy {
 public:
-    explicit BinReader(const std::string& path)
-        : file_(path, std::ios::binary | std::ios::in), in_(&file_) {
+    // The stream is read from where it stands, which must be its start; it must outlive the reader.
+    explicit BinReader(std::istream& stream) : in_(&stream) {
         if (good()) {
-            file_.seekg(0, std::ios::end);
-            const auto size = file_.tellg();
-            file_.seekg(0, std::ios::beg);
+            stream.seekg(0, std::ios::end);
+            const auto size = stream.tellg();
+            stream.seekg(0, std::ios::beg);
             // A stream without a size (a pipe) gets no bound; seeking there fails harmlessly.
             if (size >= 0) bytesLeft_ = static_cast<std::uint64_t>(size);
-            else file_.clear();
+            else stream.clear();
             sizeKnown_ = size >= 0;
         }
         ReadHeader();
@@ -418,7 +419,6 @@ private:
         return good();
     }
 
-    std::ifstream file_;
     std::istringstream memory_;
     std::istream* in_;
     std::uint64_t bytesLeft_ = UINT64_MAX;

@@ -272,20 +272,7 @@ bool SameFolder(const std::string& a, const std::string& b) {
 }
 
 bool CopyToNewFile(const std::string& from, const std::string& to) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const bool wasThere = fs::exists(fs::symlink_status(to, ec));
-    if (!fs::copy_file(from, to, fs::copy_options::none, ec) || ec) {
-        // A copy cut short (a full disk) would pass for the file; a file that was there is not
-        // the copy's to remove.
-        std::error_code ignored;
-        if (!wasThere) fs::remove(to, ignored);
-        return false;
-    }
-    fs::last_write_time(to, fs::last_write_time(from, ec), ec);
-    if (!ec) return true;
-    fs::remove(to, ec);
-    return false;
+    return platform::CopyToNewFile(from, to) == platform::NewFileResult::Written;
 }
 
 std::vector<std::string> ListDirectories(const std::string& dir, const std::string& mask,
@@ -339,11 +326,19 @@ std::vector<std::string> ListFilesByExtension(const std::string& dir, const std:
 
 int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
                          const std::string& extensions, bool recursive) {
-    int copied = 0;
-    for (const auto& file : ListFilesByExtension(fromDir, extensions, recursive))
-        copied +=
-            platform::CopyFileAtomically(file, WithFinalSeparator(toDir) + FileNamePart(file));
-    return copied;
+    return CopyEachFileByExtension(fromDir, toDir, extensions, recursive).copied;
+}
+
+FileCopies CopyEachFileByExtension(const std::string& fromDir, const std::string& toDir,
+                                   const std::string& extensions, bool recursive) {
+    FileCopies copies;
+    for (const auto& file : ListFilesByExtension(fromDir, extensions, recursive)) {
+        ++copies.listed;
+        if (platform::CopyFileAtomically(file, WithFinalSeparator(toDir) + FileNamePart(file)))
+            ++copies.copied;
+        else copies.failures.push_back(platform::CopyFailureText());
+    }
+    return copies;
 }
 
 }  // namespace QN::util

@@ -75,8 +75,9 @@ std::string FileName(const std::string& path);
 bool SameFolder(const std::string& a, const std::string& b);
 
 // Copies the file from to the new file to, with the last-write time of from, as the system's
-// copy keeps it. Never replaces an existing file. false when there is no copy afterwards: a copy
-// cut short or whose time cannot be set is removed again.
+// copy keeps it (platform::CopyToNewFile; platform::CopyFailureText says why it failed). Never
+// replaces an existing file. false when there is no copy afterwards: a copy cut short or whose
+// time cannot be set is removed again.
 [[nodiscard]] bool CopyToNewFile(const std::string& from, const std::string& to);
 
 // The entries of dir matching mask ("*" any run, "?" one byte, without regard to ASCII case;
@@ -104,6 +105,16 @@ std::vector<std::string> ListFilesByExtension(const std::string& dir, const std:
 // returns the number copied. A failed copy is skipped; a missing toDir gives 0.
 int CopyFilesByExtension(const std::string& fromDir, const std::string& toDir,
                          const std::string& extensions, bool recursive);
+
+// What CopyFilesByExtension did, file by file: each target holds either its old content or the
+// whole copy (platform::CopyFileAtomically), so a copy that failed is told apart from one made.
+struct FileCopies {
+    int listed = 0;                     // the files found to copy
+    int copied = 0;                     // those wholly copied
+    std::vector<std::string> failures;  // one text per failed copy: the file and the reason
+};
+FileCopies CopyEachFileByExtension(const std::string& fromDir, const std::string& toDir,
+                                   const std::string& extensions, bool recursive);
 
 // The wildcard rule of the listings, on its own.
 bool MatchesMask(const std::string& name, const std::string& mask);

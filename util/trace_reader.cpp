@@ -1,6 +1,7 @@
 #include "util/trace_reader.h"
 
 #include "util/bin_stream.h"
+#include "platform/file_read.h"
 #include "util/parallel.h"
 #include "util/strings.h"
 
@@ -188,22 +189,22 @@ void TraceSamples::emplace_back(std::uint32_t time, double value) {
 
 namespace {
 
-// The traces of the file at openPath; messages name it path. With fd (the same file, regular), the
-// records are read once the names and counts are known, in parallel; otherwise one after another
-// as the stream gives them.
-std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const std::string& openPath,
+// The traces of the file open as input; messages name it path. With fd (the same file, regular),
+// the records are read once the names and counts are known, in parallel; otherwise one after
+// another as the stream gives them.
+std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform::FileInput& input,
                                                int fd) {
-    BinReader in(openPath);
+    if (!input.IsOpen())
+        throw std::runtime_error("cannot read the trace file " + path + ": " +
+                                 platform::ReadFailureReason());
+    BinReader in(input);
     // Any file's first bytes read as some header, and a tag's length read from a text or a random
     // file is mostly larger than the file: until the whole header matches, the file is not a
     // trace file, not one cut short. A file too short for the stream's header is one of those:
     // only a file that cannot be opened cannot be read.
     const std::runtime_error notATraceFile(path + " is not a trace file");
     const std::runtime_error cutShort(path + " ends within its traces");
-    if (!in.good()) {
-        if (access(openPath.c_str(), R_OK) == 0) throw notATraceFile;
-        throw std::runtime_error("cannot read the trace file " + path);
-    }
+    if (!in.good()) throw notATraceFile;
     std::map<std::string, TraceSamples> traces;
     std::string tag;
     std::uint32_t timeWidth = 0, valueWidth = 0;
@@ -260,23 +261,11 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const st
 }  // namespace
 
 std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
-    // Without blocking: a FIFO is read as before, as a stream, once this look has closed it.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (fd >= 0) close(fd);
-        return ReadTraces(path, path, -1);
-    }
-    // The names and counts are read through the same open file as the records, so that a file
-    // put in the path's place meanwhile cannot mix with it.
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    const std::string same = "/proc/self/fd/" + std::to_string(fd);
-    // Without /proc (a bare chroot) the file is read as a stream, as before.
-    if (access(same.c_str(), R_OK) != 0) return ReadTraces(path, path, -1);
-    return ReadTraces(path, same, fd);
+    // A FIFO is read as a stream, waiting for its writer; a regular file's records are read
+    // through the same open file as its names and counts, so that a file put in the path's place
+    // meanwhile cannot mix with it.
+    platform::FileInput input(path, platform::StreamSources::AlsoStreams);
+    return ReadTraces(path, input, input.Size() ? input.Descriptor() : -1);
 }
 
 }  // namespace QN::util

@@ -1,6 +1,8 @@
 #include "util/xml_reader.h"
 
-#include <fstream>
+#include "platform/exception.h"
+#include "platform/file_read.h"
+
 #include <sstream>
 
 namespace QN::util {
@@ -397,12 +399,9 @@ private:
 XmlDocument ParseXml(std::string_view text) { return Parser(text).Document(); }
 
 XmlDocument ReadXmlFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw QN::Exception("Cannot open " + path);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) throw QN::Exception("Cannot read " + path);
-    return ParseXml(content.str());
+    const std::optional<std::string> content = platform::ReadFileBytes(path);
+    if (!content) throw QN::Exception("Cannot read " + path + ": " + platform::ReadFailureReason());
+    return ParseXml(*content);
 }
 
 }  // namespace QN::util

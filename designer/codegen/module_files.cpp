@@ -66,9 +66,15 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
 // normalised, so a file an editor saved with LF is not rewritten for that alone). The text is
 // generated once by the caller and both compared and written, so the two cannot differ.
 // Staged in a file set, the file keeps its time through the rename that puts it in place.
+// A file that is there but cannot be read (no permission, a FIFO in its place) may hold user
+// code that the module never took: it is never written over, and the save stops saying why.
 bool SaveGenerated(const std::string& path, const std::string& text, bool force,
                    std::uint64_t& storedTime, platform::FileSet* files) {
     std::optional<std::string> existing = platform::ReadFileBytes(path);
+    if (!existing && !platform::ReadFoundNothing())
+        throw QN::Exception(platform::ReadFailureText(path) +
+                            "; it is not written over, since its user code could not be taken. "
+                            "Make it readable and save again");
     if (!force && existing &&
         platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
         return false;
@@ -130,10 +136,11 @@ void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& sto
     std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
     if (!lines) {
         // A file never generated has nothing to give; one that is there but cannot be read is
-        // said, or the next save would write the held code over the user's.
-        std::error_code ec;
-        if (std::filesystem::exists(path, ec))
-            warnings.push_back(path + " cannot be read; its user code is not taken");
+        // said, and no save writes over it until it can be.
+        if (!platform::ReadFoundNothing())
+            warnings.push_back(path + " cannot be read (" + platform::ReadFailureReason() +
+                               "); its user code is not taken, and no save writes over it "
+                               "until it can be read");
         return;
     }
     if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)

@@ -4,6 +4,7 @@
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
 #include "platform/atomic_file.h"
+#include "platform/file_read.h"
 #include "util/strings.h"
 
 #include <stdexcept>
@@ -146,7 +147,12 @@ std::optional<Module> ReadModuleRecord(util::BinReader& in, const std::string& w
 }  // namespace
 
 std::optional<Module> ReadModuleFile(const std::string& file, std::string& problem) {
-    util::BinReader in(file);
+    platform::FileInput input(file);
+    if (!input.IsOpen()) {
+        problem = kOpenFailure + file + ": " + platform::ReadFailureReason();
+        return std::nullopt;
+    }
+    util::BinReader in(input);
     if (!in.good()) {
         problem = kOpenFailure + file;
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
+#include "platform/file_read.h"
 #include "util/bin_stream.h"
 #include "util/paths.h"
 #include "util/registry.h"
@@ -41,7 +42,12 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
     // Only the package project's own module names; its packages are not imported in turn.
     std::vector<std::string> names;
     {
-        util::BinReader in(file);
+        platform::FileInput input(file);
+        if (!input.IsOpen()) {
+            warn("failed to open " + file + ": " + platform::ReadFailureReason());
+            return;
+        }
+        util::BinReader in(input);
         if (!in.good()) {
             warn("failed to open " + file);
             return;

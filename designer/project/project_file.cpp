@@ -8,6 +8,7 @@
 #include "designer/project/project_record.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/file_read.h"
 #include "util/bin_stream.h"
 #include "util/identity.h"
 #include "util/parallel.h"
@@ -29,7 +30,10 @@ void ReadLists(util::BinReader& in, ConfigurationLists& lists) {
 }  // namespace
 
 ProjectRecord ReadProjectFile(const std::string& file) {
-    util::BinReader in(file);
+    platform::FileInput input(file);
+    if (!input.IsOpen())
+        throw Exception("Failed to open " + file + ": " + platform::ReadFailureReason());
+    util::BinReader in(input);
     if (!in.good()) throw Exception("Failed to open " + file);
     ProjectRecord record;
     try {

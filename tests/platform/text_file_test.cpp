@@ -116,7 +116,8 @@ TEST_F(TextFileTest, FailedWriteReportsAndLeavesTheTargetAsItWas) {
 }
 
 // What stands at a written path stays what it is: a symbolic link stays a link (relative links
-// read from their own folder) and its target takes the bytes; a device or a FIFO is written into.
+// read from their own folder) and its target takes the bytes; a device or a FIFO, where a tool's
+// output may go into one, is written into.
 // Devices come as links to the system's own or, where the test may make them, as device nodes of
 // its own: a broken writer must not replace the machine's /dev/null.
 TEST_F(TextFileTest, AWriteLandsWhereThePathLeads) {
@@ -150,7 +151,7 @@ TEST_F(TextFileTest, AWriteLandsWhereThePathLeads) {
         // The FIFO's reader is there before the write, so the write neither waits nor is lost.
         const int reader =
             row.path == "fifo" ? ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK) : -1;
-        EXPECT_TRUE(WriteFileAtomically(Path(row.path), "new " + row.path))
+        EXPECT_TRUE(WriteFileAtomically(Path(row.path), "new " + row.path, WriteInto::AlsoStreams))
             << WriteFailureText(row.path);
         EXPECT_EQ(fs::symlink_status(Path(row.path)).type(), row.stays);
         if (!row.lands.empty()) {
@@ -170,7 +171,7 @@ TEST_F(TextFileTest, AWriteLandsWhereThePathLeads) {
     fs::create_symlink("/dev/full", Path("full"));
     for (const std::string path : {"loop1", "full"}) {
         SCOPED_TRACE(path);
-        EXPECT_FALSE(WriteFileAtomically(Path(path), "text"));
+        EXPECT_FALSE(WriteFileAtomically(Path(path), "text", WriteInto::AlsoStreams));
         EXPECT_TRUE(fs::is_symlink(Path(path)));
     }
     for (const std::string& name : Entries()) EXPECT_FALSE(IsTemporaryFileName(name)) << name;

@@ -1,5 +1,6 @@
 #include "util/bin_stream.h"
 
+#include "platform/file_read.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,16 @@ std::string U32(std::uint32_t v) {
 }
 
 std::string S(const std::string& s) { return U32(static_cast<std::uint32_t>(s.size())) + s; }
+
+// A reader of a file, opened through the platform layer as the designer opens the user's files.
+struct OpenFile {
+    explicit OpenFile(const std::string& path) : input(path) {}
+    QN::platform::FileInput input;
+};
+class FileBinReader : private OpenFile, public BinReader {
+public:
+    explicit FileBinReader(const std::string& path) : OpenFile(path), BinReader(input) {}
+};
 
 const std::string kHeader207 = "\x10\x20\xCE\xFA\xCF\x00\x00\x00"s;
 
@@ -63,7 +74,7 @@ TEST_F(BinStream, ValuesRoundTrip) {
           << Rect<int>(-1, -2, 3, 4) << portMap << std::vector<std::vector<std::string>>{{"n"}, {}}
           << Polyline<int>{{1, 2}, {-3, 4}};
     }
-    BinReader r(file);
+    FileBinReader r(file);
     std::uint32_t u = 0;
     std::int32_t i = 0;
     double d = 0;
@@ -107,7 +118,7 @@ TEST_F(BinStream, ReaderAcceptsThreeHeaderGenerations) {
         {U32(0xFACE2010) + "\xCF\x00"s, 0, false, 0},
     };
     for (const auto& row : rows) {
-        BinReader r(dir.Write("h.bin", row.bytes));
+        FileBinReader r(dir.Write("h.bin", row.bytes));
         std::uint32_t next = 0;
         r >> next;
         EXPECT_EQ(r.version, row.version) << ::testing::PrintToString(row.bytes);
@@ -117,7 +128,7 @@ TEST_F(BinStream, ReaderAcceptsThreeHeaderGenerations) {
 }
 
 TEST_F(BinStream, MissingFileSkipsReadsLeavingScalarsAndStringsButEmptyingContainers) {
-    BinReader r(dir / "missing.bin");
+    FileBinReader r(dir / "missing.bin");
     EXPECT_FALSE(r.good());
     EXPECT_EQ(r.version, 0u);
     std::int32_t i = 5;
@@ -153,14 +164,14 @@ TEST_F(BinStream, ContainerCutShortStopsAtTheFirstElementThatFails) {
     const std::string body = U32(3) + U32(1) + S("s") + U32(0) + "\x01\x00"s;
     using Lists = std::vector<std::vector<std::string>>;
     {
-        BinReader r(WithHeader(body));
+        FileBinReader r(WithHeader(body));
         Lists v;
         r >> v;
         EXPECT_FALSE(r.good());
         EXPECT_EQ(v, (Lists{{"s"}, {}}));
     }
     {
-        BinReader r(WithHeader(U32(2) + S("k") + U32(1) + S("v") + S("x") + "\x01"s));
+        FileBinReader r(WithHeader(U32(2) + S("k") + U32(1) + S("v") + S("x") + "\x01"s));
         std::map<std::string, std::vector<std::string>> map;
         r >> map;
         EXPECT_FALSE(r.good());
@@ -168,7 +179,7 @@ TEST_F(BinStream, ContainerCutShortStopsAtTheFirstElementThatFails) {
     }
     // A failed stream stays failed: a later read, even of a value that fits, is skipped.
     {
-        BinReader r(WithHeader(body));
+        FileBinReader r(WithHeader(body));
         Lists v;
         std::string after = "kept";
         r >> v >> after;
@@ -178,14 +189,14 @@ TEST_F(BinStream, ContainerCutShortStopsAtTheFirstElementThatFails) {
 
 TEST_F(BinStream, ScalarCutShortKeepsItsValueAndStringLengthCutShortReadsEmpty) {
     {
-        BinReader r(WithHeader("\x01\x02"s));
+        FileBinReader r(WithHeader("\x01\x02"s));
         std::int32_t i = 42;
         r >> i;
         EXPECT_FALSE(r.good());
         EXPECT_EQ(i, 42);
     }
     {
-        BinReader r(WithHeader("\x01"s));
+        FileBinReader r(WithHeader("\x01"s));
         std::string s = "old";
         r >> s;  // the stream was good when the length read failed
         EXPECT_EQ(s, "");
@@ -204,10 +215,10 @@ TEST_F(BinStream, CountOrLengthBeyondTheBytesLeftIsALengthError) {
         std::vector<std::string> v;
         std::set<std::string> set;
         std::map<std::string, std::string> map;
-        EXPECT_THROW(BinReader(WithHeader(body)) >> s, std::length_error);
-        EXPECT_THROW(BinReader(WithHeader(body)) >> v, std::length_error);
-        EXPECT_THROW(BinReader(WithHeader(body)) >> set, std::length_error);
-        EXPECT_THROW(BinReader(WithHeader(body)) >> map, std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(body)) >> s, std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(body)) >> v, std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(body)) >> set, std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(body)) >> map, std::length_error);
     }
     // Counts are checked against the fewest bytes an element occupies: eight bytes left hold two
     // strings or one point, not three strings or two points.
@@ -215,22 +226,24 @@ TEST_F(BinStream, CountOrLengthBeyondTheBytesLeftIsALengthError) {
         std::vector<std::string> strings;
         std::vector<Point<int>> points;
         std::map<std::string, std::string> map;
-        EXPECT_THROW(BinReader(WithHeader(U32(3) + U32(0) + U32(0))) >> strings, std::length_error);
-        EXPECT_THROW(BinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> points, std::length_error);
-        EXPECT_THROW(BinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> map, std::length_error);
-        BinReader r(WithHeader(U32(2) + U32(0) + U32(0)));
+        EXPECT_THROW(FileBinReader(WithHeader(U32(3) + U32(0) + U32(0))) >> strings,
+                     std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> points,
+                     std::length_error);
+        EXPECT_THROW(FileBinReader(WithHeader(U32(2) + U32(0) + U32(0))) >> map, std::length_error);
+        FileBinReader r(WithHeader(U32(2) + U32(0) + U32(0)));
         r >> strings;
         EXPECT_TRUE(r.good());
         EXPECT_EQ(strings.size(), 2u);
     }
     // Exactly the bytes left is fine.
     std::string s;
-    EXPECT_NO_THROW(BinReader(WithHeader(S("abc"))) >> s);
+    EXPECT_NO_THROW(FileBinReader(WithHeader(S("abc"))) >> s);
     EXPECT_EQ(s, "abc");
 }
 
 TEST_F(BinStream, DuplicatesInAFileCollapseKeepingTheFirstMapValue) {
-    BinReader r(
+    FileBinReader r(
         WithHeader(U32(2) + S("a") + S("a") + U32(2) + S("k") + S("first") + S("k") + S("second")));
     std::set<std::string> set;
     std::map<std::string, std::string> map;
@@ -242,7 +255,7 @@ TEST_F(BinStream, DuplicatesInAFileCollapseKeepingTheFirstMapValue) {
 
 TEST_F(BinStream, AnyNonZeroBoolByteReadsTrueAndIsWrittenAsOne) {
     bool b = false;
-    BinReader(WithHeader("\x02"s)) >> b;
+    FileBinReader(WithHeader("\x02"s)) >> b;
     ASSERT_TRUE(b);
     { BinWriter(file, 207) << b; }
     EXPECT_EQ(dir.Read("f.bin"), kHeader207 + "\x01"s);
@@ -283,7 +296,7 @@ TEST_F(BinStream, MemoryReaderReadsAsAFileOfTheSameBytes) {
     };
     for (const std::string& bytes : contents) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
-        BinReader fromFile(dir.Write("m.bin", bytes));
+        FileBinReader fromFile(dir.Write("m.bin", bytes));
         BinReader fromMemory(InMemory{}, bytes);
         const Read expected = readAll(fromFile);
         const Read got = readAll(fromMemory);

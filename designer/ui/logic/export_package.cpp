@@ -1,5 +1,6 @@
 #include "designer/ui/logic/export_package.h"
 
+#include "platform/atomic_file.h"
 #include "util/paths.h"
 
 #include <filesystem>
@@ -28,11 +29,28 @@ bool MakeFolder(const std::string& path) {
     return fs::create_directory(path, error) && !error;
 }
 
-// One file over another, never onto itself (a copy that truncates its own source loses it).
-bool CopyOver(const std::string& from, const std::string& to) {
-    if (SameFile(from, to)) return false;
-    std::error_code error;
-    return fs::copy_file(from, to, fs::copy_options::overwrite_existing, error) && !error;
+// One file over another, never onto itself (a copy that truncates its own source loses it). The
+// target holds its old content or the whole copy: a package exported before stays whole when
+// this export fails. Empty when copied, else why not.
+std::string CopyOver(const std::string& from, const std::string& to) {
+    if (SameFile(from, to)) return to + " is the file itself";
+    return platform::CopyFileAtomically(from, to) ? std::string() : platform::CopyFailureText();
+}
+
+// The lines of a copy of many files: success only when every file listed was copied whole;
+// otherwise each failure with its reason and how many of the files were not copied.
+void ReportCopies(const util::FileCopies& copies, const std::string& copied,
+                  const std::string& noneFound, const std::string& what, OutputLines& out) {
+    if (copies.listed == 0) {
+        out.AppendLine(noneFound);
+        return;
+    }
+    for (const std::string& failure : copies.failures)
+        out.AppendLine("*** Error: " + failure + " ***");
+    if (copies.failures.empty()) out.AppendLine(copied);
+    else
+        out.AppendLine("*** Error: " + std::to_string(copies.failures.size()) + " of " +
+                       std::to_string(copies.listed) + " " + what + " were not copied ***");
 }
 
 }  // namespace
@@ -82,8 +100,9 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
             return;
         }
     }
-    if (!CopyOver(project.GetFileName(), package + "/" + name + ".orn")) {
-        out.AppendLine("*** Error: unable to copy " + name + ".orn file ***");
+    if (const std::string failure = CopyOver(project.GetFileName(), package + "/" + name + ".orn");
+        !failure.empty()) {
+        out.AppendLine("*** Error: unable to copy " + name + ".orn file: " + failure + " ***");
         return;
     }
     out.AppendLine(name + ".orn file copied");
@@ -94,22 +113,25 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
         if (!MakeFolder(to)) {
             out.AppendLine("*** Error: unable to create directory: " + to +
                            " -- Check permissions ***");
-        } else if (!SameFile(from, to) &&
-                   util::CopyFilesByExtension(from, to, "lib|dll|bpi|bpl", false) > 0) {
-            out.AppendLine("DebugDll files copied");
-        } else {
+        } else if (SameFile(from, to)) {
             out.AppendLine("*** Warning: DebugDll files were not copied ***");
+        } else {
+            ReportCopies(util::CopyEachFileByExtension(from, to, "lib|dll|bpi|bpl", false),
+                         "DebugDll files copied", "*** Warning: DebugDll files were not copied ***",
+                         "DebugDll files", out);
         }
     }
-    if (util::CopyFilesByExtension(source, package, "h|hpp", false) > 0)
-        out.AppendLine("Header files copied");
-    else out.AppendLine("*** Failed to copy header files ***");
+    ReportCopies(util::CopyEachFileByExtension(source, package, "h|hpp", false),
+                 "Header files copied", "*** Failed to copy header files ***", "header files", out);
 
     for (const auto& module : project.modules) {
         if (module.test || module.name.find("::") != std::string::npos) continue;
-        if (CopyOver(source + module.name + ".ornmod", package + "/" + module.name + ".ornmod"))
-            out.AppendLine(module.name + ".ornmod file copied");
-        else out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod ***");
+        const std::string failure =
+            CopyOver(source + module.name + ".ornmod", package + "/" + module.name + ".ornmod");
+        if (failure.empty()) out.AppendLine(module.name + ".ornmod file copied");
+        else
+            out.AppendLine("*** Error: unable to copy " + module.name + ".ornmod: " + failure +
+                           " ***");
     }
     // The package's project file lists a module the open could not read; a project importing
     // the package would lack it without a word.

@@ -1,6 +1,7 @@
 #include "designer/ui/logic/module_open.h"
 
 #include "designer/project/orn_project.h"
+#include "platform/atomic_file.h"
 #include "util/paths.h"
 
 #include <cstdio>
@@ -27,7 +28,9 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
         }
         for (const std::string& copy : copied) std::remove(copy.c_str());
         project.RemoveModule(name);
-        return {"", "Failed to copy: " + util::FileName(source), {}};
+        return {"",
+                "Failed to copy: " + util::FileName(source) + "\n" + platform::CopyFailureText(),
+                {}};
     }
     // Its user code is in the header and source beside the project; the next save writes them
     // from the module, so the module must hold it now.

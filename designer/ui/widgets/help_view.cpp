@@ -4,8 +4,8 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/logic/mht.h"
 #include "designer/model/bundled_tools.h"
+#include "platform/file_read.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -28,9 +28,9 @@ HelpView::HelpView(QWidget* parent) : QTextBrowser(parent) {
 // that comes with the designer below the link when it is installed beside the program.
 QString HelpView::OnlinePage(const QString& address) const {
     QString guide;
-    QFile local(QString::fromStdString(QN::Designer::DesignerDataFolder()) + "Help/help.html");
-    if (local.open(QIODevice::ReadOnly)) {
-        const QString html = QString::fromUtf8(local.readAll());
+    if (const std::optional<std::string> bytes =
+            QN::platform::ReadFileBytes(QN::Designer::DesignerDataFolder() + "Help/help.html")) {
+        const QString html = QString::fromStdString(*bytes);
         const qsizetype start = html.indexOf("<body");
         const qsizetype open = start < 0 ? -1 : html.indexOf('>', start);
         const qsizetype end = html.lastIndexOf("</body>");
@@ -52,11 +52,8 @@ void HelpView::Navigate(const std::string& target) {
         return;
     }
     if (QFileInfo(qtarget).suffix().compare("mht", Qt::CaseInsensitive) == 0) {
-        QFile file(qtarget);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            setHtml(QString::fromStdString(QN::ui::HtmlFromMht(bytes.toStdString())));
-        }
+        if (const std::optional<std::string> bytes = QN::platform::ReadFileBytes(target))
+            setHtml(QString::fromStdString(QN::ui::HtmlFromMht(*bytes)));
         return;
     }
     setSource(QUrl::fromLocalFile(qtarget));

@@ -117,7 +117,7 @@ TEST_F(ProjectLoadTest, AFileThatCannotBeReadWholeChangesNothing) {
         ExpectUnchanged();
     }
     EXPECT_EQ(FailureOf([&] { P().Open(Dir() + "missing.orn"); }),
-              "Failed to open " + Dir() + "missing.orn");
+              "Failed to open " + Dir() + "missing.orn: No such file or directory");
     ExpectUnchanged();
 }
 
@@ -132,7 +132,7 @@ TEST_F(ProjectLoadTest, ModulesLoadInListOrderOnceEachWithWarningsForTheRest) {
     ASSERT_EQ(warnings.size(), 4u);
     EXPECT_NE(warnings[0].find("\"a/b\""), std::string::npos) << warnings[0];
     EXPECT_NE(warnings[1].find("\"..\""), std::string::npos) << warnings[1];
-    EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Missing.ornmod");
+    EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Missing.ornmod: No such file or directory");
     EXPECT_EQ(warnings[3], "Failed to open " + Dir() + "Y.ornmod");
 }
 
@@ -162,7 +162,7 @@ TEST_F(ProjectLoadTest, ALargeProjectLoadsAsListedWithItsWarningsInOrder) {
     EXPECT_EQ(ModuleNames(), loaded);
     ASSERT_EQ(warnings.size(), 6u);
     EXPECT_NE(warnings[0].find("\"a/b\""), std::string::npos) << warnings[0];
-    EXPECT_EQ(warnings[1], "Failed to open " + Dir() + "Missing.ornmod");
+    EXPECT_EQ(warnings[1], "Failed to open " + Dir() + "Missing.ornmod: No such file or directory");
     EXPECT_EQ(warnings[2], "Failed to open " + Dir() + "Y.ornmod");
     EXPECT_EQ(warnings[3].rfind(Dir() + "Z.ornmod holds the module M5", 0), 0u) << warnings[3];
     EXPECT_EQ(warnings[4].rfind(Dir() + "M7.h holds no complete user-code region", 0), 0u);

@@ -24,18 +24,19 @@ namespace {
 
 struct Damage {
     const char* what;
+    const char* reason;  // what the open's warning adds to the file's name
     std::function<void(const std::string& file, const std::string& aside)> apply;
 };
 
 const Damage kDamages[] = {
-    {"moved away",
+    {"moved away", ": No such file or directory",
      [](const std::string& file, const std::string& aside) { fs::rename(file, aside); }},
-    {"a folder in its place",
+    {"a folder in its place", ": it is a folder, not a file",
      [](const std::string& file, const std::string& aside) {
          fs::rename(file, aside);
          fs::create_directory(file);
      }},
-    {"an empty file in its place",
+    {"an empty file in its place", "",
      [](const std::string& file, const std::string& aside) {
          fs::rename(file, aside);
          std::ofstream{file};
@@ -81,8 +82,9 @@ TEST_F(UnreadModuleTest, StaysListedInItsPlaceAndItsFilesUntouchedUntilItCanBeRe
             damage.apply(Dir() + name + ".ornmod", Dir() + name + ".aside");
 
         const std::vector<std::string> opened = P().Open(Dir() + "kp.orn");
-        EXPECT_EQ(opened, (std::vector<std::string>{"Failed to open " + Dir() + "K1.ornmod",
-                                                    "Failed to open " + Dir() + "K3.ornmod"}));
+        EXPECT_EQ(opened, (std::vector<std::string>{
+                              "Failed to open " + Dir() + "K1.ornmod" + damage.reason,
+                              "Failed to open " + Dir() + "K3.ornmod" + damage.reason}));
         EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"K2", "K4"}));
 
         // Nothing of the project may take an unread module's name: the save would write its

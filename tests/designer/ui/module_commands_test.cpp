@@ -154,7 +154,7 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     const Case cases[] = {
         {"from elsewhere, with m1.h already beside the project",
          folder / "lib/m1.ornmod",
-         {"Failed to copy: m1.h"},
+         {"Failed to copy: m1.h\nFailed to write " + folder / "p/m1.h" + ": File exists"},
          false},
         {"a module the project holds",
          folder / "p/p.orn",
@@ -206,7 +206,9 @@ TEST_F(ModuleCommandsTest, AFailedCopyTakesTheModuleOutAgain) {
     dialogs->openFiles.push_back({folder / "lib/m1.ornmod"});
     const int pages = form.Pages().ModulePages->PageCount();
     form.Modules().OpenModuleBtnClick(nullptr);
-    EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"Failed to copy: m1.cpp"});
+    EXPECT_EQ(dialogs->Of("error"),
+              std::vector<std::string>{"Failed to copy: m1.cpp\nFailed to read " +
+                                       folder / "lib/m1.cpp" + ": No such file or directory"});
     EXPECT_EQ(GetProject().FindModule("m1"), nullptr);
     EXPECT_FALSE(std::filesystem::exists(folder / "p/m1.h"));
     EXPECT_EQ(form.Pages().ModulePages->PageCount(), pages);

@@ -49,8 +49,11 @@ TEST_F(ModuleOpenTest, TheModuleComesInWithItsFilesOrNotAtAll) {
     };
     const Row rows[] = {
         {"files copied beside the project", Plain, ""},
-        {"a source that cannot be copied", SourceMissing, "Failed to copy: m1.cpp"},
-        {"a header of that name beside the project", HeaderAlreadyBeside, "Failed to copy: m1.h"},
+        {"a source that cannot be copied", SourceMissing,
+         "Failed to copy: m1.cpp\nFailed to read " + folder / "lib/m1.cpp" +
+             ": No such file or directory"},
+        {"a header of that name beside the project", HeaderAlreadyBeside,
+         "Failed to copy: m1.h\nFailed to write " + folder / "p/m1.h" + ": File exists"},
         {"a module the project holds", ModuleAlreadyHeld, "Failed to open: "},
         {"no module file", NoModuleFile, "Failed to open: "},
     };

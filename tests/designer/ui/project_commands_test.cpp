@@ -157,8 +157,9 @@ TEST_F(ProjectCommandsTest, AFailedOpenLeavesTheProjectItsPagesAndItsTree) {
     }
     dialogs->log.clear();
     form.Project().OpenProject(folder / "missing.orn");
-    EXPECT_EQ(dialogs->Of("error"), std::vector<std::string>{"File Open - Failed: Failed to open " +
-                                                             folder / "missing.orn"});
+    EXPECT_EQ(dialogs->Of("error"),
+              std::vector<std::string>{"File Open - Failed: Failed to open " +
+                                       folder / "missing.orn" + ": No such file or directory"});
 }
 
 TEST_F(ProjectCommandsTest, OpeningReplacesPagesTreeAndPaletteAndShowsWarnings) {

@@ -20,6 +20,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sys/stat.h>
+
 namespace QN::testing {
 namespace {
 
@@ -75,7 +77,8 @@ TEST_F(StoreInput, AModuleWhoseFileIsMissingStaysInTheProject) {
     const std::vector<std::string> started =
         Answering(2, [&] { form = &Start({QString::fromStdString(folder / "kp.orn")}); });
     EXPECT_EQ(started,
-              (std::vector<std::string>{"ORN Designer 2.0: Failed to open " + folder / "K3.ornmod",
+              (std::vector<std::string>{"ORN Designer 2.0: Failed to open " + folder / "K3.ornmod" +
+                                            ": No such file or directory",
                                         "About: AboutDialog"}));
     EXPECT_FALSE(Holds(TreeTexts(*form), "K3"));
 
@@ -102,6 +105,49 @@ TEST_F(StoreInput, AModuleWhoseFileIsMissingStaysInTheProject) {
     const Designer::Module* k3 = GetProject().FindModule("K3");
     ASSERT_NE(k3, nullptr);
     EXPECT_NE(k3->headerUserCode.find("// code of K3"), std::string::npos);
+}
+
+// FIFOs where a module file and a header belong (left by a tool, or made by mistake): the open
+// refuses them at once, saying what they are, and the save stops at the header rather than write
+// over it or wait on it; nothing the user typed is lost and the FIFOs stay. A read that waited on
+// one would hang here.
+TEST_F(StoreInput, FifosInTheProjectFolderAreRefusedAtOnce) {
+    Designer::Project kp;
+    kp.SetPath(folder / "kp.orn");
+    for (const char* name : {"K1", "K2", "K3"})
+        kp.AddModule(name).headerUserCode = std::string("\n// code of ") + name;
+    kp.Save();
+    for (const char* name : {"K3.ornmod", "K1.h"}) {
+        fs::remove(folder / name);
+        ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
+    }
+
+    RealDialogs real;
+    TMainForm* form = nullptr;
+    const std::vector<std::string> started =
+        Answering(2, [&] { form = &Start({QString::fromStdString(folder / "kp.orn")}); });
+    ASSERT_EQ(started.size(), 2u) << ::testing::PrintToString(started);
+    EXPECT_NE(
+        started[0].find("Failed to open " + folder / "K3.ornmod" + ": it is a FIFO, not a file"),
+        std::string::npos)
+        << started[0];
+    EXPECT_NE(started[0].find(folder / "K1.h" + " cannot be read (it is a FIFO, not a file)"),
+              std::string::npos)
+        << started[0];
+    EXPECT_FALSE(Holds(TreeTexts(*form), "K3"));
+
+    ClickAt(form->Modules().NewModuleBtn);
+    const std::vector<std::string> saved = Answering(1, [&] {
+        FocusWindow(*form);
+        PressKey(Qt::Key_S, Qt::ControlModifier);
+    });
+    EXPECT_EQ(saved, std::vector<std::string>{
+                         "ORN Designer 2.0: File Save - Failed: Failed to read " + folder / "K1.h" +
+                         ": it is a FIFO, not a file; it is not written over, since its user code "
+                         "could not be taken. Make it readable and save again"});
+    EXPECT_TRUE(form->IsModified());
+    EXPECT_TRUE(fs::is_fifo(folder / "K1.h"));
+    EXPECT_TRUE(fs::is_fifo(folder / "K3.ornmod"));
 }
 
 // A header whose user-code end marker is gone, saved on a full disk: the save fails saying why,

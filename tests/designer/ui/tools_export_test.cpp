@@ -3,11 +3,15 @@
 
 #include "designer/ui/logic/export_package.h"
 
+#include "platform/atomic_file.h"
+#include "support/small_disk.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 using namespace QN::ui;
 namespace fs = std::filesystem;
@@ -136,7 +140,9 @@ TEST_F(Export, MissingBuildWarnsAndGoesOn) {
     EXPECT_EQ(
         out_.lines,
         Join(Heading(), {"demo.orn file copied", "*** Warning: DebugDll files were not copied ***",
-                         "Header files copied", "*** Error: unable to copy Lib.ornmod ***"}));
+                         "Header files copied",
+                         "*** Error: unable to copy Lib.ornmod: Failed to read " +
+                             root_ / "proj/Lib.ornmod" + ": No such file or directory ***"}));
 
     // Without the box the build is not looked at; a missing project file ends the export.
     fs::remove_all(root_ / "pkgs/demo");
@@ -144,7 +150,10 @@ TEST_F(Export, MissingBuildWarnsAndGoesOn) {
     setting.debugDll = false;
     fs::remove(root_ / "proj/demo.orn");
     ExportPackage(project_, setting, out_);
-    EXPECT_EQ(out_.lines, Join(Heading(), {"*** Error: unable to copy demo.orn file ***"}));
+    EXPECT_EQ(out_.lines,
+              Join(Heading(), {"*** Error: unable to copy demo.orn file: Failed to "
+                               "read " +
+                               root_ / "proj/demo.orn" + ": No such file or directory ***"}));
 }
 
 TEST_F(Export, PackageFolderThatCannotBeMade) {
@@ -153,4 +162,64 @@ TEST_F(Export, PackageFolderThatCannotBeMade) {
     ExportPackage(project_, setting, out_);
     EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " +
                                      root_ / "missing/deeper/demo" + " -- Check permissions ***");
+}
+
+// The package folder on a disk that fills up: the export says success only for what it copied
+// whole, names each file it could not copy with the system's reason, and leaves no file cut short
+// or empty. A package exported before stays whole: its project file is never replaced by a part.
+TEST_F(Export, AFullDiskLeavesThePackageWholeAndSaysWhatWasNotCopied) {
+    const QN::testing::SmallDisk disk("1m");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    constexpr int kHeaders = 63;
+    for (int i = 0; i < kHeaders; ++i)
+        root_.Write("proj/H" + std::to_string(i) + ".h", std::string(2000, 'a' + i % 26));
+    auto setting = Setting();
+    setting.packageDirectory = disk.Folder().Path();
+    const std::string package = disk.Folder() / "demo/";
+    const auto noFileCutShort = [&] {
+        for (const auto& entry : fs::recursive_directory_iterator(package)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string name = entry.path().filename();
+            EXPECT_FALSE(QN::platform::IsTemporaryFileName(name)) << name;
+            EXPECT_NE(entry.file_size(), 0u) << name;
+            const std::string from = fs::path(entry.path()).lexically_relative(package);
+            EXPECT_EQ(disk.Folder().Read("demo/" + from), root_.Read("proj/" + from)) << name;
+        }
+    };
+
+    // A first export with room for a few files only.
+    disk.Folder().Write("room", std::string(40 * 1024, 'r'));
+    disk.Fill("filler");
+    fs::remove(disk.Folder() / "room");
+    ExportPackage(project_, setting, out_);
+    const auto has = [this](const std::string& text) {
+        return std::any_of(out_.lines.begin(), out_.lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_FALSE(has("Header files copied")) << testing::PrintToString(out_.lines);
+    EXPECT_TRUE(has("header files were not copied ***")) << testing::PrintToString(out_.lines);
+    EXPECT_TRUE(has(": No space left on device ***")) << testing::PrintToString(out_.lines);
+    for (const std::string& line : out_.lines) {
+        if (line.rfind("*** Error: Failed to write ", 0) == 0) {
+            EXPECT_NE(line.find(package), std::string::npos) << line;
+        }
+    }
+    noFileCutShort();
+
+    // Room again: a whole export; then a full disk and a newer project file: the package's
+    // project file stays the one exported before, and the line says why it was not replaced.
+    fs::remove(disk.Folder() / "filler");
+    ExportPackage(project_, setting, out_);
+    EXPECT_TRUE(has("Header files copied")) << testing::PrintToString(out_.lines);
+    EXPECT_FALSE(has("*** Error")) << testing::PrintToString(out_.lines);
+    root_.Write("proj/demo.orn", std::string(64 * 1024, 'n'));
+    disk.Fill("filler");
+    ExportPackage(project_, setting, out_);
+    EXPECT_EQ(out_.lines.back(), "*** Error: unable to copy demo.orn file: Failed to write " +
+                                     package + "demo.orn: No space left on device ***");
+    EXPECT_EQ(disk.Folder().Read("demo/demo.orn"), "demo.orn");
+    fs::remove(disk.Folder() / "filler");
+    root_.Write("proj/demo.orn", "demo.orn");
+    noFileCutShort();
 }

@@ -106,7 +106,8 @@ std::string WriteReplacement(const std::string& target,
     platform::FileReplacement file;
     {
         const HeldSignals held;
-        if (!file.Open(target)) return platform::WriteFailureText(target);
+        if (!file.Open(target, std::nullopt, platform::WriteInto::AlsoStreams))
+            return platform::WriteFailureText(target);
         const std::string& temporary = file.TemporaryPath();
         if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
             std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);

@@ -548,7 +548,7 @@ bool TracerWindow::ExportCsv(const std::string& path) {
         return false;
     }
     if (RefusedOverTrace(path)) return false;
-    if (!platform::WriteFileAtomically(path, CsvText(traces))) {
+    if (!platform::WriteFileAtomically(path, CsvText(traces), platform::WriteInto::AlsoStreams)) {
         Message("Cannot write " + path);
         return false;
     }
@@ -563,7 +563,8 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         return false;
     }
     if (RefusedOverTrace(path)) return false;
-    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
+    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()),
+                                       platform::WriteInto::AlsoStreams)) {
         Message("Cannot write " + path);
         return false;
     }
@@ -610,9 +611,10 @@ bool TracerWindow::ExportPicture(const std::string& path) {
         return false;
     }
     const QByteArray& written = bytes.data();
-    if (!drawn || !platform::WriteFileAtomically(
-                      path, std::string_view(written.constData(),
-                                             static_cast<std::size_t>(written.size())))) {
+    if (!drawn ||
+        !platform::WriteFileAtomically(
+            path, std::string_view(written.constData(), static_cast<std::size_t>(written.size())),
+            platform::WriteInto::AlsoStreams)) {
         Message("Cannot write " + path);
         return false;
     }
