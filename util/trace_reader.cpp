@@ -9,6 +9,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -202,7 +203,9 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const st
     const std::runtime_error cutShort(path + " ends within its traces");
     if (!in.good()) {
         if (access(openPath.c_str(), R_OK) == 0) throw notATraceFile;
-        throw std::runtime_error("cannot read the trace file " + path);
+        const int error = errno;
+        throw std::runtime_error("cannot read the trace file " + path + ": " +
+                                 std::strerror(error));
     }
     std::map<std::string, TraceSamples> traces;
     std::string tag;
@@ -220,6 +223,8 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, const st
     try {
         // A trace takes at least its name's length and its sample count.
         const std::uint32_t count = in.ReadCount(8);
+        // The count is the header's last field: a file that ends before it is no trace file.
+        if (!in.good()) throw notATraceFile;
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             std::string name;
             in >> name;

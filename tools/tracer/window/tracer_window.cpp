@@ -182,8 +182,7 @@ void TracerWindow::BuildFields() {
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
     // The window closes either way; the next start would open it elsewhere without a word.
-    if (!place_->Store())
-        ui::Dialogs().ShowMessage("Tracer", util::RegistryWriteFailureText(place_->Setting()));
+    if (!place_->Store()) Message(util::RegistryWriteFailureText(place_->Setting()));
     QMainWindow::closeEvent(event);
 }
 
@@ -547,9 +546,9 @@ bool TracerWindow::ExportCsv(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
-    if (RefusedOverTrace(path)) return false;
+    if (RefusedTarget(path)) return false;
     if (!platform::WriteFileAtomically(path, CsvText(traces))) {
-        Message("Cannot write " + path);
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
@@ -562,23 +561,32 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
-    if (RefusedOverTrace(path)) return false;
+    if (RefusedTarget(path)) return false;
     if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
-        Message("Cannot write " + path);
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
     return true;
 }
 
-bool TracerWindow::RefusedOverTrace(const std::string& path) {
-    if (file_.empty() || !IsTheTraceFile(path, file_)) return false;
-    Message(path + " is the trace file shown: it is not written over");
-    return true;
+bool TracerWindow::RefusedTarget(const std::string& path) {
+    if (!file_.empty() && IsTheTraceFile(path, file_)) {
+        Message(path + " is the trace file shown: it is not written over");
+        return true;
+    }
+    if (const std::string kind = SpecialFileKind(path); !kind.empty()) {
+        Message(path + " is " + kind +
+                ": the window writes regular files only (the command line "
+                "tracer --csv or --vcd writes into a FIFO or device)");
+        return true;
+    }
+    platform::RemoveLeftTemporariesOf(path);
+    return false;
 }
 
 bool TracerWindow::ExportPicture(const std::string& path) {
-    if (RefusedOverTrace(path)) return false;
+    if (RefusedTarget(path)) return false;
     const QString suffix = QFileInfo(Q(path)).suffix().toLower();
     const int width = std::max(plot_->width(), 640), height = std::max(plot_->height(), 400);
     // Drawn into memory first, so that the file is written by the atomic writer like every other.
@@ -610,10 +618,14 @@ bool TracerWindow::ExportPicture(const std::string& path) {
         return false;
     }
     const QByteArray& written = bytes.data();
-    if (!drawn || !platform::WriteFileAtomically(
-                      path, std::string_view(written.constData(),
-                                             static_cast<std::size_t>(written.size())))) {
-        Message("Cannot write " + path);
+    if (!drawn) {
+        Message("Cannot draw the picture " + path);
+        return false;
+    }
+    if (!platform::WriteFileAtomically(
+            path,
+            std::string_view(written.constData(), static_cast<std::size_t>(written.size())))) {
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
@@ -628,15 +640,32 @@ bool TracerWindow::Print() {
     if (ui::Dialogs().ExecModal(setup) != QDialog::Accepted) return false;
     ui::SetCurrentPrinter(setup.ChosenPrinter());
     ui::CurrentPageLayout() = setup.ChosenLayout(ui::CurrentPageLayout());
-    const auto session = ui::PrintSession::ForCurrentPrinter();
+    auto session = ui::PrintSession::ForCurrentPrinter();
     if (!session) return false;
+    // The PDF file is written as an export is: never over the trace shown, into a temporary file
+    // that takes its place only once the document is complete, so that a failed or cancelled
+    // print leaves the file as it was.
+    const std::string pdfPath = session->PdfFile();
+    platform::FileReplacement pdf;
+    if (!pdfPath.empty()) {
+        if (RefusedTarget(pdfPath)) return false;
+        if (!pdf.Open(pdfPath) || pdf.TemporaryPath().empty()) {
+            Message(platform::WriteFailureText(pdfPath));
+            return false;
+        }
+        session = std::make_unique<ui::PrintSession>(session->PrinterName(), pdf.TemporaryPath());
+    }
     const std::string title =
         file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
     // The page is laid out as a picture of its size is, at the resolution the plot is drawn in.
     session->SetResolution(QPicture().logicalDpiY());
     QPainter* painter = session->BeginDocument(title);
+    if (!painter) {
+        Message(pdfPath.empty() ? session->NotStartedReason() : "Cannot write " + pdfPath);
+        return false;
+    }
     bool printed = false;
-    if (painter) {
+    {
         // A plot taller than the page is drawn as tall as it needs and scaled to fit.
         const QPaintDevice& page = *painter->device();
         const double fit =
@@ -647,10 +676,20 @@ bool TracerWindow::Print() {
     }
     if (!printed) {
         session->AbortDocument();
+        session.reset();
         Message("Printing failed: " + title);
         return false;
     }
     session->EndDocument();
+    if (!pdfPath.empty()) {
+        // The PDF's end is written as its painter ends.
+        const bool ended = painter->end();
+        session.reset();
+        if (!ended || !pdf.Commit()) {
+            Message(platform::WriteFailureText(pdfPath));
+            return false;
+        }
+    }
     statusBar()->showMessage("Printed", 5000);
     return true;
 }
@@ -668,11 +707,16 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
 void TracerWindow::FillList(const TraceView& view) {
     filling_ = true;
     list_->clear();
+    // Made apart and added at once: an item added to the list one at a time costs the list and
+    // its view a round of updates each.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(view.size()));
     for (const auto& [name, checked] : view) {
         const Trace* trace = set_.Find(name);
         if (!trace) continue;
         const TraceSummary summary = Summarize(*trace);
-        auto* item = new QTreeWidgetItem(list_);
+        auto* item = new QTreeWidgetItem;
+        items.append(item);
         item->setText(kName, Q(trace->name));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
@@ -688,6 +732,7 @@ void TracerWindow::FillList(const TraceView& view) {
         for (int column : {kCount, kFirst, kLast, kLow, kHigh})
             item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
+    list_->addTopLevelItems(items);
     filling_ = false;
 }
 
@@ -765,7 +810,7 @@ void TracerWindow::FillRecentMenu() {
 }
 
 void TracerWindow::Message(const std::string& text) {
-    ui::Dialogs().ShowMessage("Tracer", OneLine(text));
+    ui::Dialogs().ShowWarning("Tracer", OneLine(text));
 }
 
 std::vector<const Trace*> TracerWindow::CheckedTracePointers() const {

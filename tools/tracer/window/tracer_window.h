@@ -120,8 +120,10 @@ private:
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
-    // Whether an export to path would replace the trace file shown (and says so).
-    bool RefusedOverTrace(const std::string& path);
+    // Whether an export to path is refused (and says why): it would replace the trace file shown,
+    // or path is no regular file, whose open or writes could stop the window. Otherwise clears
+    // the way: the temporary files left beside path by writers that died go.
+    bool RefusedTarget(const std::string& path);
     std::string AskSaveFile(const std::string& title, const std::string& filter,
                             const std::string& suffix);
 
