@@ -114,14 +114,20 @@ TracerWindow::TracerWindow(QWidget* parent)
     auto* main = new QSplitter(Qt::Horizontal);
     main->addWidget(left);
     main->addWidget(plot_);
-    main->setStretchFactor(1, 3);
-    main->setSizes({440, 840});
+    // Both sides take their share of a change of the window's width, so that a narrow window
+    // keeps room for the plots as well as the list; the plots are never folded away.
+    main->setStretchFactor(0, 1);
+    main->setStretchFactor(1, 2);
+    main->setCollapsible(1, false);
     setCentralWidget(main);
     statusBar()->addPermanentWidget(cursorLabel_);
     // Where the window was left, else this size, fitted to the screen it opens on.
     resize(1280, 800);
     place_ = new WindowPlace(*this, kPositionSetting);
     place_->Restore();
+    // The list a third of the width, up to what its columns need; the plots the rest.
+    const int listWidth = std::min(440, width() / 3);
+    main->setSizes({listWidth, width() - listWidth});
 
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (!filling_ && column == kName) ShowChecked();
