@@ -68,6 +68,34 @@ void ShowAll(QN::tracer::TracePlot& plot, const std::vector<const QN::tracer::Tr
     QApplication::processEvents();
 }
 
+// The child: opens the file in the window and lets it show; prints the time and peak memory.
+int OpenAndShow(int argc, char** argv, const std::string& file) {
+    QApplication app(argc, argv);
+    QN::tracer::TracerWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    QApplication::processEvents();
+    const double before = PeakMb();
+    const auto start = Clock::now();
+    const bool opened = window.OpenFile(file);  // all 20 traces checked and plotted
+    window.grab();                              // the first picture on the screen
+    const double ms = Ms(Clock::now() - start);
+    if (!opened || window.CheckedTraces().size() != static_cast<std::size_t>(kTraces)) return 1;
+    std::printf("%.1f %.1f %.1f\n", ms, PeakMb(), before);
+    return 0;
+}
+
+struct Figures {
+    double best;
+    double median;
+    double worst;
+};
+
+Figures Summary(std::vector<double> times) {
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2], times.back()};
+}
+
 // The child of the many-traces case: opens the file in the window and lets it show its first
 // frame; prints the time.
 int OpenMany(int argc, char** argv, const std::string& file) {
@@ -139,34 +167,6 @@ void ManyTraces(const char* program) {
         std::printf("%-8d %-8d %10.0f %10.0f %7.2f %s\n", c.traces, c.samples, open, dump,
                     open / dump, open > 0 && dump > 0 && open <= 2 * dump ? "met" : "not met");
     }
-}
-
-// The child: opens the file in the window and lets it show; prints the time and peak memory.
-int OpenAndShow(int argc, char** argv, const std::string& file) {
-    QApplication app(argc, argv);
-    QN::tracer::TracerWindow window;
-    window.resize(1920, 1080);
-    window.show();
-    QApplication::processEvents();
-    const double before = PeakMb();
-    const auto start = Clock::now();
-    const bool opened = window.OpenFile(file);  // all 20 traces checked and plotted
-    window.grab();                              // the first picture on the screen
-    const double ms = Ms(Clock::now() - start);
-    if (!opened || window.CheckedTraces().size() != static_cast<std::size_t>(kTraces)) return 1;
-    std::printf("%.1f %.1f %.1f\n", ms, PeakMb(), before);
-    return 0;
-}
-
-struct Figures {
-    double best;
-    double median;
-    double worst;
-};
-
-Figures Summary(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return {times.front(), times[times.size() / 2], times.back()};
 }
 
 // Other work on the machine slows every figure here; the load says how much there was.

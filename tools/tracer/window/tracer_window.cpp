@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolBar>
@@ -67,6 +68,19 @@ std::optional<double> TypedNumber(const QLineEdit& field) {
     return value;
 }
 
+// The numbers' columns aligned right, as one rule of the list rather than a value kept by each
+// of its items: a file may hold a hundred thousand traces.
+class NumbersRightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != kName) option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
 // What changes when a file is rewritten: its identity, size and time of last change.
 std::string FileStamp(const std::string& path) {
     struct stat info {};
@@ -95,6 +109,7 @@ TracerWindow::TracerWindow(QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->setItemDelegate(new NumbersRightDelegate(list_));
     // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
     // list by its own mouse events, which need no drag and drop from the desktop.
     list_->viewport()->installEventFilter(this);
@@ -358,7 +373,8 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     FillList(view);
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     RememberRecent(path);
-    ShowChecked(true);
+    // The list holds the view as arranged: it need not be read back from the list's items.
+    ShowChecked(view, true);
     Watch();
 }
 
@@ -721,38 +737,38 @@ void TracerWindow::FillList(const TraceView& view) {
         const Trace* trace = set_.Find(name);
         if (!trace) continue;
         const TraceSummary summary = Summarize(*trace);
-        auto* item = new QTreeWidgetItem;
+        // The columns' texts at once, so that the item sizes its columns once.
+        QStringList texts{Q(trace->name), QString::number(summary.count)};
+        if (summary.count > 0)
+            texts << QString::number(summary.firstTime) << QString::number(summary.lastTime);
+        if (summary.values.Valid())
+            texts << QString::number(summary.values.low, 'g', 6)
+                  << QString::number(summary.values.high, 'g', 6);
+        auto* item = new QTreeWidgetItem(texts);
         items.append(item);
-        item->setText(kName, Q(trace->name));
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-        item->setText(kCount, QString::number(summary.count));
-        if (summary.count > 0) {
-            item->setText(kFirst, QString::number(summary.firstTime));
-            item->setText(kLast, QString::number(summary.lastTime));
-        }
-        if (summary.values.Valid()) {
-            item->setText(kLow, QString::number(summary.values.low, 'g', 6));
-            item->setText(kHigh, QString::number(summary.values.high, 'g', 6));
-        }
-        for (int column : {kCount, kFirst, kLast, kLow, kHigh})
-            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
     list_->addTopLevelItems(items);
     filling_ = false;
 }
 
-void TracerWindow::ShowChecked(bool fitAll) {
-    plot_->SetTraces(CheckedTracePointers(), fitAll);
+void TracerWindow::ShowChecked(bool fitAll) { ShowChecked(View(), fitAll); }
+
+void TracerWindow::ShowChecked(const TraceView& view, bool fitAll) {
+    std::vector<const Trace*> traces;
+    for (const auto& [name, checked] : view)
+        if (const Trace* trace = checked ? set_.Find(name) : nullptr) traces.push_back(trace);
+    plot_->SetTraces(traces, fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView();
+    if (shown_) RememberView(view);
 }
 
-void TracerWindow::RememberView() {
+void TracerWindow::RememberView(const TraceView& view) {
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
     const std::string absolute = QFileInfo(Q(file_)).absoluteFilePath().toStdString();
-    WriteSetting(kViewsSetting, tracer::RememberView(views, absolute, View(), kRecentCount));
+    WriteSetting(kViewsSetting, tracer::RememberView(views, absolute, view, kRecentCount));
 }
 
 void TracerWindow::UpdateCursorTexts() {

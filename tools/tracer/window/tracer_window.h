@@ -108,9 +108,11 @@ private:
     void FillList(const TraceView& view);
     void BuildFields();
     // Remembers the list's order and checks for the file.
-    void RememberView();
+    void RememberView(const TraceView& view);
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
+    // The same, where the list's order and checks are known to be view.
+    void ShowChecked(const TraceView& view, bool fitAll);
     void UpdateCursorTexts();
     void FileChanged();
     void Watch();
