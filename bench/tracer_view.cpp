@@ -4,7 +4,9 @@
 // 1920 pixels wide with all 20 traces plotted, at every zoom level from the whole run down to a
 // few hundred ticks. The same reduced points are also drawn by Qt Charts, the other packaged
 // plotting library, for comparison. `tracer_view --redraws LEVEL ROUNDS` only redraws, at one
-// zoom level, for a profiler.
+// zoom level, for a profiler. Last, files of many traces (up to 100,000 empty ones, and 1,000 of
+// 10,000 samples) opened in the window against `tracer --dump` of the same file; `tracer_view
+// --many` runs that part alone, `tracer_view --open-many FILE` one open, for a profiler.
 
 #include "bench/trace_file.h"
 #include "tools/tracer/core/step_reduction.h"
@@ -32,6 +34,10 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#ifndef ORN_TRACER_PROGRAM
+#define ORN_TRACER_PROGRAM "tracer"  // a build without the command: the one on the PATH
+#endif
 
 namespace {
 
@@ -88,6 +94,79 @@ struct Figures {
 Figures Summary(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return {times.front(), times[times.size() / 2], times.back()};
+}
+
+// The child of the many-traces case: opens the file in the window and lets it show its first
+// frame; prints the time.
+int OpenMany(int argc, char** argv, const std::string& file) {
+    QApplication app(argc, argv);
+    QN::tracer::TracerWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    QApplication::processEvents();
+    const auto start = Clock::now();
+    const bool opened = window.OpenFile(file);
+    window.grab();
+    const double ms = Ms(Clock::now() - start);
+    if (!opened) return 1;
+    std::printf("%.1f\n", ms);
+    return 0;
+}
+
+// The time of `tracer --dump FILE > /dev/null`, the least a look at every trace costs; negative
+// when it failed.
+double DumpMs(const std::string& file) {
+    const auto start = Clock::now();
+    const auto run = QN::util::RunToEnd(
+        {"/bin/sh", "-c", "exec \"$0\" --dump \"$1\" > /dev/null", ORN_TRACER_PROGRAM, file}, "",
+        nullptr, std::chrono::minutes(5));
+    const double ms = Ms(Clock::now() - start);
+    return run.exitCode && *run.exitCode == 0 ? ms : -1;
+}
+
+// The median of a child's printed time over runs; negative when a child failed.
+double MedianOpenMs(const char* program, const std::string& file, int runs) {
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const auto child = QN::util::RunToEnd({program, "--open-many", file}, "", nullptr,
+                                              std::chrono::minutes(5));
+        std::string last = child.output;
+        while (!last.empty() && last.back() == '\n') last.pop_back();
+        last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+        double ms = 0;
+        if (!child.exitCode || *child.exitCode != 0 || std::sscanf(last.c_str(), "%lf", &ms) != 1) {
+            std::printf("  the child failed: %s\n", child.output.c_str());
+            return -1;
+        }
+        times.push_back(ms);
+    }
+    return Summary(times).median;
+}
+
+// Files of many traces: the window's open until its first frame against `tracer --dump` of the
+// same file to /dev/null, at sizes a factor apart, so that a cost growing faster than the number
+// of traces shows in the ratio between rows. Goal: within 2 x of the dump.
+void ManyTraces(const char* program) {
+    struct Case {
+        int traces;
+        int samples;
+    };
+    const Case cases[] = {{25000, 0}, {50000, 0}, {100000, 0}, {500, 10000}, {1000, 10000}};
+    std::printf(
+        "\nMany traces: open in the window until the first frame vs tracer --dump to "
+        "/dev/null (medians of 3, ms)\n");
+    std::printf("%-8s %-8s %10s %10s %7s %s\n", "traces", "samples", "window", "dump", "ratio",
+                "goal: within 2 x");
+    for (const Case& c : cases) {
+        const QN::Bench::TraceFile file("/tmp", c.traces, c.samples);
+        if (file.Path().empty()) continue;
+        std::vector<double> dumps;
+        for (int run = 0; run < 3; ++run) dumps.push_back(DumpMs(file.Path()));
+        const double dump = Summary(dumps).median;
+        const double open = MedianOpenMs(program, file.Path(), 3);
+        std::printf("%-8d %-8d %10.0f %10.0f %7.2f %s\n", c.traces, c.samples, open, dump,
+                    open / dump, open > 0 && dump > 0 && open <= 2 * dump ? "met" : "not met");
+    }
 }
 
 // Other work on the machine slows every figure here; the load says how much there was.
@@ -218,6 +297,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (argc == 3 && std::string(argv[1]) == "--open") return OpenAndShow(argc, argv, argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--open-many") return OpenMany(argc, argv, argv[2]);
+    if (argc == 2 && std::string(argv[1]) == "--many") {
+        std::printf("Load average at the start: %s\n", LoadAverage().c_str());
+        ManyTraces(argv[0]);
+        std::printf("Load average at the end: %s\n", LoadAverage().c_str());
+        return 0;
+    }
     if (argc == 4 && std::string(argv[1]) == "--redraws")
         return RedrawsOnly(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
 
@@ -280,6 +366,7 @@ int main(int argc, char** argv) {
             read.best, read.median, level.best, level.median);
         Redraws(QN::tracer::LoadTraceSet(file));
     }
+    ManyTraces(argv[0]);
     std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
     return 0;
 }

@@ -206,6 +206,11 @@ bool IsOfAnotherLiveProcess(std::string_view temporaryName) {
     return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
 }
 
+bool IsOfThisProcess(std::string_view temporaryName) {
+    std::string_view numbers = temporaryName.substr(temporaryName.rfind(".~") + 2);
+    return numbers.substr(0, numbers.find('.')) == std::to_string(::getpid());
+}
+
 std::vector<std::string> FileNamesIn(const std::string& folder) {
     std::vector<std::string> names;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -632,6 +637,26 @@ FileSetRecovery RecoverFileSets(const std::string& folder) {
     }
     if (changed) SyncFolder(folder);
     return recovery;
+}
+
+void RemoveLeftTemporariesOf(const std::string& path) {
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) return;
+    const std::string folder = FolderOf(*target);
+    const std::string name = FileNameOf(*target);
+    const std::vector<std::string> names = FileNamesIn(folder);
+    for (const std::string& other : names)
+        if (IsJournalFileName(other)) return;
+    bool removed = false;
+    for (const std::string& other : names) {
+        if (!IsTemporaryFileName(other)) continue;
+        // Earlier versions put the target's whole name in the temporary file's.
+        const std::string_view stem = std::string_view(other).substr(1, other.rfind(".~") - 1);
+        if (stem != name && stem != std::string_view(name).substr(0, kTemporaryStemBytes)) continue;
+        if (IsOfThisProcess(other) || IsOfAnotherLiveProcess(other)) continue;
+        removed = ::unlink((folder + other).c_str()) == 0 || removed;
+    }
+    if (removed) SyncFolder(folder);
 }
 
 }  // namespace QN::platform

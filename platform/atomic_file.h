@@ -179,4 +179,10 @@ struct FileSetRecovery {
 // listed as unfinished. The caller holds the folder's FolderLock, so that no save is under way.
 FileSetRecovery RecoverFileSets(const std::string& folder);
 
+// Removes the temporary files that writes to path (into WriteTarget(path)'s folder) left behind
+// when their process ended before it could (killed, crashed): they would stay hidden there for
+// good. Those of running processes and of this one are kept, and so is every one of a folder that
+// holds a journal, which only RecoverFileSets may settle.
+void RemoveLeftTemporariesOf(const std::string& path);
+
 }  // namespace QN::platform

@@ -369,12 +369,20 @@ public:
             in_->setstate(std::ios::failbit);
             return false;
         }
+        // A few bytes are read past: a seek costs a system call and throws away the stream's
+        // buffer, so that the next value costs another, and a file of many short traces would
+        // spend its opening on them.
+        if (n <= kSkipByReading) {
+            char scratch[kSkipByReading];
+            return ReadBytes(scratch, static_cast<std::size_t>(n));
+        }
         in_->seekg(static_cast<std::streamoff>(n), std::ios::cur);
         bytesLeft_ -= n;
+        position_ += n;
         return good();
     }
-    // Where the next byte lies, from the start of the file.
-    std::uint64_t Position() { return static_cast<std::uint64_t>(in_->tellg()); }
+    // Where the next byte lies, from the start of the file (counted, not asked of the system).
+    std::uint64_t Position() const { return position_; }
 
     // The unsigned integer stored little-endian in the sizeof(T) bytes at `bytes`.
     template <typename T>
@@ -416,12 +424,16 @@ private:
         in_->read(bytes, static_cast<std::streamsize>(n));
         const auto got = static_cast<std::uint64_t>(in_->gcount());
         bytesLeft_ -= got < bytesLeft_ ? got : bytesLeft_;
+        position_ += got;
         return good();
     }
+
+    static constexpr std::size_t kSkipByReading = 4096;
 
     std::istringstream memory_;
     std::istream* in_;
     std::uint64_t bytesLeft_ = UINT64_MAX;
+    std::uint64_t position_ = 0;
     bool sizeKnown_ = false;
 };
 

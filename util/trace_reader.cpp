@@ -10,6 +10,7 @@
 #include <atomic>
 #include <bit>
 #include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -62,7 +63,7 @@ TraceSamples ReadRecords(BinReader& in, std::size_t count) {
 // A trace of a regular file whose records are read once every name and count is known: its
 // columns, sized, and where its records start.
 struct PendingTrace {
-    std::string name;
+    std::map<std::string, TraceSamples>::iterator entry;
     Column<std::uint32_t> times;
     Column<double> values;
     std::uint64_t offset = 0;
@@ -221,23 +222,27 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform
     try {
         // A trace takes at least its name's length and its sample count.
         const std::uint32_t count = in.ReadCount(8);
+        // The count is the header's last field: a file that ends before it is no trace file.
+        if (!in.good()) throw notATraceFile;
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             std::string name;
             in >> name;
             if (!in.good()) break;
             // The kernel writes each name once; a second one is a damaged file, and merging
             // or dropping either would show samples that were never recorded together.
-            const auto [entry, added] = traces.try_emplace(name);
-            if (!added)
+            // The kernel writes the names in ascending order, so each is tried at the end first.
+            const std::size_t before = traces.size();
+            const auto entry = traces.try_emplace(traces.end(), std::move(name));
+            if (traces.size() == before)
                 throw std::runtime_error(path + " is damaged: it holds the trace \"" +
-                                         EscapeControls(name) + "\" twice");
+                                         EscapeControls(entry->first) + "\" twice");
             const std::uint32_t records = in.ReadCount(kRecordWidth);
             if (fd < 0) {
                 entry->second = ReadRecords(in, records);
                 continue;
             }
             PendingTrace& trace = pending.emplace_back();
-            trace.name = name;
+            trace.entry = entry;
             trace.offset = in.Position();
             trace.times.resize(records);
             trace.values.resize(records);
@@ -254,7 +259,7 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform
     if (in.ReadRaw(&after, 1))
         throw std::runtime_error(path + " is damaged: it goes on after its last trace");
     for (PendingTrace& trace : pending)
-        traces.at(trace.name) = TraceSamples(std::move(trace.times), std::move(trace.values));
+        trace.entry->second = TraceSamples(std::move(trace.times), std::move(trace.values));
     return traces;
 }
 

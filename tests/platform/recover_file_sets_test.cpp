@@ -207,3 +207,53 @@ TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
 }
 
 }  // namespace
+
+// A write cut off for good (its process killed) leaves a temporary file that only the next
+// write to the same target clears: that of a process that has ended goes, under the name this
+// version gives and under an earlier version's whole-name form; those of other targets, of a
+// running process and of this one stay, and a folder with a journal is the recovery's alone.
+TEST(RemoveLeftTemporariesOf, RemovesOnlyTheTargetsOwnOfEndedProcesses) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const auto of = [](const std::string& target, pid_t pid) {
+        return "." + target + ".~" + std::to_string(pid) + ".0.0";
+    };
+    const std::string longName(40, 'n');
+    const Listing before = {
+        {"out.csv", "old"},
+        {of("out.csv", ended), "ended"},
+        {of("out.csv", ::getppid()), "running"},
+        {of("out.csv", ::getpid()), "ours"},
+        {of("other.csv", ended), "other target"},
+        {of("out.csv.bak", ended), "longer name"},
+        {longName, "old"},
+        {of(longName.substr(0, 32), ended), "cut name"},
+        {of(longName, ended), "earlier whole name"},
+    };
+    Listing after = before;
+    after.erase(of("out.csv", ended));
+    after.erase(of(longName.substr(0, 32), ended));
+    after.erase(of(longName, ended));
+
+    QN::testing::TempFolder root;
+    Create(root / "plain", before);
+    RemoveLeftTemporariesOf(root / "plain/out.csv");
+    RemoveLeftTemporariesOf(root / ("plain/" + longName));
+    EXPECT_EQ(Read(root / "plain"), after);
+
+    // Through a link: the temporary files lie beside the file the link leads to.
+    Create(root / "linked", before);
+    fs::create_symlink("linked/out.csv", root / "link.csv");
+    RemoveLeftTemporariesOf(root / "link.csv");
+    after = before;
+    after.erase(of("out.csv", ended));
+    EXPECT_EQ(Read(root / "linked"), after);
+
+    Listing journaled = before;
+    journaled[".p.orn.~journal"] = Journal({{of("out.csv", ended), "out.csv"}});
+    Create(root / "journaled", journaled);
+    RemoveLeftTemporariesOf(root / "journaled/out.csv");
+    EXPECT_EQ(Read(root / "journaled"), journaled);
+}

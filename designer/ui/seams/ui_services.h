@@ -34,6 +34,11 @@ public:
     virtual void ShowError(const std::string& text) = 0;
     // A plain message with OK alone; caption empty means the application's title.
     virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+    // A failure told under another program's caption (the trace viewer's), with OK alone and the
+    // warning sign; a fake may take it as a message.
+    virtual void ShowWarning(const std::string& caption, const std::string& text) {
+        ShowMessage(caption, text);
+    }
     // The chosen files, none when the user cancels. Save dialogs ask before overwriting.
     virtual std::vector<std::string> OpenFiles(const FileDialogOptions& options) = 0;
     virtual std::string SaveFile(const FileDialogOptions& options) = 0;

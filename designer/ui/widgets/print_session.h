@@ -38,6 +38,8 @@ public:
     static std::unique_ptr<PrintSession> ForCurrentPrinter();
 
     const std::string& PrinterName() const { return printer_; }
+    // The file the PDF-file entry writes; empty for a printer.
+    const std::string& PdfFile() const { return pdfFile_; }
     // The resolution the next document's page is laid out in (dots per inch), for a page drawn
     // as on a screen; 0, the default, keeps the printer's own.
     void SetResolution(int dotsPerInch) { resolution_ = dotsPerInch; }

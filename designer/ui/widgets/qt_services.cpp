@@ -48,6 +48,11 @@ public:
                                  Q(text));
     }
 
+    void ShowWarning(const std::string& caption, const std::string& text) override {
+        QMessageBox::warning(QApplication::activeWindow(),
+                             caption.empty() ? QString(kApplicationTitle) : Q(caption), Q(text));
+    }
+
     std::vector<std::string> OpenFiles(const FileDialogOptions& options) override {
         QFileDialog dialog(QApplication::activeWindow(), Q(options.title),
                            Q(options.initialDirectory), Q(QtFileFilter(options.filter)));

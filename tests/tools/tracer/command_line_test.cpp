@@ -82,6 +82,11 @@ TEST(CommandLine, WindowFormsAndWrongCommandLines) {
         {"--csv", "out.csv", "a", "--timescale", "1ns"},
         {"--frobnicate", "a"},
         {"a", "b"},
+        // An option where a file belongs is refused, not taken for the file's name.
+        {"--csv", "--csv", "a"},
+        {"--dump", "--vcd", "a"},
+        {"--csv", "out.csv", "--dump"},
+        {"--vcd", "-x", "a"},
     };
     for (const auto& arguments : wrong) {
         const Outcome run = RunIn(arguments);
@@ -90,6 +95,12 @@ TEST(CommandLine, WindowFormsAndWrongCommandLines) {
         EXPECT_EQ(run.err.rfind("tracer: ", 0), 0u) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
+    EXPECT_EQ(RunIn({"--csv", "--csv", "a"})
+                  .err.rfind("tracer: an option where a file is "
+                             "expected: --csv",
+                             0),
+              0u);
+    EXPECT_FALSE(fs::exists("--csv"));
 }
 
 #ifdef ORN_TRACER_PROGRAM
@@ -122,6 +133,9 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     folder.Write("trailing.trace", good + "junk");
     folder.Write("one-byte.trace", good.substr(0, 1));
     folder.Write("eight-bytes.trace", good.substr(0, 8));
+    // Cut within the header's last field, the count of traces.
+    for (const std::size_t size : {27, 28, 29, 30})
+        folder.Write("head-" + std::to_string(size) + ".trace", good.substr(0, size));
     // What the line says where it matters which: a file of another kind (or too short to tell) is
     // not a trace file; a trace file damaged within is one cut short, or one that goes on.
     const std::map<std::string, std::string> says = {
@@ -133,14 +147,19 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
         {"one-byte.trace", " is not a trace file\n"},
         {"eight-bytes.trace", " is not a trace file\n"},
         {"header.trace", " is not a trace file\n"},
+        {"head-27.trace", " is not a trace file\n"},
+        {"head-28.trace", " is not a trace file\n"},
+        {"head-29.trace", " is not a trace file\n"},
+        {"head-30.trace", " is not a trace file\n"},
         {"count-short.trace", " is damaged: it goes on after its last trace\n"},
         {"trailing.trace", " is damaged: it goes on after its last trace\n"},
     };
     for (const char* name :
-         {"missing.trace", "empty.trace", "garbage.trace", "text.trace", "cut.trace",
-          "header.trace", "hostile.trace", "huge.trace", "width.trace", "folder.trace",
-          "pipe.trace", "line\nbreak.trace", "count-short.trace", "trailing.trace",
-          "one-byte.trace", "eight-bytes.trace"}) {
+         {"missing.trace",     "empty.trace",    "garbage.trace",  "text.trace",
+          "cut.trace",         "header.trace",   "hostile.trace",  "huge.trace",
+          "width.trace",       "folder.trace",   "pipe.trace",     "line\nbreak.trace",
+          "count-short.trace", "trailing.trace", "one-byte.trace", "eight-bytes.trace",
+          "head-27.trace",     "head-28.trace",  "head-29.trace",  "head-30.trace"}) {
         for (const std::vector<std::string>& form : {std::vector<std::string>{"--dump"},
                                                      {"--csv", folder / "out.csv"},
                                                      {"--vcd", folder / "out.vcd"}}) {
@@ -160,6 +179,12 @@ TEST(CommandLine, BadFilesGiveOneLineAndExitOne) {
     }
     EXPECT_FALSE(fs::exists(folder / "out.csv"));
     EXPECT_FALSE(fs::exists(folder / "out.vcd"));
+    // A file that cannot be read says why.
+    const util::ChildRun missing =
+        util::RunToEnd({ORN_TRACER_PROGRAM, "--dump", folder / "missing.trace"}, "", nullptr,
+                       std::chrono::seconds(30));
+    EXPECT_EQ(missing.output,
+              "tracer: cannot read " + folder / "missing.trace" + ": No such file or directory\n");
 }
 
 // The window forms become the window program, in the same process and with the arguments as

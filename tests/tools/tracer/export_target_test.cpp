@@ -13,7 +13,9 @@
 
 #include <pwd.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <sstream>
 
 namespace QN::tracer {
 namespace {
@@ -186,49 +189,161 @@ TEST_F(ExportTarget, AReadOnlyFileIsRefused) {
     }
 }
 
-// Interrupted while it writes its temporary file, an export removes it and ends by the signal;
-// the file it was to replace keeps its old content. The export is stopped once its temporary file
-// is seen, so that the signal surely comes while it is under way, then interrupted.
-TEST_F(ExportTarget, AnInterruptedExportLeavesNoTemporaryFile) {
+// The signals that end a program which a user, a shell or a batch system sends.
+constexpr int kEndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ};
+
+// SIGQUIT and SIGXFSZ would leave a core file of each child beside the test's files.
+class NoCoreFiles {
+public:
+    NoCoreFiles() {
+        getrlimit(RLIMIT_CORE, &before_);
+        rlimit none = before_;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_CORE, &none);
+    }
+    ~NoCoreFiles() { setrlimit(RLIMIT_CORE, &before_); }
+    NoCoreFiles(const NoCoreFiles&) = delete;
+    NoCoreFiles& operator=(const NoCoreFiles&) = delete;
+
+private:
+    rlimit before_{};
+};
+
+// The number of the system call the process waits in; none while it runs or where the system
+// does not tell.
+std::optional<long> WaitingInCall(pid_t pid) {
+    std::istringstream in(testing::ReadFileBytes("/proc/" + std::to_string(pid) + "/syscall"));
+    long number = -1;
+    if (!(in >> number)) return std::nullopt;
+    return number;
+}
+
+// A trace whose dump takes long enough to be caught while it is written.
+std::string WriteBigTrace(testing::TempFolder& folder) {
     testing::TraceTable table;
     for (int k = 0; k < 4; ++k) {
         util::TraceSamples& samples = table["m.net" + std::to_string(k)];
         for (std::uint32_t i = 0; i < 400000; ++i) samples.emplace_back(i * 3 + k, i % 97 * 0.5);
     }
-    const std::string big = folder_.Write("big.trace", testing::TraceFileBytes(table));
-    for (const int signal : {SIGINT, SIGTERM}) {
+    return folder.Write("big.trace", testing::TraceFileBytes(table));
+}
+
+// Runs `tracer --dump folder/out.dump big` and sends it the signal while its temporary file is
+// there (stopped once the file is seen, so that the signal surely comes while it is under way);
+// the ended child, or one that never was caught under way in 20 tries (not Started()).
+util::Process InterruptWhileWriting(const testing::TempFolder& folder, const std::string& big,
+                                    int signal) {
+    // An export that ends before it is seen is started again; one that is caught decides.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        util::Process child = util::StartProcess(
+            {ORN_TRACER_PROGRAM, "--dump", folder / "out.dump", big}, folder.Path());
+        EXPECT_TRUE(child.Started());
+        if (!child.Started()) break;
+        const auto end = std::chrono::steady_clock::now() + kHangCap;
+        bool ended = false;
+        while (!(ended = child.WaitFor(1)) && !HasTemporaryFile(folder.Path())) {
+            // Only a hung export reaches the cap: it neither ended nor began its file.
+            if (std::chrono::steady_clock::now() > end) {
+                ADD_FAILURE() << "the export hangs: it neither ended nor made its temporary file";
+                kill(child.Id(), SIGKILL);
+                child.WaitFor(-1);
+                return {};
+            }
+        }
+        if (ended) continue;
+        kill(child.Id(), SIGSTOP);
+        // Stopped before its rename, or after it: only the first is an interrupted export.
+        if (!HasTemporaryFile(folder.Path())) {
+            kill(child.Id(), SIGCONT);
+            child.WaitFor(-1);
+            continue;
+        }
+        kill(child.Id(), signal);
+        kill(child.Id(), SIGCONT);
+        if (!child.WaitFor(static_cast<int>(kHangCap.count() * 1000))) {
+            ADD_FAILURE() << "the signal did not end the export";
+            kill(child.Id(), SIGKILL);
+            child.WaitFor(-1);
+        }
+        return child;
+    }
+    return {};
+}
+
+// Interrupted while it writes its temporary file, an export removes it and ends by the signal;
+// the file it was to replace keeps its old content.
+TEST_F(ExportTarget, AnInterruptedExportLeavesNoTemporaryFile) {
+    const std::string big = WriteBigTrace(folder_);
+    const NoCoreFiles noCores;
+    for (const int signal : kEndingSignals) {
         SCOPED_TRACE(strsignal(signal));
         folder_.Write("out.dump", "old\n");
-        bool caught = false;
-        // An export that ends before it is seen is started again; one that is caught decides.
-        for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
-            util::Process child = util::StartProcess(
-                {ORN_TRACER_PROGRAM, "--dump", folder_ / "out.dump", big}, folder_.Path());
-            ASSERT_TRUE(child.Started());
-            const auto end = std::chrono::steady_clock::now() + kHangCap;
-            bool ended = false;
-            while (!(ended = child.WaitFor(1)) && !HasTemporaryFile(folder_.Path()))
-                // Only a hung export reaches the cap: it neither ended nor began its file.
-                ASSERT_LT(std::chrono::steady_clock::now(), end)
-                    << "the export hangs: it neither ended nor made its temporary file";
-            if (ended) continue;
-            ASSERT_EQ(kill(child.Id(), SIGSTOP), 0);
-            // Stopped before its rename, or after it: only the first is an interrupted export.
-            if (!HasTemporaryFile(folder_.Path())) {
-                kill(child.Id(), SIGCONT);
-                child.WaitFor(-1);
-                continue;
-            }
-            caught = true;
-            ASSERT_EQ(kill(child.Id(), signal), 0);
-            ASSERT_EQ(kill(child.Id(), SIGCONT), 0);
-            ASSERT_TRUE(child.WaitFor(static_cast<int>(kHangCap.count() * 1000)));
-            EXPECT_EQ(child.TermSignal(), signal);
-            EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
-            EXPECT_EQ(folder_.Read("out.dump"), "old\n");
-        }
-        EXPECT_TRUE(caught) << "every export ended before it could be interrupted";
+        const util::Process child = InterruptWhileWriting(folder_, big, signal);
+        ASSERT_TRUE(child.Started()) << "every export ended before it could be interrupted";
+        EXPECT_EQ(child.TermSignal(), signal);
+        EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
+        EXPECT_EQ(folder_.Read("out.dump"), "old\n");
     }
+}
+
+// A writer killed outright cannot remove its temporary file; the next export to the same target
+// does. Those of a writer that still runs, and those of other targets, stay.
+TEST_F(ExportTarget, TheNextExportRemovesWhatAKilledOneLeft) {
+    const std::string big = WriteBigTrace(folder_);
+    folder_.Write("out.dump", "old\n");
+    const util::Process child = InterruptWhileWriting(folder_, big, SIGKILL);
+    ASSERT_TRUE(child.Started()) << "every export ended before it could be interrupted";
+    ASSERT_EQ(child.TermSignal(), SIGKILL);
+    ASSERT_TRUE(HasTemporaryFile(folder_.Path()));
+    EXPECT_EQ(folder_.Read("out.dump"), "old\n");
+    const std::string killedOnes = ".out.dump.~" + std::to_string(child.Id()) + ".";
+    // Ours is a writer that runs; the other target's was killed as well.
+    const std::string running = ".out.dump.~" + std::to_string(getpid()) + ".0.0";
+    const std::string other = ".other.dump.~" + std::to_string(child.Id()) + ".0.0";
+    folder_.Write(running, "running");
+    folder_.Write(other, "other");
+
+    const util::ChildRun again = Shell(folder_, "\"$T\" --dump out.dump t.trace");
+    EXPECT_EQ(again.exitCode, 0) << again.output;
+    EXPECT_EQ(folder_.Read("out.dump"), Golden("small.dump"));
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(folder_.Path()))
+        if (platform::IsTemporaryFileName(entry.path().filename().string()))
+            left.push_back(entry.path().filename().string());
+    std::vector<std::string> kept{running, other};
+    std::sort(left.begin(), left.end());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept) << killedOnes;
+}
+
+// A FIFO that nobody reads: the export waits in its open for a reader, as a shell's redirect
+// does, and every signal that ends a program ends it there at once, by that signal, the FIFO
+// left as it was.
+TEST_F(ExportTarget, AnExportWaitingForAFifosReaderEndsOnASignal) {
+    ASSERT_EQ(mkfifo((folder_ / "p").c_str(), 0600), 0);
+    const NoCoreFiles noCores;
+    for (const int signal : kEndingSignals) {
+        SCOPED_TRACE(strsignal(signal));
+        util::Process child = util::StartProcess(
+            {ORN_TRACER_PROGRAM, "--csv", folder_ / "p", trace_}, folder_.Path());
+        ASSERT_TRUE(child.Started());
+        const auto end = std::chrono::steady_clock::now() + kHangCap;
+        while (WaitingInCall(child.Id()) != SYS_openat) {
+            ASSERT_FALSE(child.WaitFor(5)) << "the export ended before it waited for a reader";
+            ASSERT_LT(std::chrono::steady_clock::now(), end) << "it never waited in the open";
+        }
+        ASSERT_EQ(kill(child.Id(), signal), 0);
+        const bool ended = child.WaitFor(static_cast<int>(kHangCap.count() * 1000));
+        if (!ended) {
+            kill(child.Id(), SIGKILL);
+            child.WaitFor(-1);
+        }
+        EXPECT_TRUE(ended) << "the signal did not end the wait";
+        EXPECT_EQ(child.TermSignal(), signal);
+        EXPECT_EQ(fs::symlink_status(folder_ / "p").type(), fs::file_type::fifo);
+    }
+    EXPECT_FALSE(HasTemporaryFile(folder_.Path()));
 }
 
 #endif

@@ -69,6 +69,10 @@ CommandResult RunCommandLine(const std::vector<std::string>& arguments, std::ost
         (timescaleGiven && !vcd))
         return Fail(err, 2, kUsage);
     const std::string& file = rest.back();
+    // A repeated or misplaced option would otherwise name the file written or read.
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        if (rest[i].size() > 1 && rest[i][0] == '-')
+            return Fail(err, 2, "an option where a file is expected: " + rest[i]);
     TraceSet set;
     try {
         set = LoadTraceSet(file, TraceUse::kExport);

@@ -64,7 +64,10 @@ char pendingTemporary[PATH_MAX + 1];
 std::atomic<bool> temporaryPending{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals that end a program and that a user, a shell or a batch system sends (a time limit,
+// a file size limit): each would otherwise leave the temporary file behind for good.
+constexpr int kCleanedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
+                                   SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ};
 
 void RemoveTemporaryAndEnd(int signal) {
     const int saved = errno;
@@ -103,8 +106,13 @@ std::string WriteReplacement(const std::string& target,
             ::faccessat(AT_FDCWD, resolved->c_str(), W_OK, AT_EACCESS) != 0)
             return "Failed to write " + target + ": " + Reason(errno);
     }
+    platform::RemoveLeftTemporariesOf(target);
     platform::FileReplacement file;
-    {
+    if (!SpecialFileKind(target).empty()) {
+        // Written into directly, without a temporary file to remove; and the open of a FIFO waits
+        // for its reader, which must not keep the signals that end the wait from coming through.
+        if (!file.Open(target)) return platform::WriteFailureText(target);
+    } else {
         const HeldSignals held;
         if (!file.Open(target, std::nullopt, platform::WriteInto::AlsoStreams))
             return platform::WriteFailureText(target);
@@ -139,6 +147,20 @@ std::optional<int> OwnDescriptorOf(const std::string& path) {
         at = link.front() == '/' ? link : FolderOf(at) + link;
     }
     return std::nullopt;
+}
+
+std::string SpecialFileKind(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return {};
+    switch (info.st_mode & S_IFMT) {
+        case S_IFREG: return {};
+        case S_IFDIR: return "a folder";
+        case S_IFIFO: return "a FIFO";
+        case S_IFSOCK: return "a socket";
+        case S_IFCHR: return "a character device";
+        case S_IFBLK: return "a block device";
+        default: return "not a regular file";
+    }
 }
 
 bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {

@@ -23,6 +23,12 @@ std::optional<int> OwnDescriptorOf(const std::string& path);
 // trace it is made from.
 bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
 
+// What stands at path (through links) when it is neither a regular file nor nothing yet: "a FIFO",
+// "a socket", "a character device", "a block device", "a folder"; empty otherwise. The window
+// writes none of these: the open of a FIFO waits for a reader, a device may never take the bytes,
+// and the window must not stop while it waits.
+std::string SpecialFileKind(const std::string& path);
+
 // Writes an export where a command line names it, from the trace file traceFile:
 // - "-" is out (the standard output);
 // - a path naming one of the process's descriptors is written through that descriptor, as "-" is;
@@ -36,9 +42,11 @@ bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
                                       std::ostream& out,
                                       const std::function<void(ExportWriter&)>& write);
 
-// From now on SIGINT, SIGTERM and SIGHUP (unless ignored when the program started) remove the
-// temporary file of an export under way and then end the process by that signal, as it would have
-// ended without this: the target keeps its old content and no hidden file is left beside it.
+// From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXFSZ (unless
+// ignored when the program started) remove the temporary file of an export under way and then end
+// the process by that signal, as it would have ended without this: the target keeps its old
+// content and no hidden file is left beside it. What a process that could not clean up (SIGKILL)
+// left beside a target, the next export to that target removes.
 void RemoveUnfinishedExportOnSignals();
 
 }  // namespace QN::tracer

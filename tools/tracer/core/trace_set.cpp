@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 
 namespace QN::tracer {
@@ -30,9 +32,10 @@ util::TraceSamples SortedByTime(const util::TraceSamples& samples) {
 }  // namespace
 
 const Trace* TraceSet::Find(const std::string& name) const {
-    for (const Trace& trace : traces)
-        if (trace.name == name) return &trace;
-    return nullptr;
+    const auto at = std::lower_bound(
+        traces.begin(), traces.end(), name,
+        [](const Trace& trace, const std::string& wanted) { return trace.name < wanted; });
+    return at != traces.end() && at->name == name ? &*at : nullptr;
 }
 
 std::pair<std::uint32_t, std::uint32_t> TraceSet::TimeSpan() const {
@@ -65,7 +68,10 @@ TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces, TraceUse
 
 TraceSet LoadTraceSet(const std::string& path, TraceUse use) {
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) throw std::runtime_error("cannot read " + path);
+    if (stat(path.c_str(), &info) != 0) {
+        const int error = errno;
+        throw std::runtime_error("cannot read " + path + ": " + std::strerror(error));
+    }
     if (!S_ISREG(info.st_mode)) throw std::runtime_error(path + " is not a regular file");
     if (info.st_size == 0) throw std::runtime_error(path + " is empty");
     return MakeTraceSet(util::ReadTraceFile(path), use);

@@ -34,9 +34,10 @@ struct TraceSummary {
 };
 
 struct TraceSet {
+    // In ascending byte-wise order of their names, as the file holds them (MakeTraceSet).
     std::vector<Trace> traces;
 
-    // The trace of that name; null when there is none.
+    // The trace of that name, found by its place in the order; null when there is none.
     const Trace* Find(const std::string& name) const;
     // The earliest and latest time of any sample; {0, 0} when there is none.
     std::pair<std::uint32_t, std::uint32_t> TimeSpan() const;

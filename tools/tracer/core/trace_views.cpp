@@ -1,7 +1,8 @@
 #include "tools/tracer/core/trace_views.h"
 
 #include <algorithm>
-#include <set>
+#include <string_view>
+#include <unordered_map>
 #include <sstream>
 
 namespace QN::tracer {
@@ -21,11 +22,12 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
-std::string Unescape(const std::string& text) {
+std::string Unescape(std::string_view text) {
     std::string out;
+    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 2 < text.size()) {
-            const std::string code = text.substr(i + 1, 2);
+            const std::string_view code = text.substr(i + 1, 2);
             const char c = code == "25"   ? '%'
                            : code == "09" ? '\t'
                            : code == "0A" ? '\n'
@@ -42,32 +44,40 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
-std::vector<std::string> Fields(const std::string& line) {
-    std::vector<std::string> fields(1);
-    for (const char c : line) {
-        if (c == '\t') fields.emplace_back();
-        else fields.back() += c;
-    }
-    return fields;
-}
-
 std::string Line(const std::string& file, const TraceView& view) {
     std::string line = Escape(file);
-    for (const auto& [name, checked] : view)
-        line += '\t' + std::string(checked ? "+" : "-") + Escape(name);
+    for (const auto& [name, checked] : view) {
+        line += '\t';
+        line += checked ? '+' : '-';
+        line += Escape(name);
+    }
     return line;
 }
 
 }  // namespace
 
 TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view) {
-    const std::set<std::string> present(names.begin(), names.end());
+    // Each name's place among names, and whether it has been placed: a file may hold a hundred
+    // thousand traces, and the arrangement must cost no more than a look at each.
+    std::unordered_map<std::string_view, std::size_t> at;
+    at.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) at.try_emplace(names[i], i);
+    std::vector<bool> placed(names.size(), false);
     TraceView arranged;
-    std::set<std::string> placed;
-    for (const auto& [name, checked] : view)
-        if (present.count(name) && placed.insert(name).second) arranged.emplace_back(name, checked);
-    for (const std::string& name : names)
-        if (placed.insert(name).second) arranged.emplace_back(name, false);
+    arranged.reserve(names.size());
+    for (const auto& [name, checked] : view) {
+        const auto found = at.find(name);
+        if (found == at.end() || placed[found->second]) continue;
+        placed[found->second] = true;
+        arranged.emplace_back(name, checked);
+    }
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        // A name the list holds twice counts once, at its first place.
+        const std::size_t first = at.find(names[i])->second;
+        if (placed[first]) continue;
+        placed[first] = true;
+        arranged.emplace_back(names[i], false);
+    }
     return arranged;
 }
 
@@ -77,7 +87,8 @@ std::string RememberView(const std::string& value, const std::string& file, cons
     std::size_t lines = 1;
     std::istringstream in(value);
     for (std::string line; lines < keep && std::getline(in, line);) {
-        if (line.empty() || Unescape(Fields(line).front()) == file) continue;
+        if (line.empty() || Unescape(std::string_view(line).substr(0, line.find('\t'))) == file)
+            continue;
         result += line + '\n';
         ++lines;
     }
@@ -87,12 +98,19 @@ std::string RememberView(const std::string& value, const std::string& file, cons
 std::optional<TraceView> FindView(const std::string& value, const std::string& file) {
     std::istringstream in(value);
     for (std::string line; std::getline(in, line);) {
-        const std::vector<std::string> fields = Fields(line);
-        if (line.empty() || Unescape(fields.front()) != file) continue;
+        // Another file's line is passed over by its first field alone: a line may name a hundred
+        // thousand traces.
+        const std::string_view text = line;
+        std::size_t tab = text.find('\t');
+        if (Unescape(text.substr(0, tab)) != file) continue;
         TraceView view;
-        for (std::size_t i = 1; i < fields.size(); ++i)
-            if (!fields[i].empty())
-                view.emplace_back(Unescape(fields[i].substr(1)), fields[i][0] == '+');
+        while (tab != std::string_view::npos) {
+            const std::size_t next = text.find('\t', tab + 1);
+            const std::string_view field = text.substr(
+                tab + 1, next == std::string_view::npos ? std::string_view::npos : next - tab - 1);
+            if (!field.empty()) view.emplace_back(Unescape(field.substr(1)), field[0] == '+');
+            tab = next;
+        }
         return view;
     }
     return std::nullopt;

@@ -34,6 +34,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolBar>
@@ -67,6 +68,19 @@ std::optional<double> TypedNumber(const QLineEdit& field) {
     return value;
 }
 
+// The numbers' columns aligned right, as one rule of the list rather than a value kept by each
+// of its items: a file may hold a hundred thousand traces.
+class NumbersRightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() != kName) option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
 // What changes when a file is rewritten: its identity, size and time of last change.
 std::string FileStamp(const std::string& path) {
     struct stat info {};
@@ -95,6 +109,7 @@ TracerWindow::TracerWindow(QWidget* parent)
     list_->setRootIsDecorated(false);
     list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->setItemDelegate(new NumbersRightDelegate(list_));
     // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
     // list by its own mouse events, which need no drag and drop from the desktop.
     list_->viewport()->installEventFilter(this);
@@ -114,14 +129,20 @@ TracerWindow::TracerWindow(QWidget* parent)
     auto* main = new QSplitter(Qt::Horizontal);
     main->addWidget(left);
     main->addWidget(plot_);
-    main->setStretchFactor(1, 3);
-    main->setSizes({440, 840});
+    // Both sides take their share of a change of the window's width, so that a narrow window
+    // keeps room for the plots as well as the list; the plots are never folded away.
+    main->setStretchFactor(0, 1);
+    main->setStretchFactor(1, 2);
+    main->setCollapsible(1, false);
     setCentralWidget(main);
     statusBar()->addPermanentWidget(cursorLabel_);
     // Where the window was left, else this size, fitted to the screen it opens on.
     resize(1280, 800);
     place_ = new WindowPlace(*this, kPositionSetting);
     place_->Restore();
+    // The list a third of the width, up to what its columns need; the plots the rest.
+    const int listWidth = std::min(440, width() / 3);
+    main->setSizes({listWidth, width() - listWidth});
 
     connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
         if (!filling_ && column == kName) ShowChecked();
@@ -182,8 +203,7 @@ void TracerWindow::BuildFields() {
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
     // The window closes either way; the next start would open it elsewhere without a word.
-    if (!place_->Store())
-        ui::Dialogs().ShowMessage("Tracer", util::RegistryWriteFailureText(place_->Setting()));
+    if (!place_->Store()) Message(util::RegistryWriteFailureText(place_->Setting()));
     QMainWindow::closeEvent(event);
 }
 
@@ -353,7 +373,8 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     FillList(view);
     if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
     RememberRecent(path);
-    ShowChecked(true);
+    // The list holds the view as arranged: it need not be read back from the list's items.
+    ShowChecked(view, true);
     Watch();
 }
 
@@ -547,9 +568,9 @@ bool TracerWindow::ExportCsv(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
-    if (RefusedOverTrace(path)) return false;
-    if (!platform::WriteFileAtomically(path, CsvText(traces), platform::WriteInto::AlsoStreams)) {
-        Message("Cannot write " + path);
+    if (RefusedTarget(path)) return false;
+    if (!platform::WriteFileAtomically(path, CsvText(traces))) {
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
@@ -562,24 +583,32 @@ bool TracerWindow::ExportVcd(const std::string& path) {
         Message("No trace is checked");
         return false;
     }
-    if (RefusedOverTrace(path)) return false;
-    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()),
-                                       platform::WriteInto::AlsoStreams)) {
-        Message("Cannot write " + path);
+    if (RefusedTarget(path)) return false;
+    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
     return true;
 }
 
-bool TracerWindow::RefusedOverTrace(const std::string& path) {
-    if (file_.empty() || !IsTheTraceFile(path, file_)) return false;
-    Message(path + " is the trace file shown: it is not written over");
-    return true;
+bool TracerWindow::RefusedTarget(const std::string& path) {
+    if (!file_.empty() && IsTheTraceFile(path, file_)) {
+        Message(path + " is the trace file shown: it is not written over");
+        return true;
+    }
+    if (const std::string kind = SpecialFileKind(path); !kind.empty()) {
+        Message(path + " is " + kind +
+                ": the window writes regular files only (the command line "
+                "tracer --csv or --vcd writes into a FIFO or device)");
+        return true;
+    }
+    platform::RemoveLeftTemporariesOf(path);
+    return false;
 }
 
 bool TracerWindow::ExportPicture(const std::string& path) {
-    if (RefusedOverTrace(path)) return false;
+    if (RefusedTarget(path)) return false;
     const QString suffix = QFileInfo(Q(path)).suffix().toLower();
     const int width = std::max(plot_->width(), 640), height = std::max(plot_->height(), 400);
     // Drawn into memory first, so that the file is written by the atomic writer like every other.
@@ -611,11 +640,14 @@ bool TracerWindow::ExportPicture(const std::string& path) {
         return false;
     }
     const QByteArray& written = bytes.data();
-    if (!drawn ||
-        !platform::WriteFileAtomically(
-            path, std::string_view(written.constData(), static_cast<std::size_t>(written.size())),
-            platform::WriteInto::AlsoStreams)) {
-        Message("Cannot write " + path);
+    if (!drawn) {
+        Message("Cannot draw the picture " + path);
+        return false;
+    }
+    if (!platform::WriteFileAtomically(
+            path,
+            std::string_view(written.constData(), static_cast<std::size_t>(written.size())))) {
+        Message(platform::WriteFailureText(path));
         return false;
     }
     statusBar()->showMessage(Q("Exported " + path), 5000);
@@ -630,15 +662,32 @@ bool TracerWindow::Print() {
     if (ui::Dialogs().ExecModal(setup) != QDialog::Accepted) return false;
     ui::SetCurrentPrinter(setup.ChosenPrinter());
     ui::CurrentPageLayout() = setup.ChosenLayout(ui::CurrentPageLayout());
-    const auto session = ui::PrintSession::ForCurrentPrinter();
+    auto session = ui::PrintSession::ForCurrentPrinter();
     if (!session) return false;
+    // The PDF file is written as an export is: never over the trace shown, into a temporary file
+    // that takes its place only once the document is complete, so that a failed or cancelled
+    // print leaves the file as it was.
+    const std::string pdfPath = session->PdfFile();
+    platform::FileReplacement pdf;
+    if (!pdfPath.empty()) {
+        if (RefusedTarget(pdfPath)) return false;
+        if (!pdf.Open(pdfPath) || pdf.TemporaryPath().empty()) {
+            Message(platform::WriteFailureText(pdfPath));
+            return false;
+        }
+        session = std::make_unique<ui::PrintSession>(session->PrinterName(), pdf.TemporaryPath());
+    }
     const std::string title =
         file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
     // The page is laid out as a picture of its size is, at the resolution the plot is drawn in.
     session->SetResolution(QPicture().logicalDpiY());
     QPainter* painter = session->BeginDocument(title);
+    if (!painter) {
+        Message(pdfPath.empty() ? session->NotStartedReason() : "Cannot write " + pdfPath);
+        return false;
+    }
     bool printed = false;
-    if (painter) {
+    {
         // A plot taller than the page is drawn as tall as it needs and scaled to fit.
         const QPaintDevice& page = *painter->device();
         const double fit =
@@ -649,10 +698,20 @@ bool TracerWindow::Print() {
     }
     if (!printed) {
         session->AbortDocument();
+        session.reset();
         Message("Printing failed: " + title);
         return false;
     }
     session->EndDocument();
+    if (!pdfPath.empty()) {
+        // The PDF's end is written as its painter ends.
+        const bool ended = painter->end();
+        session.reset();
+        if (!ended || !pdf.Commit()) {
+            Message(platform::WriteFailureText(pdfPath));
+            return false;
+        }
+    }
     statusBar()->showMessage("Printed", 5000);
     return true;
 }
@@ -670,40 +729,46 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
 void TracerWindow::FillList(const TraceView& view) {
     filling_ = true;
     list_->clear();
+    // Made apart and added at once: an item added to the list one at a time costs the list and
+    // its view a round of updates each.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(view.size()));
     for (const auto& [name, checked] : view) {
         const Trace* trace = set_.Find(name);
         if (!trace) continue;
         const TraceSummary summary = Summarize(*trace);
-        auto* item = new QTreeWidgetItem(list_);
-        item->setText(kName, Q(trace->name));
+        // The columns' texts at once, so that the item sizes its columns once.
+        QStringList texts{Q(trace->name), QString::number(summary.count)};
+        if (summary.count > 0)
+            texts << QString::number(summary.firstTime) << QString::number(summary.lastTime);
+        if (summary.values.Valid())
+            texts << QString::number(summary.values.low, 'g', 6)
+                  << QString::number(summary.values.high, 'g', 6);
+        auto* item = new QTreeWidgetItem(texts);
+        items.append(item);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-        item->setText(kCount, QString::number(summary.count));
-        if (summary.count > 0) {
-            item->setText(kFirst, QString::number(summary.firstTime));
-            item->setText(kLast, QString::number(summary.lastTime));
-        }
-        if (summary.values.Valid()) {
-            item->setText(kLow, QString::number(summary.values.low, 'g', 6));
-            item->setText(kHigh, QString::number(summary.values.high, 'g', 6));
-        }
-        for (int column : {kCount, kFirst, kLast, kLow, kHigh})
-            item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
     }
+    list_->addTopLevelItems(items);
     filling_ = false;
 }
 
-void TracerWindow::ShowChecked(bool fitAll) {
-    plot_->SetTraces(CheckedTracePointers(), fitAll);
+void TracerWindow::ShowChecked(bool fitAll) { ShowChecked(View(), fitAll); }
+
+void TracerWindow::ShowChecked(const TraceView& view, bool fitAll) {
+    std::vector<const Trace*> traces;
+    for (const auto& [name, checked] : view)
+        if (const Trace* trace = checked ? set_.Find(name) : nullptr) traces.push_back(trace);
+    plot_->SetTraces(traces, fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView();
+    if (shown_) RememberView(view);
 }
 
-void TracerWindow::RememberView() {
+void TracerWindow::RememberView(const TraceView& view) {
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
     const std::string absolute = QFileInfo(Q(file_)).absoluteFilePath().toStdString();
-    WriteSetting(kViewsSetting, tracer::RememberView(views, absolute, View(), kRecentCount));
+    WriteSetting(kViewsSetting, tracer::RememberView(views, absolute, view, kRecentCount));
 }
 
 void TracerWindow::UpdateCursorTexts() {
@@ -767,7 +832,7 @@ void TracerWindow::FillRecentMenu() {
 }
 
 void TracerWindow::Message(const std::string& text) {
-    ui::Dialogs().ShowMessage("Tracer", OneLine(text));
+    ui::Dialogs().ShowWarning("Tracer", OneLine(text));
 }
 
 std::vector<const Trace*> TracerWindow::CheckedTracePointers() const {

@@ -108,9 +108,11 @@ private:
     void FillList(const TraceView& view);
     void BuildFields();
     // Remembers the list's order and checks for the file.
-    void RememberView();
+    void RememberView(const TraceView& view);
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
+    // The same, where the list's order and checks are known to be view.
+    void ShowChecked(const TraceView& view, bool fitAll);
     void UpdateCursorTexts();
     void FileChanged();
     void Watch();
@@ -120,8 +122,10 @@ private:
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
-    // Whether an export to path would replace the trace file shown (and says so).
-    bool RefusedOverTrace(const std::string& path);
+    // Whether an export to path is refused (and says why): it would replace the trace file shown,
+    // or path is no regular file, whose open or writes could stop the window. Otherwise clears
+    // the way: the temporary files left beside path by writers that died go.
+    bool RefusedTarget(const std::string& path);
     std::string AskSaveFile(const std::string& title, const std::string& filter,
                             const std::string& suffix);
 

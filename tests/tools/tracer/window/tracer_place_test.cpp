@@ -4,6 +4,10 @@
 
 #include "tracer_window_fixture.h"
 
+#include "tools/tracer/window/trace_plot.h"
+
+#include <qcustomplot.h>
+
 #include <QScreen>
 #include <QStatusBar>
 
@@ -84,6 +88,28 @@ TEST_F(PlaceTest, TheWindowOpensOnTheScreenFirstAndWhereverItWasLeft) {
             EXPECT_EQ(again.size(), row.left.size());
         }
     }
+}
+
+// Brought back narrow (450 pixels), the window still shows the plots beside the list: the
+// list gives up its width before the plots do.
+TEST_F(PlaceTest, ANarrowWindowStillShowsThePlots) {
+    {
+        TracerWindow before;
+        ShowAndSettle(before);
+        before.setGeometry(QRect(40, 30, 450, 600));
+        QApplication::processEvents();
+        before.close();
+    }
+    TracerWindow again;
+    ShowAndSettle(again);
+    ASSERT_TRUE(again.OpenFile(WriteTrace("run.trace", RunTraces(200))));
+    QApplication::processEvents();
+    EXPECT_EQ(again.width(), 450);
+    QCustomPlot& custom = *again.Plot()->Plot();
+    EXPECT_TRUE(WaitFor([&] { return custom.axisRect(0)->width() >= 60; }))
+        << "plots " << again.Plot()->width() << " wide, their axis " << custom.axisRect(0)->width();
+    EXPECT_GT(again.TraceList()->width(), 60);
+    Shot(again, "tracer_narrow_" + ScreenName());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the folder testing::ScreenshotFolder names.
 
 #include "tracer_window_fixture.h"
+#include "target_paths.h"
 
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/trace_plot.h"
@@ -27,7 +28,15 @@ namespace fs = std::filesystem;
 class ApplicationEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Run whole by hand, without the screen ctest names, the tests still get a screen of a
+        // size people use, not the plain offscreen one of 800 x 600.
+        const char* platform = getenv("QT_QPA_PLATFORM");
+        if (!platform || std::string(platform) == "offscreen")
+            setenv("QT_QPA_PLATFORM",
+                   ("offscreen:configfile=" + std::string(ORN_TEST_DATA_DIR) +
+                    "/tracer/screen_1920x1050.json")
+                       .c_str(),
+                   1);
         static int argc = 1;
         static char name[] = "tracer_window_tests";
         static char* argv[] = {name, nullptr};
@@ -166,8 +175,10 @@ TEST_F(TracerWindowTest, ZoomPanAndCursors) {
                      Qt::ControlModifier);
     QApplication::sendEvent(custom, &drag);
     QTest::mouseRelease(custom, Qt::LeftButton, Qt::ControlModifier, to);
-    EXPECT_NEAR(plot.Range().first, 1000, 10);
-    EXPECT_NEAR(plot.Range().second, 2000, 10);
+    // Within a few pixels, however wide the plot came out.
+    const double pixel = 4000.0 / top->width();
+    EXPECT_NEAR(plot.Range().first, 1000, 3 * pixel);
+    EXPECT_NEAR(plot.Range().second, 2000, 3 * pixel);
 
     // Cursor A at time 1255 (between samples: counts 250 at 1251, ticks 125 at 1250), B later.
     window.SelectTrace("module2.ticks");
@@ -175,7 +186,7 @@ TEST_F(TracerWindowTest, ZoomPanAndCursors) {
                       QPoint(static_cast<int>(x->coordToPixel(1255.5)), y));
     ASSERT_TRUE(plot.CursorA());
     const double a = *plot.CursorA();
-    EXPECT_NEAR(a, 1255.5, 3);
+    EXPECT_NEAR(a, 1255.5, 3 * (plot.Range().second - plot.Range().first) / top->width());
     EXPECT_EQ(a, std::round(a));  // on a whole tick
     QTest::mouseClick(custom, Qt::LeftButton, Qt::ShiftModifier,
                       QPoint(static_cast<int>(x->coordToPixel(1755)), y));
@@ -221,16 +232,18 @@ TEST_F(TracerWindowTest, CursorsAreDraggedAndSteppedFromSampleToSample) {
     const int y = custom->axisRect(0)->rect().center().y();
     auto at = [&](double time) { return QPoint(static_cast<int>(x->coordToPixel(time)), y); };
 
+    // Where a click lands is known to a pixel or two.
+    const double pixel = 1000.0 / custom->axisRect(0)->width();
     QTest::mouseClick(custom, Qt::LeftButton, {}, at(1255));
     ASSERT_TRUE(plot.CursorA());
-    ASSERT_NEAR(*plot.CursorA(), 1255, 3);
+    ASSERT_NEAR(*plot.CursorA(), 1255, 3 * std::max(1.0, pixel));
     QTest::mousePress(custom, Qt::LeftButton, {}, at(*plot.CursorA()) + QPoint(2, 0));
     QMouseEvent move(QEvent::MouseMove, at(1500), custom->mapToGlobal(at(1500)), Qt::NoButton,
                      Qt::LeftButton, {});
     QApplication::sendEvent(custom, &move);
     QTest::mouseRelease(custom, Qt::LeftButton, {}, at(1500));
     ASSERT_TRUE(plot.CursorA());
-    EXPECT_NEAR(*plot.CursorA(), 1500, 3);
+    EXPECT_NEAR(*plot.CursorA(), 1500, 3 * std::max(1.0, pixel));
     EXPECT_EQ(plot.Range(), std::make_pair(1000.0, 2000.0));
 
     plot.SetCursorA(1256);
