@@ -142,7 +142,7 @@ void Instance::Connect(Wire& wire) {
     }
 }
 
-std::vector<std::string> Instance::UnresolvedPins(const Module& enclosing) const {
+std::vector<std::string> Instance::UnresolvedPins(const Module* enclosing) const {
     std::vector<std::string> texts;
     const Module* m = GetModule();
     if (m == nullptr) return texts;
@@ -150,8 +150,9 @@ std::vector<std::string> Instance::UnresolvedPins(const Module& enclosing) const
         const std::string head = "instance " + name + " maps " + port;
         if (m->FindPort(port) == nullptr)
             texts.push_back(head + ", which " + m->name + " does not have");
-        else if (enclosing.FindWire(net) == nullptr && enclosing.FindPort(net) == nullptr)
-            texts.push_back(head + " to " + net + ", which " + enclosing.name + " does not have");
+        else if (enclosing != nullptr && enclosing->FindWire(net) == nullptr &&
+                 enclosing->FindPort(net) == nullptr)
+            texts.push_back(head + " to " + net + ", which " + enclosing->name + " does not have");
     }
     return texts;
 }

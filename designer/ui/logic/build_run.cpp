@@ -92,7 +92,7 @@ std::vector<std::string> UnresolvedPins(const Designer::Project& project) {
     for (const Designer::Module& m : project.modules) {
         if (Designer::IsPackageModule(m.name)) continue;
         for (const Designer::Instance& instance : m.instances)
-            for (const std::string& text : instance.UnresolvedPins(m))
+            for (const std::string& text : instance.UnresolvedPins(&m))
                 lines.push_back(m.name + ": " + text);
     }
     return lines;

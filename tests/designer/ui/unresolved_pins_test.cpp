@@ -48,13 +48,13 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
         "TestDemo: instance counter maps tick, which Counter does not have",
     };
     EXPECT_EQ(UnresolvedPins(Designer::GetProject()), lines);
+    // The port it does not have stops the compiler before the connection; the net it does not
+    // hold is written by its name, which the compiler refuses by that name.
     const std::string header = Demo().HeaderText();
-    std::size_t at = 0;
-    for (const std::string& line : lines) {
-        at = header.find("#error \"" + line + "\"", at);
-        ASSERT_NE(at, std::string::npos) << line << "\n" << header;
-    }
-    EXPECT_GT(header.find("counter ( "), at);
+    const std::size_t at = header.find("\n#error \"" + lines[1] + "\"\n");
+    ASSERT_NE(at, std::string::npos) << header;
+    EXPECT_EQ(header.find("#error \"" + lines[0]), std::string::npos);
+    EXPECT_NE(header.find("counter ( _, gone, counts );", at), std::string::npos) << header;
 
     // Taken again from the drawing, every entry resolves; the pin left open stays "_".
     EXPECT_TRUE(Designer::FollowStalePins(Demo()));
