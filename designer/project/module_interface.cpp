@@ -67,8 +67,8 @@ std::vector<std::string> FollowInterface(Project& project, const std::string& mo
 }
 
 bool FollowStalePins(Module& module) {
-    const bool stale = std::any_of(
-        module.instances.begin(), module.instances.end(), [&](const Instance& i) {
+    const bool stale =
+        std::any_of(module.instances.begin(), module.instances.end(), [&](const Instance& i) {
             const Module* shown = i.GetModule();
             if (shown == nullptr) return false;
             return std::any_of(i.portMap.begin(), i.portMap.end(), [&](const auto& entry) {

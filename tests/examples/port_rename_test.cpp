@@ -78,9 +78,8 @@ protected:
             QN::testing::ScopedEnvironment preload;
             QN::testing::PreloadSanitizers(preload);
             // A time-out only a hang reaches, however busy the machine.
-            run = RunTestProgram(project, QN::Examples::kDemoTestModule,
-                                 CompilerTagOf(kind), BuildTarget::DebugDll,
-                                 std::chrono::seconds(600));
+            run = RunTestProgram(project, QN::Examples::kDemoTestModule, CompilerTagOf(kind),
+                                 BuildTarget::DebugDll, std::chrono::seconds(600));
         }
         EXPECT_FALSE(run.timedOut) << run.output;
         EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -104,8 +103,9 @@ TEST_F(ExampleRenamed, EachOfCountersPortsRenamedRunsTheSameModel) {
         ASSERT_NE(project.FindModule("Counter")->FindPort(rename.to), nullptr);
         project.Save();
         // The instance's connection keeps both nets.
-        EXPECT_NE(ReadFileBytes(project.directory + "TestDemo.h").find("counter ( ticks, counts );"),
-                  std::string::npos);
+        EXPECT_NE(
+            ReadFileBytes(project.directory + "TestDemo.h").find("counter ( ticks, counts );"),
+            std::string::npos);
         std::string expected = unrenamed;
         QN::util::ReplaceAll(expected, rename.from, rename.to, true);
         EXPECT_EQ(SaveBuildAndRun(project), expected);

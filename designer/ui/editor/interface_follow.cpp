@@ -12,9 +12,7 @@ FollowedModulesReport followedReport;
 
 }  // namespace
 
-void SetFollowedModulesReport(FollowedModulesReport report) {
-    followedReport = std::move(report);
-}
+void SetFollowedModulesReport(FollowedModulesReport report) { followedReport = std::move(report); }
 
 void ReportFollowedModules(const std::vector<std::string>& modules) {
     if (followedReport && !modules.empty()) followedReport(modules);

@@ -59,10 +59,10 @@ protected:
         Designer::Module& sub = *GetProject().FindModule("sub");
         sub.AddGPort(Designer::GPort("io", "int", IPoint(16, 64)));
         Designer::Module& top = *GetProject().FindModule("top");
-        top.AddWire(IPolyline{IPoint(64, 160), IPoint(128, 160)});    // w1 on clk
-        top.AddWire(IPolyline{IPoint(256, 160), IPoint(352, 160)});   // w2 on q
-        top.AddWire(IPolyline{IPoint(64, 176), IPoint(128, 176)});    // w3 on io
-        top.AddWire(IPolyline{IPoint(256, 176), IPoint(352, 176)});   // w4 on no pin
+        top.AddWire(IPolyline{IPoint(64, 160), IPoint(128, 160)});   // w1 on clk
+        top.AddWire(IPolyline{IPoint(256, 160), IPoint(352, 160)});  // w2 on q
+        top.AddWire(IPolyline{IPoint(64, 176), IPoint(128, 176)});   // w3 on io
+        top.AddWire(IPolyline{IPoint(256, 176), IPoint(352, 176)});  // w4 on no pin
         form->Tree().RebuildTree();
         topEditor = EditorOf("top");
         subEditor = EditorOf("sub");
