@@ -107,8 +107,14 @@ void WriteInitialisers(std::ostream& os, const Module& module, const char* lineB
 void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent) {
     const std::string inner = indent + "\t";
     os << indent << "{";
-    for (const Instance& instance : module.instances)
+    for (const Instance& instance : module.instances) {
+        // A connection the drawing means but the map cannot say stops the compiler, naming it,
+        // rather than building a model whose pin is silently left open. (A net the module lacks
+        // is written by its name, which the compiler refuses by that name.)
+        for (const std::string& text : instance.UnresolvedPins(nullptr))
+            os << "\n#error \"" << module.name << ": " << text << "\"";
         if (instance.HasPorts()) instance.WriteConnection(os << inner);
+    }
     for (const EHandler& handler : module.prints)
         handler.WriteRegistration(os << inner, module.name);
     for (const EHandler& handler : module.handlers)

@@ -5,7 +5,7 @@
 namespace QN::Editor {
 
 ModuleCommit::ModuleCommit(EditHistory& history, const Designer::Module& module)
-    : history_(history), before_(CaptureModule(module)) {}
+    : history_(history), before_(CaptureModule(module)), interface_(module) {}
 
 bool ModuleCommit::Push(const Designer::Module& module, std::string change) {
     if (!before_) return false;
@@ -13,6 +13,7 @@ bool ModuleCommit::Push(const Designer::Module& module, std::string change) {
     if (after == *before_) return false;
     history_.Commit(module.name, std::move(change), std::move(*before_), after);
     before_.reset();
+    interface_.Follow(module);
     return true;
 }
 
@@ -23,7 +24,12 @@ std::optional<std::string> Reverse(EditHistory& history, Designer::Module& modul
     std::optional<HistoryStep> step = undo ? history.Undo(module.name, std::move(current))
                                            : history.Redo(module.name, std::move(current));
     if (!step) return std::nullopt;
+    const InterfaceWatch watch(module);
     RestoreModule(module, step->image);
+    // The image holds the pins as they were when it was taken; a module it shows may have
+    // changed since, with no step of this module's.
+    Designer::FollowStalePins(module);
+    watch.Follow(module);
     return std::move(step->change);
 }
 

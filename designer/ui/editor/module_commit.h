@@ -10,6 +10,7 @@
 
 #include "designer/model/module_class.h"
 #include "designer/ui/editor/edit_history.h"
+#include "designer/ui/editor/interface_follow.h"
 #include "designer/ui/editor/module_image.h"
 
 namespace QN::Editor {
@@ -20,16 +21,19 @@ public:
     ModuleCommit(EditHistory& history, const Designer::Module& module);
 
     // Stores the change under module's name when module's image now differs from the one
-    // recorded; true then. A commit pushes once: later calls store nothing.
+    // recorded; true then, and the modules holding instances of it follow when the change
+    // altered its interface. A commit pushes once: later calls store nothing.
     bool Push(const Designer::Module& module, std::string change);
 
 private:
     EditHistory& history_;
     std::optional<ModuleImage> before_;
+    InterfaceWatch interface_;
 };
 
 // Restore module from its newest undo (or redo) step; the change's name, or nothing (the
-// module untouched) when there is no step.
+// module untouched) when there is no step. The restored module's pins follow the modules it
+// shows as they are now, and the modules holding instances of it follow the restored module.
 std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module);
 std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module);
 

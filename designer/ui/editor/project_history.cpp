@@ -27,20 +27,49 @@ void SetLostStepReport(LostStepReport report) { lostStepReport = std::move(repor
 
 ModulesChangeScope::ModulesChangeScope(std::string change, const ModulesReach& reach)
     : change_(std::move(change)) {
-    if (EditHistory* history = TheEditHistory())
-        commit_.emplace(*history, Designer::GetProject().GetModules(), reach);
+    const std::vector<Designer::Module>& modules = Designer::GetProject().GetModules();
+    if (EditHistory* history = TheEditHistory()) commit_.emplace(*history, modules, reach);
+    count_ = modules.size();
+    for (std::size_t i = 0; i < modules.size(); ++i) {
+        const Designer::Module& m = modules[i];
+        if (Designer::IsPackageModule(m.name) || !reach.Reaches(m.name)) continue;
+        watched_.push_back({i, m.name, InterfaceWatch(m)});
+    }
 }
 
 ModulesChangeScope::~ModulesChangeScope() {
-    if (!commit_) return;
     // Only our own images are read back, and those read whole; a failure costs only the step,
     // and the user is told, since Undo will not take this change back.
+    if (commit_) {
+        try {
+            commit_->Push(Designer::GetProject().GetModules(), change_);
+        } catch (const std::exception& e) {
+            ReportLostStep(change_, e.what());
+        } catch (...) {
+            ReportLostStep(change_, "");
+        }
+    }
+    // After the step: the modules that follow keep none of their own (see interface_follow.h).
     try {
-        commit_->Push(Designer::GetProject().GetModules(), change_);
-    } catch (const std::exception& e) {
-        ReportLostStep(change_, e.what());
+        FollowInterfaces();
     } catch (...) {
-        ReportLostStep(change_, "");
+        // Only a failed allocation reaches here; the pins follow at the module's next refresh.
+    }
+}
+
+// A module found under its name, or renamed in its place (the list kept its length).
+void ModulesChangeScope::FollowInterfaces() const {
+    const std::vector<Designer::Module>& modules = Designer::GetProject().GetModules();
+    for (const Watched& w : watched_) {
+        const Designer::Module* m = nullptr;
+        if (w.at < modules.size() && modules[w.at].name == w.name) {
+            m = &modules[w.at];
+        } else if (const Designer::Module* found = Designer::GetProject().FindModule(w.name)) {
+            m = found;
+        } else if (modules.size() == count_ && w.at < modules.size()) {
+            m = &modules[w.at];
+        }
+        if (m != nullptr) w.interface.Follow(*m);
     }
 }
 

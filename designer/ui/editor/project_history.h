@@ -7,8 +7,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/ui/editor/edit_history.h"
+#include "designer/ui/editor/interface_follow.h"
 #include "designer/ui/editor/project_commit.h"
 
 namespace QN::Editor {
@@ -25,7 +27,8 @@ void SetLostStepReport(LostStepReport report);
 
 // A change of the project's modules made outside the module editors: what it changed among the
 // modules it reaches is committed to the edit history when the scope ends, by an exception too.
-// Renames and removals of modules carry their histories along.
+// Renames and removals of modules carry their histories along. Then, with or without a history,
+// the modules holding instances of a reached module whose interface changed follow it.
 class ModulesChangeScope {
 public:
     explicit ModulesChangeScope(std::string change,
@@ -38,8 +41,17 @@ public:
     void RecordRenaming(const std::string& module, CodeRenaming renaming);
 
 private:
+    struct Watched {
+        std::size_t at;  // the module's place in the project's list, which a rename keeps
+        std::string name;
+        InterfaceWatch interface;
+    };
+    void FollowInterfaces() const;
+
     std::string change_;
     std::optional<ProjectCommit> commit_;
+    std::vector<Watched> watched_;
+    std::size_t count_ = 0;
 };
 
 }  // namespace QN::Editor

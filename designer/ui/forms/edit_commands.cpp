@@ -12,6 +12,8 @@
 #include <QStatusBar>
 #include <QTreeWidgetItem>
 
+#include <algorithm>
+
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/project_history.h"
@@ -55,6 +57,15 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
     QN::Editor::SetTheEditHistory(&history_);
     QN::Editor::SetLostStepReport(
         [this](const std::string& text) { frame_.SetPanelText(4, text); });
+    // A module whose pins followed another module's change shows it at once: its diagram and its
+    // generated code.
+    QN::Editor::SetFollowedModulesReport([this](const std::vector<std::string>& modules) {
+        for (TModuleForm* editor : pages_.ModuleForms()) {
+            const Module* m = editor->CurrentModule();
+            if (m != nullptr && std::find(modules.begin(), modules.end(), m->name) != modules.end())
+                editor->RegenerateCode();
+        }
+    });
     // Every step stored, undone or redone and every save moves the project towards its saved
     // point or away from it: the mark and the menu follow at once.
     history_.SetChanged([this] {
@@ -98,6 +109,7 @@ EditCommands::~EditCommands() {
     if (QN::Editor::TheEditHistory() == &history_) {
         QN::Editor::SetTheEditHistory(nullptr);
         QN::Editor::SetLostStepReport(nullptr);
+        QN::Editor::SetFollowedModulesReport(nullptr);
     }
 }
 

@@ -170,6 +170,7 @@ void OutsideTools::BuildBtnClick(QObject*) {
     for (const std::string& line : QN::ui::NamesNotInCpp(project)) MemoForm->AppendLine(line);
     for (const std::string& line : QN::ui::PortsWithoutDataType(project))
         MemoForm->AppendLine(line);
+    for (const std::string& line : QN::ui::UnresolvedPins(project)) MemoForm->AppendLine(line);
     QN::platform::ProcessMessages();
     const auto kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();

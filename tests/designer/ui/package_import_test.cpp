@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +98,37 @@ TEST_F(PackageImportLogicTest, TheNewSetReplacesTheOldOneOrTheOldOneStays) {
             EXPECT_TRUE(replaced.warnings.empty());
         }
     }
+}
+
+// A package's module read anew with a port renamed: the own module's instance of it keeps its
+// connection under the new name, as after the same rename of an own module.
+TEST_F(PackageImportLogicTest, InstancesFollowAPackageModuleReadAnew) {
+    fs::create_directories(folder / "lib/ticker");
+    GetProject() = Project();
+    GetProject().SetPath(Package("ticker"));
+    GetProject().AddModule("Clock").AddOutPort(Designer::OutPort("tick", "int", {160, 32}));
+    GetProject().Save();
+    Project& project = GetProject();
+    project = Project();
+    project.AddModule("own");
+    project.AddPackage(Package("ticker"));
+    project.FindModule("own")->AddInstance(
+        Designer::Instance("ticker::Clock", "clock", "", {128, 128}));
+    project.FindModule("own")->AddWire(
+        Designer::IPolyline{Designer::IPoint(256, 160), Designer::IPoint(352, 160)});
+    const auto pins = [] { return GetProject().FindModule("own")->instances[0].portMap; };
+    ASSERT_EQ(pins(), (std::map<std::string, std::string>{{"tick", "w1"}}));
+
+    // The package's project changes the port's name meanwhile.
+    const Project kept = std::move(GetProject());
+    GetProject() = Project();
+    GetProject().Open(Package("ticker"));
+    GetProject().FindModule("Clock")->RenamePort("tick", "pulse");
+    GetProject().Save();
+    GetProject() = kept;
+    const PackageReplacement replaced = ReplacePackages(GetProject(), {Package("ticker")});
+    EXPECT_EQ(replaced.error, "");
+    EXPECT_EQ(pins(), (std::map<std::string, std::string>{{"pulse", "w1"}}));
 }
 
 }  // namespace

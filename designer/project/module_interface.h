@@ -1,0 +1,54 @@
+#pragma once
+
+// What the instances of a module depend on, and how they follow when it changes. An instance
+// keys its pin map by the port names of the module it shows, draws its symbol from the module's
+// ports and writes its connection in the module's port order: a change of any of these in the
+// module is a change of every module that holds such an instance. The commit points compare a
+// module's interface before and after each change and hand every difference to
+// FollowInterface, so that no kind of change (a rename, a port added, deleted, moved between
+// inputs and outputs, a type changed, a paste, an undo) can leave an instance behind.
+
+#include <string>
+#include <vector>
+
+#include "designer/model/module_class.h"
+
+namespace QN::Designer {
+
+class Project;
+
+struct PinInterface {
+    std::string name;
+    std::string dataType;
+    std::string defaultValue;
+    std::string eventType;
+    std::string signalCondition;
+    bool left = true;  // the column of the pin on the symbol (generic ports differ)
+    bool operator==(const PinInterface&) const = default;
+};
+
+struct ModuleInterface {
+    std::string name;
+    std::string templateParameters;
+    // In the order of the generated connection: inputs, outputs, generic ports.
+    std::vector<PinInterface> inPins;
+    std::vector<PinInterface> outPins;
+    std::vector<PinInterface> gPins;
+    IPoint symbolSize;
+    bool operator==(const ModuleInterface&) const = default;
+};
+
+ModuleInterface InterfaceOf(const Module& module);
+
+// Every own module of project that holds an instance of the module named module takes its
+// instances' pins again from its drawing, as the module is now: the pin maps keyed by its port
+// names, the bounds by its symbol. The names of those modules, in project order: each shows the
+// module's symbol and writes its connection, whether or not a pin map changed.
+std::vector<std::string> FollowInterface(Project& project, const std::string& module);
+
+// A module whose instances' pin maps name a port their module does not have, or a net the module
+// does not hold (a map kept from before the module it shows changed, as an undo brings back): it
+// takes its pins again from its drawing. True when anything changed.
+bool FollowStalePins(Module& module);
+
+}  // namespace QN::Designer

@@ -1,0 +1,236 @@
+// A change of a module's interface, made as a user makes it on the module's own page, reaches
+// every instance of the module on other pages in the same edit: the instance's pin map, its
+// pins as drawn, the generated header shown on the other page, and the undo step (undo and
+// redo bring the other module along, and the title's mark follows).
+#include "property_window_fixture.h"
+#include "user_input.h"
+
+#include "designer/project/orn_project.h"
+#include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
+#include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/module_form.h"
+#include "designer/ui/forms/position_dialog.h"
+#include "designer/ui/forms/project_tree.h"
+#include "designer/ui/widgets/module_view.h"
+#include "platform/recording_canvas.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <functional>
+#include <map>
+#include <set>
+
+namespace QN::testing {
+namespace {
+
+using Designer::GetProject;
+using Designer::IPoint;
+using Designer::IPolyline;
+using PinMap = std::map<std::string, std::string>;
+
+// The instance's pins as its symbol draws them: each pin's label and whether it shows filled
+// (a net reaches it).
+std::map<std::string, bool> DrawnPins(Designer::Instance& instance) {
+    RecordingCanvas canvas;
+    instance.Draw(&canvas, Designer::ViewTransform(1.0, &Designer::IdentityMatrix),
+                  Designer::DrawMode::Normal);
+    std::map<std::string, bool> pins;
+    bool filled = false;
+    for (const CanvasCall& call : canvas.calls) {
+        if (call.op == CanvasOp::Rectangle || call.op == CanvasOp::Ellipse)
+            filled = call.brush.style == BrushStyle::Solid;
+        if (call.op == CanvasOp::TextRect && !call.text.empty()) pins.emplace(call.text, filled);
+    }
+    return pins;
+}
+
+// The module "sub" (input clk, output q, and here a generic port io on its left) is shown in
+// "top" as sub1, whose pins clk, q and io each end a wire of their own; a fourth wire ends
+// where a second pin of the right column would lie.
+class InstanceFollow : public PropertyWindowTest {
+protected:
+    void SetUp() override {
+        StartOnProject();
+        Designer::Module& sub = *GetProject().FindModule("sub");
+        sub.AddGPort(Designer::GPort("io", "int", IPoint(16, 64)));
+        Designer::Module& top = *GetProject().FindModule("top");
+        top.AddWire(IPolyline{IPoint(64, 160), IPoint(128, 160)});   // w1 on clk
+        top.AddWire(IPolyline{IPoint(256, 160), IPoint(352, 160)});  // w2 on q
+        top.AddWire(IPolyline{IPoint(64, 176), IPoint(128, 176)});   // w3 on io
+        top.AddWire(IPolyline{IPoint(256, 176), IPoint(352, 176)});  // w4 on no pin
+        form->Tree().RebuildTree();
+        topEditor = EditorOf("top");
+        subEditor = EditorOf("sub");
+        ASSERT_NE(topEditor, nullptr);
+        ASSERT_NE(subEditor, nullptr);
+        topEditor->BuildParts();
+        topEditor->RegenerateCode();
+        subEditor->RegenerateCode();
+        form->SetModified(false);
+        SettleTick();
+        ASSERT_EQ(Sub1().portMap, (PinMap{{"clk", "w1"}, {"io", "w3"}, {"q", "w2"}}));
+    }
+
+    TModuleForm* EditorOf(const std::string& module) const {
+        for (TModuleForm* editor : form->Pages().ModuleForms())
+            if (editor->CurrentModule() != nullptr && editor->CurrentModule()->name == module)
+                return editor;
+        return nullptr;
+    }
+    Designer::Instance& Sub1() { return GetProject().FindModule("top")->instances[0]; }
+    // The connection line of top's generated header, and where top's page shows another.
+    std::string Connection() const {
+        const auto line = [](const std::string& header) -> std::string {
+            const std::size_t at = header.find("sub1 ( ");
+            if (at == std::string::npos) return "";
+            return header.substr(at, header.find(';', at) + 1 - at);
+        };
+        const std::string generated = line(GetProject().FindModule("top")->HeaderText());
+        const std::string shown = line(topEditor->HeaderText().toStdString());
+        return shown == generated ? generated : generated + " (the page shows " + shown + ")";
+    }
+    bool Marked() const { return form->windowTitle().endsWith('*'); }
+
+    // Keys go to the window with the focus in the tree, with sub's page in front.
+    void Keys(int key, Qt::KeyboardModifiers modifiers) {
+        Select({"sub"});
+        form->Tree().DesignTree->setFocus();
+        QTest::keyClick(form, static_cast<Qt::Key>(key), modifiers);
+        SettleTick();
+    }
+    void Undo() { Keys(Qt::Key_Z, Qt::ControlModifier); }
+    void Redo() { Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    TModuleForm* topEditor = nullptr;
+    TModuleForm* subEditor = nullptr;
+};
+
+TEST_F(InstanceFollow, EveryInterfaceChangeReachesTheInstanceAndItsUndo) {
+    struct Change {
+        std::string name;
+        std::function<void()> make;
+        PinMap pins;             // sub1's pin map after the change
+        std::string connection;  // in top's header
+        bool undoable = true;
+    };
+    const std::vector<Change> changes = {
+        {"input renamed",
+         [&] {
+             Select({"sub", "Ports", "clk"});
+             EnterRow("Name");
+             TypeAndEnter("start");
+         },
+         {{"start", "w1"}, {"io", "w3"}, {"q", "w2"}},
+         "sub1 ( w1, w2, w3 );"},
+        {"output renamed",
+         [&] {
+             Select({"sub", "Ports", "q"});
+             EnterRow("Name");
+             TypeAndEnter("count");
+         },
+         {{"clk", "w1"}, {"io", "w3"}, {"count", "w2"}},
+         "sub1 ( w1, w2, w3 );"},
+        {"generic port renamed",
+         [&] {
+             Select({"sub", "Ports", "io"});
+             EnterRow("Name");
+             TypeAndEnter("bus");
+         },
+         {{"clk", "w1"}, {"bus", "w3"}, {"q", "w2"}},
+         "sub1 ( w1, w2, w3 );"},
+        {"data type changed",
+         [&] {
+             Select({"sub", "Ports", "clk"});
+             EnterRow("Data Type");
+             TypeAndEnter("int");
+         },
+         {{"clk", "w1"}, {"io", "w3"}, {"q", "w2"}},
+         "sub1 ( w1, w2, w3 );"},
+        // Past the symbol's centre the generic port's pin moves from the inputs' column to the
+        // outputs', where w4 ends.
+        {"generic port moved to the outputs",
+         [&] {
+             Select({"sub", "Ports", "io"});
+             EnterRow("Position");
+             scripted->onModal = [](QDialog& dialog) {
+                 auto& position = static_cast<TPositionForm&>(dialog);
+                 position.XEdit->setText("320");
+                 position.YEdit->setText("64");
+                 return int(QDialog::Accepted);
+             };
+             ClickEllipsis();
+             scripted->onModal = nullptr;
+         },
+         {{"clk", "w1"}, {"io", "w4"}, {"q", "w2"}},
+         "sub1 ( w1, w2, w4 );"},
+        // io's pin moves up into clk's place, at w1's end.
+        {"input deleted",
+         [&] {
+             Select({"sub", "Ports", "clk"});
+             dialogs->answers.push_back(ui::Answer::Yes);
+             ClickAt(form->Modules().DeleteBtn);
+         },
+         {{"io", "w1"}, {"q", "w2"}},
+         "sub1 ( w2, w1 );"},
+        // The new input's pin comes below clk's, at w3's end, and io's moves down.
+        {"input added",
+         [&] {
+             Select({"sub"});
+             ClickAt(subEditor->NewInportBtn);
+             ClickAt(subEditor->ModuleView, QPoint(800, 304));
+         },
+         {{"clk", "w1"}, {"in1", "w3"}, {"q", "w2"}},
+         "sub1 ( w1, w3, w2, _ );"},
+        // A module rename makes no step (the history follows it), as before.
+        {"module renamed",
+         [&] {
+             Select({"sub"});
+             EnterRow("Name");
+             TypeAndEnter("counter");
+         },
+         {{"clk", "w1"}, {"io", "w3"}, {"q", "w2"}},
+         "sub1 ( w1, w2, w3 );",
+         false},
+    };
+    const PinMap pinsBefore = Sub1().portMap;
+    const std::string connectionBefore = Connection();
+    ASSERT_EQ(connectionBefore, "sub1 ( w1, w2, w3 );");
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        form->SetModified(false);
+        change.make();
+        // In the same edit, before anything else runs.
+        EXPECT_EQ(Sub1().portMap, change.pins);
+        EXPECT_EQ(Connection(), change.connection);
+        // Every pin the map holds shows filled, every other hollow.
+        for (const auto& [pin, filled] : DrawnPins(Sub1()))
+            EXPECT_EQ(filled, change.pins.count(pin) != 0) << pin;
+        EXPECT_TRUE(Marked());
+        form->Tree().DesignTree->setFocus();
+        SettleTick();
+        if (!change.undoable) continue;
+
+        Undo();
+        EXPECT_EQ(Sub1().portMap, pinsBefore);
+        EXPECT_EQ(Connection(), connectionBefore);
+        EXPECT_FALSE(Marked());
+        Redo();
+        EXPECT_EQ(Sub1().portMap, change.pins);
+        EXPECT_EQ(Connection(), change.connection);
+        EXPECT_TRUE(Marked());
+        Undo();
+        EXPECT_EQ(Sub1().portMap, pinsBefore);
+        for (const auto& [pin, filled] : DrawnPins(Sub1()))
+            EXPECT_EQ(filled, pinsBefore.count(pin) != 0) << pin;
+    }
+    EXPECT_EQ(Sub1().moduleName, "counter");
+    EXPECT_NE(topEditor->HeaderText().toStdString().find("counter\t\tsub1;"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace QN::testing
