@@ -79,9 +79,10 @@ bool HasValue(const util::TraceSamples& samples, double value) {
                        [value](const auto& s) { return s.second == value; });
 }
 
-// Everything of the project that a save stores and an open gives back: each own module's file as
-// it would be written, its user code, and the project's own lists. Bounds, the instance symbol's
-// size and the wires' hit rectangles are worked out again from the elements on every open.
+// What of the project a save stores and an open gives back, as far as the road compares it: each
+// own module's file as it would be written and its user code, the imported packages and the
+// project's identity. Bounds, the instance symbol's size and the wires' hit rectangles are worked
+// out again from the elements on every open.
 struct ProjectImage {
     Strings modules;
     std::set<std::string> packages;
@@ -349,23 +350,15 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     DrawTheTestModule();
     if (HasFailure()) return;
 
-    // A folder stands where its first element made it: in module1 "Functions" came before
-    // "Wires". A rebuild (an open) puts the folders in their fixed order.
-    const Strings module2{"    module2",     "      Instances",   "        i1",
-                          "      Wires",     "        ticks",     "        counts",
-                          "      Functions", "        LogCounts", "        TraceAll",
-                          "        Drive"};
-    Strings drawn{"Designer",    "  road",       "    module1",     "      Ports",
-                  "        in1", "        out1", "      Functions", "        Double",
-                  "      Wires", "        in1"};
-    drawn.insert(drawn.end(), module2.begin(), module2.end());
+    // Each folder comes in its fixed place as its first element is drawn (in module1 "Functions"
+    // came before "Wires"), so the tree is already the one a rebuild (an open) makes.
     const Strings tree{"Designer",         "  road",         "    module1",     "      Ports",
                        "        in1",      "        out1",   "      Wires",     "        in1",
                        "      Functions",  "        Double", "    module2",     "      Wires",
                        "        ticks",    "        counts", "      Functions", "        LogCounts",
                        "        TraceAll", "        Drive",  "      Instances", "        i1"};
     form->Tree().DesignTree->expandAll();
-    EXPECT_EQ(TreeTexts(), drawn);
+    EXPECT_EQ(TreeTexts(), tree);
 
     Step("look at the drawn test module");
     Select({"module2"});
