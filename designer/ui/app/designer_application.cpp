@@ -101,9 +101,9 @@ void DestroyForms() {
 }
 
 int RunDesigner(int argc, char** argv) {
-    const DesignerCommand command = ReadDesignerCommandLine(
-        std::vector<std::string>(argv + 1, argv + argc),
-        Designer::GetProductName() + " " + util::ExeVersionText());
+    const DesignerCommand command =
+        ReadDesignerCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                Designer::GetProductName() + " " + util::ExeVersionText());
     std::cout << command.out << std::flush;
     std::cerr << command.err << std::flush;
     if (!command.window) return command.exitCode;

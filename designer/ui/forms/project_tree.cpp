@@ -248,7 +248,8 @@ void ProjectTree::RefreshFolder(const std::string& folder) {
             return std::find(order.begin(), order.end(), name) - order.begin();
         };
         int at = 0;
-        while (at < moduleNode->childCount() && rank(NodeText(moduleNode->child(at))) < rank(folder))
+        while (at < moduleNode->childCount() &&
+               rank(NodeText(moduleNode->child(at))) < rank(folder))
             ++at;
         folderNode = new DesignTreeNode(QString::fromStdString(folder),
                                         static_cast<int>(Image::FolderClosed));

@@ -10,13 +10,14 @@ namespace {
 
 // The window library's options, as its application object reads them (with one dash or two).
 constexpr std::array<std::string_view, 12> kToolkitOptionsWithValue{
-    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon",
-    "qwindowtitle", "session", "style", "stylesheet", "display", "geometry"};
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "style",           "stylesheet",         "display",       "geometry"};
 constexpr std::array<std::string_view, 5> kToolkitFlags{"reverse", "widgetcount", "nograb",
-                                                       "dograb", "sync"};
+                                                        "dograb", "sync"};
 // Taken in the form -name=value only.
 constexpr std::array<std::string_view, 4> kToolkitOptionsJoined{"style", "stylesheet", "session",
-                                                               "qmljsdebugger"};
+                                                                "qmljsdebugger"};
 
 template <std::size_t N>
 bool Holds(const std::array<std::string_view, N>& names, std::string_view name) {

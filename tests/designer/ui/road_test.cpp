@@ -591,7 +591,8 @@ TEST_F(Road, AProjectNamedInATerminalBuildsAndRunsWhereverTheDesignerWasStarted)
     const struct {
         const char* startedIn;
         const char* named;
-    } starts[] = {{"c1/demo", "demo.orn"}, {"c1", "demo/demo.orn"}, {"c1/demo", "./../demo/demo.orn"}};
+    } starts[] = {
+        {"c1/demo", "demo.orn"}, {"c1", "demo/demo.orn"}, {"c1/demo", "./../demo/demo.orn"}};
     for (const auto& start : starts) {
         SCOPED_TRACE(std::string("in ") + start.startedIn + ": ORNDesigner " + start.named);
         Step(std::string("cd ") + start.startedIn + " && ORNDesigner " + start.named);
@@ -610,9 +611,8 @@ TEST_F(Road, AProjectNamedInATerminalBuildsAndRunsWhereverTheDesignerWasStarted)
         form->MainTimerTimer(nullptr);
         EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + project);
 
-        const Strings built = ThroughOutputDialog(form->Tools().BuildBtn, [] {
-            EXPECT_TRUE(MemoForm->DebugDllBox->isChecked());
-        });
+        const Strings built = ThroughOutputDialog(
+            form->Tools().BuildBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
         EXPECT_TRUE(FailureLines(built).empty()) << ::testing::PrintToString(built);
         EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2)
             << ::testing::PrintToString(built);
