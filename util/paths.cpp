@@ -192,6 +192,32 @@ bool IsAbsolutePath(const std::string& path) {
     return path.size() > 1 && (path[1] == ':' || (path[0] == '\\' && path[1] == '\\'));
 }
 
+std::string AbsoluteHostPath(const std::string& path) {
+    std::string whole = path;
+    if (path.empty() || path[0] != '/') {
+        char* here = getcwd(nullptr, 0);
+        if (here == nullptr) return path;
+        whole = std::string(here) + "/" + path;
+        free(here);
+    }
+    std::vector<std::string> steps;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        std::size_t end = whole.find('/', start);
+        if (end == std::string::npos) end = whole.size();
+        const std::string step = whole.substr(start, end - start);
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        start = end + 1;
+    }
+    std::string absolute;
+    for (const std::string& step : steps) absolute += "/" + step;
+    return absolute.empty() ? "/" : absolute;
+}
+
 std::string CombinePath(const std::string& path, const std::string& base) {
     if (IsAbsolutePath(path)) return path;
     if (EndsWithSeparator(base)) return base + path;

@@ -33,6 +33,12 @@ std::string FolderPart(const std::string& path);
 // Whether path is absolute: "/x", a drive "C:x" or a network path "\\host".
 bool IsAbsolutePath(const std::string& path);
 
+// A path of this system as an absolute one: a path not starting with "/" is taken from the
+// current folder. "." steps and doubled separators go, and ".." takes back the folder before it,
+// as written (the disk is not asked), so that the path reads as the file's place. path unchanged
+// when the current folder cannot be found.
+std::string AbsoluteHostPath(const std::string& path);
+
 // path unchanged when it is absolute ("/x", a drive "C:x" or a network path "\\host"); else
 // base joined with path by one "/" unless base already ends with a separator or path starts
 // with "\". No separator is ever removed: an empty path gives base plus "/".

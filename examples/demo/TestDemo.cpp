@@ -10,8 +10,8 @@ using namespace demo;
 //----------------------------------------main
 int main(int argc, char* argv[])
 {
-	ORN::SetLog("/work/wt/msbuild/examples/demo/TestDemo.log");
-	ORN::SetTraceFile("/work/wt/msbuild/examples/demo/TestDemo.trc");
+	ORN::SetLog("/home/user/Documents/ORN Projects/demo/TestDemo.log");
+	ORN::SetTraceFile("/home/user/Documents/ORN Projects/demo/TestDemo.trc");
 	{
 		demo::TestDemo top("TestDemo");
 		top.Run();

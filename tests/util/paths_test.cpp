@@ -1,6 +1,7 @@
 #include "util/paths.h"
 
 #include "platform/ui_hooks.h"
+#include "support/scoped_current_folder.h"
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
 
@@ -38,6 +39,31 @@ TEST(IsAbsolutePath, RootsDrivesAndNetworkPaths) {
         {"\\x", false}, {"x/y", false}, {"", false},   {"C", false},    {"..\\x", false},
     };
     for (const auto& row : rows) EXPECT_EQ(IsAbsolutePath(row.path), row.absolute) << row.path;
+}
+
+// A file named on a command line is the file where the command was given, whatever folder the
+// program later works in: relative names are taken from the current folder, and the result reads
+// as the file's place.
+TEST(AbsoluteHostPath, TakesRelativePathsFromTheCurrentFolder) {
+    QN::testing::TempFolder dir;
+    std::filesystem::create_directories(dir / "c1/demo");
+    const QN::testing::ScopedCurrentFolder here(dir / "c1");
+    ASSERT_TRUE(here.entered);
+    const std::string c1 = std::filesystem::current_path().string();
+    struct Row {
+        std::string path, expected;
+    };
+    const Row rows[] = {
+        {"demo/demo.orn", c1 + "/demo/demo.orn"},
+        {"demo.orn", c1 + "/demo.orn"},
+        {"./demo//demo.orn", c1 + "/demo/demo.orn"},
+        {"../c1/demo/./demo.orn", c1 + "/demo/demo.orn"},
+        {"/p/q/../demo.orn", "/p/demo.orn"},
+        {"/demo.orn", "/demo.orn"},
+        {"/../demo.orn", "/demo.orn"},
+        {"with blank/a b.orn", c1 + "/with blank/a b.orn"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(AbsoluteHostPath(row.path), row.expected) << row.path;
 }
 
 TEST(CombinePath, KeepsAbsolutePathsAndJoinsRelativeOnesOnce) {

@@ -16,13 +16,19 @@
 #include "designer/ui/forms/print_dialog.h"
 #include "designer/ui/forms/strings_form.h"
 #include "designer/ui/forms/triggers.h"
+#include "designer/ui/logic/command_line.h"
 #include "designer/ui/logic/dialog_texts.h"
 #include "designer/ui/widgets/painter_canvas.h"
 #include "designer/ui/widgets/qt_services.h"
 #include "platform/raster.h"
 #include "platform/ui_hooks.h"
+#include "util/identity.h"
 
 #include <QCursor>
+
+#include <iostream>
+#include <string>
+#include <vector>
 
 DesignerApplication::DesignerApplication(int& argc, char** argv) : QApplication(argc, argv) {
     // Only the name: a display name would be appended to every window title.
@@ -95,9 +101,26 @@ void DestroyForms() {
 }
 
 int RunDesigner(int argc, char** argv) {
-    DesignerApplication app(argc, argv);
+    const DesignerCommand command =
+        ReadDesignerCommandLine(std::vector<std::string>(argv + 1, argv + argc),
+                                Designer::GetProductName() + " " + util::ExeVersionText());
+    std::cout << command.out << std::flush;
+    std::cerr << command.err << std::flush;
+    if (!command.window) return command.exitCode;
+    // The window library sees its own options only: a project file named like one of them stays
+    // the project. The application keeps argc and argv for its whole life.
+    std::vector<std::string> toolkitArguments{argc > 0 ? argv[0] : "ORNDesigner"};
+    toolkitArguments.insert(toolkitArguments.end(), command.toolkitArguments.begin(),
+                            command.toolkitArguments.end());
+    std::vector<char*> toolkitArgv;
+    for (std::string& argument : toolkitArguments) toolkitArgv.push_back(argument.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArguments.size());
+    DesignerApplication app(toolkitArgc, toolkitArgv.data());
+    QStringList arguments{QCoreApplication::applicationFilePath()};
+    if (command.project) arguments.append(QString::fromLocal8Bit(*command.project));
     Guard([&] {
-        CreateForms(QCoreApplication::arguments());
+        CreateForms(arguments);
         MainForm->show();
         QApplication::exec();
     });

@@ -24,6 +24,7 @@
 #include "designer/ui/forms/palette.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/command_states.h"
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/logic/view_zoom.h"
 #include "designer/ui/seams/guarded.h"
@@ -138,21 +139,22 @@ void EditCommands::CreateMenu() {
 void EditCommands::UpdateStates() {
     const Module* m = pages_.CurrentModule();
     const std::string name = m ? m->name : std::string();
-    bool canUndo = m != nullptr && history_.UndoChange(name) != nullptr;
-    bool canRedo = m != nullptr && history_.RedoChange(name) != nullptr;
+    QN::ui::EditState state;
+    state.historyUndo = m != nullptr && history_.UndoChange(name) != nullptr;
+    state.historyRedo = m != nullptr && history_.RedoChange(name) != nullptr;
     QString undo = QString::fromStdString(QN::Editor::UndoMenuText(history_, name));
     QString redo = QString::fromStdString(QN::Editor::RedoMenuText(history_, name));
     // In a code page or a text field the keys take back its own typing, and so does the menu.
     if (const std::optional<TextUndo> typing = FocusedTextUndo()) {
-        canUndo = typing->canUndo;
-        canRedo = typing->canRedo;
+        state.typing = QN::ui::EditState::Typing{typing->canUndo, typing->canRedo};
         undo = QString::fromStdString(QN::Editor::TypingMenuText("Undo"));
         redo = QString::fromStdString(QN::Editor::TypingMenuText("Redo"));
     }
     if (Undo1->text() != undo) Undo1->setText(undo);
     if (Redo1->text() != redo) Redo1->setText(redo);
-    Undo1->setEnabled(canUndo);
-    Redo1->setEnabled(canRedo);
+    const QN::ui::EditCommandStates states = QN::ui::EnabledEditCommands(state);
+    Undo1->setEnabled(states.undo);
+    Redo1->setEnabled(states.redo);
     ModuleDiagramView* view = ViewInFront(pages_);
     const QString text = view ? QString::fromStdString(QN::ui::ZoomText(view->Zoom())) : QString();
     if (ZoomPanel->text() != text) ZoomPanel->setText(text);

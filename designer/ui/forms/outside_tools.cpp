@@ -130,11 +130,9 @@ void OutsideTools::PrintBtnClick(QObject*) {
 }
 
 void OutsideTools::ProjectOpenIDEClick(QObject*) {
-    frame_.SetModified(true);
-    projectCommands_.SaveProjectBtnClick(nullptr);
-    // A save that failed or was cancelled leaves the mark: the IDE would open stale files, or
-    // files written into no folder at all.
-    if (frame_.IsModified()) return;
+    // Without a save the IDE would open stale files, or files written into no folder at all.
+    // One that was cancelled or failed leaves the mark as it was: nothing changed meanwhile.
+    if (!projectCommands_.SaveInPlaceOrAs()) return;
     auto& project = GetProject();
     project.WriteDllMacro();
     const auto kind = QN::Designer::GetCompilerKind();
@@ -152,10 +150,8 @@ void OutsideTools::ProjectOpenIDEClick(QObject*) {
 void OutsideTools::BuildBtnClick(QObject*) {
     if (frame_.IsBusy()) return;
     BusyScope busy(frame_);
-    frame_.SetModified(true);
-    projectCommands_.SaveProjectBtnClick(nullptr);
-    if (frame_.IsModified())
-        return;  // nothing saved: building would build stale or misplaced files
+    // Nothing saved: building would build stale or misplaced files.
+    if (!projectCommands_.SaveInPlaceOrAs()) return;
     auto& project = GetProject();
     project.WriteDllMacro();
     project.WriteIdeFiles(QN::Designer::GetCompilerKind());

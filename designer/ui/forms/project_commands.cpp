@@ -64,11 +64,14 @@ void ProjectCommands::AddButtons(QToolBar& bar) {
         bar.addWidget(b);
 }
 
-// A project never saved is still "project1" without a folder of its own: saving it in place
-// would write wherever the default folder points, over an earlier project1, so it goes through
-// Save As, and cancelling that stops whatever wanted the save.
-bool ProjectCommands::SaveBeforeReplacing() {
-    if (GetProject().name == "project1") return SaveAs();
+// A project never opened from nor saved to a file has no folder of its own: saving it in place
+// would write wherever the default folder points, over an earlier project of its name, so it
+// goes through Save As, and cancelling that stops whatever wanted the save. Its name says
+// nothing: a project saved as "project1" is saved in place like any other.
+bool ProjectCommands::NeverSaved() { return !GetProject().storedIn.has_value(); }
+
+bool ProjectCommands::SaveInPlaceOrAs() {
+    if (NeverSaved()) return SaveAs();
     return SaveProject();
 }
 
@@ -76,7 +79,7 @@ bool ProjectCommands::ConfirmReplace() {
     if (!frame_.IsModified()) return true;
     switch (QN::ui::Dialogs().Ask(kSaveQuestion, QN::ui::Buttons::YesNoCancel)) {
         case QN::ui::Answer::Cancel: return false;
-        case QN::ui::Answer::Yes: return SaveBeforeReplacing();
+        case QN::ui::Answer::Yes: return SaveInPlaceOrAs();
         default: return true;
     }
 }
@@ -141,8 +144,11 @@ void ProjectCommands::OpenProjectBtnClick(QObject*) {
 
 // The store reads and checks the whole file before it replaces the open project, so a failed
 // open leaves project, pages, palette and tree as they were; only a successful one rebuilds them.
-bool ProjectCommands::OpenProject(const std::string& file) {
+// A file named relative to the folder the designer was started in (its command line) is that
+// file wherever the project's builds and test runs later work, and in the recent list.
+bool ProjectCommands::OpenProject(const std::string& named) {
     if (frame_.IsBusy()) return false;
+    const std::string file = QN::util::AbsoluteHostPath(named);
     frame_.PauseRefresh();
     std::vector<std::string> warnings;
     bool opened = false;
@@ -169,13 +175,9 @@ bool ProjectCommands::OpenProject(const std::string& file) {
     return opened;
 }
 
-void ProjectCommands::SaveProjectBtnClick(QObject* Sender) {
+void ProjectCommands::SaveProjectBtnClick(QObject*) {
     if (!frame_.IsModified()) return;
-    if (GetProject().name == "project1") {
-        ProjectSaveAsBtnClick(Sender);
-    } else {
-        SaveProject();
-    }
+    SaveInPlaceOrAs();
 }
 
 void ProjectCommands::ProjectSaveAsBtnClick(QObject*) { SaveAs(); }
@@ -193,12 +195,11 @@ bool ProjectCommands::SaveAs() {
     project.SetPath(file);
     const std::optional<std::string> failure = TrySaveProject();
     if (failure) {
-        // Nothing was written there: the project stays where it was, and unsaved, so that the
-        // next save asks again instead of finding nothing to do. Put back before the box, which
-        // lets the window's timer draw the caption.
+        // Nothing was written there: the project stays where it was, as modified as it was, since
+        // its file there is as it was. Put back before the box, which lets the window's timer
+        // draw the caption.
         project.name = oldName;
         project.directory = oldDirectory;
-        frame_.SetModified(true);
     }
     // The node shows the name the project now has, by the same rule that named it.
     tree_.ShowProjectName();

@@ -47,11 +47,12 @@ public:
     std::optional<std::string> TrySaveProject();
     // With unsaved changes, asks whether to save them first; false when the caller must stop.
     bool ConfirmReplace();
+    // Saves whether modified or not: in place, or through Save As for a project that never had a
+    // file; false when nothing was saved (cancelled, refused or failed), the mark as it was.
+    bool SaveInPlaceOrAs();
 
 private:
-    // Asks whether to save a modified project before it is replaced; false when the caller must
-    // stop (Cancel, or a save that did not happen).
-    bool SaveBeforeReplacing();
+    static bool NeverSaved();
     // The Save As steps; false when the user cancelled or the save failed.
     bool SaveAs();
     void ImportPackagesFromFolder(std::vector<std::string>& warnings);

@@ -14,6 +14,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using QN::Designer::GetProject;
 using QN::Designer::Module;
 using QN::ui::Guarded;
@@ -222,18 +224,43 @@ void ProjectTree::RebuildTree() {
     if (QTreeWidgetItem* project = ProjectNode()) project->setExpanded(true);
 }
 
-// A folder that becomes empty keeps its node; one added here goes after the module's others,
-// and only when the module has elements for it, as when the tree is built. The node selected
-// inside the folder stays selected by its position when it still exists, else the folder is.
+// The tree shows the module as a rebuild would: a folder is there exactly while the module has
+// elements for it (one that an undo, a delete or a cut emptied goes, with the module's node
+// selected in its place when the selection was in it), in the rebuild's order. The node selected inside the folder stays selected by its position when it still
+// exists, else the folder is.
 void ProjectTree::RefreshFolder(const std::string& folder) {
     QTreeWidgetItem* moduleNode = ActiveModuleNode();
     if (!moduleNode) return;
     QTreeWidgetItem* folderNode = ChildByText(moduleNode, folder);
+    const Module* shown = GetProject().FindModule(NodeText(moduleNode));
+    const bool wanted = shown != nullptr && QN::ui::ModuleHasFolder(*shown, folder);
+    if (folderNode && !wanted) {
+        QTreeWidgetItem* selected = DesignTree->currentItem();
+        const bool selectedInside =
+            selected == folderNode || (selected && selected->parent() == folderNode);
+        {
+            const QSignalBlocker blocker(DesignTree);
+            if (selectedInside) DesignTree->setCurrentItem(moduleNode);
+            delete folderNode;
+        }
+        DesignTreeChange(DesignTree, SelectedNode());
+        return;
+    }
     if (!folderNode) {
-        const Module* m = GetProject().FindModule(NodeText(moduleNode));
-        if (m == nullptr || !QN::ui::ModuleHasFolder(*m, folder)) return;
+        if (!wanted) return;
         const QSignalBlocker blocker(DesignTree);
-        folderNode = NewNode(moduleNode, folder, Image::FolderClosed);
+        // In its place among the others, as a rebuild orders them.
+        const std::vector<std::string>& order = QN::ui::FolderNames();
+        const auto rank = [&order](const std::string& name) {
+            return std::find(order.begin(), order.end(), name) - order.begin();
+        };
+        int at = 0;
+        while (at < moduleNode->childCount() &&
+               rank(NodeText(moduleNode->child(at))) < rank(folder))
+            ++at;
+        folderNode = new DesignTreeNode(QString::fromStdString(folder),
+                                        static_cast<int>(Image::FolderClosed));
+        moduleNode->insertChild(at, folderNode);
     }
     {
         const QSignalBlocker blocker(DesignTree);

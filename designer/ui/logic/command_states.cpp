@@ -21,4 +21,9 @@ CommandStates EnabledCommands(const WindowState& window) {
     return states;
 }
 
+EditCommandStates EnabledEditCommands(const EditState& edit) {
+    if (edit.typing) return {edit.typing->canUndo, edit.typing->canRedo};
+    return {edit.historyUndo, edit.historyRedo};
+}
+
 }  // namespace QN::ui

@@ -40,4 +40,27 @@ struct CommandStates {
 
 CommandStates EnabledCommands(const WindowState& window);
 
+// What the Edit menu's Undo and Redo depend on: where the focus is and what the history holds.
+struct EditState {
+    // The edit history's steps of the module in front (none without a module page in front).
+    bool historyUndo = false;
+    bool historyRedo = false;
+    // A text field or code page with the focus, whose own typing the keys then take back.
+    struct Typing {
+        bool canUndo = false;
+        bool canRedo = false;
+    };
+    std::optional<Typing> typing;
+};
+
+// The zoom commands stay usable: without a diagram in front they do nothing.
+struct EditCommandStates {
+    bool undo = false;
+    bool redo = false;
+
+    friend bool operator==(const EditCommandStates&, const EditCommandStates&) = default;
+};
+
+EditCommandStates EnabledEditCommands(const EditState& edit);
+
 }  // namespace QN::ui

@@ -72,13 +72,15 @@ DesignerSettings ReadDesignerSettings() {
 std::string FlagText(bool flag) { return flag ? "yes" : "no"; }
 
 // A missing or empty-read setting falls back as the page's rows say; the default working folder
-// is only shown here, never written back.
+// is only shown here, never written back. The store reads a missing value as "" once its key
+// exists (any setting written makes it), so an empty value is a missing one.
 PropertyPage BuildDesignerPage(const DesignerSettings& s) {
     PropertyPage page{"Designer Properties", {}};
     page.rows.push_back(ReadOnlyRow("Version", s.productName));
     page.rows.push_back(ReadOnlyRow("Build", s.build));
-    const std::string defaultDir =
-        s.defaultDir ? *s.defaultDir : s.userProfile.value_or("") + "/Documents/ORN Projects";
+    const std::string defaultDir = s.defaultDir && !s.defaultDir->empty()
+                                       ? *s.defaultDir
+                                       : s.userProfile.value_or("") + "/Documents/ORN Projects";
     page.rows.push_back(Row("Default Working Directory", defaultDir, EditStyle::Ellipsis, true));
     // An empty value (the settings key exists, the value not) builds with Visual C++ 2005 too.
     const std::string compiler = s.compiler && !s.compiler->empty()

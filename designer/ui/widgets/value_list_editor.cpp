@@ -226,6 +226,7 @@ void ValueListEditor::ClearRows() {
     filling_ = true;
     editRow_ = -1;
     editModified_ = false;
+    LetGoOfEditors();
     setRowCount(0);
     props_.clear();
     filling_ = false;
@@ -406,4 +407,16 @@ void ValueListEditor::commitData(QWidget* editor) {
 void ValueListEditor::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
     ValidateIfChanged();
     QTableWidget::closeEditor(editor, hint);
+}
+
+// Rows removed with their editor open (a page filled anew, as after a refused rename puts the
+// page back): the item view takes each editor off its list and hides it, and the hidden editor
+// loses the focus. The column's delegate, which the view leaves filtering the editor's events,
+// would take that for the user leaving the cell and commit and close an editor the view no
+// longer knows (Qt warns of both). It lets go of the editors before the rows go.
+void ValueListEditor::LetGoOfEditors() {
+    QAbstractItemDelegate* delegate = itemDelegateForColumn(1);
+    for (int row = 0; row < rowCount(); ++row)
+        if (QWidget* editor = indexWidget(model()->index(row, 1)))
+            editor->removeEventFilter(delegate);
 }

@@ -104,6 +104,8 @@ private:
     // closes as the item view would, skipping what a box meanwhile closed.
     void EditorEndKey(const QPointer<QWidget>& editor, int key);
     void ValidateIfChanged();
+    // Stops the column's delegate from watching the open editors, before their rows go.
+    void LetGoOfEditors();
 
     std::map<std::string, ItemProp> props_;
     int editRow_ = -1;

@@ -52,6 +52,7 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     TMainForm& form = Start();
     GetProject().name = "road";
     GetProject().directory = folder / "road/";
+    GetProject().storedIn = GetProject().directory;  // as if opened from there
     form.Tree().RebuildTree();
     form.SetModified(false);
 

@@ -62,5 +62,26 @@ TEST(CommandStatesTest, EachStateFollowsOnlyWhatItNeeds) {
     }
 }
 
+// Undo and Redo take back the typing of the field that has the focus when one does, whatever the
+// history holds; elsewhere the history's steps of the module in front.
+TEST(CommandStatesTest, UndoAndRedoFollowTheFocusedFieldOrTheHistory) {
+    using Typing = EditState::Typing;
+    const struct {
+        const char* what;
+        EditState edit;
+        EditCommandStates expected;
+    } rows[] = {
+        {"no steps", {false, false, std::nullopt}, {false, false}},
+        {"a step to undo", {true, false, std::nullopt}, {true, false}},
+        {"a step to redo", {false, true, std::nullopt}, {false, true}},
+        {"a field with typing to undo over the history's steps",
+         {true, true, Typing{true, false}},
+         {true, false}},
+        {"a field with nothing typed", {true, true, Typing{false, false}}, {false, false}},
+        {"a field with typing to redo", {false, false, Typing{false, true}}, {false, true}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(EnabledEditCommands(row.edit), row.expected) << row.what;
+}
+
 }  // namespace
 }  // namespace QN::ui

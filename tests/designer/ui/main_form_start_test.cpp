@@ -14,7 +14,9 @@
 #include "designer/ui/widgets/category_buttons.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "designer/ui/widgets/value_list_editor.h"
+#include "support/scoped_environment.h"
 
+#include <QApplication>
 #include <QToolButton>
 #include <QTreeWidgetItemIterator>
 #include <QTreeWidget>
@@ -107,6 +109,32 @@ TEST_F(StartTest, TabGoesFromThePaletteThroughTheManagersButtonsToTheTree) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"NewModuleBtn", "OpenModuleBtn", "DeleteBtn",
                                                "UpBtn", "DownBtn", "DesignTree", "PropertyList"}));
+}
+
+// The Default Working Directory row shows the same folder on the first start with a fresh home
+// as on every later start, once the first one's close has written the window's place (and with
+// it the settings that make a missing value read as empty).
+TEST_F(StartTest, TheDefaultWorkingDirectoryRowIsTheSameOnEveryStart) {
+    ScopedEnvironment home;
+    home.Set("HOME", folder.Path());
+    std::vector<std::string> shown;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        TMainForm& form = Start();
+        QTreeWidget* tree = form.Tree().DesignTree;
+        QTreeWidgetItem* project = form.Tree().ProjectNode();
+        ASSERT_NE(project, nullptr);
+        ClickAt(tree->viewport(), tree->visualItemRect(project).center());
+        ClickAt(tree->viewport(), tree->visualItemRect(tree->topLevelItem(0)).center());
+        ASSERT_EQ(form.Properties().Panel9->Caption(), "Designer Properties");
+        shown.push_back(form.Properties().PropertyList->Values("Default Working Directory"));
+        form.close();
+        QApplication::processEvents();
+        EXPECT_FALSE(Setting("position").empty());
+        ui::DestroyForms();
+        Designer::GetProject() = Designer::Project();
+    }
+    EXPECT_EQ(shown, std::vector<std::string>(2, folder.Path() + "/Documents/ORN Projects"));
 }
 
 }  // namespace

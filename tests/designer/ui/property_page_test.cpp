@@ -49,6 +49,10 @@ TEST_F(PropertyPageTest, DesignerPageFallsBackOnMissingSettings) {
                                                     "Compiler", "Help File", "MSBuild Path",
                                                     "ORN_include", "ORN_lib", "PackageDir"}));
     EXPECT_EQ(Value(page, "Default Working Directory"), "/home/u/Documents/ORN Projects");
+    s.defaultDir = "";  // the key exists (another setting was written), the value not
+    EXPECT_EQ(Value(BuildDesignerPage(s), "Default Working Directory"),
+              "/home/u/Documents/ORN Projects");
+    s.defaultDir.reset();
     EXPECT_EQ(Value(page, "Compiler"), "Visual C++ 2005");
     EXPECT_EQ(Value(page, "Help File"), "web");
     EXPECT_EQ(page.Find("Compiler")->pickList.size(), 4u);

@@ -37,6 +37,7 @@ TMainForm& PropertyWindowTest::StartOnProject() {
     Project& project = GetProject();
     project.name = "demo";
     project.directory = folder.Path() + "/";
+    project.storedIn = project.directory;  // as if opened from there: a save goes there
     Module& sub = project.AddModule("sub");
     sub.AddInPort(InPort("clk", "bool", IPoint(16, 32)));
     sub.AddOutPort(OutPort("q", "int", IPoint(160, 32)));

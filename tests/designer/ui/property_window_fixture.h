@@ -28,7 +28,8 @@ protected:
     PropertyWindowTest();
 
     // Starts the window on the project: module "top" (open, with every kind of element) and
-    // module "sub" (open, instantiated in top), saved nowhere yet.
+    // module "sub" (open, instantiated in top), in the test's folder as if opened from there
+    // (nothing is written yet).
     TMainForm& StartOnProject();
 
     // The node at a path of texts below the project node ("top", "Ports", "in1"); null if none.

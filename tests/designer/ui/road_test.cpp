@@ -29,6 +29,7 @@
 #include "util/identity.h"
 #include "util/process.h"
 #include "util/trace_reader.h"
+#include "support/scoped_current_folder.h"
 #include "support/temp_folder.h"
 #include "target_paths.h"
 
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -77,9 +79,10 @@ bool HasValue(const util::TraceSamples& samples, double value) {
                        [value](const auto& s) { return s.second == value; });
 }
 
-// Everything of the project that a save stores and an open gives back: each own module's file as
-// it would be written, its user code, and the project's own lists. Bounds, the instance symbol's
-// size and the wires' hit rectangles are worked out again from the elements on every open.
+// What of the project a save stores and an open gives back, as far as the road compares it: each
+// own module's file as it would be written and its user code, the imported packages and the
+// project's identity. Bounds, the instance symbol's size and the wires' hit rectangles are worked
+// out again from the elements on every open.
 struct ProjectImage {
     Strings modules;
     std::set<std::string> packages;
@@ -347,23 +350,15 @@ TEST_F(Road, AUserBuildsAndRunsATestedModelFromAnEmptyFolderThenExportsAndImport
     DrawTheTestModule();
     if (HasFailure()) return;
 
-    // A folder stands where its first element made it: in module1 "Functions" came before
-    // "Wires". A rebuild (an open) puts the folders in their fixed order.
-    const Strings module2{"    module2",     "      Instances",   "        i1",
-                          "      Wires",     "        ticks",     "        counts",
-                          "      Functions", "        LogCounts", "        TraceAll",
-                          "        Drive"};
-    Strings drawn{"Designer",    "  road",       "    module1",     "      Ports",
-                  "        in1", "        out1", "      Functions", "        Double",
-                  "      Wires", "        in1"};
-    drawn.insert(drawn.end(), module2.begin(), module2.end());
+    // Each folder comes in its fixed place as its first element is drawn (in module1 "Functions"
+    // came before "Wires"), so the tree is already the one a rebuild (an open) makes.
     const Strings tree{"Designer",         "  road",         "    module1",     "      Ports",
                        "        in1",      "        out1",   "      Wires",     "        in1",
                        "      Functions",  "        Double", "    module2",     "      Wires",
                        "        ticks",    "        counts", "      Functions", "        LogCounts",
                        "        TraceAll", "        Drive",  "      Instances", "        i1"};
     form->Tree().DesignTree->expandAll();
-    EXPECT_EQ(TreeTexts(), drawn);
+    EXPECT_EQ(TreeTexts(), tree);
 
     Step("look at the drawn test module");
     Select({"module2"});
@@ -585,6 +580,79 @@ TEST_F(Road, OpeningADamagedProjectShowsTheBoxKeepsTheOpenOneAndWritesNothing) {
         EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + RoadFile("road.orn"));
         EXPECT_EQ(Stamps(folder.Path()), files);
         EXPECT_EQ(Stamps(settings.Folder().Path()), settingValues);
+    }
+}
+
+// From a terminal: the project named on the command line is the file the user named, wherever
+// the designer was started, so Build writes its IDE files beside it and builds them, Run Test
+// Modules starts its programs, the generated main logs beside it, and the recent list keeps a
+// name that opens it from any folder. The window shows that whole name.
+TEST_F(Road, AProjectNamedInATerminalBuildsAndRunsWhereverTheDesignerWasStarted) {
+    const struct {
+        const char* startedIn;
+        const char* named;
+    } starts[] = {
+        {"c1/demo", "demo.orn"}, {"c1", "demo/demo.orn"}, {"c1/demo", "./../demo/demo.orn"}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(std::string("in ") + start.startedIn + ": ORNDesigner " + start.named);
+        Step(std::string("cd ") + start.startedIn + " && ORNDesigner " + start.named);
+        fs::remove_all(folder / "c1");
+        fs::create_directories(folder / "c1");
+        fs::copy(ORN_EXAMPLE_SOURCE, folder / "c1/demo", fs::copy_options::recursive);
+        const std::string demo = fs::canonical(folder / "c1/demo").string();
+        const std::string project = demo + "/demo.orn";
+        SetSetting("Recent", "");  // the list exists, as after any earlier save
+        {
+            const ScopedCurrentFolder here(folder / start.startedIn);
+            ASSERT_TRUE(here.entered);
+            StartDesigner({QString::fromStdString(start.named)});
+        }
+        EXPECT_EQ(GetProject().GetFileName(), project);
+        form->MainTimerTimer(nullptr);
+        EXPECT_EQ(form->windowTitle().toStdString(), "ORN Designer - " + project);
+
+        const Strings built = ThroughOutputDialog(
+            form->Tools().BuildBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
+        EXPECT_TRUE(FailureLines(built).empty()) << ::testing::PrintToString(built);
+        EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2)
+            << ::testing::PrintToString(built);
+        EXPECT_TRUE(fs::exists(demo + "/demo.vcproj"));
+        EXPECT_TRUE(fs::exists(demo + "/VC8/DebugDll/TestDemo.exe"));
+        EXPECT_EQ(Setting("Recent"), project);
+        const std::string main = ReadFileBytes(demo + "/TestDemo.cpp");
+        EXPECT_NE(main.find("ORN::SetLog(\"" + demo + "/TestDemo.log\")"), std::string::npos)
+            << main;
+        if (HasFailure()) return;
+
+        Strings ran;
+        {
+            QN::testing::ScopedEnvironment preload;
+            QN::testing::PreloadSanitizers(preload);
+            ran = ThroughOutputDialog(form->Tools().RunBtn, [] {
+                QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+                MemoForm->TimeoutEdit->selectAll();
+                QTest::keyClicks(MemoForm->TimeoutEdit, "60");
+            });
+        }
+        EXPECT_TRUE(Holds(ran, "DebugDll\\TestDemo.exe : \tFINISHED"))
+            << ::testing::PrintToString(ran);
+        EXPECT_TRUE(FailureLines(ran).empty()) << ::testing::PrintToString(ran);
+        EXPECT_NE(ReadFileBytes(demo + "/TestDemo.log").find("TestDemo.counts=2"),
+                  std::string::npos);
+
+        // The recent list's name opens the project from another folder.
+        ui::DestroyForms();
+        Designer::GetProject() = Designer::Project();
+        {
+            const ScopedCurrentFolder elsewhere(settings.Folder().Path());
+            ASSERT_TRUE(elsewhere.entered);
+            StartDesigner();
+            form->findChild<QMenu*>("RecentProjects1")->actions().front()->trigger();
+        }
+        EXPECT_TRUE(scripted->Of("message").empty()) << ::testing::PrintToString(scripted->log);
+        EXPECT_EQ(GetProject().GetFileName(), project);
+        ui::DestroyForms();
+        Designer::GetProject() = Designer::Project();
     }
 }
 

@@ -149,5 +149,129 @@ TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsFilesAsksOnceAndNoWritesNothing) {
     }
 }
 
+// Ctrl+S pressed as a user does: into the main window, once it is active again.
+void PressSave(TMainForm& form) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.setFocus();
+    Settle();
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+}
+
+// "Never saved" is a project without a file, whatever its name: Ctrl+S saves a project saved or
+// opened as project1 in place without a dialog, and asks for a file only for a project that has
+// none, whatever its name.
+TEST_F(SaveAsInput, CtrlSSavesInPlaceEveryProjectThatHasAFileWhateverItsName) {
+    SetSetting("DefaultDir", folder.Path());
+    const std::string plain = folder / "plain";
+    std::filesystem::create_directories(plain);
+    {
+        TMainForm& form = Start();
+        form.Modules().AddModulePage("m1");
+        RealDialogs real;
+        ModalAnswers answers;
+        answers.TypeFileName(plain + "/project1.orn");
+        ClickAt(form.Project().ProjectSaveAsBtn);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        ASSERT_FALSE(form.IsModified());
+
+        // Saved as project1: Ctrl+S saves there, every time, and asks nothing.
+        for (const char* module : {"m2", "m3"}) {
+            form.Modules().AddModulePage(module);
+            ModalAnswers none;
+            PressSave(form);
+            SettleTick();
+            EXPECT_EQ(none.seen, std::vector<std::string>{}) << module;
+            EXPECT_TRUE(std::filesystem::exists(plain + "/" + module + ".ornmod")) << module;
+            EXPECT_FALSE(form.IsModified()) << module;
+            EXPECT_EQ(Caption(), "ORN Designer - " + plain + "/project1.orn");
+        }
+        ui::DestroyForms();
+        GetProject() = Designer::Project();
+    }
+    {
+        // Opened as project1 (here from the command line): the same.
+        TMainForm& form = Start({QString::fromStdString(plain + "/project1.orn")});
+        form.Modules().AddModulePage("m4");
+        RealDialogs real;
+        ModalAnswers none;
+        PressSave(form);
+        SettleTick();
+        EXPECT_EQ(none.seen, std::vector<std::string>{});
+        EXPECT_TRUE(std::filesystem::exists(plain + "/m4.ornmod"));
+        EXPECT_FALSE(form.IsModified());
+        ui::DestroyForms();
+        GetProject() = Designer::Project();
+    }
+    {
+        // A new project given another name has still no file: Ctrl+S asks where it goes.
+        TMainForm& form = Start();
+        form.Modules().AddModulePage("m5");
+        GetProject().name = "road";
+        RealDialogs real;
+        ModalAnswers answers;
+        answers.TypeFileName(folder / "road.orn");
+        PressSave(form);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        EXPECT_EQ(answers.seen.size(), 1u);
+        EXPECT_TRUE(std::filesystem::exists(folder / "road.orn"));
+        EXPECT_FALSE(form.IsModified());
+    }
+}
+
+// The title's mark says whether the project differs from its file: a Save As that writes nothing
+// (the user would not replace another project's files, or the folder cannot be written) leaves
+// it as it was, marked or not.
+TEST_F(SaveAsInput, ASaveAsThatWritesNothingLeavesTheMarkAsItWas) {
+    SetSetting("DefaultDir", folder.Path());
+    const std::string theirs = folder / "theirs";
+    Designer::Project other;
+    other.SetPath(theirs + "/other.orn");
+    std::filesystem::create_directories(theirs);
+    other.AddModule("road1");
+    other.Save();
+    const std::string saved = folder / "mine/road.orn";
+    std::filesystem::create_directories(folder / "mine");
+    Designer::Project mine;
+    mine.SetPath(saved);
+    mine.AddModule("road1");
+    mine.Save();
+
+    struct Row {
+        const char* what;
+        bool modified;  // whether the project has unsaved changes before the Save As
+        std::string target;
+        std::vector<std::string> boxes;  // the buttons that answer the boxes after the file dialog
+    };
+    const Row rows[] = {
+        {"No to replacing another project's files", false, theirs + "/road.orn", {"No"}},
+        {"No to replacing another project's files", true, theirs + "/road.orn", {"No"}},
+        {"a folder that is not there", false, folder / "missing/road.orn", {"OK"}},
+        {"a folder that is not there", true, folder / "missing/road.orn", {"OK"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + (row.modified ? ", modified" : ", saved"));
+        TMainForm& form = Start({QString::fromStdString(saved)});
+        if (row.modified) form.Modules().AddModulePage("road2");
+        SettleTick();
+        const std::string mark = row.modified ? "*" : "";
+        ASSERT_EQ(Caption(), "ORN Designer - " + saved + mark);
+
+        RealDialogs real;
+        ModalAnswers answers;
+        answers.TypeFileName(row.target);
+        for (const std::string& button : row.boxes) answers.Click(button);
+        ClickAt(form.Project().ProjectSaveAsBtn);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        EXPECT_EQ(answers.seen.size(), 1 + row.boxes.size());
+        SettleTick();
+        EXPECT_EQ(form.IsModified(), row.modified);
+        EXPECT_EQ(Caption(), "ORN Designer - " + saved + mark);
+        EXPECT_EQ(GetProject().GetFileName(), saved);
+        ui::DestroyForms();
+        GetProject() = Designer::Project();
+    }
+}
+
 }  // namespace
 }  // namespace QN::testing

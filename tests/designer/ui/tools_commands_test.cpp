@@ -76,6 +76,7 @@ protected:
         TMainForm& form = Start();
         fs::create_directories(folder / project);
         GetProject().SetPath(folder / (project + "/demo.orn"));
+        GetProject().storedIn = GetProject().directory;  // as if opened from there
         return form;
     }
 

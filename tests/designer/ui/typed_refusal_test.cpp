@@ -17,6 +17,34 @@ namespace {
 
 using Designer::GetProject;
 
+// The item view's messages while the object lives, kept instead of printed: "commitData called
+// with an editor that does not belong to this view" means the grid handed it an editor it had
+// already let go of. Qt's other messages go on to the handler before.
+class QtMessages {
+public:
+    QtMessages() {
+        seen_ = &messages;
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+                if (seen_ && text.contains("QAbstractItemView"))
+                    seen_->push_back(text.toStdString());
+                else if (previous_) previous_(type, context, text);
+            });
+    }
+    ~QtMessages() {
+        qInstallMessageHandler(previous_);
+        seen_ = nullptr;
+    }
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+
+    std::vector<std::string> messages;
+
+private:
+    static inline std::vector<std::string>* seen_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
 class TypedRefusal : public PropertyWindowTest {
 protected:
     // The line editor of the current row, clicked into as a user would before typing.
@@ -80,6 +108,7 @@ TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
     };
     StartOnProject();
     RealDialogs real;
+    const QtMessages qt;
     std::string top = "top";
     for (const RefusedRow& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -119,11 +148,13 @@ TEST_F(TypedRefusal, TheBoxClosesAndTheCellTakesTheNextValue) {
     }
     EXPECT_NE(GetProject().FindModule("top5"), nullptr);
     EXPECT_EQ(GetProject().FindModule("top5")->functions[0].stackSize, 4096);
+    EXPECT_EQ(qt.messages, std::vector<std::string>{});
 }
 
 TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
     StartOnProject();
     RealDialogs real;
+    const QtMessages qt;
     Select({"top"});
     EnterRow("Name");
     ModalAnswers answers;
@@ -142,6 +173,8 @@ TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
         << answers.seen[0];
     EXPECT_EQ(Row("Name"), "top");
     EXPECT_NE(GetProject().FindModule("top"), nullptr);
+    Settle();
+    EXPECT_EQ(qt.messages, std::vector<std::string>{});
 }
 
 }  // namespace

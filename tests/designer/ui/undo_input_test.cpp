@@ -13,6 +13,7 @@
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/forms/module_form.h"
+#include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/widgets/module_view.h"
 
 #include <QAction>
@@ -485,6 +486,74 @@ TEST_F(UndoInput, ARenameIsUndoneInTheCodeTypedSince) {
         Undo();
         EXPECT_EQ(Image().file, before.file);
     }
+}
+
+// The tree shows the module as it is after every undo and redo, as a rebuild would: a folder
+// whose only element an undo takes back goes, and the redo brings it back in its place.
+TEST_F(UndoInput, TheTreeFollowsTheModuleThroughUndoAndRedo) {
+    Select({"sub"});  // ports only
+    editor = form->Pages().ActiveModuleForm();
+    ASSERT_NE(editor, nullptr);
+    view = editor->ModuleView;
+    SettleTick();
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        const QTreeWidgetItem* module = Node({"sub"});
+        for (int i = 0; module && i < module->childCount(); ++i) {
+            texts.push_back(module->child(i)->text(0).toStdString());
+            for (int j = 0; j < module->child(i)->childCount(); ++j)
+                texts.push_back("  " + module->child(i)->child(j)->text(0).toStdString());
+        }
+        return texts;
+    };
+    const auto rebuilt = [] {
+        std::vector<std::string> texts;
+        for (const ui::TreeNode& node : ui::ModuleNodes(*Designer::GetProject().FindModule("sub")))
+            if (node.depth > 2) texts.push_back((node.depth == 4 ? "  " : "") + node.text);
+        return texts;
+    };
+    const auto place = [&](QToolButton* tool) {
+        ClickAt(tool);
+        ClickAt(view, QPoint(400, 208));
+    };
+    const struct {
+        const char* folder;
+        std::function<void()> place;
+    } rows[] = {
+        {"Functions", [&] { place(editor->NewHandlerBtn); }},
+        {"Functions", [&] { place(editor->NewFiberBtn); }},
+        {"Texts", [&] { place(editor->NewTextBtn); }},
+        {"Wires",
+         [&] {
+             ClickAt(editor->NewWireBtn);
+             ClickAt(view, QPoint(320, 304));
+             ClickAt(view, QPoint(480, 304));
+             ClickAt(view, QPoint(480, 304), Qt::RightButton);
+         }},
+    };
+    const std::vector<std::string> before = shown();
+    ASSERT_EQ(before, rebuilt());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.folder);
+        row.place();
+        ClickAt(editor->ArrowBtn);
+        ASSERT_NE(Node({"sub", row.folder}), nullptr);
+        EXPECT_EQ(shown(), rebuilt());
+        const std::vector<std::string> placed = shown();
+        Undo();
+        EXPECT_EQ(Node({"sub", row.folder}), nullptr);
+        EXPECT_EQ(shown(), before);
+        Redo();
+        EXPECT_EQ(shown(), placed);
+        Undo();
+        EXPECT_EQ(shown(), rebuilt());
+    }
+    // A folder the module keeps stays when one of its elements goes.
+    ClickAt(editor->NewInportBtn);
+    ClickAt(view, QPoint(400, 400));
+    Undo();
+    EXPECT_NE(Node({"sub", "Ports"}), nullptr);
+    EXPECT_EQ(shown(), before);
 }
 
 }  // namespace
