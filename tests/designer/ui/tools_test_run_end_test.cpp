@@ -174,8 +174,9 @@ TEST_F(TestRunEnd, ATestWritingWithoutEndLeavesTheDesignersMemoryFlat) {
         const std::vector<std::string> lines = Run(what, 600, showProcess, form);
         // Shown lines pass through millions of small blocks, which the address sanitizer's
         // allocator keeps beyond its quarantine: there, only the plain build measures them.
-        if (!kSanitized || !showProcess)
+        if (!kSanitized || !showProcess) {
             EXPECT_LT(rise.Bytes(), MemoryBound()) << "show process: " << showProcess;
+        }
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), "DebugDll\\Probe.exe : \tFINISHED");
         if (showProcess) {
