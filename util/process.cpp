@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -215,24 +216,76 @@ void Process::Kill() {
     WaitFor(-1);
 }
 
+void Process::SignalGroup(int signal) {
+    if (pid_ > 0 && !exitCode_) kill(-pid_, signal);
+}
+
+bool Process::HasEnded() {
+    if (pid_ <= 0 || exitCode_) return true;
+    siginfo_t info{};
+    // WNOWAIT leaves the child a zombie: its pid, and so its group's number, stay taken.
+    if (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return errno != EINTR;
+    return info.si_pid == pid_;
+}
+
 void Process::CloseInput() { CloseFd(input_); }
 
 namespace {
 
 enum class PipeRead { Data, Nothing, Ended };
 
-// Reads what the pipe holds, waiting up to waitMs for something to come.
-PipeRead ReadAvailable(int fd, int waitMs, ChildRun& run, const RunWatch& watch) {
+// Reads what the pipe holds into buffer (one piece at the most), waiting up to waitMs for
+// something to come.
+PipeRead ReadAvailable(int fd, int waitMs, std::vector<char>& buffer, ChildRun& run,
+                       const RunWatch& watch) {
+    if (fd < 0) return PipeRead::Ended;
     pollfd ready{fd, POLLIN, 0};
     const int n = poll(&ready, 1, waitMs);
     if (n <= 0) return n < 0 && errno != EINTR ? PipeRead::Ended : PipeRead::Nothing;
-    std::vector<char> buffer(std::max<std::size_t>(watch.chunk, 1));
     const ssize_t got = read(fd, buffer.data(), buffer.size());
     if (got < 0) return errno == EINTR || errno == EAGAIN ? PipeRead::Nothing : PipeRead::Ended;
     if (got == 0) return PipeRead::Ended;
-    run.output.append(buffer.data(), static_cast<std::size_t>(got));
+    if (watch.keepOutput) run.output.append(buffer.data(), static_cast<std::size_t>(got));
     if (watch.output) watch.output(buffer.data(), static_cast<std::size_t>(got));
     return PipeRead::Data;
+}
+
+// Reads what the pipe holds at this moment and no more: something that the child started and
+// that still writes cannot keep the caller reading.
+void DrainAvailable(int fd, std::vector<char>& buffer, ChildRun& run, const RunWatch& watch) {
+    int left = 0;
+    if (fd < 0 || ioctl(fd, FIONREAD, &left) != 0) return;
+    while (left > 0) {
+        const ssize_t got = read(fd, buffer.data(), std::min(buffer.size(), std::size_t(left)));
+        if (got <= 0) return;
+        if (watch.keepOutput) run.output.append(buffer.data(), static_cast<std::size_t>(got));
+        if (watch.output) watch.output(buffer.data(), static_cast<std::size_t>(got));
+        left -= static_cast<int>(got);
+    }
+}
+
+// Ends a child that ran too long or was stopped: SIGTERM to its group first, so that it can end
+// in order, and SIGKILL when it is still running after the grace. Its output is read meanwhile
+// (it may have much to say while it ends), and the watcher's window stays alive. Whatever else
+// of its group is left once it has ended is killed, as a plain kill would have done.
+void EndChild(Process& child, bool& outputOpen, std::vector<char>& buffer, ChildRun& run,
+              const RunWatch& watch) {
+    using namespace std::chrono;
+    child.SignalGroup(SIGTERM);
+    const auto deadline = steady_clock::now() + kTerminateGrace;
+    while (!child.HasEnded()) {
+        if (steady_clock::now() >= deadline) {
+            run.killed = true;
+            break;
+        }
+        if (watch.stop) watch.stop();
+        if (outputOpen)
+            outputOpen = ReadAvailable(child.OutputFd(), 20, buffer, run, watch) != PipeRead::Ended;
+        else std::this_thread::sleep_for(milliseconds(20));
+    }
+    child.SignalGroup(SIGKILL);
+    child.WaitFor(-1);
 }
 
 // A child that ends before it read all of its input must not take the designer with it: the
@@ -289,6 +342,7 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
     const auto start = steady_clock::now();
     auto lastTold = start;
     bool outputOpen = true;
+    std::vector<char> buffer(std::max<std::size_t>(watch.chunk, 1));
     // A watcher that throws leaves no child behind: its group is ended before the error goes on.
     struct EndOnThrow {
         Process& child;
@@ -299,14 +353,14 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
     while (true) {
         if (watch.stop && watch.stop()) {
             run.stopped = true;
-            child.Kill();
+            EndChild(child, outputOpen, buffer, run, watch);
             break;
         }
         const auto now = steady_clock::now();
         const auto elapsed = duration_cast<milliseconds>(now - start);
         if (timeOut && elapsed >= *timeOut) {
             run.timedOut = true;
-            child.Kill();
+            EndChild(child, outputOpen, buffer, run, watch);
             break;
         }
         if (watch.waiting && now - lastTold >= milliseconds(500)) {
@@ -319,21 +373,23 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
         // While input is still going out, look back soon to write more.
         const int wait = child.InputFd() >= 0 ? std::min(slice, 10) : slice;
         if (outputOpen) {
-            const PipeRead read = ReadAvailable(child.OutputFd(), wait, run, watch);
+            const PipeRead read = ReadAvailable(child.OutputFd(), wait, buffer, run, watch);
             outputOpen = read != PipeRead::Ended;
             if (outputOpen && !child.WaitFor(0)) continue;
             if (outputOpen) {
                 // The child has ended but something it started still holds the pipe: take what
                 // is there now, without waiting for that straggler.
-                while (ReadAvailable(child.OutputFd(), 0, run, watch) == PipeRead::Data) {
-                }
+                DrainAvailable(child.OutputFd(), buffer, run, watch);
                 break;
             }
         }
         if (child.WaitFor(wait)) break;
     }
-    // A killed child has no exit code of its own to report, only the signal.
-    if (!run.timedOut && !run.stopped) run.exitCode = child.ExitCode();
+    // What an ended child wrote last may still wait in the pipe.
+    if ((run.timedOut || run.stopped) && outputOpen)
+        DrainAvailable(child.OutputFd(), buffer, run, watch);
+    // A child that a signal ended has no exit code of its own to report, only the signal.
+    if (!((run.timedOut || run.stopped) && child.TermSignal())) run.exitCode = child.ExitCode();
     run.termSignal = child.TermSignal();
     return run;
 }

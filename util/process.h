@@ -56,6 +56,12 @@ public:
 
     // Kills the child's whole process group and reaps the child.
     void Kill();
+    // Sends signal to the child's whole process group, unless the child has been reaped (its
+    // group's number may then belong to another).
+    void SignalGroup(int signal);
+    // Whether the child has ended, without reaping it: until it is reaped its process-group
+    // number stays its own, so the group can still be signalled safely.
+    bool HasEnded();
 
     // With redirected streams: the write end of the child's input and the read end of its output
     // (-1 otherwise). The handle owns them; CloseInput tells the child its input has ended.
@@ -82,24 +88,38 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
                      const Environment* environment = nullptr,
                      StandardStreams streams = StandardStreams::Inherited);
 
+// How long a child ended by a time-out or a stop has, after SIGTERM, to end in order (a model
+// finishes its step and writes its trace and log) before SIGKILL ends it.
+inline constexpr std::chrono::milliseconds kTerminateGrace{5000};
+
 // How a child run to its end went, and what it wrote (output and error together, in order).
 struct ChildRun {
     bool started = false;
-    bool timedOut = false;          // it was still running at the time-out and was killed
-    bool stopped = false;           // the watcher's stop ended it
-    std::optional<int> exitCode;    // as Process::ExitCode; none when not started or killed
-    std::optional<int> termSignal;  // the signal that ended it (a crash), when one did
-    std::string output;
+    bool timedOut = false;  // it was still running at the time-out and was ended
+    bool stopped = false;   // the watcher's stop ended it
+    // After a time-out or a stop: the child was still running kTerminateGrace after SIGTERM, so
+    // SIGKILL ended it.
+    bool killed = false;
+    // As Process::ExitCode; none when not started or when a time-out or a stop ended it by a
+    // signal (a child that exited by itself on SIGTERM keeps its code).
+    std::optional<int> exitCode;
+    std::optional<int> termSignal;  // the signal that ended it (a crash, SIGTERM, SIGKILL)
+    std::string output;             // empty when the watch keeps nothing
 };
 
 // What a caller watching a run (a window that must stay responsive) is told while it waits.
 struct RunWatch {
-    // Each piece of output as it arrives; it is kept in ChildRun::output as well.
+    // Each piece of output as it arrives; it is kept in ChildRun::output as well, unless
+    // keepOutput is false.
     std::function<void(const char* data, std::size_t size)> output;
+    // False: the output goes to `output` alone, so that a child that writes without end costs
+    // the caller no memory.
+    bool keepOutput = true;
     // The time since the start, at least every half second while the child runs.
     std::function<void(std::chrono::milliseconds elapsed)> waiting;
     // Asked after every piece of output and at least every 100 ms; true ends the child's whole
-    // process group (a Cancel). A window lets its events run here.
+    // process group (a Cancel). A window lets its events run here. Also asked while an ending
+    // child has its grace, when the answer no longer counts.
     std::function<bool()> stop;
     // The most bytes one read of the output asks for.
     std::size_t chunk = 4096;
@@ -107,8 +127,10 @@ struct RunWatch {
 
 // Starts the child with redirected streams, writes input to it (its input then ends; a child
 // that stops reading gets no more, and the designer no SIGPIPE), collects its output and waits
-// for it to end. When timeOut is given and passes first, the child's whole process group is
-// killed and timedOut set. Output left in the pipe by a grandchild that outlives the child is
+// for it to end. When timeOut is given and passes first (or the watch's stop says so), the
+// child's whole process group gets SIGTERM and, when the child is still running
+// kTerminateGrace later, SIGKILL; whatever it started is killed once it has ended. Its output is
+// read meanwhile, so a child writing while it ends cannot stall on a full pipe. Output left in the pipe by a grandchild that outlives the child is
 // read only as far as it is there when the child ends, so such a grandchild cannot stall the
 // caller.
 ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,

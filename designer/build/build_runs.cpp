@@ -6,6 +6,7 @@
 #include "util/registry.h"
 #include "util/strings.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,11 +122,25 @@ std::string FailureLine(const util::ChildRun& run) {
     return "";
 }
 
+std::string EndingLine(const util::ChildRun& run) {
+    const std::string grace = std::to_string(util::kTerminateGrace.count() / 1000);
+    if (run.killed)
+        return "*** Process killed by SIGKILL: still running " + grace + " s after SIGTERM ***";
+    if (run.termSignal == SIGTERM) return "Process ended by SIGTERM";
+    if (run.termSignal)
+        return "*** Process ended by signal " + std::to_string(*run.termSignal) +
+               " after SIGTERM ***";
+    return "Process exited with code " + std::to_string(run.exitCode.value_or(-1)) +
+           " after SIGTERM";
+}
+
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run) {
     if (!run.started) return {"*** Process " + path + " failed to start ***"};
-    if (run.timedOut) return {name + " : \t*** TIMEOUT ***", "Terminating process..."};
-    if (run.stopped) return {"*** Cancelled by user ***", "Terminating process..."};
+    if (run.timedOut)
+        return {name + " : \t*** TIMEOUT ***", "Terminating process...", EndingLine(run)};
+    if (run.stopped)
+        return {"*** Cancelled by user ***", "Terminating process...", EndingLine(run)};
     std::vector<std::string> lines{name + " : \tFINISHED"};
     if (const std::string failure = FailureLine(run); !failure.empty()) lines.push_back(failure);
     return lines;

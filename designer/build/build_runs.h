@@ -59,7 +59,8 @@ std::string TestProgramPath(const Project& project, const std::string& module,
 ChildCommand TestProgramCommand(const Project& project, const std::string& module,
                                 const std::string& tag, BuildTarget target);
 
-// Runs TestProgramCommand and kills it (with all it started) once timeOut has passed.
+// Runs TestProgramCommand and ends it (with all it started) once timeOut has passed: SIGTERM,
+// then SIGKILL when it is still running util::kTerminateGrace later.
 util::ChildRun RunTestProgram(const Project& project, const std::string& module,
                               const std::string& tag, BuildTarget target,
                               std::chrono::milliseconds timeOut, const util::RunWatch& watch = {});
@@ -68,9 +69,14 @@ util::ChildRun RunTestProgram(const Project& project, const std::string& module,
 // failure line when it crashed or exited with a code other than 0; or the time-out's
 // "<name> : \t*** TIMEOUT ***" and "Terminating process..."; or, for a Cancel,
 // "*** Cancelled by user ***" and "Terminating process..."; or "*** Process <path> failed to
-// start ***".
+// start ***". After a time-out or a Cancel, the EndingLine follows.
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run);
+
+// How a child that a time-out or a Cancel ended took its SIGTERM: "Process ended by SIGTERM",
+// "Process exited with code N after SIGTERM", "*** Process ended by signal N after SIGTERM ***",
+// or "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***" when the grace passed.
+std::string EndingLine(const util::ChildRun& run);
 
 // "*** Killed by signal N ***" for a child a signal ended, "*** Exit code N ***" for one that
 // exited with another code than 0, else "".

@@ -3,6 +3,7 @@
 #include "support/process_state.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,4 +203,51 @@ TEST(RunToEnd, TellsTheWatcherEachPieceAndTheTimeWhileItWaits) {
     EXPECT_GE(waits.front(), std::chrono::milliseconds(500));
     for (std::size_t i = 1; i < waits.size(); ++i)
         EXPECT_GE(waits[i] - waits[i - 1], std::chrono::milliseconds(500));
+}
+
+// A stop (or a time-out) asks with SIGTERM first: a child that ends on it is not killed and what
+// it writes while ending is kept; one that exits on it keeps its exit code; one that ignores it
+// is killed once the grace has passed. The stop comes once the child says it handles SIGTERM.
+TEST(RunToEnd, EndsAChildWithSigtermFirstAndKillsItOnlyWhenItIgnoresThat) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string output;
+        std::optional<int> exitCode;
+        std::optional<int> termSignal;
+        bool killed;
+    } rows[] = {
+        {{"term-end"}, "ready\nending\n", std::nullopt, SIGTERM, false},
+        {{"term-exit", "7"}, "ready\n", 7, std::nullopt, false},
+        {{"term-ignore"}, "ready\n", std::nullopt, SIGKILL, true},
+    };
+    for (const auto& row : rows) {
+        std::vector<std::string> arguments{ORN_TEST_CHILD_PROGRAM};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        std::string seen;
+        RunWatch watch;
+        watch.output = [&seen](const char* data, std::size_t size) { seen.append(data, size); };
+        watch.stop = [&seen] { return seen.find("ready\n") != std::string::npos; };
+        const ChildRun run = RunToEnd(arguments, "", nullptr, std::nullopt, watch);
+        const std::string what = row.arguments.front();
+        EXPECT_TRUE(run.stopped) << what;
+        EXPECT_EQ(run.output, row.output) << what;
+        EXPECT_EQ(seen, row.output) << what;
+        EXPECT_EQ(run.exitCode, row.exitCode) << what;
+        EXPECT_EQ(run.termSignal, row.termSignal) << what;
+        EXPECT_EQ(run.killed, row.killed) << what;
+    }
+}
+
+// Without keeping, the output goes to the watcher alone: a child that writes much costs the
+// caller nothing it did not keep itself.
+TEST(RunToEnd, KeepsNoOutputWhenTheWatcherTakesIt) {
+    std::size_t seen = 0;
+    RunWatch watch;
+    watch.keepOutput = false;
+    watch.output = [&seen](const char*, std::size_t size) { seen += size; };
+    const ChildRun run = RunToEnd({ORN_TEST_CHILD_PROGRAM, "print", "1000000", "100"}, "", nullptr,
+                                  std::nullopt, watch);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(seen, 1000000u);
+    EXPECT_EQ(run.output, "");
 }

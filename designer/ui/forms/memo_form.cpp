@@ -51,6 +51,10 @@ TMemoForm::TMemoForm(QWidget* owner) : QDialog(owner) {
     Memo1->setObjectName("Memo1");
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The oldest lines go once the area is full, and nothing keeps them for an undo: a child
+    // that writes without end costs no more.
+    Memo1->setUndoRedoEnabled(false);
+    Memo1->setMaximumBlockCount(static_cast<int>(QN::ui::kOutputAreaLines));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Memo1->setFont(QFont("DejaVu Sans Mono", 9));
 
@@ -317,6 +321,24 @@ void TMemoForm::ReplaceLastLine(const std::string& line) {
     cursor.movePosition(QTextCursor::StartOfBlock);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.insertText(Text(line));
+}
+
+void TMemoForm::ReplaceLastLineWith(const std::vector<std::string>& lines,
+                                    const std::string& last) {
+    if (lines.empty()) return;
+    if (lineCount_ == 0) {
+        OutputLines::ReplaceLastLineWith(lines, last);
+        return;
+    }
+    // One change of the document for the whole piece, however many lines it holds.
+    QString text;
+    for (const std::string& line : lines) text += Text(line) + QChar('\n');
+    text += Text(last);
+    QTextCursor cursor(Memo1->document()->lastBlock());
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    lineCount_ += static_cast<int>(lines.size());
 }
 
 std::vector<std::string> TMemoForm::Lines() const {

@@ -57,6 +57,8 @@ public:
     void Clear() override;
     void AppendLine(const std::string& line) override;
     void ReplaceLastLine(const std::string& line) override;
+    void ReplaceLastLineWith(const std::vector<std::string>& lines,
+                             const std::string& last) override;
     std::vector<std::string> Lines() const;
 
     // Set by Cancel, cleared by Start; the commands poll it.

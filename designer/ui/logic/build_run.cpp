@@ -43,16 +43,18 @@ void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind ki
         out.AppendLine(CannotFindMsbuild(Designer::MSBuildFolderInEffect()));
         return;
     }
-    std::string output;
-    TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
+    // Only the lines that the output area can hold are kept of what msbuild writes.
+    OutputTail tail;
+    TPlumber plumber(std::move(command.arguments), command.directory, "", nullptr, 4096);
     plumber.SetEnvironment(std::move(command.environment));
+    plumber.SetChunkHandler([&tail](const std::string& chunk) { tail.Add(chunk); });
     if (cancelled) plumber.SetStopCheck(cancelled);
     plumber.Run();
     if (!plumber.Started()) {
         out.AppendLine("*** Cannot run msbuild in \"" + command.directory + "\" ***");
         return;
     }
-    out.AppendText(output);
+    for (const std::string& line : tail.Finish()) out.AppendLine(line);
     if (plumber.Stopped()) {
         out.AppendLine("*** Cancelled by user ***");
         return;

@@ -4,49 +4,67 @@
 #include "designer/ui/seams/plumber.h"
 #include "util/paths.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
+#include <deque>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace QN::ui {
 
 namespace {
 
 // The last line of the area is the run's progress line; a child's output goes in above it, line
-// by line as each line completes.
+// by line as each line completes (a line without end shown cut, once it ends). Lines go in
+// together, every tenth of a second at the most often and never taking the area more than a
+// quarter of the time: a child that writes fast is read at nearly full speed, and of what came
+// between two changes of the area only the lines it can hold go in.
 class ProgressArea {
 public:
     explicit ProgressArea(OutputLines& out) : out_(out) {}
 
     void SetProgress(const std::string& line) {
+        Show();
         progress_ = line;
         out_.ReplaceLastLine(line);
     }
     void Output(const std::string& chunk) {
-        pending_ += chunk;
-        std::size_t end;
-        while ((end = pending_.find_first_of("\r\n")) != std::string::npos) {
-            // A "\r\n" split between chunks leaves a "\n" that would add an empty line.
-            if (pending_[end] == '\r' && end + 1 == pending_.size()) break;
-            const std::size_t next = pending_.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
-            InsertAbove(pending_.substr(0, end));
-            pending_.erase(0, next);
-        }
+        splitter_.Add(chunk.data(), chunk.size(), [this](std::string& line) { Keep(line); });
+        if (Clock::now() >= next_) Show();
     }
     void Flush() {
-        if (!pending_.empty()) InsertAbove(pending_);
-        pending_.clear();
+        splitter_.Finish([this](std::string& line) { Keep(line); });
+        Show();
     }
 
 private:
-    void InsertAbove(const std::string& line) {
-        out_.ReplaceLastLine(line);
-        out_.AppendLine(progress_);
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kShowEvery{100};
+
+    void Keep(std::string& line) {
+        if (ready_.size() == kOutputAreaLines) ready_.pop_front();
+        ready_.push_back(std::move(line));
+    }
+    void Show() {
+        const auto start = Clock::now();
+        if (!ready_.empty()) {
+            out_.ReplaceLastLineWith(
+                {std::make_move_iterator(ready_.begin()), std::make_move_iterator(ready_.end())},
+                progress_);
+            ready_.clear();
+        }
+        const auto end = Clock::now();
+        next_ = end + std::max<Clock::duration>(kShowEvery, 3 * (end - start));
     }
 
     OutputLines& out_;
     std::string progress_;
-    std::string pending_;
+    OutputLineSplitter splitter_;
+    std::deque<std::string> ready_;
+    Clock::time_point next_ = Clock::now() + kShowEvery;
 };
 
 }  // namespace
@@ -129,8 +147,8 @@ void RunTestExecutable(const Designer::Project& project, const TestRunSetting& s
     out.AppendLine("");
 
     ProgressArea area(out);
-    std::string output;
-    TPlumber plumber(std::move(command.arguments), command.directory, "", &output, 4096);
+    // The output is only shown, never kept: the area holds what it shows.
+    TPlumber plumber(std::move(command.arguments), command.directory, "", nullptr, 4096);
     plumber.SetEnvironment(std::move(command.environment));
     plumber.SetTimeout(timeoutSeconds * 1000);
     plumber.SetStep([&area](long long elapsed) {

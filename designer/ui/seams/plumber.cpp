@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 namespace QN {
@@ -12,9 +13,13 @@ namespace {
 
 // Appends bytes, showing each NUL as a visible mark rather than cutting the text there.
 void AppendShowingNul(std::string& to, const char* bytes, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\0') to += TPlumber::kNulMark;
-        else to += bytes[i];
+    const char* const end = bytes + count;
+    while (bytes < end) {
+        const char* nul = static_cast<const char*>(std::memchr(bytes, '\0', end - bytes));
+        to.append(bytes, nul ? nul : end);
+        if (!nul) break;
+        to += TPlumber::kNulMark;
+        bytes = nul + 1;
     }
 }
 
@@ -45,18 +50,17 @@ int TPlumber::Run() noexcept {
         const auto start = std::chrono::steady_clock::now();
         // The caller's text is emptied only once the child has started: a child that could not
         // start leaves it as it was.
-        std::string ignored;
-        std::string& output = output_ ? *output_ : ignored;
         bool emptied = false;
         util::RunWatch watch;
         watch.chunk = static_cast<std::size_t>(bufferSize_);
+        watch.keepOutput = false;
         watch.output = [&](const char* data, std::size_t size) {
-            if (!emptied) output.clear();
+            if (output_ && !emptied) output_->clear();
             emptied = true;
-            std::string chunk;
-            AppendShowingNul(chunk, data, size);
-            output += chunk;
-            if (chunkHandler_) chunkHandler_(chunk);
+            chunk_.clear();
+            AppendShowingNul(chunk_, data, size);
+            if (output_) *output_ += chunk_;
+            if (chunkHandler_) chunkHandler_(chunk_);
         };
         watch.waiting = [this](std::chrono::milliseconds elapsed) {
             if (step_) step_(elapsed.count());
@@ -69,12 +73,12 @@ int TPlumber::Run() noexcept {
         if (timeout_ > 0) timeout = std::chrono::milliseconds(timeout_);
         run_ = util::RunToEnd(command_, directory_, environment_ ? &*environment_ : nullptr,
                               timeout, watch, input_);
-        run_.output.clear();
+        chunk_ = std::string();
         elapsed_ = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::steady_clock::now() - start)
                        .count();
         if (!run_.started) return -1;
-        if (!emptied) output.clear();
+        if (output_ && !emptied) output_->clear();
         if (run_.exitCode) return *run_.exitCode;
         return run_.termSignal ? 128 + *run_.termSignal : -1;
     } catch (...) {

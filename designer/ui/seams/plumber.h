@@ -15,12 +15,14 @@ namespace QN {
 // meanwhile by letting the event loop run (platform::ProcessMessages) after every chunk and at
 // least every 100 ms. The command is an argument vector: nothing passes through a shell, so no
 // name in it can become a switch or a second command. A time-out or the stop check ends the
-// child's whole process group; the child is always reaped before Run returns, and its exit
-// status is read only then.
+// child's whole process group, with SIGTERM first and SIGKILL only when the child is still
+// running util::kTerminateGrace later; the child is always reaped before Run returns, and its
+// exit status is read only then. The runner itself keeps no copy of the output: a caller that
+// wants none passes no output text and takes the chunks as they come.
 class TPlumber {
 public:
     // output is the caller's and must outlive Run; it is emptied once the child has started and a
-    // NUL byte in the child's output arrives as kNulMark.
+    // NUL byte in the child's output arrives as kNulMark. Null: the output is not collected.
     TPlumber(std::vector<std::string> command, std::string directory, std::string input,
              std::string* output, int bufferSize);
 
@@ -33,7 +35,8 @@ public:
     // Called with the milliseconds since the start, every half second while the child runs (the
     // test runner's "Running:" line).
     void SetStep(std::function<void(long long elapsedMilliseconds)> step);
-    // Each chunk of output as it arrives, after it was appended to the output text.
+    // Each chunk of output as it arrives (NUL bytes shown as in the output text), after it was
+    // appended to the output text.
     void SetChunkHandler(std::function<void(const std::string& chunk)> handler);
 
     // The child's exit code, 128 + the signal for a child that a signal ended (a time-out, a stop
@@ -63,6 +66,7 @@ private:
     std::function<bool()> stop_;
     std::function<void(long long)> step_;
     std::function<void(const std::string&)> chunkHandler_;
+    std::string chunk_;  // reused for every chunk, so that streaming allocates nothing
 
     util::ChildRun run_;
     long long elapsed_ = 0;

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+
+#include <optional>
+#include <string>
 
 using namespace QN::Designer;
 using QN::util::ChildRun;
@@ -58,11 +62,11 @@ TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {
                             RunTestProgram(project_, "T", "VC10", BuildTarget::Debug,
                                            std::chrono::seconds(30))),
               (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Exit code 2 ***"}));
-    EXPECT_EQ(
-        TestRunEnding("Release\\T.exe", "p",
-                      RunTestProgram(project_, "T", "VC10", BuildTarget::Release,
-                                     std::chrono::milliseconds(300))),
-        (std::vector<std::string>{"Release\\T.exe : \t*** TIMEOUT ***", "Terminating process..."}));
+    EXPECT_EQ(TestRunEnding("Release\\T.exe", "p",
+                            RunTestProgram(project_, "T", "VC10", BuildTarget::Release,
+                                           std::chrono::milliseconds(300))),
+              (std::vector<std::string>{"Release\\T.exe : \t*** TIMEOUT ***",
+                                        "Terminating process...", "Process ended by SIGTERM"}));
     const std::string missing = TestProgramPath(project_, "T", "VC10", BuildTarget::ReleaseDll);
     EXPECT_EQ(TestRunEnding("ReleaseDll\\T.exe", missing,
                             RunTestProgram(project_, "T", "VC10", BuildTarget::ReleaseDll,
@@ -79,12 +83,38 @@ TEST_F(TestProgramRun, EndingLinesOfACrashAndACancel) {
         (std::vector<std::string>{"Debug\\T.exe : \tFINISHED", "*** Killed by signal 11 ***"}));
     QN::util::ChildRun stopped;
     stopped.started = stopped.stopped = true;
+    stopped.termSignal = SIGTERM;
     EXPECT_EQ(TestRunEnding("Debug\\T.exe", "p", stopped),
-              (std::vector<std::string>{"*** Cancelled by user ***", "Terminating process..."}));
+              (std::vector<std::string>{"*** Cancelled by user ***", "Terminating process...",
+                                        "Process ended by SIGTERM"}));
     QN::util::ChildRun fine;
     fine.started = true;
     fine.exitCode = 0;
     EXPECT_EQ(FailureLine(fine), "");
+}
+
+// After a time-out or a Cancel: how the program took its SIGTERM.
+TEST(EndingLine, SaysWhichSignalEndedTheProgram) {
+    const struct {
+        std::optional<int> exitCode;
+        std::optional<int> termSignal;
+        bool killed;
+        std::string line;
+    } rows[] = {
+        {std::nullopt, SIGTERM, false, "Process ended by SIGTERM"},
+        {0, std::nullopt, false, "Process exited with code 0 after SIGTERM"},
+        {std::nullopt, SIGSEGV, false, "*** Process ended by signal 11 after SIGTERM ***"},
+        {std::nullopt, SIGKILL, true,
+         "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"},
+    };
+    for (const auto& row : rows) {
+        QN::util::ChildRun run;
+        run.started = run.timedOut = true;
+        run.exitCode = row.exitCode;
+        run.termSignal = row.termSignal;
+        run.killed = row.killed;
+        EXPECT_EQ(EndingLine(run), row.line);
+    }
 }
 
 TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {

@@ -21,6 +21,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -238,12 +239,17 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     EXPECT_EQ(lines[3], "DebugDll\\TestCrash.exe : \tFINISHED");
     EXPECT_EQ(lines[4], "*** Killed by signal " + std::to_string(SIGABRT) + " ***");
 
-    // A hang past the time-out of 1 s: ended with its grandchild, not before the time-out.
+    // A hang past the time-out of 1 s: ended with its grandchild, not before the time-out. Stuck
+    // before its model runs, it ends on SIGTERM, or is killed when it does not.
+    const std::vector<std::string> ended{
+        "Process ended by SIGTERM",
+        "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"};
     lines = Run(RunSetting(), "TestHang", 1);
-    ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
     ExpectRunTime(lines[2], 1.0);
     EXPECT_EQ(lines[3], "DebugDll\\TestHang.exe : \t*** TIMEOUT ***");
     EXPECT_EQ(lines[4], "Terminating process...");
+    EXPECT_NE(std::find(ended.begin(), ended.end(), lines[5]), ended.end()) << lines[5];
     EXPECT_TRUE(HangGrandchildGone());
 
     // Cancel during a run ends it with its grandchild; the runs after it only say so. The cancel
@@ -259,10 +265,11 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     });
     lines = Run(setting, "TestHang", kNoTimeOut);
     EXPECT_TRUE(grandchildSeen);
-    ASSERT_EQ(lines.size(), 5u) << testing::PrintToString(lines);
+    ASSERT_EQ(lines.size(), 6u) << testing::PrintToString(lines);
     ExpectRunTime(lines[2], 0);
     EXPECT_EQ(lines[3], "*** Cancelled by user ***");
     EXPECT_EQ(lines[4], "Terminating process...");
+    EXPECT_NE(std::find(ended.begin(), ended.end(), lines[5]), ended.end()) << lines[5];
     EXPECT_TRUE(HangGrandchildGone());
     EXPECT_EQ(Run(setting, "TestOk", kNoTimeOut),
               (std::vector<std::string>{"*** Cancelled by user ***"}));

@@ -212,3 +212,26 @@ TEST_F(MemoFormTest, OutputAreaLines) {
               (std::vector<std::string>{"Running: 0.5 sec", "", "a", "b", "Run time: 1 sec"}));
     EXPECT_TRUE(form.Memo1->isReadOnly());
 }
+
+// Output going in above the progress line in one step; once the area is full, each new line
+// drops the oldest.
+TEST_F(MemoFormTest, OutputAreaKeepsItsLastLines) {
+    form.Clear();
+    form.ReplaceLastLineWith({"early"}, "Running: 0.5 sec");
+    EXPECT_EQ(form.Lines(), (std::vector<std::string>{"early", "Running: 0.5 sec"}));
+    form.ReplaceLastLineWith({"a", "b"}, "Running: 1 sec");
+    form.ReplaceLastLineWith({}, "ignored");
+    EXPECT_EQ(form.Lines(), (std::vector<std::string>{"early", "a", "b", "Running: 1 sec"}));
+
+    std::vector<std::string> many;
+    for (std::size_t i = 0; i < QN::ui::kOutputAreaLines; ++i)
+        many.push_back("line " + std::to_string(i));
+    form.ReplaceLastLineWith(many, "Running: 1.5 sec");
+    form.AppendLine("Run time: 2 sec");
+    const std::vector<std::string> lines = form.Lines();
+    ASSERT_EQ(lines.size(), QN::ui::kOutputAreaLines);
+    EXPECT_EQ(lines.front(), "line 2");
+    EXPECT_EQ(lines[lines.size() - 3], "line " + std::to_string(QN::ui::kOutputAreaLines - 1));
+    EXPECT_EQ(lines[lines.size() - 2], "Running: 1.5 sec");
+    EXPECT_EQ(lines.back(), "Run time: 2 sec");
+}

@@ -43,3 +43,68 @@ TEST(OutputLines, ChildOutputBecomesLines) {
     out.ReplaceLastLine("z");
     EXPECT_EQ(out.lines, (std::vector<std::string>{"first", "x", "z"}));
 }
+
+// Output that comes in pieces gives the lines that the whole text gives, wherever the pieces
+// are cut: a "\r\n" across two pieces is one line break.
+TEST(OutputLines, PiecesGiveTheLinesOfTheWhole) {
+    const std::vector<std::string> texts = {"a\r\nb\r\n", "a\rb\n\n", "one\ntwo", "\r\n\r\n",
+                                            "x\r"};
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+            OutputLineSplitter splitter;
+            std::vector<std::string> lines;
+            const auto keep = [&lines](std::string& line) { lines.push_back(line); };
+            splitter.Add(text.data(), cut, keep);
+            splitter.Add(text.data() + cut, text.size() - cut, keep);
+            splitter.Finish(keep);
+            EXPECT_EQ(lines, SplitOutputLines(text)) << testing::PrintToString(text) << " " << cut;
+        }
+    }
+}
+
+// A line longer than the area shows is cut at a character's start and marked, however it
+// came; a line of exactly the length is whole.
+TEST(OutputLines, ALongLineIsShownCutWithAMark) {
+    const std::string full(kOutputLineBytes, 'x');
+    const std::string euro = "\xE2\x82\xAC";  // three bytes
+    const std::string cutFull = full + kLineCutMark;
+    const std::string nearEnd = std::string(kOutputLineBytes - 1, 'x');
+    const std::pair<std::string, std::vector<std::string>> rows[] = {
+        {full, {full}},
+        {full + "\nnext", {full, "next"}},
+        {full + "y", {cutFull}},
+        {full + std::string(1 << 20, 'y') + "\r\nnext\n", {cutFull, "next"}},
+        // The euro sign would be split by the cut: it goes whole.
+        {nearEnd + euro + "z", {nearEnd + kLineCutMark}},
+    };
+    for (const auto& [text, lines] : rows) {
+        EXPECT_EQ(SplitOutputLines(text), lines) << text.size();
+        // Byte by byte gives the same.
+        OutputLineSplitter splitter;
+        std::vector<std::string> pieces;
+        const auto keep = [&pieces](std::string& line) { pieces.push_back(line); };
+        for (const char c : text) splitter.Add(&c, 1, keep);
+        splitter.Finish(keep);
+        EXPECT_EQ(pieces, lines) << text.size();
+    }
+}
+
+// A build's output keeps the lines that the area can hold, the last ones; no output is one empty
+// line, as the whole text would give.
+TEST(OutputLines, TheTailKeepsTheLastLinesTheAreaHolds) {
+    OutputTail empty;
+    EXPECT_EQ(empty.Finish(), (std::vector<std::string>{""}));
+
+    OutputTail tail;
+    const std::size_t total = kOutputAreaLines + 25;
+    std::string piece;
+    for (std::size_t i = 0; i < total; ++i) piece += "line " + std::to_string(i) + "\n";
+    tail.Add(piece.substr(0, 1001));
+    tail.Add(piece.substr(1001));
+    tail.Add("unfinished");
+    const std::vector<std::string> lines = tail.Finish();
+    ASSERT_EQ(lines.size(), kOutputAreaLines);
+    EXPECT_EQ(lines.front(), "line 26");
+    EXPECT_EQ(lines[lines.size() - 2], "line " + std::to_string(total - 1));
+    EXPECT_EQ(lines.back(), "unfinished");
+}
