@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "kernel/orn_trace.h"
@@ -28,6 +29,8 @@ TraceFile::TraceFile(const TraceFile& other) {
 TraceFile& TraceFile::operator=(const TraceFile& other) {
     if (this == &other) return *this;
     std::scoped_lock guard(mutex_, other.mutex_);
+    if (placeholder_ && fileName_ != other.fileName_) std::remove(fileName_.c_str());
+    placeholder_ = false;
     traces_ = other.traces_;
     fileName_ = other.fileName_;
     return *this;
@@ -40,24 +43,34 @@ void TraceFile::Add(const std::string& name, SimTime time, double value) {
     traces_[name].Add(TraceRec(time.Get(), value));
 }
 
+// The file is written at the end of the run, so a run that never gets there (killed outright)
+// would leave an earlier run's trace in place, which the viewer would show as this run's. The
+// name therefore gets an empty trace at once: a run cut short leaves an empty trace, never a stale
+// one. A placeholder of this object's under an earlier name goes again, so that only the name set
+// last has a file, as before.
 void TraceFile::SetFileName(const std::string& fileName) {
     std::lock_guard guard(mutex_);
+    if (fileName == fileName_) return;
+    if (placeholder_) std::remove(fileName_.c_str());
     fileName_ = fileName;
+    placeholder_ = false;
+    if (fileName_.empty()) return;
+    WriteFile(fileName_, {});
+    placeholder_ = true;
 }
 
 // Layout: the stream header (magic, version 200), the tag "QNTRACE", the byte widths of a
 // record's time (4) and value (8), then each trace in name order: name, record count, records.
-void TraceFile::Dump() {
-    std::lock_guard guard(mutex_);
-    if (fileName_.empty()) return;  // opening "" fails anyway; do not even try
+// A failure is said once per file name (see ReportWriteFailure).
+void TraceFile::WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces) {
     // The errno of the first failure: the open, a write that found the disk full (later writes
     // are skipped), or the final flush.
     errno = 0;
-    QN::util::BinWriter out(fileName_, kTraceFileVersion);
+    QN::util::BinWriter out(fileName, kTraceFileVersion);
     if (out.good()) {
         out << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
-        out.WriteCount(traces_.size());
-        for (const auto& [name, trace] : traces_) {
+        out.WriteCount(traces.size());
+        for (const auto& [name, trace] : traces) {
             out << name;
             out.WriteCount(trace.GetData().size());
             for (const TraceRec& record : trace.GetData())
@@ -71,8 +84,15 @@ void TraceFile::Dump() {
         written = out.Close();
         error = errno;
     }
-    if (!written) imp::ReportWriteFailure("trace file", fileName_, error);
+    if (!written) imp::ReportWriteFailure("trace file", fileName, error);
+}
+
+void TraceFile::Dump() {
+    std::lock_guard guard(mutex_);
+    if (fileName_.empty()) return;  // opening "" fails anyway; do not even try
+    WriteFile(fileName_, traces_);
     fileName_.clear();
+    placeholder_ = false;
 }
 
 // Never destroyed, like the log (see there): a step left running at exit may still add to it.
@@ -88,5 +108,7 @@ TraceFile& GetTraceFile() {
 }
 
 void SetTraceFile(const std::string& fileName) { GetTraceFile().SetFileName(fileName); }
+
+void imp::WriteTraceFileNow() { GetTraceFile().Dump(); }
 
 }  // namespace ORN
