@@ -260,11 +260,9 @@ void SimulatorImp::Start() {
 //  4. Time advance. Only with no zero-delay work left: simulated time jumps to the earliest
 //     pending event (it never moves backwards), eTick is pulsed, and every event due at the
 //     new time runs; then the pool wait again, for the actions those events handed over.
-//  5. Idle. A step that ran nothing at all (no real-time event, no delta cycle with work, no
-//     advance) and left no zero-delay work pulses eIdle, whose first handler sleeps 10 ms, so
-//     that a model waiting for real time does not spin. A step that did work is not idle: the
-//     step after it is, if nothing comes meanwhile, so a Run that ends because its work is done
-//     returns at once instead of sleeping after its last step.
+//  5. Idle. A step that ran no real-time event, did not advance and left no zero-delay work
+//     pulses eIdle, whose first handler sleeps 10 ms, so that a model waiting for real time
+//     does not spin (see OnIdle for a step nested in a handler's step).
 //
 // Nothing is caught here: an exception from a queued action or event leaves Step and the Run
 // that called it (the queues keep their consistent state, see the schedulers).
@@ -283,8 +281,7 @@ __attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
         rt_.Process();
         ranRealTime = true;
     }
-    const bool delta = !zero_.Empty();
-    if (delta) Pulse(eDelta_);
+    if (!zero_.Empty()) Pulse(eDelta_);
     {
         imp::DrainGuard draining;
         while (EventHandler* waker = zero_.RunUntil(imp::FiberControl::CycleWakeMember()))
@@ -299,7 +296,7 @@ __attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
         sim_.Process();
         zeroEmpty = PoolWait();
     }
-    if (!delta && !ranRealTime && !advanced && zeroEmpty) Pulse(eIdle_);
+    if (!ranRealTime && !advanced && zeroEmpty) Pulse(eIdle_);
     if (afterStep_.load(std::memory_order_relaxed)) AfterStep();
 }
 
@@ -626,7 +623,15 @@ void SimulatorImp::OnInit() {
 
 void SimulatorImp::OnStop() { stopped_.store(true); }
 
-void SimulatorImp::OnIdle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+// A Run ends when its queues are empty, so the step that empties them is an idle one and sleeps
+// before the Run returns. For the outermost run that sleep is the pause it has always made (it
+// lets kernel threads schedule their next wake-up before the Run looks at the queues). A run
+// nested in a handler's step is another matter: the step around it goes on at once, and its
+// own loop sleeps if the model is idle then; sleeping in every nested run only delayed each one
+// by 10 ms, at every level of nesting.
+void SimulatorImp::OnIdle() {
+    if (nested_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 // ---- Simulator: the exported face; every member forwards.
 
