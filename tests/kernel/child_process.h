@@ -143,3 +143,14 @@ inline void SayReady(int readyFd) {
 }
 
 }  // namespace ORN::test
+
+// In a child: a check whose failure ends the child with code 1 and says what failed on standard
+// error, which the test shows.
+#define ORN_CHILD_CHECK(condition)                                                           \
+    do {                                                                                     \
+        if (!(condition)) {                                                                  \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+            std::fflush(stderr);                                                             \
+            _exit(1);                                                                        \
+        }                                                                                    \
+    } while (false)
