@@ -70,7 +70,8 @@ private:
     friend TraceFile& GetTraceFile();  // writes the process's file, which is never destroyed
     friend void imp::WriteTraceFileNow();
     void Dump();  // the binary file
-    static void WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces);
+    // True when the file was written whole.
+    static bool WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces);
 
     mutable std::mutex mutex_;             // guards traces_, fileName_ and placeholder_
     std::map<std::string, Trace> traces_;  // byte-wise order of names

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +13,16 @@ namespace ORN {
 
 namespace {
 constexpr std::uint32_t kTraceFileVersion = 200;
+constexpr off_t kEmptyTraceFileSize = 31;  // the bare header
+
+// Removes the empty trace file written under name, unless something else is there now: only a
+// plain file of the bare header's size goes (never a device such as /dev/null, nor a link).
+void RemovePlaceholder(const std::string& name) {
+    struct stat info;
+    if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        info.st_size == kEmptyTraceFileSize)
+        std::remove(name.c_str());
+}
 }
 
 void TraceRec::Dump(std::ostream& out) const { out << ' ' << time_ << ' ' << value_; }
@@ -29,7 +41,7 @@ TraceFile::TraceFile(const TraceFile& other) {
 TraceFile& TraceFile::operator=(const TraceFile& other) {
     if (this == &other) return *this;
     std::scoped_lock guard(mutex_, other.mutex_);
-    if (placeholder_ && fileName_ != other.fileName_) std::remove(fileName_.c_str());
+    if (placeholder_ && fileName_ != other.fileName_) RemovePlaceholder(fileName_);
     placeholder_ = false;
     traces_ = other.traces_;
     fileName_ = other.fileName_;
@@ -51,18 +63,15 @@ void TraceFile::Add(const std::string& name, SimTime time, double value) {
 void TraceFile::SetFileName(const std::string& fileName) {
     std::lock_guard guard(mutex_);
     if (fileName == fileName_) return;
-    if (placeholder_) std::remove(fileName_.c_str());
+    if (placeholder_) RemovePlaceholder(fileName_);
     fileName_ = fileName;
-    placeholder_ = false;
-    if (fileName_.empty()) return;
-    WriteFile(fileName_, {});
-    placeholder_ = true;
+    placeholder_ = !fileName_.empty() && WriteFile(fileName_, {});
 }
 
 // Layout: the stream header (magic, version 200), the tag "QNTRACE", the byte widths of a
 // record's time (4) and value (8), then each trace in name order: name, record count, records.
 // A failure is said once per file name (see ReportWriteFailure).
-void TraceFile::WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces) {
+bool TraceFile::WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces) {
     // The errno of the first failure: the open, a write that found the disk full (later writes
     // are skipped), or the final flush.
     errno = 0;
@@ -85,6 +94,7 @@ void TraceFile::WriteFile(const std::string& fileName, const std::map<std::strin
         error = errno;
     }
     if (!written) imp::ReportWriteFailure("trace file", fileName, error);
+    return written;
 }
 
 void TraceFile::Dump() {
