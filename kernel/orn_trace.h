@@ -81,6 +81,7 @@ private:
     bool placeholder_ = false;
 };
 
+// Names the process's trace file; an empty trace is written there at once (see SetFileName).
 ORN_API void SetTraceFile(const std::string& fileName);
 
 }  // namespace ORN
