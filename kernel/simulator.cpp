@@ -577,14 +577,21 @@ void SimulatorImp::MakeFiber(const ActionFunction& action, unsigned stackSize) {
     fiberCount_.store(fibers_.size());
 }
 
-// On the stepping thread, or while nobody steps (a signal deleted by the model's own code around
-// its runs). Costs a look at every pending action, and nothing when the queues are empty; the
-// step itself pays nothing for it.
+// Costs a look at every pending action, and nothing when the queues are empty; the step itself
+// pays nothing for it. The queues' own parts belong to the thread that steps: on it (a handler
+// deleting a signal), or while nobody steps, when the caller holds the right to step for the
+// look, every pending update goes. A thread that deletes a signal while another one steps can
+// reach only what waits in the queues' locked incoming lists (what other threads scheduled).
 void SimulatorImp::DropPendingUpdatesOf(const void* signal) {
     if (zero_.Empty() && sim_.Empty() && rt_.Empty()) return;
-    zero_.DropUpdatesOf(signal);
-    sim_.DropUpdatesOf(signal);
-    rt_.DropUpdatesOf(signal);
+    const unsigned self = imp::CurrentOsThreadId();
+    const bool stepping = owner_.load() == self;
+    const bool claimed = !stepping && TryClaim(self);
+    const bool all = stepping || claimed;
+    zero_.DropUpdatesOf(signal, all);
+    sim_.DropUpdatesOf(signal, all);
+    rt_.DropUpdatesOf(signal, all);
+    if (claimed) Release();
 }
 
 void imp::DropPendingUpdatesOf(const void* signal) {

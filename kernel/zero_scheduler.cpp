@@ -132,13 +132,14 @@ ActionFunction* DropUpdates(ActionFunction* begin, ActionFunction* end, const vo
 }
 }  // namespace
 
-void ZeroScheduler::DropUpdatesOf(const void* signal) {
+void ZeroScheduler::DropUpdatesOf(const void* signal, bool all) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         const auto kept = DropUpdates(incoming_.data(), incoming_.data() + incoming_.size(), signal);
         incoming_.resize(static_cast<std::size_t>(kept - incoming_.data()));
         incomingCount_.store(incoming_.size(), std::memory_order_release);
     }
+    if (!all) return;
     // The running cycle's actions still to run lie in the running buffer, which is ours.
     ActionFunction* const next = run_ + (next_ - run_);
     end_ = DropUpdates(next, run_ + (end_ - run_), signal);

@@ -203,7 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
 // up to main's; from a handler bound to a signal it goes to the log, and the runs around it go
 // on.
 
-constexpr int kCalls = 100000;
+// Far past the bound; every call past it is refused, logged and unwound, which a sanitizer's
+// build makes slow, so not the hundred thousand a stack overflow would need.
+constexpr int kCalls = 5000;
 
 struct Nester : EventHandler {
     Signal<bool> toggle;
