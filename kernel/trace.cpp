@@ -23,7 +23,7 @@ void RemovePlaceholder(const std::string& name) {
         info.st_size == kEmptyTraceFileSize)
         std::remove(name.c_str());
 }
-}
+}  // namespace
 
 void TraceRec::Dump(std::ostream& out) const { out << ' ' << time_ << ' ' << value_; }
 

@@ -135,7 +135,8 @@ ActionFunction* DropUpdates(ActionFunction* begin, ActionFunction* end, const vo
 void ZeroScheduler::DropUpdatesOf(const void* signal, bool all) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const auto kept = DropUpdates(incoming_.data(), incoming_.data() + incoming_.size(), signal);
+        const auto kept =
+            DropUpdates(incoming_.data(), incoming_.data() + incoming_.size(), signal);
         incoming_.resize(static_cast<std::size_t>(kept - incoming_.data()));
         incomingCount_.store(incoming_.size(), std::memory_order_release);
     }

@@ -37,10 +37,10 @@ struct ChildOutcome {
                err.find("runtime error") == std::string::npos;
     }
     std::string Describe() const {
-        std::string text = hung                  ? "hung (killed at the time-out)"
-                           : WIFSIGNALED(status) ? "killed by signal " +
-                                                       std::to_string(WTERMSIG(status))
-                                                 : "exit code " + std::to_string(WEXITSTATUS(status));
+        std::string text = hung ? "hung (killed at the time-out)"
+                           : WIFSIGNALED(status)
+                               ? "killed by signal " + std::to_string(WTERMSIG(status))
+                               : "exit code " + std::to_string(WEXITSTATUS(status));
         return text + "; stderr:\n" + err;
     }
 };
@@ -146,11 +146,11 @@ inline void SayReady(int readyFd) {
 
 // In a child: a check whose failure ends the child with code 1 and says what failed on standard
 // error, which the test shows.
-#define ORN_CHILD_CHECK(condition)                                                           \
-    do {                                                                                     \
-        if (!(condition)) {                                                                  \
+#define ORN_CHILD_CHECK(condition)                                                             \
+    do {                                                                                       \
+        if (!(condition)) {                                                                    \
             std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-            std::fflush(stderr);                                                             \
-            _exit(1);                                                                        \
-        }                                                                                    \
+            std::fflush(stderr);                                                               \
+            _exit(1);                                                                          \
+        }                                                                                      \
     } while (false)

@@ -35,8 +35,8 @@ void PrintTo(const DeletedCase& row, std::ostream* out) { *out << row.name; }
 struct Model : EventHandler {
     Signal<int>* doomed = new Signal<int>(0);
     Signal<int> kept{0};
-    int fired = 0;       // handler bound to the doomed signal
-    int keptFired = 0;   // handler bound to the kept one
+    int fired = 0;      // handler bound to the doomed signal
+    int keptFired = 0;  // handler bound to the kept one
     bool otherRan = false;
     void OnDoomed() { ++fired; }
     void OnKept() { ++keptFired; }

@@ -169,9 +169,7 @@ void ExitWithAStepInTheExitHandlers(const ExitHandlerCase& row) {
             sim.MakeThread(Act(model, &Exiter::KernelThread), 0);
             sim.Run(SimDiff(4000000000u), RealDiff(3600.0));
             _exit(3);  // main's own code after its run: must not be reached
-        case ExitFrom::Main:
-            sim.Run(SimDiff(10));
-            std::exit(5);
+        case ExitFrom::Main: sim.Run(SimDiff(10)); std::exit(5);
     }
 }
 
@@ -187,15 +185,14 @@ TEST_P(ExitHandlerStepTest, ReturnsAtOnceAndTheProcessEndsWithTheExitsStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitHandlerStepTest,
-    testing::Values(
-        ExitHandlerCase{"RunAfterAKernelThreadsExitWhileMainSteps",
-                        ExitFrom::KernelThreadWhileMainSteps, Call::Run},
-        ExitHandlerCase{"StepAfterAKernelThreadsExitWhileMainSteps",
-                        ExitFrom::KernelThreadWhileMainSteps, Call::Step},
-        ExitHandlerCase{"LimitedRunAfterAKernelThreadsExitWhileMainRuns",
-                        ExitFrom::KernelThreadWhileMainRuns, Call::RunLimited},
-        ExitHandlerCase{"RunAfterMainsExit", ExitFrom::Main, Call::Run},
-        ExitHandlerCase{"LimitedRunAfterMainsExit", ExitFrom::Main, Call::RunLimited}),
+    testing::Values(ExitHandlerCase{"RunAfterAKernelThreadsExitWhileMainSteps",
+                                    ExitFrom::KernelThreadWhileMainSteps, Call::Run},
+                    ExitHandlerCase{"StepAfterAKernelThreadsExitWhileMainSteps",
+                                    ExitFrom::KernelThreadWhileMainSteps, Call::Step},
+                    ExitHandlerCase{"LimitedRunAfterAKernelThreadsExitWhileMainRuns",
+                                    ExitFrom::KernelThreadWhileMainRuns, Call::RunLimited},
+                    ExitHandlerCase{"RunAfterMainsExit", ExitFrom::Main, Call::Run},
+                    ExitHandlerCase{"LimitedRunAfterMainsExit", ExitFrom::Main, Call::RunLimited}),
     [](const testing::TestParamInfo<ExitHandlerCase>& row) { return row.param.name; });
 
 // ---- Run nested from handlers without end: past the bound it throws std::logic_error instead
