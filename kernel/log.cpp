@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "kernel/log_flush.h"
 #include "kernel/orn_log.h"
 #include "kernel/write_failure.h"
 
@@ -88,6 +89,12 @@ LogState& State() {
 }
 
 }  // namespace
+
+void imp::FlushLogNow() {
+    Log().flush();
+    LogState& state = State();
+    if (state.file) state.file->stream.flush();
+}
 
 std::ostream& Log() { return *State().current.load(std::memory_order_acquire); }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Actions, the kernel's unit of work, and the containers that events keep them in. Every
 // container runs its actions on the calling thread, catches whatever an action throws and hands
-// it to the action's target (OnException), then goes on with the next action.
+// it to the action's target (OnException), then goes on with the next action: so an exception of
+// a handler bound to an event or a signal goes to the log and never reaches Run. Only an action
+// scheduled directly on one of the simulator's queues throws out of the step (see Simulator).
 
 #include <atomic>
 #include <cstddef>

@@ -66,6 +66,10 @@ public:
     // Drops every waiting action without running it (pending signal updates are freed). Called
     // from a running action it ends the cycle after that action.
     void Clear();
+    // Drops (and frees) the waiting updates of that signal; the other actions keep their order.
+    // Those that other threads scheduled always; with `all`, on the thread that steps (or while
+    // nobody steps), also the stepping thread's own.
+    void DropUpdatesOf(const void* signal, bool all);
 
     // For the kernel's own hot paths, on the thread that drains the simulator's queues, while it
     // drains (the caller makes sure). ScheduleWhileDraining appends the action of a non-null

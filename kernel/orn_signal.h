@@ -155,14 +155,19 @@ public:
         return static_cast<ActionFunction::Member>(&SignalHandlerBase::Execute);
     }
 
+    // Whether this update is for that signal.
+    bool PendsOn(const void* signal) const { return signal_ == signal; }
+    // Frees the handler without applying its value.
+    virtual void Discard() = 0;
+
 protected:
-    SignalHandlerBase() = default;
+    explicit SignalHandlerBase(void* signal) : signal_(signal) {}
     // Inline, like EventHandler's: freeing an applied update calls nothing in the library but
     // its operator delete.
     ~SignalHandlerBase() override = default;
 
-    // Frees the handler without applying its value.
-    virtual void Discard() = 0;
+    // The signal the update is for (not owned): a Signal<T, E, C>, which the derived handler knows.
+    void* const signal_;
 
     // Schedules Execute after delay: what Simulator::Schedule does. Zero-delay updates made while
     // the simulator's thread runs its queues (a handler writing a signal) are the kernel's most
@@ -190,13 +195,25 @@ private:
 // Called for every action that the simulator's queues drop without running it.
 ORN_API void DropAction(const ActionFunction& action);
 
+// Whether action is a pending update of that signal.
+inline bool IsUpdateOf(const ActionFunction& action, const void* signal) {
+    return action.GetMember() == SignalHandlerBase::ScheduledMember() &&
+           static_cast<const SignalHandlerBase*>(action.GetTarget())->PendsOn(signal);
+}
+
+// Drops (and frees) the updates of the signal still pending in the simulator's queues: what a
+// deleted signal leaves behind, which would otherwise write to it and fire its event after it
+// has gone. On the thread that steps, or while nobody steps.
+ORN_API void DropPendingUpdatesOf(const void* signal);
+
 template <class S>
 class SignalHandler final : public SignalHandlerBase {
 public:
     using Value = typename S::ValueType;
 
     template <class Time>
-    SignalHandler(S* signal, const Value& value, Time time) : signal_(signal), value_(value) {
+    SignalHandler(S* signal, const Value& value, Time time)
+        : SignalHandlerBase(signal), value_(value) {
         ScheduleSelf(time);
     }
 
@@ -205,7 +222,7 @@ public:
             SignalHandler* handler;
             ~Free() { delete handler; }
         } free{this};
-        signal_->ApplyPending(value_);
+        static_cast<S*>(signal_)->ApplyPending(value_);
     }
 
 private:
@@ -216,7 +233,6 @@ private:
 
     void Discard() override { delete this; }
 
-    S* signal_;  // not owned
     Value value_;
 };
 
@@ -232,6 +248,11 @@ public:
 
     Signal() = default;
     Signal(const T& value) : ReadSignal<T, E>(value) {}
+    Signal(const Signal&) = default;
+    Signal& operator=(const Signal&) = default;
+    // A signal deleted with an update still pending drops that update (and with it the firing
+    // of its event): the run goes on as if the signal had never been written.
+    ~Signal() override { imp::DropPendingUpdatesOf(this); }
 
     Signal& operator=(const T& value) {
         Set(value, TimeT<unsigned int>::Diff(0));

@@ -67,14 +67,30 @@ public:
     void Enqueue(const ActionFunction& action);  // to the worker pool; dropped after Close
 
     // One thread steps at a time: a Step or Run started while another thread steps or closes
-    // waits until that thread is done. From an action of the worker pool (ExecuteAsync,
-    // BindAsync, Enqueue) they throw std::logic_error instead: the step waits for the pool's
-    // actions, so that wait could never end. Inside a fiber they throw std::logic_error too:
-    // only the main fiber steps, since it is the one that resumes the fibers. From an action or
-    // event handler on the stepping thread's main fiber they step on, nested in the running step.
+    // waits until that thread is done. They throw std::logic_error instead:
+    //  - from an action of the worker pool (ExecuteAsync, BindAsync, Enqueue): the step waits for
+    //    the pool's actions, so that wait could never end;
+    //  - inside a fiber: only the main fiber steps, since it is the one that resumes the fibers;
+    //  - on any thread but the simulator thread while fibers exist: a fiber runs on the stack of
+    //    the thread that steps, and would move to that thread (RunAsync is for models without
+    //    fibers);
+    //  - nested more than 200 deep: from an action or event handler on the stepping thread's main
+    //    fiber they step on, nested in the running step, up to that depth.
     // Once another thread runs the process's exit (exit() on a kernel thread or in a pool job), a
     // Step or Run on any thread but the asynchronous run's does not return: it makes the exit's
-    // close and then waits for the process to end with that exit's status.
+    // close and then waits for the process to end with that exit's status. On the thread that
+    // runs the exit, once the simulator's own exit handler has closed it, they return at once
+    // (exit handlers registered before the simulator started run after that one).
+    //
+    // What reaches them: an exception thrown by an action scheduled directly on a queue
+    // (Schedule, EventHandler::Schedule) leaves the step and every Step or Run that called it.
+    // An action bound to an event or signal, a pool job, a fiber and a kernel thread have theirs
+    // caught where they run and reported to the log through the target's OnException; the run
+    // goes on (a fiber or kernel thread stops repeating its action).
+    //
+    // SIGTERM and SIGINT, where the program left their default action in place when the
+    // simulator started, end the run at the end of the current step: the simulator closes, the
+    // log and the trace file are written, and the process ends by that signal.
     void Step();
     void Run();
     void Run(SimTime::Diff limit);

@@ -41,6 +41,10 @@ private:
 };
 
 class TraceFile;
+namespace imp {
+// Writes the process's trace file now, as at exit (internal to the kernel).
+void WriteTraceFileNow();
+}  // namespace imp
 // The process's trace file, created on first use and written at exit or unload.
 ORN_API TraceFile& GetTraceFile();
 
@@ -57,17 +61,27 @@ public:
 
     // Any thread: appends the sample to the trace of that name, made empty first if new.
     void Add(const std::string& name, SimTime time, double value);
+    // Names the file, and writes an empty trace file (the bare header) there at once, so that a
+    // run that never reaches its end leaves an empty trace under that name rather than an earlier
+    // run's. The empty file written under a name given before is removed again.
     void SetFileName(const std::string& fileName);
 
 private:
     friend TraceFile& GetTraceFile();  // writes the process's file, which is never destroyed
-    void Dump();                       // the binary file
+    friend void imp::WriteTraceFileNow();
+    void Dump();  // the binary file
+    // True when the file was written whole.
+    static bool WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces);
 
-    mutable std::mutex mutex_;             // guards traces_ and fileName_
+    mutable std::mutex mutex_;             // guards traces_, fileName_ and placeholder_
     std::map<std::string, Trace> traces_;  // byte-wise order of names
     std::string fileName_;
+    // The empty file under fileName_ is this object's own; not copied, since a copy that is
+    // named anew must not remove the original's file.
+    bool placeholder_ = false;
 };
 
+// Names the process's trace file; an empty trace is written there at once (see SetFileName).
 ORN_API void SetTraceFile(const std::string& fileName);
 
 }  // namespace ORN

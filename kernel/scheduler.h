@@ -131,6 +131,44 @@ public:
         for (const EventRec<Time>& rec : dropped) imp::DropAction(rec.GetAction());
     }
 
+    // Drops (and frees) the pending updates of that signal: those other threads added always,
+    // and with `all` (the stepping thread, or while nobody steps) those in the heap, which is
+    // built again from the nodes that stay.
+    void DropUpdatesOf(const void* signal, bool all) {
+        std::vector<ActionFunction> dropped;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            std::size_t kept = 0;
+            for (const EventRec<Time>& rec : incoming_) {
+                if (imp::IsUpdateOf(rec.GetAction(), signal)) dropped.push_back(rec.GetAction());
+                else incoming_[kept++] = rec;
+            }
+            incoming_.erase(incoming_.begin() + static_cast<std::ptrdiff_t>(kept), incoming_.end());
+            incomingCount_.store(incoming_.size(), std::memory_order_release);
+        }
+        std::size_t kept = 0;
+        if (all) {
+            for (const Node& node : heap_) {
+                const ActionFunction& action = slots_[node.GetSlot()];
+                if (imp::IsUpdateOf(action, signal)) {
+                    dropped.push_back(action);
+                    freeSlots_.push_back(node.GetSlot());
+                } else {
+                    heap_[kept++] = node;
+                }
+            }
+        }
+        if (all && kept != heap_.size()) {
+            heap_.erase(heap_.begin() + static_cast<std::ptrdiff_t>(kept), heap_.end());
+            for (std::size_t i = 1; i < heap_.size(); ++i) {
+                const Node node = heap_[i];  // a copy: the sift writes over heap_[i]
+                SiftUp(i, node);
+            }
+            heapSize_.store(heap_.size(), std::memory_order_release);
+        }
+        for (const ActionFunction& action : dropped) imp::DropAction(action);
+    }
+
 protected:
     using Node = imp::HeapNode<Time>;
     using Key = typename Node::Key;

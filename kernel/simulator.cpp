@@ -5,16 +5,19 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "kernel/delta_queue.h"
 #include "kernel/exit_hold.h"
 #include "kernel/fiber_control.h"
+#include "kernel/log_flush.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
 #include "kernel/os_thread.h"
 #include "kernel/pool_wait.h"
+#include "kernel/stop_signals.h"
 #include "kernel/thread_control.h"
 #include "kernel/thread_pool.h"
 
@@ -25,6 +28,11 @@ ZeroScheduler* gDeltaQueue = nullptr;
 }  // namespace imp
 
 namespace {
+// How deep Step and Run may nest, each from a handler of the step around it. Far beyond what a
+// model means to do, and far within the stack of the simulator's thread (a kernel thread's or an
+// asynchronous run's stack of a few hundred kilobytes included), in every build.
+constexpr unsigned kMaxNestedSteps = 200;
+
 unsigned ProcessorCount() {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;
@@ -48,6 +56,7 @@ public:
     void Reset();
     void Close() { CloseOrLeave(); }
     void CloseAtExit();
+    void DropPendingUpdatesOf(const void* signal);
 
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
     void MakeThread(const ActionFunction& action, unsigned stackSize);
@@ -74,6 +83,8 @@ private:
     bool PoolWait() { return imp::WaitForPool(zero_, pool_); }
     __attribute__((always_inline)) void StepOnce();
     void AfterStep();
+    [[noreturn]] void EndRunBySignal(int signal);
+    static void WatchStopSignal(int signal);
     void RunLoop();
     bool StopAsyncRun();
     bool CloseOrLeave();
@@ -105,6 +116,10 @@ private:
     }
 
     std::vector<std::unique_ptr<Fiber>> fibers_;
+    // How many fibers exist, for the threads that may not step them (read by any thread).
+    std::atomic<std::size_t> fiberCount_{0};
+    // Steps and runs nested inside the outermost one, on the thread that steps.
+    unsigned nested_ = 0;
     // A fiber that closed the simulator from inside: ended, and freed once the stepping thread is
     // back on its own stack.
     std::unique_ptr<Fiber> endedFiber_;
@@ -135,35 +150,70 @@ private:
 // from its own stack. Refused inside an action of the worker pool: every step waits until the
 // pool has no action left, which that action's own step (or the step it would wait for) never
 // sees.
+//
+// Refused on any thread but the simulator's own while fibers exist: a fiber is resumed on the
+// stack of the thread that steps, and a fiber moved to another thread would find itself beside
+// what it holds on its own (its thread's mutexes, its thread-local state). An asynchronous run
+// is the one exception: RunAsync is for models without fibers.
+//
+// Nested steps are bounded (kMaxNestedSteps), so that handlers that step from inside their
+// step again and again end with an exception instead of overflowing the stack.
+//
+// Once the calling thread runs the process's exit (it called exit(), and the simulator's own
+// exit handler has closed it), a Step or Run from the exit handlers that run after that one
+// does nothing: there is nothing left to step, and the right to step may belong to a thread that
+// is held until this very exit is through.
 class SimulatorImp::Stepping {
 public:
-    explicit Stepping(SimulatorImp& simulator)
+    explicit Stepping(SimulatorImp& simulator, bool asyncRun = false)
         : simulator_(simulator), self_(imp::CurrentOsThreadId()) {
         if (Fiber::GetCurrent())
             throw std::logic_error(
                 "Simulator: Step or Run called inside a fiber; only the simulator's main fiber "
                 "steps, and it resumes the fibers, so a fiber waits (Wait) instead");
-        outer_ = simulator_.owner_.load(std::memory_order_relaxed) != self_;
-        if (!outer_) return;
+        if (simulator_.exiting_.load(std::memory_order_relaxed) == self_) {
+            mode_ = Mode::Skipped;
+            return;
+        }
+        if (simulator_.owner_.load(std::memory_order_relaxed) == self_) {
+            if (simulator_.nested_ >= kMaxNestedSteps)
+                throw std::logic_error(
+                    "Simulator: Step or Run nested more than " + std::to_string(kMaxNestedSteps) +
+                    " deep, each from a handler of the step around it; schedule the work instead "
+                    "of stepping from inside a step");
+            ++simulator_.nested_;
+            mode_ = Mode::Nested;
+            return;
+        }
         if (imp::InPoolAction())
             throw std::logic_error(
                 "Simulator: Step or Run called from an action of the worker pool; only one "
                 "thread steps, and the step waits for the pool's actions, this one among them");
+        if (!asyncRun && self_ != simulator_.threadId_ && simulator_.fiberCount_.load() != 0)
+            throw std::logic_error(
+                "Simulator: Step or Run called on a thread other than the simulator thread while "
+                "fibers exist; fibers run on the simulator thread only, so only it steps");
         simulator_.Claim(self_);
+        mode_ = Mode::Outer;
         if (simulator_.ExitElsewhere()) simulator_.HoldForExit(true);
     }
     ~Stepping() {
-        if (!outer_) return;
+        if (mode_ == Mode::Nested) --simulator_.nested_;
+        if (mode_ != Mode::Outer) return;
         simulator_.Release();
         if (simulator_.ExitElsewhere()) simulator_.HoldForExit(false);
     }
     Stepping(const Stepping&) = delete;
     Stepping& operator=(const Stepping&) = delete;
 
+    // False when the call is to do nothing (see above).
+    explicit operator bool() const { return mode_ != Mode::Skipped; }
+
 private:
+    enum class Mode { Outer, Nested, Skipped };
     SimulatorImp& simulator_;
     unsigned self_;
-    bool outer_;
+    Mode mode_ = Mode::Outer;
 };
 
 SimulatorImp::SimulatorImp()
@@ -182,9 +232,17 @@ SimulatorImp::SimulatorImp()
     imp::gDeltaQueue = &zero_;
 }
 
+namespace {
+// The one simulator, for the signal watcher and for signals that drop their pending updates;
+// null until it exists.
+std::atomic<SimulatorImp*> gSimulatorImp{nullptr};
+}  // namespace
+
 SimulatorImp::~SimulatorImp() { imp::gDeltaQueue = nullptr; }
 
 void SimulatorImp::Start() {
+    gSimulatorImp.store(this);
+    imp::InstallStopSignals(&afterStep_, &SimulatorImp::WatchStopSignal);
     pool_.Resume();
     eInit_ = true;
     eReset_ = true;
@@ -204,7 +262,7 @@ void SimulatorImp::Start() {
 //     new time runs; then the pool wait again, for the actions those events handed over.
 //  5. Idle. A step that ran no real-time event, did not advance and left no zero-delay work
 //     pulses eIdle, whose first handler sleeps 10 ms, so that a model waiting for real time
-//     does not spin.
+//     does not spin (see OnIdle for a step nested in a handler's step).
 //
 // Nothing is caught here: an exception from a queued action or event leaves Step and the Run
 // that called it (the queues keep their consistent state, see the schedulers).
@@ -246,10 +304,49 @@ __attribute__((always_inline)) inline void SimulatorImp::StepOnce() {
 // fiber is freed only on the simulator's own stack, where every step runs.
 void SimulatorImp::AfterStep() {
     afterStep_.store(false);
+    if (const int signal = imp::PendingStopSignal()) EndRunBySignal(signal);
     if (closeAsked_.exchange(false)) CloseNow();
     if (endedFiber_ && !Fiber::GetCurrent()) endedFiber_.reset();
     if (endedFiber_) afterStep_.store(true);
     if (ExitElsewhere()) HoldForExit(true);
+}
+
+// SIGTERM or SIGINT came (see stop_signals.h): the step is done, so the run ends in order on the
+// stepping thread, as the end of the process would: the close, the log, the trace file; then the
+// process ends by the signal. The close's waits are bounded as always.
+void SimulatorImp::EndRunBySignal(int signal) {
+    if (!imp::ClaimStopSignalEnd()) imp::ParkUntilTheEnd();
+    CloseNow();
+    imp::FlushLogNow();
+    imp::WriteTraceFileNow();
+    imp::EndBySignal(signal);
+}
+
+// The signal watcher's part: when nobody steps, it takes the right to step (so that no step
+// starts) and ends the run itself at once. When a step is under way, the stepping thread ends the
+// run at the end of that step; a step that has not come back after the grace period (a model
+// stuck in a handler) is left as it is: the close must never run beside it, but the trace file
+// has a lock of its own and is written, and the process ends. The log is left to what it has
+// flushed: it has no lock, and the stuck step may be writing it.
+void SimulatorImp::WatchStopSignal(int signal) {
+    SimulatorImp* self = gSimulatorImp.load();
+    const unsigned me = imp::CurrentOsThreadId();
+    const auto graceEnd = std::chrono::steady_clock::now() + imp::StopSignalGrace();
+    for (;;) {
+        if (self->TryClaim(me)) {
+            if (!imp::ClaimStopSignalEnd()) return;
+            self->CloseNow();
+            imp::FlushLogNow();
+            imp::WriteTraceFileNow();
+            imp::EndBySignal(signal);
+        }
+        if (std::chrono::steady_clock::now() >= graceEnd) {
+            if (!imp::ClaimStopSignalEnd()) return;
+            imp::WriteTraceFileNow();
+            imp::EndBySignal(signal);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 namespace {
@@ -276,28 +373,32 @@ void SimulatorImp::HoldForExit(bool owner) {
 
 void SimulatorImp::Step() {
     Stepping stepping(*this);
-    StepOnce();
+    if (stepping) StepOnce();
 }
 
 void SimulatorImp::Run() {
     Stepping stepping(*this);
+    if (!stepping) return;
     while (!stopped_.load() && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(SimTime::Diff limit) {
     Stepping stepping(*this);
+    if (!stepping) return;
     const SimTime end = sim_.Now() + limit;
     while (!stopped_.load() && sim_.Now() < end && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(TimeT<double>::Diff limit) {
     Stepping stepping(*this);
+    if (!stepping) return;
     const RealTime end = RealTime::Now() + limit;
     while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) StepOnce();
 }
 
 void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     Stepping stepping(*this);
+    if (!stepping) return;
     const SimTime simEnd = sim_.Now() + simLimit;
     const RealTime realEnd = RealTime::Now() + realLimit;
     while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) StepOnce();
@@ -316,7 +417,7 @@ unsigned SimulatorImp::RunAsync(unsigned stackSize) {
 }
 
 void SimulatorImp::RunLoop() {
-    Stepping stepping(*this);
+    Stepping stepping(*this, true);
     while (!stopped_.load()) StepOnce();
     runLoopActive_.store(false);
     CloseNow();
@@ -449,6 +550,7 @@ void SimulatorImp::CloseFibers() {
         afterStep_.store(true);
     }
     fibers_.clear();
+    fiberCount_.store(0);
 }
 
 // The threads stay registered until they have stopped: one still in its action that calls
@@ -472,6 +574,29 @@ void SimulatorImp::CloseThreads() {
 
 void SimulatorImp::MakeFiber(const ActionFunction& action, unsigned stackSize) {
     fibers_.push_back(std::make_unique<Fiber>(action, mainFiber_, stackSize));
+    fiberCount_.store(fibers_.size());
+}
+
+// Costs a look at every pending action, and nothing when the queues are empty; the step itself
+// pays nothing for it. The queues' own parts belong to the thread that steps: on it (a handler
+// deleting a signal), or while nobody steps, when the caller holds the right to step for the
+// look, every pending update goes. A thread that deletes a signal while another one steps can
+// reach only what waits in the queues' locked incoming lists (what other threads scheduled).
+void SimulatorImp::DropPendingUpdatesOf(const void* signal) {
+    if (zero_.Empty() && sim_.Empty() && rt_.Empty()) return;
+    const unsigned self = imp::CurrentOsThreadId();
+    const bool stepping = owner_.load() == self;
+    const bool claimed = !stepping && TryClaim(self);
+    const bool all = stepping || claimed;
+    zero_.DropUpdatesOf(signal, all);
+    sim_.DropUpdatesOf(signal, all);
+    rt_.DropUpdatesOf(signal, all);
+    if (claimed) Release();
+}
+
+void imp::DropPendingUpdatesOf(const void* signal) {
+    if (SimulatorImp* simulator = gSimulatorImp.load(std::memory_order_acquire))
+        simulator->DropPendingUpdatesOf(signal);
 }
 
 void SimulatorImp::MakeThread(const ActionFunction& action, unsigned stackSize) {
@@ -505,7 +630,15 @@ void SimulatorImp::OnInit() {
 
 void SimulatorImp::OnStop() { stopped_.store(true); }
 
-void SimulatorImp::OnIdle() { std::this_thread::sleep_for(std::chrono::milliseconds(10)); }
+// A Run ends when its queues are empty, so the step that empties them is an idle one and sleeps
+// before the Run returns. For the outermost run that sleep is the pause it has always made (it
+// lets kernel threads schedule their next wake-up before the Run looks at the queues). A run
+// nested in a handler's step is another matter: the step around it goes on at once, and its
+// own loop sleeps if the model is idle then; sleeping in every nested run only delayed each one
+// by 10 ms, at every level of nesting.
+void SimulatorImp::OnIdle() {
+    if (nested_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 // ---- Simulator: the exported face; every member forwards.
 

@@ -116,6 +116,7 @@ void ThreadImp::Loop() {
     } catch (...) {
         Log() << "\nThread (" << Id() << ") thrown exception: ";
         action_.OnException();
+        Log() << '\n';  // the thread's last word ends its line, as a fiber's does
     }
 }
 

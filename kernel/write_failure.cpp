@@ -28,7 +28,9 @@ void ReportWriteFailure(const char* kind, const std::string& fileName, int error
     {
         Reported& reported = ReportedFiles();
         std::lock_guard guard(reported.mutex);
-        if (!reported.names.insert(fileName).second) return;
+        // By kind and name: the log and the trace file on one failing path are two files that the
+        // user misses, and each is said.
+        if (!reported.names.insert(std::string(kind) + '\n' + fileName).second) return;
     }
     const std::string reason =
         std::error_code(error != 0 ? error : EIO, std::generic_category()).message();

@@ -7,8 +7,8 @@
 namespace ORN::imp {
 
 // Writes one line to standard error naming the file and the system's reason (the errno value
-// `error`; 0 when the system gave none), the first time it is called for that file name; later
-// calls for the same name say nothing. Any thread.
+// `error`; 0 when the system gave none), the first time it is called for that kind of file on that
+// name; later calls for the same kind and name say nothing. Any thread.
 void ReportWriteFailure(const char* kind, const std::string& fileName, int error);
 
 }  // namespace ORN::imp

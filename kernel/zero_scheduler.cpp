@@ -119,6 +119,34 @@ void ZeroScheduler::GrowOwn(EventHandler* target, ActionFunction::Member member)
     new (ownEnd_++) ActionFunction(target, member);
 }
 
+namespace {
+// Moves the actions of [begin, end) that are not updates of signal to the front, freeing the
+// updates; returns the new end.
+ActionFunction* DropUpdates(ActionFunction* begin, ActionFunction* end, const void* signal) {
+    ActionFunction* kept = begin;
+    for (ActionFunction* at = begin; at != end; ++at) {
+        if (imp::IsUpdateOf(*at, signal)) imp::DropAction(*at);
+        else *kept++ = *at;
+    }
+    return kept;
+}
+}  // namespace
+
+void ZeroScheduler::DropUpdatesOf(const void* signal, bool all) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto kept =
+            DropUpdates(incoming_.data(), incoming_.data() + incoming_.size(), signal);
+        incoming_.resize(static_cast<std::size_t>(kept - incoming_.data()));
+        incomingCount_.store(incoming_.size(), std::memory_order_release);
+    }
+    if (!all) return;
+    // The running cycle's actions still to run lie in the running buffer, which is ours.
+    ActionFunction* const next = run_ + (next_ - run_);
+    end_ = DropUpdates(next, run_ + (end_ - run_), signal);
+    ownEnd_ = DropUpdates(ownBegin_, ownEnd_, signal);
+}
+
 void ZeroScheduler::Clear() {
     std::vector<ActionFunction> dropped;
     {

@@ -95,6 +95,8 @@ TEST(FiberTest, AnExceptionIsLoggedAndReportedOnceAndEndsTheLoop) {
     EXPECT_EQ(m.reported, 1);
     EXPECT_EQ(out.str().rfind("\nFiber (", 0), 0u) << out.str();
     EXPECT_NE(out.str().find(") thrown exception: "), std::string::npos);
+    // The report ends its line: what follows in the log starts on a line of its own.
+    EXPECT_EQ(out.str().back(), '\n') << out.str();
     SetLog(std::cerr);
 }
 
@@ -393,6 +395,8 @@ TEST(KernelThreadWaitTest, AnExceptionIsLoggedWithTheThreadIdAndEndsTheLoop) {
     const std::string expected =
         "\nThread (" + std::to_string(m.seen.load()->GetThreadId()) + ") thrown exception: ";
     EXPECT_EQ(out.str().rfind(expected, 0), 0u) << out.str();
+    sim.Close();  // joins the thread, whose report is then complete
+    EXPECT_EQ(out.str().back(), '\n') << out.str();
     SetLog(std::cerr);
 }
 

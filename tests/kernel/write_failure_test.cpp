@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "child_process.h"
 #include "kernel/orn.h"
 #include "target_paths.h"
 
@@ -93,6 +94,30 @@ INSTANTIATE_TEST_SUITE_P(
                     UnwritableCase{"LogFileOnAFullDisk", KernelFile::Log, true},
                     UnwritableCase{"LargeLogWriteOnAFullDisk", KernelFile::LogLargeWrite, true}),
     [](const testing::TestParamInfo<UnwritableCase>& row) { return row.param.name; });
+
+// The log and the trace file on one path that cannot be written are two files the user misses:
+// each is said, in a line of its own.
+TEST(UnwritableFileTest, TheLogAndTheTraceFileOnOnePathAreEachSaid) {
+    const std::string path =
+        (fs::path(ORN_TEST_BINARY_DIR) / "no-such-folder" / "run.out").string();
+    fs::remove_all(fs::path(ORN_TEST_BINARY_DIR) / "no-such-folder");
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        SetLog(path);
+        SetTraceFile(path);
+        Log() << "one";
+        GetTraceFile().Add("m.x", SimTime(1), 1.0);
+        std::exit(0);  // the log is flushed and the trace file written on the way out
+    });
+    ASSERT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+    const std::string reason = "\": No such file or directory\n";
+    for (const char* kind : {"log file", "trace file"}) {
+        const std::string line =
+            std::string("orn: cannot write the ") + kind + " \"" + path + reason;
+        const std::size_t first = outcome.err.find(line);
+        EXPECT_NE(first, std::string::npos) << kind << ":\n" << outcome.err;
+        EXPECT_EQ(outcome.err.find(line, first + 1), std::string::npos) << outcome.err;
+    }
+}
 
 }  // namespace
 }  // namespace ORN

@@ -1,0 +1,10 @@
+// The log's flush for a run that ends early. Internal to the kernel.
+#pragma once
+
+namespace ORN::imp {
+
+// Flushes the current log stream and the log file (it may be set aside by a later SetLog), on
+// the thread that writes the log, as the end of a run does.
+void FlushLogNow();
+
+}  // namespace ORN::imp
