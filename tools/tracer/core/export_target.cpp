@@ -111,11 +111,11 @@ std::string WriteReplacement(const std::string& target,
     if (!SpecialFileKind(target).empty()) {
         // Written into directly, without a temporary file to remove; and the open of a FIFO waits
         // for its reader, which must not keep the signals that end the wait from coming through.
-        if (!file.Open(target)) return platform::WriteFailureText(target);
-    } else {
-        const HeldSignals held;
         if (!file.Open(target, std::nullopt, platform::WriteInto::AlsoStreams))
             return platform::WriteFailureText(target);
+    } else {
+        const HeldSignals held;
+        if (!file.Open(target)) return platform::WriteFailureText(target);
         const std::string& temporary = file.TemporaryPath();
         if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
             std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
