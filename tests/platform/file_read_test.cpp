@@ -6,6 +6,7 @@
 
 #include "support/small_disk.h"
 #include "support/temp_folder.h"
+#include "support/unix_socket.h"
 
 #include <gtest/gtest.h>
 
@@ -15,27 +16,13 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace QN::platform;
 
 namespace {
-
-bool MakeSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    path.copy(address.sun_path, path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound =
-        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) ::close(fd);
-    return bound;
-}
 
 struct Row {
     const char* name;
@@ -66,7 +53,7 @@ protected:
              FileKind::Folder, "it is a folder, not a file"},
             {"fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
              FileKind::Fifo, "it is a FIFO, not a file"},
-            {"socket", MakeSocket, FileKind::Socket, "it is a socket, not a file"},
+            {"socket", QN::testing::MakeSocket, FileKind::Socket, "it is a socket, not a file"},
             // Reading /dev/zero whole would never end.
             {"device",
              [](const std::string& p) {

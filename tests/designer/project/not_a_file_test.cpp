@@ -10,14 +10,13 @@
 #include <thread>
 #include <vector>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include "designer/project/project_record.h"
 #include "store_fixture.h"
 #include "support/other_user.h"
+#include "support/unix_socket.h"
 
 namespace fs = std::filesystem;
 
@@ -31,22 +30,10 @@ struct NotAFile {
     std::function<bool(const std::string& path)> make;
 };
 
-bool MakeSocket(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) return false;
-    path.copy(address.sun_path, path.size());
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    const bool bound =
-        fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (fd >= 0) ::close(fd);
-    return bound;
-}
-
 const NotAFile kNotFiles[] = {
     {"a FIFO", "it is a FIFO, not a file",
      [](const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }},
-    {"a socket", "it is a socket, not a file", MakeSocket},
+    {"a socket", "it is a socket, not a file", QN::testing::MakeSocket},
     // A device that answers every read: reading it whole would never end.
     {"a device", "it is a device, not a file",
      [](const std::string& path) {
