@@ -14,6 +14,7 @@
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "util/registry.h"
+#include "util/trace_reader.h"
 #include "target_paths.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,21 @@ const char* const kHang =
     "\tfor (;;) pause();\n"
     "\treturn 0;\n"
     "}();";
+
+// A model that traces one sample a tick, a millisecond apart, for far longer than any time-out:
+// it says "ready" at its 100th sample and, with stuck set, stays inside its fiber from the 200th
+// on, never giving the step back.
+std::string TracingForEver(const std::string& module, bool stuck) {
+    return "\n#include <cstdio>\n#include <unistd.h>\n"
+           "void " + module + "::Drive()\n{\n"
+           "\tfor (unsigned n = 1;; ++n) {\n"
+           "\t\tORN::GetTraceFile().Add(\"long.n\", ORN::GetSimulator().CurrentSimTime(), n);\n"
+           "\t\tif (n == 100) { std::printf(\"ready\\n\"); std::fflush(stdout); }\n" +
+           (stuck ? "\t\tif (n == 200) for (;;) usleep(1000);\n" : "") +
+           "\t\tORN::Wait(ORN::Tick * 1);\n"
+           "\t\tusleep(1000);\n"
+           "\t}\n}";
+}
 
 // This test's mark for the hang's grandchild: a fraction of a second unique to this process.
 std::string HangMark() { return "0." + std::to_string(getpid()); }
@@ -280,6 +296,54 @@ TEST_F(BuildFlow, BuildsThenRunsTestsThatFinishCrashTimeOutOrAreCancelled) {
     EXPECT_EQ(Run(RunSetting(), "TestOk", kNoTimeOut),
               (std::vector<std::string>{"*** File DebugDll\\TestOk.exe NOT FOUND ***"}));
     EXPECT_EQ(runButton_, (std::vector<bool>{false, true}));
+}
+
+// A model still running at its time-out is asked to end with SIGTERM: the kernel finishes the
+// step and writes the trace up to then, also when the model is stuck inside its fiber, so the
+// tracer shows this run, never an earlier run's file. The time-out grows only when a busy
+// machine had not let the model start before it.
+TEST_F(BuildFlow, AModelEndedByItsTimeOutKeepsItsTrace) {
+    for (const auto& [name, stuck] : {std::pair{"TestLong", false}, std::pair{"TestStuck", true}}) {
+        auto& module = project_.AddModule(name);
+        module.test = true;
+        module.traceFile = std::string(name) + ".trc";
+        module.AddFunction(
+            QN::Designer::Function("Drive", {64, 64}, QN::Designer::FunctionType::Fiber));
+        module.headerUserCode =
+            "\npublic:\n\tvoid Run()\n\t{\n\t\tORN::Run(ORN::GigaTick * 4, ORN::Sec * 3600);\n\t}"
+            "\nprivate:\n\tvoid Drive();";
+        module.sourceUserCode = TracingForEver(name, stuck);
+    }
+    WriteProject();
+    Build({});
+    for (const auto& line : out_.lines)
+        ASSERT_EQ(line.rfind("***", 0), std::string::npos) << testing::PrintToString(out_.lines);
+    PreloadSanitizers();
+
+    for (const auto& [name, samples] : {std::pair{"TestLong", 100u}, std::pair{"TestStuck", 200u}}) {
+        const std::string trace = root_ / ("tiny/" + std::string(name) + ".trc");
+        std::vector<std::string> lines;
+        for (const int timeout : {1, 10, 60}) {
+            {
+                std::ofstream stale(trace, std::ios::binary);
+                stale << "an earlier run's trace";
+            }
+            auto setting = RunSetting();
+            setting.showProcess = true;
+            lines = Run(setting, name, timeout);
+            if (std::find(lines.begin(), lines.end(), "ready") != lines.end()) break;
+        }
+        ASSERT_GE(lines.size(), 3u) << testing::PrintToString(lines);
+        const std::vector<std::string> ending(lines.end() - 3, lines.end());
+        EXPECT_EQ(ending,
+                  (std::vector<std::string>{"DebugDll\\" + std::string(name) +
+                                                ".exe : \t*** TIMEOUT ***",
+                                            "Terminating process...", "Process ended by SIGTERM"}))
+            << testing::PrintToString(lines);
+        const auto traces = QN::util::ReadTraceFile(trace);
+        ASSERT_EQ(traces.count("long.n"), 1u) << name;
+        EXPECT_GE(traces.at("long.n").size(), samples) << name;
+    }
 }
 
 TEST_F(BuildFlow, ShowsRunningProgressAndTheOutputAsItComes) {
