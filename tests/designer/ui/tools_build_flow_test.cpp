@@ -59,7 +59,9 @@ const char* const kHang =
 // on, never giving the step back.
 std::string TracingForEver(const std::string& module, bool stuck) {
     return "\n#include <cstdio>\n#include <unistd.h>\n"
-           "void " + module + "::Drive()\n{\n"
+           "void " +
+           module +
+           "::Drive()\n{\n"
            "\tfor (unsigned n = 1;; ++n) {\n"
            "\t\tORN::GetTraceFile().Add(\"long.n\", ORN::GetSimulator().CurrentSimTime(), n);\n"
            "\t\tif (n == 100) { std::printf(\"ready\\n\"); std::fflush(stdout); }\n" +
@@ -320,7 +322,8 @@ TEST_F(BuildFlow, AModelEndedByItsTimeOutKeepsItsTrace) {
         ASSERT_EQ(line.rfind("***", 0), std::string::npos) << testing::PrintToString(out_.lines);
     PreloadSanitizers();
 
-    for (const auto& [name, samples] : {std::pair{"TestLong", 100u}, std::pair{"TestStuck", 200u}}) {
+    for (const auto& [name, samples] :
+         {std::pair{"TestLong", 100u}, std::pair{"TestStuck", 200u}}) {
         const std::string trace = root_ / ("tiny/" + std::string(name) + ".trc");
         std::vector<std::string> lines;
         for (const int timeout : {1, 10, 60}) {
@@ -335,10 +338,9 @@ TEST_F(BuildFlow, AModelEndedByItsTimeOutKeepsItsTrace) {
         }
         ASSERT_GE(lines.size(), 3u) << testing::PrintToString(lines);
         const std::vector<std::string> ending(lines.end() - 3, lines.end());
-        EXPECT_EQ(ending,
-                  (std::vector<std::string>{"DebugDll\\" + std::string(name) +
-                                                ".exe : \t*** TIMEOUT ***",
-                                            "Terminating process...", "Process ended by SIGTERM"}))
+        EXPECT_EQ(ending, (std::vector<std::string>{
+                              "DebugDll\\" + std::string(name) + ".exe : \t*** TIMEOUT ***",
+                              "Terminating process...", "Process ended by SIGTERM"}))
             << testing::PrintToString(lines);
         const auto traces = QN::util::ReadTraceFile(trace);
         ASSERT_EQ(traces.count("long.n"), 1u) << name;
