@@ -41,9 +41,13 @@ test-plain: setup $(DEBUG)/build.ninja
 	scripts/check_includes $(DEBUG)
 	ctest --test-dir $(DEBUG) -j $(JOBS) --output-on-failure
 
+# The leak check's walk of dynamic thread-local blocks (libraries loaded at run time, such as the
+# print plugins) reads a stale slot of this glibc and crashes at exit; without the interception of
+# __tls_get_addr it skips them and still checks every other root.
 test-asan: setup $(ASAN)/build.ninja
 	cmake --build $(ASAN) -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
 test-tsan: setup $(TSAN)/build.ninja
