@@ -328,11 +328,10 @@ TEST_F(ExportTarget, AnExportWaitingForAFifosReaderEndsOnASignal) {
         util::Process child = util::StartProcess(
             {ORN_TRACER_PROGRAM, "--csv", folder_ / "p", trace_}, folder_.Path());
         ASSERT_TRUE(child.Started());
-        const auto end = std::chrono::steady_clock::now() + kHangCap;
-        while (WaitingInCall(child.Id()) != SYS_openat) {
+        // Until the child blocks in the FIFO's open; an export that blocked anywhere else never
+        // gets there, and the test's own time-out then says so.
+        while (WaitingInCall(child.Id()) != SYS_openat)
             ASSERT_FALSE(child.WaitFor(5)) << "the export ended before it waited for a reader";
-            ASSERT_LT(std::chrono::steady_clock::now(), end) << "it never waited in the open";
-        }
         ASSERT_EQ(kill(child.Id(), signal), 0);
         const bool ended = child.WaitFor(static_cast<int>(kHangCap.count() * 1000));
         if (!ended) {
