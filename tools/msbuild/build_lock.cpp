@@ -1,5 +1,7 @@
 #include "tools/msbuild/build_lock.h"
 
+#include "tools/msbuild/child_process.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -9,12 +11,12 @@ namespace QN::msbuild {
 
 namespace {
 
-// flock that goes on after a signal handler interrupted it.
+// flock that goes on after a signal handler interrupted it, unless that was a stop.
 int Flock(int fd, int operation) {
     int result;
     do {
         result = ::flock(fd, operation);
-    } while (result != 0 && errno == EINTR);
+    } while (result != 0 && errno == EINTR && !StopRequested());
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "tools/msbuild/linker_directives.h"
 #include "platform/atomic_file.h"
+#include "util/parallel.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
@@ -10,8 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -107,7 +113,57 @@ void Remove(const std::string& path) {
     fs::remove(path, ec);
 }
 
+// The error line for a file that the platform's file layer could not write, with the reason.
+std::string CannotWrite(const std::string& path) {
+    const std::string failure = platform::WriteFailureText(path);
+    const std::string prefix = "Failed to write " + path;
+    return "error: cannot write " + path + failure.substr(std::min(prefix.size(), failure.size())) +
+           "\n";
+}
+
 }  // namespace
+
+// Whether the text of the files a source reads could ask for a library: every way of writing the
+// directive (#pragma, _Pragma, a macro that makes either) needs the word "comment" followed by
+// "(". A file that cannot be read is taken to. Each file is read once per build, whichever thread
+// asks first.
+class Builder::DirectiveScan {
+public:
+    bool MayAskForLibraries(const std::vector<std::string>& files) {
+        return std::any_of(files.begin(), files.end(),
+                           [this](const std::string& file) { return Mentions(file); });
+    }
+
+private:
+    std::mutex lock_;
+    std::map<std::string, bool> known_;
+
+    bool Mentions(const std::string& file) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            const auto found = known_.find(file);
+            if (found != known_.end()) return found->second;
+        }
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        const bool mentions = !in || MentionsDirective(text.str());
+        const std::lock_guard<std::mutex> hold(lock_);
+        known_[file] = mentions;
+        return mentions;
+    }
+
+    static bool MentionsDirective(const std::string& text) {
+        static constexpr std::string_view kWord = "comment";
+        for (size_t pos = text.find(kWord); pos != std::string::npos;
+             pos = text.find(kWord, pos + 1)) {
+            size_t next = pos + kWord.size();
+            while (next < text.size() && (text[next] == ' ' || text[next] == '\t')) ++next;
+            if (next < text.size() && text[next] == '(') return true;
+        }
+        return false;
+    }
+};
 
 Builder::Builder(std::ostream& out, Runner runner, BuildSettings settings)
     : out_(out), runner_(std::move(runner)), settings_(std::move(settings)) {}
@@ -129,74 +185,152 @@ std::vector<Builder::Unit> Builder::Units(const BuildPlan& plan) const {
     return units;
 }
 
-bool Builder::Run(const std::vector<std::string>& argv) {
+bool Builder::Run(const std::vector<std::string>& argv, std::string& messages) const {
     if (settings_.showCommands) {
         std::string line;
         for (const auto& arg : argv) line += (line.empty() ? "" : " ") + arg;
-        out_ << "  " << line << "\n";
+        messages += "  " + line + "\n";
     }
-    out_.flush();
     const ChildEnd end = runner_(argv);
-    if (!end.started) {
-        out_ << "error: cannot run " << argv.front() << "\n";
+    messages += end.output;
+    if (!messages.empty() && messages.back() != '\n') messages += "\n";
+    if (end.stopped) {
+        stopped_ = true;
+    } else if (!end.started) {
+        messages += "error: cannot run " + argv.front() + "\n";
     } else if (end.signal != 0) {
         // A compiler killed from outside (out of memory, a user's kill) says nothing itself.
-        out_ << "error: " << argv.front() << " was killed by signal " << end.signal << " ("
-             << ::strsignal(end.signal) << ")\n";
+        messages += "error: " + argv.front() + " was killed by signal " +
+                    std::to_string(end.signal) + " (" + ::strsignal(end.signal) + ")\n";
     }
     return end.Succeeded();
 }
 
-bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force) {
-    std::vector<std::string> common{"-std=c++20", "-fPIC", plan.optimize ? "-O2" : "-O0"};
-    if (plan.debugInfo) common.push_back("-g");
-    if (plan.allWarnings) common.push_back("-Wall");
-    if (!plan.rtti) common.push_back("-fno-rtti");
-    // The Windows sources carry pragmas that only the Windows compilers know.
-    common.push_back("-Wno-unknown-pragmas");
+bool Builder::Produce(const std::vector<std::string>& argv, const std::string& output,
+                      std::string& messages) const {
+    // A fresh name that no other run takes (it holds this process's number), for the tool to
+    // create anew as it would the output itself.
+    const std::optional<platform::StagedFile> staged = platform::StageFile(output, "");
+    if (!staged) {
+        messages += CannotWrite(output);
+        return false;
+    }
+    const std::string temporary = staged->temporary;
+    Remove(temporary);
+    std::vector<std::string> run = argv;
+    // The output is named last; a dependency target before it keeps the final name.
+    const auto named = std::find(run.rbegin(), run.rend(), output);
+    if (named != run.rend()) *named = temporary;
+    if (!Run(run, messages)) {
+        Remove(temporary);
+        return false;
+    }
+    std::error_code ec;
+    fs::rename(temporary, output, ec);
+    if (ec) {
+        Remove(temporary);
+        messages += "error: cannot write " + output + ": " + ec.message() + "\n";
+        return false;
+    }
+    return true;
+}
 
-    std::vector<std::string> preprocess{settings_.compiler, "-E"};
-    preprocess.insert(preprocess.end(), common.begin(), common.end());
-    for (const auto& define : plan.defines) preprocess.push_back("-D" + define);
-    for (const auto& folder : plan.includeDirs) preprocess.push_back("-I" + folder);
+bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force, DirectiveScan& scan,
+                      std::string& messages) const {
+    std::vector<std::string> options{"-std=c++20", "-fPIC", plan.optimize ? "-O2" : "-O0"};
+    if (plan.debugInfo) options.push_back("-g");
+    if (plan.allWarnings) options.push_back("-Wall");
+    if (!plan.rtti) options.push_back("-fno-rtti");
+    // The Windows sources carry pragmas that only the Windows compilers know.
+    options.push_back("-Wno-unknown-pragmas");
+    for (const auto& define : plan.defines) options.push_back("-D" + define);
+    for (const auto& folder : plan.includeDirs) options.push_back("-I" + folder);
+
+    std::vector<std::string> compile{settings_.compiler, "-c"};
+    compile.insert(compile.end(), options.begin(), options.end());
     for (const std::string& arg :
          {std::string("-MMD"), std::string("-MF"), unit.base + ".d", std::string("-MT"),
-          unit.Object(), unit.source, std::string("-o"), unit.base + ".ii"}) {
-        preprocess.push_back(arg);
-    }
-    std::vector<std::string> compile{settings_.compiler, "-c"};
-    compile.insert(compile.end(), common.begin(), common.end());
-    for (const std::string& arg : {unit.base + ".ii", std::string("-o"), unit.Object()})
+          unit.Object(), unit.source, std::string("-o"), unit.Object()}) {
         compile.push_back(arg);
+    }
 
-    const std::string signature = Joined(preprocess) + Joined(compile);
+    const std::string signature = Joined(compile);
     if (!force && ReadText(unit.base + ".cmd") == signature && fs::exists(unit.base + ".libs") &&
         UpToDate(unit.Object(), DependencyFiles(ReadText(unit.base + ".d")))) {
         return true;
     }
 
-    out_ << "  " << fs::path(unit.source).filename().string() << "\n";
+    messages += "  " + fs::path(unit.source).filename().string() + "\n";
     Remove(unit.base + ".cmd");
-    const bool ok = Run(preprocess) && [&] {
-        std::ifstream preprocessed(unit.base + ".ii");
-        std::string libraries;
-        for (const auto& name : LibraryDirectives(preprocessed)) libraries += name + "\n";
-        return Write(unit.base + ".libs", libraries);
-    }() && Run(compile);
-    Remove(unit.base + ".ii");
-    if (!ok) {
-        Remove(unit.Object());
-        return false;
+    if (!Produce(compile, unit.Object(), messages)) return false;
+
+    std::vector<std::string> read = DependencyFiles(ReadText(unit.base + ".d"));
+    read.push_back(unit.source);
+    std::string libraries;
+    if (scan.MayAskForLibraries(read)) {
+        // Only the preprocessor knows which directives its conditions keep. Its warnings were
+        // said by the compile already.
+        std::vector<std::string> preprocess{settings_.compiler, "-E", "-w"};
+        preprocess.insert(preprocess.end(), options.begin(), options.end());
+        for (const std::string& arg : {unit.source, std::string("-o"), unit.base + ".ii"})
+            preprocess.push_back(arg);
+        const bool preprocessed = Run(preprocess, messages);
+        if (preprocessed) {
+            std::ifstream text(unit.base + ".ii");
+            for (const auto& name : LibraryDirectives(text)) libraries += name + "\n";
+        }
+        Remove(unit.base + ".ii");
+        if (!preprocessed) return false;
     }
-    return Write(unit.base + ".cmd", signature);
+    return Write(unit.base + ".libs", libraries, messages) &&
+           Write(unit.base + ".cmd", signature, messages);
 }
 
-bool Builder::Write(const std::string& path, const std::string& text) {
+bool Builder::CompileAll(const BuildPlan& plan, const std::vector<Unit>& units, bool force) {
+    struct Result {
+        bool done = false;
+        std::string messages;
+    };
+    std::vector<Result> results(units.size());
+    std::mutex lock;
+    std::size_t written = 0;
+    std::atomic<bool> failed{false};
+    DirectiveScan scan;
+    const unsigned jobs = settings_.jobs != 0 ? settings_.jobs : util::AvailableThreads();
+    util::ForEachInParallel(
+        units.size(),
+        [&](std::size_t i) {
+            std::string messages;
+            // Once one source has failed, the build has; those still running may finish.
+            if (!failed) {
+                bool ok = false;
+                try {
+                    ok = Compile(plan, units[i], force, scan, messages);
+                } catch (const std::exception& e) {
+                    messages += std::string("error: ") + e.what() + "\n";
+                }
+                if (!ok) failed = true;
+            }
+            // Each source's messages whole, in the order of the sources, as soon as those before
+            // it have had theirs.
+            const std::lock_guard<std::mutex> hold(lock);
+            results[i] = Result{true, std::move(messages)};
+            for (; written < results.size() && results[written].done; ++written) {
+                out_ << results[written].messages;
+                results[written].messages = std::string();
+            }
+            out_.flush();
+        },
+        jobs, 1);
+    return !failed;
+}
+
+bool Builder::Write(const std::string& path, const std::string& text, std::string& messages) {
     if (WriteText(path, text)) return true;
     const int error = errno;
-    out_ << "error: cannot write " << path;
-    if (error != 0) out_ << ": " << std::generic_category().message(error);
-    out_ << "\n";
+    messages += "error: cannot write " + path;
+    if (error != 0) messages += ": " + std::generic_category().message(error);
+    messages += "\n";
     return false;
 }
 
@@ -206,10 +340,7 @@ bool Builder::WriteImportLibrary(const std::string& path, const std::string& tex
     // Another project links against this file: half of it, or an empty one, would fail that link
     // with a reason far from this one.
     if (platform::WriteFileAtomically(path, text)) return true;
-    const std::string failure = platform::WriteFailureText(path);
-    const std::string prefix = "Failed to write " + path;
-    out_ << "error: cannot write " << path
-         << failure.substr(std::min(prefix.size(), failure.size())) << "\n";
+    out_ << CannotWrite(path);
     return false;
 }
 
@@ -244,23 +375,26 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
     const std::string outputName = fs::path(plan.output).filename().string();
     const std::string linkBase = plan.intermediateDir + "/" + outputName;
 
+    // What a killed earlier run left under a temporary name would stay for good.
+    platform::RemoveLeftTemporariesOf(plan.output);
+    if (!plan.importLibrary.empty()) platform::RemoveLeftTemporariesOf(plan.importLibrary);
+    std::string messages;
+    const auto said = [this, &messages](bool ok) {
+        out_ << messages;
+        return ok;
+    };
+
     if (plan.kind == OutputKind::StaticLibrary) {
-        // A fresh archive each time, so that no object of an earlier build stays in it.
-        const std::string temporary = plan.output + ".tmp";
-        std::vector<std::string> archive{settings_.archiver, "rcs", temporary};
+        // A fresh archive each time (Produce's temporary file is new), so that no object of an
+        // earlier build stays in it.
+        std::vector<std::string> archive{settings_.archiver, "rcs", plan.output};
         archive.insert(archive.end(), objects.begin(), objects.end());
         if (!force && ReadText(linkBase + ".cmd") == Joined(archive) &&
             UpToDate(plan.output, objects))
             return true;
-        Remove(temporary);
-        if (!Run(archive)) return false;
-        std::error_code ec;
-        fs::rename(temporary, plan.output, ec);
-        if (ec) {
-            out_ << "error: cannot write " << plan.output << ": " << ec.message() << "\n";
-            return false;
-        }
-        return Write(linkBase + ".cmd", Joined(archive));
+        Remove(linkBase + ".cmd");
+        return said(Produce(archive, plan.output, messages) &&
+                    Write(linkBase + ".cmd", Joined(archive), messages));
     }
 
     // The libraries: the project's own, those its sources ask for, the referenced projects'
@@ -328,12 +462,14 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
         UpToDate(plan.output, inputs))
         return true;
     Remove(linkBase + ".cmd");
-    if (!Run(link)) return false;
+    if (!said(Produce(link, plan.output, messages))) return false;
+    messages.clear();
+    // Only now, with the library it names in place.
     if (plan.kind == OutputKind::SharedLibrary &&
         !WriteImportLibrary(plan.importLibrary, "INPUT(-l:" + outputName + ")\n")) {
         return false;
     }
-    return Write(linkBase + ".cmd", Joined(link));
+    return said(Write(linkBase + ".cmd", Joined(link), messages));
 }
 
 bool Builder::Build(const BuildPlan& plan, bool rebuild,
@@ -351,10 +487,13 @@ bool Builder::Build(const BuildPlan& plan, bool rebuild,
             return false;
         }
     }
+    // Objects that a killed earlier run left under temporary names would stay for good.
+    platform::RecoverFileSets(plan.intermediateDir);
     const auto units = Units(plan);
-    bool compiled = true;
-    for (const auto& unit : units) compiled = Compile(plan, unit, rebuild) && compiled;
-    if (!compiled || !Link(plan, units, rebuild, linkInputs)) return false;
+    if (!CompileAll(plan, units, rebuild) || !Link(plan, units, rebuild, linkInputs)) {
+        if (stopped_) out_ << "error: the build was stopped\n";
+        return false;
+    }
     out_ << "  " << fs::path(plan.projectFile).filename().string() << " -> " << plan.output << "\n";
     return true;
 }

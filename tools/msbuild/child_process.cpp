@@ -2,22 +2,35 @@
 
 #include "util/process.h"
 
-#include <cstdio>
-#include <iostream>
+#include <atomic>
 
 namespace QN::msbuild {
 
+namespace {
+
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
+
+}  // namespace
+
+void RequestStop() { stopRequested.store(true); }
+
+bool StopRequested() { return stopRequested.load(); }
+
 ChildEnd RunChild(const std::vector<std::string>& argv) {
-    // What this process wrote so far must come before the child's output.
-    std::cout.flush();
-    std::fflush(stdout);
-    util::Process child = util::StartProcess(argv, "");
     ChildEnd end;
-    if (!child.Started()) return end;
-    end.started = true;
-    child.WaitFor(-1);
-    if (const std::optional<int> signal = child.TermSignal()) end.signal = *signal;
-    else end.exitCode = child.ExitCode().value_or(-1);
+    if (StopRequested()) {
+        end.stopped = true;
+        return end;
+    }
+    util::RunWatch watch;
+    watch.stop = StopRequested;
+    const util::ChildRun run = util::RunToEnd(argv, "", nullptr, std::nullopt, watch);
+    end.started = run.started;
+    end.stopped = run.stopped;
+    end.output = run.output;
+    if (run.termSignal) end.signal = *run.termSignal;
+    else end.exitCode = run.exitCode.value_or(-1);
     return end;
 }
 

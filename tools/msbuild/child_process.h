@@ -10,14 +10,23 @@ namespace QN::msbuild {
 // How a child ended.
 struct ChildEnd {
     bool started = false;
-    int exitCode = -1;  // when it exited by itself
-    int signal = 0;     // the signal that ended it; 0 when it exited by itself
+    int exitCode = -1;     // when it exited by itself
+    int signal = 0;        // the signal that ended it; 0 when it exited by itself
+    bool stopped = false;  // a stop (RequestStop) ended it, or kept it from starting
+    std::string output;    // what it wrote, output and error together, in order
 
-    bool Succeeded() const { return started && signal == 0 && exitCode == 0; }
+    bool Succeeded() const { return started && !stopped && signal == 0 && exitCode == 0; }
 };
 
-// Runs argv[0] (searched on PATH) with its arguments in the current folder and waits for it; the
-// child shares this process's standard streams.
+// Runs argv[0] (searched on PATH) with its arguments in the current folder and waits for it,
+// keeping what it writes, so that children run at once do not mix their messages. Safe to call
+// from several threads at once.
 ChildEnd RunChild(const std::vector<std::string>& argv);
+
+// Ends the children that RunChild runs (SIGTERM to each one's process group, SIGKILL after a
+// grace) and keeps it from starting more. Safe to call from a signal handler: the children lead
+// groups of their own, so a stop sent to this process's group reaches them only this way.
+void RequestStop();
+bool StopRequested();
 
 }  // namespace QN::msbuild

@@ -40,6 +40,17 @@ Verbosity ParseVerbosity(const std::string& text) {
     throw QN::Exception("unknown verbosity \"" + text + "\"");
 }
 
+unsigned ParseJobs(const std::string& text, const std::string& arg) {
+    unsigned jobs = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9' || jobs > 100000)
+            throw QN::Exception("bad number of processes in " + arg);
+        jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (jobs == 0) throw QN::Exception("bad number of processes in " + arg);
+    return jobs;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -60,9 +71,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             }
         } else if (isSwitch && Is(name, {"v", "verbosity"})) {
             line.verbosity = ParseVerbosity(value);
-        } else if (isSwitch &&
-                   (Is(name, {"m", "maxcpucount", "ds", "detailedsummary", "nologo"}))) {
-            // Parallel builds and summaries change nothing in what is built.
+        } else if (isSwitch && Is(name, {"m", "maxcpucount"})) {
+            line.jobs = value.empty() ? 0 : ParseJobs(value, arg);
+        } else if (isSwitch && Is(name, {"ds", "detailedsummary", "nologo"})) {
+            // Summaries change nothing in what is built.
         } else if (arg.empty() || arg[0] == '-' ||
                    (arg[0] == '/' && isSwitch && arg.find('/', 1) == std::string::npos &&
                     arg.find('.') == std::string::npos)) {

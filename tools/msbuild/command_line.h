@@ -21,6 +21,9 @@ struct CommandLine {
     NameValues properties;        // /p:Name=Value[;Name=Value]
     std::vector<Target> targets;  // /t:A[;B]; Build when none is given
     Verbosity verbosity = Verbosity::Normal;
+    // /m:N (also -m, /maxcpucount): compilers that run at once. 0, for /m alone or none given:
+    // one per processor, as a parallel build's users expect.
+    unsigned jobs = 0;
 };
 
 // Throws QN::Exception naming the argument it cannot take.

@@ -1,6 +1,7 @@
 #include "tools/msbuild/msbuild.h"
 
 #include "tools/msbuild/build_lock.h"
+#include "tools/msbuild/child_process.h"
 #include "tools/msbuild/command_line.h"
 #include "tools/msbuild/project_reader.h"
 #include "util/strings.h"
@@ -32,6 +33,11 @@ public:
     bool Run() {
         const BuildPlan plan = ReadProject(line_.project, line_.properties);
         const BuildLocks locks(OutputFolders(plan), out_);
+        // A stop while waiting for another build's lock: that build's files are not ours.
+        if (StopRequested()) {
+            out_ << "error: the build was stopped\n";
+            return false;
+        }
         for (const Target target : line_.targets) {
             if (target == Target::Clean) {
                 builder_.Clean(plan);
@@ -56,6 +62,7 @@ private:
     static BuildSettings Settings(const CommandLine& line) {
         BuildSettings settings;
         settings.showCommands = line.verbosity == Verbosity::Detailed;
+        settings.jobs = line.jobs;
         return settings;
     }
 

@@ -33,6 +33,21 @@ TEST(MsbuildCommandLine, ReadsSwitchFormsAndAbsolutePaths) {
     EXPECT_EQ(ParseCommandLine({"\"my demo.vcxproj\""}).project, "my demo.vcxproj");
 }
 
+// How many compilers run at once, as msbuild's users spell it; none given or no number: one per
+// processor (0).
+TEST(MsbuildCommandLine, ReadsTheNumberOfCompilersThatRunAtOnce) {
+    const struct {
+        std::vector<std::string> args;
+        unsigned jobs;
+    } rows[] = {
+        {{"a.vcxproj"}, 0},          {{"a.vcxproj", "/m"}, 0},      {{"a.vcxproj", "/m:4"}, 4},
+        {{"a.vcxproj", "-m:2"}, 2},  {{"a.vcxproj", "/M:1"}, 1},    {{"a.vcxproj", "-maxcpucount"}, 0},
+        {{"a.vcxproj", "/maxcpucount:12"}, 12},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ParseCommandLine(row.args).jobs, row.jobs) << testing::PrintToString(row.args);
+}
+
 TEST(MsbuildCommandLine, RefusesWhatItCannotTake) {
     const std::vector<std::vector<std::string>> rows{
         {},                                 // no project
@@ -44,6 +59,10 @@ TEST(MsbuildCommandLine, RefusesWhatItCannotTake) {
         {"a.vcxproj", "/v:loud"},           // unknown verbosity
         {"a.vcxproj", "/restore"},          // unknown switch
         {"a.vcxproj", "-x"},                // unknown switch
+        {"a.vcxproj", "/m:0"},              // no compiler at all
+        {"a.vcxproj", "/m:two"},            // not a number
+        {"a.vcxproj", "/m:-1"},             // not a count
+        {"a.vcxproj", "/m:99999999999"},    // more than a number holds
     };
     for (const auto& row : rows) {
         EXPECT_THROW(ParseCommandLine(row), QN::Exception) << testing::PrintToString(row);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <mutex>
 #include <sstream>
 
 using QN::Designer::CompilerKind;
@@ -66,22 +68,32 @@ TEST(MsbuildListQuoting, EachIncludeFolderReachesTheCompilerAsOneFolderInEveryKi
         QN::Designer::WriteAllIdeFiles(context, row.kind);
 
         std::vector<std::vector<std::string>> runs;
+        std::mutex runsLock;  // sources compile on several threads
         std::vector<std::string> arguments{folder / row.arguments[0], "/t:Build", row.arguments[1]};
         std::ostringstream out;
-        QN::msbuild::RunMsbuild(arguments, out, [&runs](const std::vector<std::string>& argv) {
-            runs.push_back(argv);
-            return QN::msbuild::ChildEnd{true, 0, 0};
+        QN::msbuild::RunMsbuild(arguments, out,
+                                [&runs, &runsLock](const std::vector<std::string>& argv) {
+                                    const std::lock_guard<std::mutex> hold(runsLock);
+                                    runs.push_back(argv);
+                                    // What a tool that succeeds leaves: its output.
+                                    const auto o = std::find(argv.begin(), argv.end(), "-o");
+                                    if (o != argv.end() && o + 1 != argv.end())
+                                        std::ofstream(*(o + 1)).flush();
+                                    QN::msbuild::ChildEnd end;
+                                    end.started = true;
+                                    end.exitCode = 0;
+                                    return end;
+                                });
+        const auto compile = std::find_if(runs.begin(), runs.end(), [](const auto& argv) {
+            return std::find(argv.begin(), argv.end(), "-c") != argv.end();
         });
-        const auto preprocess = std::find_if(runs.begin(), runs.end(), [](const auto& argv) {
-            return std::find(argv.begin(), argv.end(), "-E") != argv.end();
-        });
-        ASSERT_NE(preprocess, runs.end()) << out.str();
+        ASSERT_NE(compile, runs.end()) << out.str();
         std::vector<std::string> expected;
         // A C++Builder configuration's own folders stand in place of the common ones.
         const bool own = row.kind == CompilerKind::CodeGear2009 && row.entry != 0;
         if (!own) expected.push_back(folder / "orn;inc");
         for (const auto& name : kFolders) expected.push_back(folder / name);
-        EXPECT_EQ(IncludeArguments(*preprocess, folder.Path()), expected) << out.str();
+        EXPECT_EQ(IncludeArguments(*compile, folder.Path()), expected) << out.str();
 
         // Library folders go the same way, into the link's -L. (A C++Builder configuration's
         // library path names only its own folders, so the common ones do not reach the link.)
