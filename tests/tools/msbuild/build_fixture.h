@@ -35,7 +35,7 @@ inline constexpr char kUuid[] = "3f2b8c1e-5d4a-4b7e-9a61-0c2d3e4f5a6b";
 
 // Runs argv in folder with both output streams in a file; returns the exit code and the output.
 inline int RunCapturing(const std::vector<std::string>& argv, const fs::path& folder,
-                 std::string& output) {
+                        std::string& output) {
     const fs::path log = folder / "run.log";
     std::vector<char*> args;
     for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));

@@ -40,8 +40,12 @@ TEST(MsbuildCommandLine, ReadsTheNumberOfCompilersThatRunAtOnce) {
         std::vector<std::string> args;
         unsigned jobs;
     } rows[] = {
-        {{"a.vcxproj"}, 0},          {{"a.vcxproj", "/m"}, 0},      {{"a.vcxproj", "/m:4"}, 4},
-        {{"a.vcxproj", "-m:2"}, 2},  {{"a.vcxproj", "/M:1"}, 1},    {{"a.vcxproj", "-maxcpucount"}, 0},
+        {{"a.vcxproj"}, 0},
+        {{"a.vcxproj", "/m"}, 0},
+        {{"a.vcxproj", "/m:4"}, 4},
+        {{"a.vcxproj", "-m:2"}, 2},
+        {{"a.vcxproj", "/M:1"}, 1},
+        {{"a.vcxproj", "-maxcpucount"}, 0},
         {{"a.vcxproj", "/maxcpucount:12"}, 12},
     };
     for (const auto& row : rows)

@@ -39,12 +39,14 @@ void WriteHangingStandIn(const fs::path& folder, const fs::path& gate, bool comp
         "out=; prev=\n"
         "for a in \"$@\"; do [ \"$prev\" = -o ] && out=$a; prev=$a; done\n"
         "printf 'half of it' > \"$out\"\n"
-        "echo $$ > '" + (gate / "pid.").string() + "'$$\n"
+        "echo $$ > '" +
+        (gate / "pid.").string() +
+        "'$$\n"
         "exec sleep 600\n";
     const std::string real = "exec '" + RealCompiler() + "' \"$@\"\n";
-    WriteCompilerStandIn(folder, "case \" $* \" in " + match + ") " +
-                                     (compiles ? hang + ";;\n*) " + real : real + ";;\n*) " + hang) +
-                                     ";;\nesac\n");
+    WriteCompilerStandIn(
+        folder, "case \" $* \" in " + match + ") " +
+                    (compiles ? hang + ";;\n*) " + real : real + ";;\n*) " + hang) + ";;\nesac\n");
 }
 
 // The processes that the stand-in noted.

@@ -49,8 +49,7 @@ std::vector<std::pair<std::string, std::string>> Blocks(const std::string& outpu
     for (std::string line; std::getline(lines, line);) {
         if (line.size() > 2 && line.rfind("  s", 0) == 0 && line.find(' ', 2) == std::string::npos)
             blocks.emplace_back(line.substr(2), "");
-        else if (!blocks.empty())
-            blocks.back().second += line + "\n";
+        else if (!blocks.empty()) blocks.back().second += line + "\n";
     }
     return blocks;
 }
@@ -74,9 +73,8 @@ TEST_F(MsbuildBuild, AFailingSourceStopsFurtherCompilesAndTheMessagesStayWholeIn
         fs::remove_all(folder);
         WriteManySources(folder, kSources, kBroken);
         std::string output;
-        EXPECT_EQ(Msbuild({(folder / "many.vcxproj").string(), "/t:Build", row.jobsSwitch},
-                          &output),
-                  1);
+        EXPECT_EQ(
+            Msbuild({(folder / "many.vcxproj").string(), "/t:Build", row.jobsSwitch}, &output), 1);
         EXPECT_NE(output.find("\nBuild FAILED.\n"), std::string::npos) << output;
 
         const auto blocks = Blocks(output);
@@ -84,11 +82,12 @@ TEST_F(MsbuildBuild, AFailingSourceStopsFurtherCompilesAndTheMessagesStayWholeIn
         for (const auto& [name, messages] : blocks) {
             names.push_back(name);
             const std::string stem = name.substr(0, name.size() - 4);
-            EXPECT_NE(messages.find("warning: #warning \"" + stem + " begins\""),
-                      std::string::npos)
-                << name << ":\n" << messages;
+            EXPECT_NE(messages.find("warning: #warning \"" + stem + " begins\""), std::string::npos)
+                << name << ":\n"
+                << messages;
             EXPECT_NE(messages.find("warning: #warning \"" + stem + " ends\""), std::string::npos)
-                << name << ":\n" << messages;
+                << name << ":\n"
+                << messages;
             std::istringstream lines(messages);
             for (std::string line; std::getline(lines, line);) {
                 const size_t at = line.find(".cpp:");
@@ -115,16 +114,22 @@ TEST_F(MsbuildBuild, AFailingSourceStopsFurtherCompilesAndTheMessagesStayWholeIn
 TEST_F(MsbuildBuild, CompilesTheSourcesOfAProjectAtOnce) {
     const fs::path gate = root_ / "gate";
     fs::create_directories(gate);
-    WriteCompilerStandIn(root_ / "bin",
-                         "case \" $* \" in *\" -c \"*)\n"
-                         "  touch '" + (gate / "started.").string() + "'$$\n"
-                         "  n=0\n"
-                         "  while [ \"$(ls '" + gate.string() + "' | wc -l)\" -lt 2 ]; do\n"
-                         "    n=$((n+1)); [ $n -ge 3000 ] && { echo 'compiled alone' >&2; exit 1; }\n"
-                         "    sleep 0.02\n"
-                         "  done;;\n"
-                         "esac\n"
-                         "exec '" + RealCompiler() + "' \"$@\"\n");
+    WriteCompilerStandIn(
+        root_ / "bin",
+        "case \" $* \" in *\" -c \"*)\n"
+        "  touch '" +
+            (gate / "started.").string() +
+            "'$$\n"
+            "  n=0\n"
+            "  while [ \"$(ls '" +
+            gate.string() +
+            "' | wc -l)\" -lt 2 ]; do\n"
+            "    n=$((n+1)); [ $n -ge 3000 ] && { echo 'compiled alone' >&2; exit 1; }\n"
+            "    sleep 0.02\n"
+            "  done;;\n"
+            "esac\n"
+            "exec '" +
+            RealCompiler() + "' \"$@\"\n");
     const QN::util::Environment environment = WithFirstOnPath(root_ / "bin");
     const QN::util::ChildRun run = QN::util::RunToEnd(
         {ORN_MSBUILD_PROGRAM, "sim.vcxproj", "/t:Build", "/p:Configuration=DebugDll", "/m:2"},
@@ -148,13 +153,14 @@ TEST_F(MsbuildBuild, EachSourceCompilesInOneRunUnlessItsTextAsksForALibrary) {
     };
     for (const char* project : {"sim.vcxproj", "t1.vcxproj"}) {
         std::ostringstream out;
-        EXPECT_EQ(QN::msbuild::RunMsbuild({(sim_ / project).string(), "/t:Rebuild",
-                                           "/p:Configuration=DebugDll"},
-                                          out, counting),
+        EXPECT_EQ(QN::msbuild::RunMsbuild(
+                      {(sim_ / project).string(), "/t:Rebuild", "/p:Configuration=DebugDll"}, out,
+                      counting),
                   0)
             << out.str();
     }
-    const std::map<std::string, int> expected{{"Counter.cpp", 1}, {"dllmacro.cpp", 1}, {"t1.cpp", 2}};
+    const std::map<std::string, int> expected{
+        {"Counter.cpp", 1}, {"dllmacro.cpp", 1}, {"t1.cpp", 2}};
     EXPECT_EQ(runs, expected);
     EXPECT_EQ(RunProgram(sim_ / "VC10/DebugDll/t1.exe"), std::string("t1 20 ") + kUuid + "\n");
 }
@@ -173,9 +179,9 @@ TEST_F(MsbuildBuild, OneCompilerAndManyMakeTheSameFiles) {
         std::string report;
         for (const char* project : {"sim.vcxproj", "t1.vcxproj"}) {
             std::string output;
-            EXPECT_EQ(Msbuild({project, "/t:Rebuild", "/p:Configuration=DebugDll", jobsSwitch},
-                              &output),
-                      0)
+            EXPECT_EQ(
+                Msbuild({project, "/t:Rebuild", "/p:Configuration=DebugDll", jobsSwitch}, &output),
+                0)
                 << output;
             report += output;
         }
