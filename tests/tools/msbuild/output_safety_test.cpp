@@ -61,9 +61,10 @@ std::vector<pid_t> NotedProcesses(const fs::path& gate) {
 
 }  // namespace
 
-// The disk fills up just as the link starts: it fails with the reason, and the library or program
-// of the build before is still there, whole (a program still runs against it), as is its import
-// library; no temporary file is left on the full disk.
+// The disk fills up just as the link starts, and the new library or program is larger than the
+// old, so that the room the old one takes would not do: the link fails with the reason, and the
+// output of the build before is still there, whole (a program still runs against it), as is its
+// import library; no temporary file is left on the full disk.
 TEST_F(MsbuildBuild, ALinkOntoAFullDiskKeepsTheOldOutputWhole) {
     const QN::testing::SmallDisk disk("16m");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
@@ -86,17 +87,19 @@ TEST_F(MsbuildBuild, ALinkOntoAFullDiskKeepsTheOldOutputWhole) {
     const struct {
         const char* project;
         const char* output;
-        const char* linkSignature;
+        const char* source;  // what grows
     } rows[] = {
-        {"t1.vcxproj", "t1.exe", "obj/t1/VC10/DebugDll/t1.exe.cmd"},
-        {"sim.vcxproj", "sim.dll", "obj/sim/VC10/DebugDll/sim.dll.cmd"},
+        {"t1.vcxproj", "t1.exe", "t1.cpp"},
+        {"sim.vcxproj", "sim.dll", "Counter.cpp"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.output);
         const std::string before = ReadFileBytes(outDir / row.output);
         const std::string importBefore = ReadFileBytes(outDir / "sim.lib");
         ASSERT_FALSE(before.empty());
-        fs::remove(sim_ / row.linkSignature);  // it links again
+        std::ofstream(sim_ / row.source, std::ios::app)
+            << "extern const char grown_" << fs::path(row.source).stem().string()
+            << "[1 << 18] = {1};\n";
         std::ostringstream out;
         EXPECT_EQ(QN::msbuild::RunMsbuild(build(row.project), out, fillingAtTheLink), 1)
             << out.str();

@@ -124,7 +124,7 @@ TEST_F(MsbuildBuild, CompilesTheSourcesOfAProjectAtOnce) {
             "  while [ \"$(ls '" +
             gate.string() +
             "' | wc -l)\" -lt 2 ]; do\n"
-            "    n=$((n+1)); [ $n -ge 3000 ] && { echo 'compiled alone' >&2; exit 1; }\n"
+            "    n=$((n+1)); [ $n -ge 500 ] && { echo 'compiled alone' >&2; exit 1; }\n"
             "    sleep 0.02\n"
             "  done;;\n"
             "esac\n"
