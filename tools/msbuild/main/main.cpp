@@ -3,6 +3,8 @@
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
 
+#include <signal.h>
+
 #include <csignal>
 #include <iostream>
 
