@@ -83,6 +83,7 @@ double Timed(const std::vector<std::string>& arguments, const fs::path& folder) 
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    std::fflush(stdout);  // else the child writes what is buffered once more
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
