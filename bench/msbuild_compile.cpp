@@ -105,8 +105,8 @@ int main() {
     const unsigned jobs = jobsText && std::atoi(jobsText) > 0
                               ? static_cast<unsigned>(std::atoi(jobsText))
                               : QN::util::AvailableThreads();
-    const fs::path folder = fs::path(QN::Bench::BaseFolder()) /
-                            ("orn-bench-msbuild-" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::path(QN::Bench::BaseFolder()) / ("orn-bench-msbuild-" + std::to_string(::getpid()));
     WriteProject(folder);
     const std::string n = std::to_string(jobs);
     std::printf("msbuild against make on %d small sources, %s at once, %d rounds; load %s\n",
