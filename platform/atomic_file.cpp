@@ -111,7 +111,8 @@ bool SyncFolder(const std::string& folder) {
 // takes a few. When the file system cannot be flushed that way, each file is.
 bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
     bool oneFolder = true;
-    for (const StagedFile& file : files) oneFolder = oneFolder && FolderOf(file.temporary) == folder;
+    for (const StagedFile& file : files)
+        oneFolder = oneFolder && FolderOf(file.temporary) == folder;
     if (files.size() > 1 && oneFolder) {
         const int fd =
             ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -607,9 +608,8 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
     // beside a link's target elsewhere stays held until the commit, so that no clean-up there
     // takes it for a leftover.
     int held = -1;
-    std::optional<StagedFile> staged =
-        StageWithMode(*target, bytes, std::nullopt,
-                      FolderOf(*target) == FolderOf(journal_) ? nullptr : &held);
+    std::optional<StagedFile> staged = StageWithMode(
+        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held);
     if (!staged) return nullptr;
     staged->path = path;
     if (held >= 0) held_.push_back(held);

@@ -2,6 +2,7 @@
 #include "platform/folder_lock.h"
 
 #include "support/journal_bytes.h"
+#include "support/single_threaded_fork.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -54,16 +55,16 @@ Listing Read(const std::string& folder) {
 
 // A folder where one journal's rename is blocked by a folder in its target's place, beside a
 // journal that could be finished and a stray temporary file.
-const Listing kBlockedFolder = {
-    {"d", kFolder},
-    {".d.~orn-999999993.0.0", "file for d"},
-    {"b.h", "old b"},
-    {".b.h.~orn-999999993.2.0", "new b"},
-    {".q.orn.~journal", Journal({{".b.h.~orn-999999993.2.0", "b.h"}, {".d.~orn-999999993.0.0", "d"}})},
-    {".e.~orn-999999993.1.0", "stray"},
-    {"a.h", "old a"},
-    {".a.h.~orn-999999997.0.0", "new a"},
-    {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}})}};
+const Listing kBlockedFolder = {{"d", kFolder},
+                                {".d.~orn-999999993.0.0", "file for d"},
+                                {"b.h", "old b"},
+                                {".b.h.~orn-999999993.2.0", "new b"},
+                                {".q.orn.~journal", Journal({{".b.h.~orn-999999993.2.0", "b.h"},
+                                                             {".d.~orn-999999993.0.0", "d"}})},
+                                {".e.~orn-999999993.1.0", "stray"},
+                                {"a.h", "old a"},
+                                {".a.h.~orn-999999997.0.0", "new a"},
+                                {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}})}};
 
 struct Row {
     const char* what;
@@ -191,9 +192,9 @@ TEST(RecoverFileSets, FinishesCompleteJournalsAndRemovesWhatOthersLeft) {
 class ForeignWriter {
 public:
     explicit ForeignWriter(const std::string& target) {
-        FinishReleases();  // no thread of ours runs through the fork
         if (::pipe(ready_) != 0 || ::pipe(go_) != 0) return;
-        const pid_t maker = ::fork();
+        FinishReleases();
+        const pid_t maker = QN::testing::ForkOnceNoThreadNamed(kReleaseThreadName);
         if (maker == 0) {
             FileReplacement file;
             if (!file.Open(target) || !file.Write("first part, ")) ::_exit(1);

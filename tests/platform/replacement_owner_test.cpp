@@ -28,10 +28,8 @@ struct Way {
 };
 
 const std::vector<Way> kWays = {
-    {"single write",
-     [](const QN::testing::TempFolder&, const std::string& path) {
-         return WriteFileAtomically(path, "new");
-     }},
+    {"single write", [](const QN::testing::TempFolder&,
+                        const std::string& path) { return WriteFileAtomically(path, "new"); }},
     {"copy",
      [](const QN::testing::TempFolder& folder, const std::string& path) {
          // A copy takes the source's permissions, not its owner.
@@ -105,8 +103,7 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
             ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
             const struct stat before = StatOf(path);
             const std::optional<std::string> said = QN::testing::RunAs(user, [&] {
-                return way.write(folder, path) ? std::string("written")
-                                               : WriteFailureText(path);
+                return way.write(folder, path) ? std::string("written") : WriteFailureText(path);
             });
             if (row.reason.empty()) {
                 EXPECT_EQ(said, "written");

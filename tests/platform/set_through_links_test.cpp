@@ -38,10 +38,10 @@ TEST(FileSetThroughLinks, EachLinkStaysALinkAndItsTargetTakesTheContent) {
     root.Write("shared/a.h", "old a");
     root.Write("other/deep/b.h", "old b");
     root.Write("project/p.orn", "old p");
-    fs::create_symlink("../shared/a.h", root / "project/a.h");               // relative
-    fs::create_symlink(root / "other/deep/b.h", root / "other/b.link");      // absolute
-    fs::create_symlink("../other/b.link", root / "project/b.h");             // a chain
-    fs::create_symlink("../shared/new.h", root / "project/new.h");           // dangling
+    fs::create_symlink("../shared/a.h", root / "project/a.h");           // relative
+    fs::create_symlink(root / "other/deep/b.h", root / "other/b.link");  // absolute
+    fs::create_symlink("../other/b.link", root / "project/b.h");         // a chain
+    fs::create_symlink("../shared/new.h", root / "project/new.h");       // dangling
     {
         FileSet files(root / "project/.p.orn.~journal");
         for (const char* name : {"p.orn", "a.h", "b.h", "new.h"})
@@ -74,8 +74,9 @@ TEST(FileSetThroughLinks, RecoveryFinishesThroughTheLinks) {
     root.Write("project/.p.orn.~journal", journal);
     EXPECT_EQ(RecoverFileSets(root / "project").finished, 1);
     FinishReleases();
-    EXPECT_EQ(Tree(root.Path()), (std::map<std::string, std::string>{
-                                     {"project/a.h", "-> ../shared/a.h"}, {"shared/a.h", "new a"}}));
+    EXPECT_EQ(Tree(root.Path()),
+              (std::map<std::string, std::string>{{"project/a.h", "-> ../shared/a.h"},
+                                                  {"shared/a.h", "new a"}}));
 }
 
 // A link whose target's folder is missing, or is one the user may not write: the save stops at
@@ -99,10 +100,10 @@ TEST(FileSetThroughLinks, ALinkThatCannotBeWrittenThroughStopsTheSaveFirst) {
         std::string said;
     };
     const std::vector<Row> rows = {
-        {"closed.h", "Failed to write " + root / "project/closed.h" + " (a link to " + root /
-                         "project/../closed/a.h" + "): Permission denied"},
-        {"dangling.h", "Failed to write " + root / "project/dangling.h" + " (a link to " + root /
-                           "project/../missing/a.h" + "): No such file or directory"},
+        {"closed.h", "Failed to write " + root / "project/closed.h" + " (a link to " +
+                         root / "project/../closed/a.h" + "): Permission denied"},
+        {"dangling.h", "Failed to write " + root / "project/dangling.h" + " (a link to " +
+                           root / "project/../missing/a.h" + "): No such file or directory"},
     };
     const std::map<std::string, std::string> before = Tree(root.Path());
     for (const Row& row : rows) {

@@ -113,8 +113,7 @@ TEST_F(PrintingInput, APdfFileThatCannotBeWrittenWholeKeepsTheOldOneAndSaysWhy) 
     const std::string noSpace = "Failed to write " + full + ": No space left on device";
     const std::vector<Row> rows = {
         {full, "Printing failed: " + full + "\n\n" + noSpace, noSpace},
-        {fifo,
-         "Printing failed: module1\n\nFailed to write " + fifo + ": it is a FIFO, not a file",
+        {fifo, "Printing failed: module1\n\nFailed to write " + fifo + ": it is a FIFO, not a file",
          main->PanelText(4)},
     };
     disk.Fill("filler");
