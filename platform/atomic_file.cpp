@@ -398,14 +398,8 @@ void ReleaseInBackground(std::vector<int> held) {
 }  // namespace
 
 std::string WriteFailureText(const std::string& path) {
-    const int error = lastWriteError;
     std::string text = "Failed to write " + path;
-    // Where the path is a link, the file it leads to is the one that failed.
-    if (error != ELOOP)
-        if (const std::optional<std::string> target = WriteTarget(path); target && *target != path)
-            text += " (a link to " + *target + ")";
-    lastWriteError = error;
-    if (error == kOwnerNotKept)
+    if (lastWriteError == kOwnerNotKept)
         text += ": it belongs to another user or group, which a replacement cannot keep";
     else if (lastWriteError < 0)
         text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
@@ -629,7 +623,7 @@ bool FileSet::Commit() {
             // Nor is a FIFO or device replaced: where one stands, something else uses the name.
             if (S_ISDIR(target.st_mode)) lastWriteError = EISDIR;
             else NoteRefusedTarget(KindOf(file.target));
-            failed_ = file.target;
+            failed_ = file.path;
             Discard();
             return false;
         }

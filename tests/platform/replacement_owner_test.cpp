@@ -99,7 +99,9 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
             folder.Write("source/new", "new");
             for (const std::string& mine : {folder / "shared", folder / "source"})
                 ASSERT_EQ(::chown(mine.c_str(), user.uid, user.gid), 0);
-            if (row.usersOwn) ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
+            if (row.usersOwn) {
+                ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
+            }
             ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
             const struct stat before = StatOf(path);
             const std::optional<std::string> said = QN::testing::RunAs(user, [&] {

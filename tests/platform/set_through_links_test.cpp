@@ -26,7 +26,7 @@ namespace {
 std::map<std::string, std::string> Tree(const std::string& folder) {
     std::map<std::string, std::string> tree;
     for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder);
+        const std::string name = entry.path().lexically_relative(folder);
         if (entry.is_symlink()) tree[name] = "-> " + fs::read_symlink(entry.path()).string();
         else if (entry.is_regular_file()) tree[name] = QN::testing::ReadFileBytes(entry.path());
     }
@@ -45,8 +45,10 @@ TEST(FileSetThroughLinks, EachLinkStaysALinkAndItsTargetTakesTheContent) {
     {
         FileSet files(root / "project/.p.orn.~journal");
         for (const char* name : {"p.orn", "a.h", "b.h", "new.h"})
-            ASSERT_NE(files.Stage(root / "project" / name, std::string("new ") + name), nullptr)
-                << name << ": " << WriteFailureText(root / "project" / name);
+            ASSERT_NE(
+                files.Stage(root / ("project/" + std::string(name)), std::string("new ") + name),
+                nullptr)
+                << name << ": " << WriteFailureText(root / ("project/" + std::string(name)));
         ASSERT_TRUE(files.Commit()) << WriteFailureText(files.FailedPath());
     }
     FinishReleases();
@@ -68,10 +70,10 @@ TEST(FileSetThroughLinks, RecoveryFinishesThroughTheLinks) {
     QN::testing::TempFolder root;
     root.Write("shared/a.h", "old a");
     root.Write("shared/.a.h.~orn-999999912.0.0", "new a");
-    fs::create_symlink("../shared/a.h", root / "project/a.h");
     const std::string journal = std::string("orn-file-set-1") + '\0' + ".a.h.~orn-999999912.0.0" +
                                 '\0' + "a.h" + '\0' + "end" + '\0';
     root.Write("project/.p.orn.~journal", journal);
+    fs::create_symlink("../shared/a.h", root / "project/a.h");
     EXPECT_EQ(RecoverFileSets(root / "project").finished, 1);
     FinishReleases();
     EXPECT_EQ(Tree(root.Path()),
@@ -100,10 +102,9 @@ TEST(FileSetThroughLinks, ALinkThatCannotBeWrittenThroughStopsTheSaveFirst) {
         std::string said;
     };
     const std::vector<Row> rows = {
-        {"closed.h", "Failed to write " + root / "project/closed.h" + " (a link to " +
-                         root / "project/../closed/a.h" + "): Permission denied"},
-        {"dangling.h", "Failed to write " + root / "project/dangling.h" + " (a link to " +
-                           root / "project/../missing/a.h" + "): No such file or directory"},
+        {"closed.h", "Failed to write " + root / "project/closed.h" + ": Permission denied"},
+        {"dangling.h",
+         "Failed to write " + root / "project/dangling.h" + ": No such file or directory"},
     };
     const std::map<std::string, std::string> before = Tree(root.Path());
     for (const Row& row : rows) {
@@ -111,9 +112,9 @@ TEST(FileSetThroughLinks, ALinkThatCannotBeWrittenThroughStopsTheSaveFirst) {
         const std::optional<std::string> said = QN::testing::RunAs(user, [&] {
             FileSet files(root / "project/.p.orn.~journal");
             if (files.Stage(root / "project/p.orn", "new p") == nullptr) return std::string("p");
-            if (files.Stage(root / "project" / row.link, "new a") != nullptr)
+            if (files.Stage(root / ("project/" + row.link), "new a") != nullptr)
                 return files.Commit() ? std::string("committed") : std::string("commit failed");
-            return WriteFailureText(root / "project" / row.link);
+            return WriteFailureText(root / ("project/" + row.link));
         });
         EXPECT_EQ(said, row.said);
         EXPECT_EQ(Tree(root.Path()), before);
