@@ -94,9 +94,10 @@ TEST_F(PrintingInput, PrinterSetupChoosesThePrinterAndThePaper) {
     ui::CurrentPageLayout().setOrientation(QPageLayout::Portrait);
 }
 
-// Print to a PDF file that cannot be written whole: on a full disk the earlier print-out stays
-// whole and the status and a box say why; a FIFO in the file's place is refused at once, without
-// waiting for a reader that never comes, and stays a FIFO. Nothing is left beside them.
+// Print to a PDF file: where there is room it is written whole; where it cannot be written whole,
+// on a full disk, the earlier print-out stays whole and the status and a box say why; a FIFO in
+// the file's place is refused at once, without waiting for a reader that never comes, and stays a
+// FIFO. Nothing is left beside them.
 TEST_F(PrintingInput, APdfFileThatCannotBeWrittenWholeKeepsTheOldOneAndSaysWhy) {
     const SmallDisk disk("1m");
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
@@ -105,15 +106,18 @@ TEST_F(PrintingInput, APdfFileThatCannotBeWrittenWholeKeepsTheOldOneAndSaysWhy) 
     ASSERT_EQ(::mkfifo((disk.Folder() / "fifo.pdf").c_str(), 0600), 0);
     struct Row {
         std::string file;
-        std::string box;     // the box's text
-        std::string status;  // the status panel's afterwards
+        std::vector<std::string> boxes;  // the boxes' texts
+        std::string status;              // the status panel's afterwards
     };
+    const std::string roomy = folder / "roomy.pdf";
     const std::string full = disk.Folder() / "full.pdf";
     const std::string fifo = disk.Folder() / "fifo.pdf";
     const std::string noSpace = "Failed to write " + full + ": No space left on device";
     const std::vector<Row> rows = {
-        {full, "Printing failed: " + full + "\n\n" + noSpace, noSpace},
-        {fifo, "Printing failed: module1\n\nFailed to write " + fifo + ": it is a FIFO, not a file",
+        {roomy, {}, main->PanelText(4)},
+        {full, {"Printing failed: " + full + "\n\n" + noSpace}, noSpace},
+        {fifo,
+         {"Printing failed: module1\n\nFailed to write " + fifo + ": it is a FIFO, not a file"},
          main->PanelText(4)},
     };
     disk.Fill("filler");
@@ -126,9 +130,12 @@ TEST_F(PrintingInput, APdfFileThatCannotBeWrittenWholeKeepsTheOldOneAndSaysWhy) 
         dialogs->modalResults = {QDialog::Accepted};
         dialogs->saveFiles = {row.file};
         ClickAt(printButton);
-        EXPECT_EQ(dialogs->Of("message"), std::vector<std::string>{row.box});
+        EXPECT_EQ(dialogs->Of("message"), row.boxes);
         EXPECT_EQ(main->PanelText(4), row.status);
     }
+    const std::string printed = folder.Read("roomy.pdf");
+    EXPECT_EQ(printed.substr(0, 5), "%PDF-");
+    EXPECT_NE(printed.find("%%EOF", printed.size() - 8), std::string::npos);
     EXPECT_EQ(disk.Folder().Read("full.pdf"), old);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Folder().Path()), {}), 3);
