@@ -10,6 +10,7 @@
 #include <pthread.h>
 #include <set>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "platform/file_read.h"
+#include "platform/folder_lock.h"
 #include "platform/text_file.h"
 
 namespace QN::platform {
@@ -33,6 +35,9 @@ void NoteWriteError() { lastWriteError = errno; }
 
 // A target refused for what it is is noted as its kind, negated, in place of an error number.
 void NoteRefusedTarget(FileKind kind) { lastWriteError = -static_cast<int>(kind); }
+
+// A replacement refused because it would take the file from its owner, noted likewise.
+constexpr int kOwnerNotKept = -100;
 
 // The last failed copy of this thread, for CopyFailureText.
 thread_local std::string lastCopyFailure;
@@ -54,16 +59,18 @@ std::string FileNameOf(const std::string& path) {
 // never comes near the longest file name, whatever the target's name, process id or count.
 constexpr std::size_t kTemporaryStemBytes = 32;
 
-// "dir/.name.~pid.n.attempt": hidden, so that a leftover never looks like one of the user's
-// files, and unique, so that no other writer picks it at the same time (another process holding
-// it is caught by O_EXCL and the next attempt is tried). The journal maps it to its target, so
-// the name need not carry the whole target's name; temporary files of earlier versions, which
-// did, are recognised all the same.
+// "dir/.name.~orn-pid.n.attempt": hidden, so that a leftover never looks like one of the user's
+// files; marked as ours, so that a file of the user's that merely looks alike is never taken for
+// one; and unique, so that no other writer picks it at the same time (another process holding it
+// is caught by O_EXCL and the next attempt is tried). The journal maps it to its target, so the
+// name need not carry the whole target's name.
+constexpr std::string_view kTemporaryMark = ".~orn-";
+
 std::string TemporaryNameFor(const std::string& path, unsigned attempt) {
     static std::atomic<unsigned> counter{0};
-    return FolderOf(path) + "." + FileNameOf(path).substr(0, kTemporaryStemBytes) + ".~" +
-           std::to_string(::getpid()) + "." + std::to_string(counter++) + "." +
-           std::to_string(attempt);
+    return FolderOf(path) + "." + FileNameOf(path).substr(0, kTemporaryStemBytes) +
+           std::string(kTemporaryMark) + std::to_string(::getpid()) + "." +
+           std::to_string(counter++) + "." + std::to_string(attempt);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -103,7 +110,10 @@ bool SyncFolder(const std::string& folder) {
 // costs a disk round trip each: the difference between a save that takes a second and one that
 // takes a few. When the file system cannot be flushed that way, each file is.
 bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
-    if (files.size() > 1) {
+    bool oneFolder = true;
+    for (const StagedFile& file : files)
+        oneFolder = oneFolder && FolderOf(file.temporary) == folder;
+    if (files.size() > 1 && oneFolder) {
         const int fd =
             ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (fd >= 0) {
@@ -117,12 +127,42 @@ bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
     return true;
 }
 
+// Every folder whose names a set's renames changed: the journal's and those its links lead to.
+bool SyncFoldersOf(const std::string& folder, const std::vector<StagedFile>& files) {
+    std::set<std::string> folders{folder};
+    for (const StagedFile& file : files) folders.insert(FolderOf(file.target));
+    bool ok = true;
+    for (const std::string& each : folders) ok = SyncFolder(each) && ok;
+    return ok;
+}
+
 bool IsDigits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)
         if (c < '0' || c > '9') return false;
     return true;
 }
+
+// The end of a temporary name, after its mark: "pid.n.attempt".
+bool IsNumberTriple(std::string_view numbers) {
+    for (int part = 0; part < 3; ++part) {
+        const std::size_t dot = numbers.find('.');
+        if ((dot == std::string_view::npos) != (part == 2)) return false;
+        if (!IsDigits(numbers.substr(0, dot))) return false;
+        numbers = dot == std::string_view::npos ? std::string_view() : numbers.substr(dot + 1);
+    }
+    return true;
+}
+
+bool IsHiddenWithMark(std::string_view name, std::string_view mark) {
+    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string_view::npos) return false;
+    const std::size_t at = name.rfind(mark);
+    return at != std::string_view::npos && at != 0 && IsNumberTriple(name.substr(at + mark.size()));
+}
+
+// Earlier versions named their temporary files ".name.~pid.n.attempt", without the mark. A
+// journal of theirs still names them; alone, such a name may as well be a file of the user's.
+bool IsEarlierTemporaryName(std::string_view name) { return IsHiddenWithMark(name, ".~"); }
 
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
@@ -137,7 +177,7 @@ std::string JournalText(const std::vector<StagedFile>& files) {
     for (const StagedFile& file : files) {
         text += FileNameOf(file.temporary);
         text += '\0';
-        text += FileNameOf(file.target);
+        text += FileNameOf(file.path);
         text += '\0';
     }
     text += kJournalEnd;
@@ -163,8 +203,14 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
     for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
         // Names without a folder only: a journal is read from a folder that anybody may have
         // filled, and must not move files into it from elsewhere or over files elsewhere.
-        if (!IsTemporaryFileName(fields[i]) || !IsPlainFileName(fields[i + 1])) return std::nullopt;
-        files.push_back({folder + fields[i], folder + fields[i + 1]});
+        if (!(IsTemporaryFileName(fields[i]) || IsEarlierTemporaryName(fields[i])) ||
+            !IsPlainFileName(fields[i + 1]))
+            return std::nullopt;
+        // A name that is a link was written through it: its temporary file lies beside the file
+        // the link leads to, where only somebody who may write that folder can have put one.
+        const std::string path = folder + fields[i + 1];
+        std::string target = WriteTarget(path).value_or(path);
+        files.push_back({FolderOf(target) + fields[i], std::move(target), path});
     }
     return files;
 }
@@ -196,19 +242,23 @@ std::vector<std::string> BlockedTargets(const std::vector<StagedFile>& files) {
     return blocked;
 }
 
-// The process id in a temporary file's name (".name.~pid.n.attempt") is that of a running
-// process other than this one.
-bool IsOfAnotherLiveProcess(std::string_view temporaryName) {
-    std::string_view numbers = temporaryName.substr(temporaryName.rfind(".~") + 2);
-    numbers = numbers.substr(0, numbers.find('.'));
-    if (numbers.size() > 9) return false;  // no pid that long
-    const pid_t pid = static_cast<pid_t>(std::stol(std::string(numbers)));
-    return pid > 0 && pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM);
-}
-
-bool IsOfThisProcess(std::string_view temporaryName) {
-    std::string_view numbers = temporaryName.substr(temporaryName.rfind(".~") + 2);
-    return numbers.substr(0, numbers.find('.')) == std::to_string(::getpid());
+// Removes a temporary file of ours that nobody holds any more. Every writer holds a lock on its
+// temporary file from its creation until it is renamed or removed, whatever process, PID
+// namespace or host it runs in; the lock goes with its process, so a file without one was left
+// by a writer that ended. A file that cannot be opened to look at is kept.
+bool RemoveIfLeft(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held {};
+    struct stat named {};
+    bool removed = false;
+    // Still the same file under the name once the lock is had: not one put there meanwhile.
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino &&
+        named.st_dev == held.st_dev)
+        removed = ::unlink(path.c_str()) == 0;
+    ::close(fd);
+    return removed;
 }
 
 std::vector<std::string> FileNamesIn(const std::string& folder) {
@@ -220,10 +270,19 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
-// A new temporary file beside path, open for writing, with mode when given, else the permissions
-// of an existing target; -1 when it cannot be made.
+// A new temporary file beside path, open for writing and locked (RemoveIfLeft), with mode when
+// given, else the permissions of an existing target, and the owner and group of an existing
+// target; -1 when it cannot be made, or when the target is one the user may not write or whose
+// owner a replacement cannot keep: said before anything is written.
 int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::string& temporary) {
     lastWriteError = 0;
+    // A rename would replace even a file the user may not write; cp and editors refuse one.
+    struct stat existing {};
+    const bool exists = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        NoteWriteError();
+        return -1;
+    }
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(path, attempt);
@@ -233,33 +292,57 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
             NoteWriteError();
             return -1;
         }
+        if (fd < 0) continue;
+        // Another program's clean-up may have found it before the lock was had and removed it;
+        // then the next name is tried.
+        struct stat made {};
+        int locked;
+        do locked = ::flock(fd, LOCK_EX);
+        while (locked != 0 && errno == EINTR);
+        if (::fstat(fd, &made) != 0 || made.st_nlink == 0) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0) {
-        NoteWriteError();
+        if (lastWriteError == 0) lastWriteError = EEXIST;
         return -1;
     }
 
-    // A rewritten file keeps the permissions the user gave it.
-    struct stat existing {};
+    // A rewritten file keeps its owner and group (a file in a shared folder, or one saved by
+    // root) before its permissions, which a change of owner would clear of set-id bits.
+    struct stat made {};
+    if (exists && ::fstat(fd, &made) == 0 &&
+        (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
+        lastWriteError = kOwnerNotKept;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return -1;
+    }
     if (mode) ::fchmod(fd, *mode & 07777);
-    else if (::stat(path.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
+    else if (exists) ::fchmod(fd, existing.st_mode & 07777);
     return fd;
 }
 
 // StageFile; the temporary file gets mode when given, else the permissions of an existing target.
+// With held, the temporary file stays open and locked, its descriptor there, until the caller
+// closes it.
 std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
-                                        std::optional<mode_t> mode) {
+                                        std::optional<mode_t> mode, int* held = nullptr) {
     std::string temporary;
     const int fd = CreateTemporary(path, mode, temporary);
     if (fd < 0) return std::nullopt;
     const bool written = WriteAll(fd, bytes);
-    const bool closed = ::close(fd) == 0;
+    const bool closed = held != nullptr || ::close(fd) == 0;
     if (!closed) NoteWriteError();
     if (!closed || !written) {
+        if (held != nullptr) ::close(fd);
         ::unlink(temporary.c_str());
         return std::nullopt;
     }
-    return StagedFile{std::move(temporary), path};
+    if (held != nullptr) *held = fd;
+    return StagedFile{std::move(temporary), path, path};
 }
 
 // Replacing a file frees its old version's space, which on a file system mounted with online
@@ -316,7 +399,10 @@ void ReleaseInBackground(std::vector<int> held) {
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
-    if (lastWriteError < 0) text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
+    if (lastWriteError == kOwnerNotKept)
+        text += ": it belongs to another user or group, which a replacement cannot keep";
+    else if (lastWriteError < 0)
+        text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
 }
@@ -329,45 +415,40 @@ std::optional<StagedFile> StageFile(const std::string& path, std::string_view by
     return StageWithMode(path, bytes, std::nullopt);
 }
 
-bool IsTemporaryFileName(std::string_view name) {
-    if (name.size() < 2 || name[0] != '.' || name.find('/') != std::string_view::npos) return false;
-    const std::size_t mark = name.rfind(".~");
-    if (mark == std::string_view::npos || mark == 0) return false;
-    std::string_view numbers = name.substr(mark + 2);
-    for (int part = 0; part < 3; ++part) {
-        const std::size_t dot = numbers.find('.');
-        if ((dot == std::string_view::npos) != (part == 2)) return false;
-        if (!IsDigits(numbers.substr(0, dot))) return false;
-        numbers = dot == std::string_view::npos ? std::string_view() : numbers.substr(dot + 1);
-    }
-    return true;
-}
+bool IsTemporaryFileName(std::string_view name) { return IsHiddenWithMark(name, kTemporaryMark); }
 
 bool IsJournalFileName(std::string_view name) {
     return name.size() > kJournalSuffix.size() + 1 && name[0] == '.' &&
            name.substr(name.size() - kJournalSuffix.size()) == kJournalSuffix;
 }
 
-std::optional<std::string> WriteTarget(const std::string& path) {
+std::optional<std::vector<std::string>> LinkChain(const std::string& path) {
     // As many links as the system itself follows in one path before it calls it a loop.
     constexpr int kMostLinks = 40;
-    std::string target = path;
-    for (int links = 0; links <= kMostLinks; ++links) {
+    std::vector<std::string> chain{path};
+    while (chain.size() <= kMostLinks + 1) {
+        const std::string& at = chain.back();
         struct stat info {};
-        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target;
+        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return chain;
         std::string next(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = ::readlink(target.c_str(), next.data(), next.size());
-        // A link that grew between the two calls is read again next round.
+        const ssize_t length = ::readlink(at.c_str(), next.data(), next.size());
         if (length < 0) {
             NoteWriteError();
             return std::nullopt;
         }
+        // A link that grew between the two calls is read again.
         if (static_cast<std::size_t>(length) == next.size()) continue;
         next.resize(static_cast<std::size_t>(length));
-        target = next.front() == '/' ? next : FolderOf(target) + next;
+        chain.push_back(next.front() == '/' ? next : FolderOf(at) + next);
     }
     lastWriteError = ELOOP;
     return std::nullopt;
+}
+
+std::optional<std::string> WriteTarget(const std::string& path) {
+    std::optional<std::vector<std::string>> chain = LinkChain(path);
+    if (!chain) return std::nullopt;
+    return std::move(chain->back());
 }
 
 FileReplacement::~FileReplacement() {
@@ -437,7 +518,8 @@ bool FileReplacement::Commit() {
     }
     if (!ok) ::unlink(temporary_.c_str());
     temporary_.clear();
-    return ok;
+    // Only a flushed folder keeps the new name through a crash.
+    return ok && SyncFolder(FolderOf(target_));
 }
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, WriteInto into) {
@@ -513,8 +595,18 @@ FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
 FileSet::~FileSet() { Discard(); }
 
 const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes) {
-    std::optional<StagedFile> staged = StageFile(path, bytes);
+    lastWriteError = 0;
+    const std::optional<std::string> target = WriteTarget(path);
+    if (!target) return nullptr;
+    // A temporary file in the journal's folder is the caller's to guard (its folder lock); one
+    // beside a link's target elsewhere stays held until the commit, so that no clean-up there
+    // takes it for a leftover.
+    int held = -1;
+    std::optional<StagedFile> staged = StageWithMode(
+        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held);
     if (!staged) return nullptr;
+    staged->path = path;
+    if (held >= 0) held_.push_back(held);
     staged_.push_back(std::move(*staged));
     return &staged_.back();
 }
@@ -531,7 +623,7 @@ bool FileSet::Commit() {
             // Nor is a FIFO or device replaced: where one stands, something else uses the name.
             if (S_ISDIR(target.st_mode)) lastWriteError = EISDIR;
             else NoteRefusedTarget(KindOf(file.target));
-            failed_ = file.target;
+            failed_ = file.path;
             Discard();
             return false;
         }
@@ -552,11 +644,13 @@ bool FileSet::Commit() {
         ReleaseInBackground(std::move(oldVersions));
         failed_ = journal_;
         staged_.clear();  // the journal stays and names them
+        ReleaseHeld();
         return false;
     }
-    staged_.clear();
     // The renames must be durable before the journal goes, or a crash could bring back neither.
-    bool ok = SyncFolder(folder);
+    bool ok = SyncFoldersOf(folder, staged_);
+    staged_.clear();
+    ReleaseHeld();
     if (ok && ::unlink(journal_.c_str()) != 0) {
         NoteWriteError();
         ok = false;
@@ -570,6 +664,12 @@ bool FileSet::Commit() {
 void FileSet::Discard() {
     for (const StagedFile& file : staged_) ::unlink(file.temporary.c_str());
     staged_.clear();
+    ReleaseHeld();
+}
+
+void FileSet::ReleaseHeld() {
+    for (const int fd : held_) ::close(fd);
+    held_.clear();
 }
 
 FileSetRecovery RecoverFileSets(const std::string& folder) {
@@ -618,7 +718,7 @@ FileSetRecovery RecoverFileSets(const std::string& folder) {
                 continue;
             }
             ++recovery.finished;
-            SyncFolder(folder);
+            SyncFoldersOf(folder, *entry.files);
             ReleaseInBackground(std::move(oldVersions));
         }
         ::unlink(entry.journal.c_str());
@@ -629,11 +729,8 @@ FileSetRecovery RecoverFileSets(const std::string& folder) {
     // another process that still runs may be a single write in progress (a save holds the
     // folder's lock, but other files of the folder are written without it).
     for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0 ||
-            IsOfAnotherLiveProcess(name))
-            continue;
-        ::unlink((prefix + name).c_str());
-        changed = true;
+        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0) continue;
+        changed = RemoveIfLeft(prefix + name) || changed;
     }
     if (changed) SyncFolder(folder);
     return recovery;
@@ -647,14 +744,16 @@ void RemoveLeftTemporariesOf(const std::string& path) {
     const std::vector<std::string> names = FileNamesIn(folder);
     for (const std::string& other : names)
         if (IsJournalFileName(other)) return;
+    // A save under way there holds the folder's lock over files it staged and closed.
+    if (FolderLock(folder, std::chrono::milliseconds(0)).Result() == FolderLock::State::Busy)
+        return;
     bool removed = false;
     for (const std::string& other : names) {
         if (!IsTemporaryFileName(other)) continue;
-        // Earlier versions put the target's whole name in the temporary file's.
-        const std::string_view stem = std::string_view(other).substr(1, other.rfind(".~") - 1);
-        if (stem != name && stem != std::string_view(name).substr(0, kTemporaryStemBytes)) continue;
-        if (IsOfThisProcess(other) || IsOfAnotherLiveProcess(other)) continue;
-        removed = ::unlink((folder + other).c_str()) == 0 || removed;
+        const std::string_view stem =
+            std::string_view(other).substr(1, other.rfind(kTemporaryMark) - 1);
+        if (stem != std::string_view(name).substr(0, kTemporaryStemBytes)) continue;
+        removed = RemoveIfLeft(folder + other) || removed;
     }
     if (removed) SyncFolder(folder);
 }

@@ -12,24 +12,31 @@
 
 namespace QN::platform {
 
-// A complete temporary file beside its target, not yet in place. Both paths are in one folder.
+// A complete temporary file beside its target, not yet in place. Both paths are in one folder:
+// that of the file path leads to, which is path itself unless path is a symbolic link.
 struct StagedFile {
     std::string temporary;
     std::string target;
+    std::string path;  // as the caller named it
 };
 
 // Writes bytes to a temporary file beside path: created exclusively under a hidden name that
-// IsTemporaryFileName recognises, with the permissions of an existing target, closed. Not yet
-// flushed to the disk. Nothing when a step fails; the temporary file is then gone.
+// IsTemporaryFileName recognises, with the permissions, owner and group of an existing target,
+// closed. Not yet flushed to the disk. Nothing when a step fails (an existing target the user may
+// not write, or whose owner cannot be kept, is refused before anything is written); the
+// temporary file is then gone.
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
 
 // Whether a file name (without its folder: a name holding "/" never is) is one that StageFile
-// gives.
+// gives: hidden and marked as ours (".name.~orn-pid.n.attempt").
 bool IsTemporaryFileName(std::string_view fileName);
 
-// Where a write to path lands: path itself, or, where path is a symbolic link, the file at the
-// end of its chain of links (a relative link read from the link's own folder), which need not
-// exist yet. Nothing when the chain loops or a link cannot be read.
+// The chain of symbolic links path starts: path, then where each link leads (a relative link
+// read from the link's own folder), ending with the first that is no link, which need not
+// exist. Nothing when the chain loops or a link cannot be read (WriteFailureText then says why).
+std::optional<std::vector<std::string>> LinkChain(const std::string& path);
+
+// Where a write to path lands: the end of LinkChain(path).
 std::optional<std::string> WriteTarget(const std::string& path);
 
 // What writing a new file came to (WriteNewFile, CopyToNewFile).
@@ -43,8 +50,13 @@ enum class WriteInto { RegularFilesOnly, AlsoStreams };
 
 // A file written as a stream of any length and put in place whole by Commit, as
 // WriteFileAtomically puts bytes. The file replaced is WriteTarget's, in its own folder, so a
-// symbolic link stays a link and its target takes the new content. What cannot be replaced by a
-// rename (a device, a FIFO) is written into directly where WriteInto allows it, else refused.
+// symbolic link stays a link and its target takes the new content; it keeps its permissions,
+// owner and group. What cannot be replaced by a rename (a device, a FIFO) is written into
+// directly where WriteInto allows it, else refused. A hard link is not kept: the target's name
+// takes a new file, and the file's other names keep the old content.
+//
+// The temporary file is locked while it is written, so that a clean-up by any other program,
+// whatever its process or host, tells it from one left by a writer that ended.
 class FileReplacement {
 public:
     FileReplacement() = default;
@@ -57,15 +69,16 @@ public:
     // Opens path for writing: a temporary file beside WriteTarget(path), with the permissions
     // given, else those of an existing target; or, with AlsoStreams, the existing non-regular
     // file itself (this may wait for a FIFO's reader). false when it cannot (a folder, FIFO or
-    // device in the way, no such folder, no permission); WriteFailureText then says why.
+    // device in the way, no such folder, a folder or an existing file the user may not write, as
+    // cp says, or another user's file whose owner cannot be kept); WriteFailureText then says why.
     [[nodiscard]] bool Open(const std::string& path,
                             std::optional<unsigned> permissions = std::nullopt,
                             WriteInto into = WriteInto::RegularFilesOnly);
     // false once any write has failed (a full disk, a closed FIFO, /dev/full).
     [[nodiscard]] bool Write(std::string_view bytes);
-    // The temporary file flushed to the disk and renamed over the target; a file written into
-    // directly is closed. false when this or any write failed: a replaced target then keeps its
-    // old content.
+    // The temporary file flushed to the disk and renamed over the target, and the folder flushed
+    // so that the new name lasts; a file written into directly is closed. false when this or any
+    // write failed: a replaced target then keeps its old content.
     [[nodiscard]] bool Commit();
     // The temporary file while it is written (for a signal handler that must remove it); empty
     // when the target is written into directly, and once committed.
@@ -125,7 +138,11 @@ public:
     FileSet(const FileSet&) = delete;
     FileSet& operator=(const FileSet&) = delete;
 
-    // StageFile, remembered for Commit; null when it fails. The pointer holds until the next Stage.
+    // StageFile into WriteTarget(path), remembered for Commit; null when it fails (a link whose
+    // target's folder is missing or closed to the user, or what StageFile refuses): said before
+    // any target is replaced. A temporary file in the journal's folder is guarded by the folder's
+    // lock, which the caller holds; one beside a link's target elsewhere stays locked until the
+    // commit. The pointer holds until the next Stage.
     [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes);
 
     // false when a target is not a regular file (a folder, FIFO, socket or device stands there),
@@ -138,9 +155,11 @@ public:
 
 private:
     void Discard();
+    void ReleaseHeld();
 
     std::string journal_;
     std::vector<StagedFile> staged_;
+    std::vector<int> held_;  // open, locked temporary files outside the journal's folder
     std::string failed_;
 };
 
@@ -172,17 +191,18 @@ struct FileSetRecovery {
 };
 
 // Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
-// renames of every complete journal are done, a damaged journal is dropped, and every temporary
-// file of ours is removed, except those of another process that still runs (a single write in
-// progress) and those an unfinished journal names. When a journal cannot be read, or a folder
+// renames of every complete journal are done (a name that is a link through the link), a damaged
+// journal is dropped, and every temporary file of ours is removed, except those a writer still
+// holds (a single write in progress, in any process or on any host) and those an unfinished
+// journal names. A file that merely looks like an earlier version's temporary file stays. When a journal cannot be read, or a folder
 // stands where one of its files must go, nothing in the folder changes and every such journal is
 // listed as unfinished. The caller holds the folder's FolderLock, so that no save is under way.
 FileSetRecovery RecoverFileSets(const std::string& folder);
 
 // Removes the temporary files that writes to path (into WriteTarget(path)'s folder) left behind
-// when their process ended before it could (killed, crashed): they would stay hidden there for
-// good. Those of running processes and of this one are kept, and so is every one of a folder that
-// holds a journal, which only RecoverFileSets may settle.
+// when their writer ended before it could (killed, crashed): they would stay hidden there for
+// good. Those a writer still holds are kept, and so is every one of a folder that holds a journal
+// or whose save is under way (its folder lock held), which only RecoverFileSets may settle.
 void RemoveLeftTemporariesOf(const std::string& path);
 
 }  // namespace QN::platform

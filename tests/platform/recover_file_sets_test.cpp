@@ -1,10 +1,13 @@
 #include "platform/atomic_file.h"
+#include "platform/folder_lock.h"
 
 #include "support/journal_bytes.h"
+#include "support/single_threaded_fork.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -52,16 +55,16 @@ Listing Read(const std::string& folder) {
 
 // A folder where one journal's rename is blocked by a folder in its target's place, beside a
 // journal that could be finished and a stray temporary file.
-const Listing kBlockedFolder = {
-    {"d", kFolder},
-    {".d.~999999993.0.0", "file for d"},
-    {"b.h", "old b"},
-    {".b.h.~999999993.2.0", "new b"},
-    {".q.orn.~journal", Journal({{".b.h.~999999993.2.0", "b.h"}, {".d.~999999993.0.0", "d"}})},
-    {".e.~999999993.1.0", "stray"},
-    {"a.h", "old a"},
-    {".a.h.~999999997.0.0", "new a"},
-    {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}};
+const Listing kBlockedFolder = {{"d", kFolder},
+                                {".d.~orn-999999993.0.0", "file for d"},
+                                {"b.h", "old b"},
+                                {".b.h.~orn-999999993.2.0", "new b"},
+                                {".q.orn.~journal", Journal({{".b.h.~orn-999999993.2.0", "b.h"},
+                                                             {".d.~orn-999999993.0.0", "d"}})},
+                                {".e.~orn-999999993.1.0", "stray"},
+                                {"a.h", "old a"},
+                                {".a.h.~orn-999999997.0.0", "new a"},
+                                {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}})}};
 
 struct Row {
     const char* what;
@@ -75,7 +78,7 @@ struct Row {
 // Targets with the longest names a file may have, and the names of their temporary files: cut
 // short as commits write them now, whole as earlier versions wrote them.
 const std::string kLongTarget = std::string(253, 'l') + ".h";
-const std::string kCutTemporary = "." + std::string(32, 'l') + ".~999999997.0.0";
+const std::string kCutTemporary = "." + std::string(32, 'l') + ".~orn-999999997.0.0";
 const std::string kWholeTemporary = "." + std::string(200, 'w') + ".h.~999999997.1.0";
 const std::string kWholeTarget = std::string(200, 'w') + ".h";
 
@@ -85,41 +88,44 @@ const Listing kOutside = {{"victim.txt", "keep me"}, {".victim.txt.~1.2.3", "pla
 const std::vector<Row> kRows = {
     {"a complete journal is rolled forward",
      {{"a.h", "old a"},
-      {".a.h.~999999997.0.0", "new a"},
-      {".b.h.~999999997.1.0", "new b"},
+      {".a.h.~orn-999999997.0.0", "new a"},
+      {".b.h.~orn-999999997.1.0", "new b"},
       {".p.orn.~journal",
-       Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+       Journal({{".a.h.~orn-999999997.0.0", "a.h"}, {".b.h.~orn-999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal whose renames were partly done already is finished",
      {{"a.h", "new a"},
       {"b.h", "old b"},
-      {".b.h.~999999997.1.0", "new b"},
+      {".b.h.~orn-999999997.1.0", "new b"},
       {".p.orn.~journal",
-       Journal({{".a.h.~999999997.0.0", "a.h"}, {".b.h.~999999997.1.0", "b.h"}})}},
+       Journal({{".a.h.~orn-999999997.0.0", "a.h"}, {".b.h.~orn-999999997.1.0", "b.h"}})}},
      {{"a.h", "new a"}, {"b.h", "new b"}},
      1},
     {"a journal cut short is dropped and its temporary files removed",
      {{"a.h", "old a"},
-      {".a.h.~999999997.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}).substr(0, 30)}},
+      {".a.h.~orn-999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}}).substr(0, 30)}},
      {{"a.h", "old a"}},
      0},
     {"a journal without its end mark is dropped",
      {{"a.h", "old a"},
-      {".a.h.~999999997.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}}, "en")}},
+      {".a.h.~orn-999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}}, "en")}},
      {{"a.h", "old a"}},
      0},
-    {"temporary files of no journal are removed, other hidden files kept",
+    {"temporary files of no journal are removed, other hidden files kept, also one that "
+     "merely looks like an earlier version's",
      {{"a.h", "old a"},
-      {".a.h.~999999912.3.0", "cut off"},
+      {".a.h.~orn-999999912.3.0", "cut off"},
       {".settings", "s"},
+      {".out.csv.~2024.12.16", "the user's own"},
       {"a.h.~1.2.3", "not hidden"},
       {".a.h.~1.2", "two numbers"},
       {".a.h.~x.2.3", "not a number"}},
      {{"a.h", "old a"},
       {".settings", "s"},
+      {".out.csv.~2024.12.16", "the user's own"},
       {"a.h.~1.2.3", "not hidden"},
       {".a.h.~1.2", "two numbers"},
       {".a.h.~x.2.3", "not a number"}},
@@ -130,7 +136,8 @@ const std::vector<Row> kRows = {
      kBlockedFolder,
      0,
      {{".q.orn.~journal", {"d"}}}},
-    {"temporary names cut short and whole ones of earlier versions are both rolled forward",
+    {"temporary names cut short and whole ones of earlier versions a journal names are both "
+     "rolled forward",
      {{kLongTarget, "old"},
       {kCutTemporary, "new long"},
       {kWholeTemporary, "new whole"},
@@ -143,13 +150,13 @@ const std::vector<Row> kRows = {
      {{"a.h", "old a"}},
      0},
     {"a journal renaming over a file outside the folder is refused",
-     {{".a.h.~999999997.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "../outside/victim.txt"}})}},
+     {{".a.h.~orn-999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "../outside/victim.txt"}})}},
      {},
      0},
     {"a journal naming the folder itself or its parent is refused",
-     {{".a.h.~999999997.0.0", "new a"},
-      {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", ".."}})},
+     {{".a.h.~orn-999999997.0.0", "new a"},
+      {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", ".."}})},
       {".r.orn.~journal", Journal({{"..", "a.h"}})}},
      {},
      0},
@@ -178,28 +185,69 @@ TEST(RecoverFileSets, FinishesCompleteJournalsAndRemovesWhatOthersLeft) {
     }
 }
 
-// Another designer saving into the same folder while this one opens the project: its staged
-// files must stay, or its commit would miss them. Those of this process and of a process that
-// has ended go.
-TEST(RecoverFileSets, SparesTheTemporaryFilesOfAnotherRunningProcess) {
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    const auto name = [](pid_t pid) { return ".a.h.~" + std::to_string(pid) + ".0.0"; };
+// A writer part way through replacing a file, whose temporary file's process number means
+// nothing here, as that of a writer in another PID namespace (a container) or on another host
+// sharing the folder: the process that made the file has ended, and a child of it, which holds
+// the file, goes on writing when Finish lets it.
+class ForeignWriter {
+public:
+    explicit ForeignWriter(const std::string& target) {
+        if (::pipe(ready_) != 0 || ::pipe(go_) != 0) return;
+        FinishReleases();
+        const pid_t maker = QN::testing::ForkOnceNoThreadNamed(kReleaseThreadName);
+        if (maker == 0) {
+            FileReplacement file;
+            if (!file.Open(target) || !file.Write("first part, ")) ::_exit(1);
+            const pid_t writer = ::fork();
+            if (writer != 0) ::_exit(writer > 0 ? 0 : 1);
+            char byte = 'r';
+            if (::write(ready_[1], &byte, 1) != 1 || ::read(go_[0], &byte, 1) != 1) ::_exit(1);
+            byte = file.Write("second part") && file.Commit() ? 'y' : 'n';
+            ::_exit(::write(ready_[1], &byte, 1) == 1 ? 0 : 1);
+        }
+        int status = 0;
+        char byte = 0;
+        started_ = maker > 0 && ::waitpid(maker, &status, 0) == maker && WIFEXITED(status) &&
+                   WEXITSTATUS(status) == 0 && ::read(ready_[0], &byte, 1) == 1;
+    }
+    ~ForeignWriter() {
+        for (int fd : {ready_[0], ready_[1], go_[0], go_[1]})
+            if (fd >= 0) ::close(fd);
+    }
 
+    bool Started() const { return started_; }
+    // Whether the writer then put its file in place.
+    bool Finish() {
+        char byte = 'g';
+        return started_ && ::write(go_[1], &byte, 1) == 1 && ::read(ready_[0], &byte, 1) == 1 &&
+               byte == 'y';
+    }
+
+private:
+    int ready_[2] = {-1, -1};
+    int go_[2] = {-1, -1};
+    bool started_ = false;
+};
+
+// Another program writing a file of the folder while this one opens the project: its temporary
+// file must stay, or its write would fail, whatever process number its name carries. One that
+// nobody holds any more goes.
+TEST(RecoverFileSets, SparesTheTemporaryFileAWriterStillHolds) {
     QN::testing::TempFolder root;
-    Create(root.Path(),
-           {{name(::getppid()), "running"}, {name(::getpid()), "ours"}, {name(ended), "ended"}});
+    Create(root.Path(), {{"out.csv", "old"}, {".a.h.~orn-999999912.0.0", "left"}});
+    ForeignWriter writer(root / "out.csv");
+    ASSERT_TRUE(writer.Started());
     EXPECT_EQ(RecoverFileSets(root.Path()).finished, 0);
-    EXPECT_EQ(Read(root.Path()), (Listing{{name(::getppid()), "running"}}));
+    EXPECT_EQ(Read(root.Path()).count(".a.h.~orn-999999912.0.0"), 0u);
+    EXPECT_TRUE(writer.Finish());
+    EXPECT_EQ(Read(root.Path()), (Listing{{"out.csv", "first part, second part"}}));
 }
 
 TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
     QN::testing::TempFolder root;
     for (const std::string& folder : {root.Path(), root.Path() + "/"}) {
-        Create(root.Path(), {{".a.h.~999999997.0.0", "new a"},
-                             {".p.orn.~journal", Journal({{".a.h.~999999997.0.0", "a.h"}})}});
+        Create(root.Path(), {{".a.h.~orn-999999997.0.0", "new a"},
+                             {".p.orn.~journal", Journal({{".a.h.~orn-999999997.0.0", "a.h"}})}});
         EXPECT_EQ(RecoverFileSets(folder).finished, 1);
         EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
         fs::remove(root / "a.h");
@@ -209,51 +257,56 @@ TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
 }  // namespace
 
 // A write cut off for good (its process killed) leaves a temporary file that only the next
-// write to the same target clears: that of a process that has ended goes, under the name this
-// version gives and under an earlier version's whole-name form; those of other targets, of a
-// running process and of this one stay, and a folder with a journal is the recovery's alone.
-TEST(RemoveLeftTemporariesOf, RemovesOnlyTheTargetsOwnOfEndedProcesses) {
-    const pid_t ended = ::fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) ::_exit(0);
-    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
-    const auto of = [](const std::string& target, pid_t pid) {
-        return "." + target + ".~" + std::to_string(pid) + ".0.0";
-    };
+// write to the same target clears: one that nobody holds goes, under its whole or cut name; those
+// of other targets, one a writer still holds (whatever its process number), a file of the user's
+// that merely looks like an earlier version's, and every one of a folder with a journal or with a
+// save under way stay.
+TEST(RemoveLeftTemporariesOf, RemovesOnlyTheTargetsOwnThatNobodyHolds) {
+    const auto of = [](const std::string& target) { return "." + target + ".~orn-999999912.0.0"; };
     const std::string longName(40, 'n');
     const Listing before = {
         {"out.csv", "old"},
-        {of("out.csv", ended), "ended"},
-        {of("out.csv", ::getppid()), "running"},
-        {of("out.csv", ::getpid()), "ours"},
-        {of("other.csv", ended), "other target"},
-        {of("out.csv.bak", ended), "longer name"},
+        {of("out.csv"), "left"},
+        {".out.csv.~2024.12.16", "the user's own"},
+        {".out.csv.~999999912.0.0", "earlier version's"},
+        {of("other.csv"), "other target"},
+        {of("out.csv.bak"), "longer name"},
         {longName, "old"},
-        {of(longName.substr(0, 32), ended), "cut name"},
-        {of(longName, ended), "earlier whole name"},
+        {of(longName.substr(0, 32)), "cut name"},
     };
     Listing after = before;
-    after.erase(of("out.csv", ended));
-    after.erase(of(longName.substr(0, 32), ended));
-    after.erase(of(longName, ended));
+    after.erase(of("out.csv"));
+    after.erase(of(longName.substr(0, 32)));
 
     QN::testing::TempFolder root;
     Create(root / "plain", before);
-    RemoveLeftTemporariesOf(root / "plain/out.csv");
-    RemoveLeftTemporariesOf(root / ("plain/" + longName));
-    EXPECT_EQ(Read(root / "plain"), after);
+    {
+        ForeignWriter writer(root / "plain/out.csv");
+        ASSERT_TRUE(writer.Started());
+        RemoveLeftTemporariesOf(root / "plain/out.csv");
+        RemoveLeftTemporariesOf(root / ("plain/" + longName));
+        ASSERT_TRUE(writer.Finish());
+        after["out.csv"] = "first part, second part";
+        EXPECT_EQ(Read(root / "plain"), after);
+    }
 
     // Through a link: the temporary files lie beside the file the link leads to.
     Create(root / "linked", before);
     fs::create_symlink("linked/out.csv", root / "link.csv");
     RemoveLeftTemporariesOf(root / "link.csv");
     after = before;
-    after.erase(of("out.csv", ended));
+    after.erase(of("out.csv"));
     EXPECT_EQ(Read(root / "linked"), after);
 
     Listing journaled = before;
-    journaled[".p.orn.~journal"] = Journal({{of("out.csv", ended), "out.csv"}});
+    journaled[".p.orn.~journal"] = Journal({{of("out.csv"), "out.csv"}});
     Create(root / "journaled", journaled);
     RemoveLeftTemporariesOf(root / "journaled/out.csv");
     EXPECT_EQ(Read(root / "journaled"), journaled);
+
+    Create(root / "saving", before);
+    const FolderLock save(root / "saving", std::chrono::milliseconds(0));
+    ASSERT_EQ(save.Result(), FolderLock::State::Held);
+    RemoveLeftTemporariesOf(root / "saving/out.csv");
+    EXPECT_EQ(Read(root / "saving"), before);
 }

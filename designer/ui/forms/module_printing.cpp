@@ -133,12 +133,26 @@ void PrintCodeText(PrintSession& session, const QString& text, const std::string
     session.EndDocument();
 }
 
+bool FinishPrint(PrintSession& session, const StatusText& status) {
+    const std::string failed = session.Finish();
+    if (failed.empty()) return true;
+    if (status) status(failed);
+    Dialogs().ShowMessage("", PrintFailedText(session.PdfFile(), failed));
+    return false;
+}
+
 void PrintDiagramNow(const Designer::Module& module, const StatusText& status) {
-    if (auto session = PrintSession::ForCurrentPrinter()) PrintDiagram(*session, module, status);
+    if (auto session = PrintSession::ForCurrentPrinter()) {
+        PrintDiagram(*session, module, status);
+        FinishPrint(*session, status);
+    }
 }
 
 void PrintCodeTextNow(const QString& text, const std::string& title) {
-    if (auto session = PrintSession::ForCurrentPrinter()) PrintCodeText(*session, text, title);
+    if (auto session = PrintSession::ForCurrentPrinter()) {
+        PrintCodeText(*session, text, title);
+        FinishPrint(*session, nullptr);
+    }
 }
 
 }  // namespace QN::ui

@@ -23,6 +23,10 @@ void PrintDiagram(PrintSession& session, const Designer::Module& module, const S
 // A code text (the editor's current text) as a document titled title, page by page.
 void PrintCodeText(PrintSession& session, const QString& text, const std::string& title);
 
+// Ends a print command (PrintSession::Finish): when its PDF file could not be put in place, the
+// status and a box say so with the reason, and false.
+bool FinishPrint(PrintSession& session, const StatusText& status);
+
 // The module editor's own print operations (the popup's "Quick Print"): one print-out on the
 // current printer, the diagram's progress told to status.
 void PrintDiagramNow(const Designer::Module& module, const StatusText& status);

@@ -117,16 +117,18 @@ void OutsideTools::PrintBtnClick(QObject*) {
     if (forms.empty() || !(diagram || header || source)) return;
     auto session = QN::ui::PrintSession::ForCurrentPrinter();
     if (!session) return;
+    const QN::ui::StatusText status = [this](const std::string& text) {
+        frame_.SetPanelText(4, text);
+    };
     for (TModuleForm* form : forms) {
         QN::Designer::Module* module = form->CurrentModule();
         if (!module) continue;
         const std::string name = module->name;
-        if (diagram)
-            QN::ui::PrintDiagram(*session, *module,
-                                 [this](const std::string& text) { frame_.SetPanelText(4, text); });
+        if (diagram) QN::ui::PrintDiagram(*session, *module, status);
         if (header) QN::ui::PrintCodeText(*session, form->HeaderText(), name + ".h");
         if (source) QN::ui::PrintCodeText(*session, form->SourceText(), name + ".cpp");
     }
+    QN::ui::FinishPrint(*session, status);
 }
 
 void OutsideTools::ProjectOpenIDEClick(QObject*) {

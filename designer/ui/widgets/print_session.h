@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+class QPagedPaintDevice;
 class QPainter;
+class QPdfWriter;
 class QPrinter;
+
+namespace QN::platform {
+class FileReplacement;
+}
 
 // The printer the window prints on, and one print command's documents on it. Shared by every
 // window that prints (the designer's and the trace viewer's), so it sits below the forms.
@@ -23,8 +29,14 @@ const std::string& CurrentPrinter();
 void SetCurrentPrinter(const std::string& name);
 QPageLayout& CurrentPageLayout();
 
+class PdfOutput;
+
 // One print command: each document on a printer is a job of its own; on the PDF-file entry all
-// documents of the command go into one file, each starting on a new page.
+// documents of the command go into one file, each starting on a new page. The file is written as
+// every file is (platform::FileReplacement): into a temporary file whose every write is checked,
+// put in place by Finish only when all of it was written, so that a full disk or a FIFO in the
+// file's place leaves the old file whole and says why. A printer that has gone away is refused,
+// never replaced by a file of its own.
 class PrintSession {
 public:
     // pdfFile is used only for the PDF-file entry.
@@ -46,18 +58,28 @@ public:
     // Begins a document (its title the printer job's name) on a printer of its own, or on the
     // next page of the PDF file; null when the printer refused. The painter's device is the page.
     QPainter* BeginDocument(const std::string& title);
-    // Why BeginDocument gave null, for the user: the file it could not write or the printer.
+    // Why BeginDocument gave null, for the user: the file it could not write (with the system's
+    // reason) or the printer.
     std::string NotStartedReason() const;
     void NewPage();
     void EndDocument();
     // Drops a document that failed; what went to a PDF file stays.
     void AbortDocument();
+    // Ends the command: the PDF file is put in place once complete. "" when it was (or nothing
+    // went to a file); else why not ("Failed to write F: No space left on device"), the old file
+    // then whole. A session dropped without Finish finishes as this does, unseen.
+    std::string Finish();
 
 private:
     std::string printer_;
     bool pdf_ = false;
     std::string pdfFile_;
+    std::string notStarted_;
     std::unique_ptr<QPrinter> device_;
+    std::unique_ptr<platform::FileReplacement> pdfOut_;
+    std::unique_ptr<PdfOutput> pdfDevice_;
+    std::unique_ptr<QPdfWriter> pdfWriter_;
+    QPagedPaintDevice* page_ = nullptr;
     std::unique_ptr<QPainter> painter_;
     bool pdfStarted_ = false;
     int resolution_ = 0;

@@ -113,12 +113,7 @@ public:
         return names;
     }
     std::unique_ptr<QPrinter> NewPrinter() override {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        if (PrinterNames().empty()) {
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(QDir::home().filePath("orn-print.pdf"));
-        }
-        return printer;
+        return std::make_unique<QPrinter>(QPrinter::HighResolution);
     }
 };
 

@@ -362,7 +362,8 @@ TEST_F(ToolsTest, QuickPrintPrintsWhatTheActiveInnerPageShows) {
     EXPECT_EQ(dialogs->fileDialogs.size(), asked);
 }
 
-// A print-out that cannot start says why, below the text the box always began with.
+// A print-out that cannot start says why, with the system's reason, below the text the box
+// always began with.
 TEST_F(ToolsTest, AFailedPrintSaysWhy) {
     printers->names.clear();  // the PDF-file entry
     TMainForm& form = StartIn("q");
@@ -372,8 +373,8 @@ TEST_F(ToolsTest, AFailedPrintSaysWhy) {
     dialogs->saveFiles = {pdf};
     form.QuickPrint1Click(nullptr);
     EXPECT_EQ(dialogs->Of("message"),
-              (std::vector<std::string>{"Printing failed: module1\n\nThe file " + pdf +
-                                        " cannot be written."}));
+              (std::vector<std::string>{"Printing failed: module1\n\nFailed to write " + pdf +
+                                        ": No such file or directory"}));
     EXPECT_FALSE(fs::exists(pdf));
     EXPECT_EQ(form.PanelText(4), QN::Designer::GetProductName());
 }

@@ -16,6 +16,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -288,7 +290,7 @@ TEST_F(ExportTarget, AnInterruptedExportLeavesNoTemporaryFile) {
 }
 
 // A writer killed outright cannot remove its temporary file; the next export to the same target
-// does. Those of a writer that still runs, and those of other targets, stay.
+// does. Those a writer still holds (its lock on the file), and those of other targets, stay.
 TEST_F(ExportTarget, TheNextExportRemovesWhatAKilledOneLeft) {
     const std::string big = WriteBigTrace(folder_);
     folder_.Write("out.dump", "old\n");
@@ -297,14 +299,17 @@ TEST_F(ExportTarget, TheNextExportRemovesWhatAKilledOneLeft) {
     ASSERT_EQ(child.TermSignal(), SIGKILL);
     ASSERT_TRUE(HasTemporaryFile(folder_.Path()));
     EXPECT_EQ(folder_.Read("out.dump"), "old\n");
-    const std::string killedOnes = ".out.dump.~" + std::to_string(child.Id()) + ".";
-    // Ours is a writer that runs; the other target's was killed as well.
-    const std::string running = ".out.dump.~" + std::to_string(getpid()) + ".0.0";
-    const std::string other = ".other.dump.~" + std::to_string(child.Id()) + ".0.0";
+    const std::string killedOnes = ".out.dump.~orn-" + std::to_string(child.Id()) + ".";
+    // Ours is a writer that runs and holds its file; the other target's was killed as well.
+    const std::string running = ".out.dump.~orn-" + std::to_string(getpid()) + ".0.0";
+    const std::string other = ".other.dump.~orn-" + std::to_string(child.Id()) + ".0.0";
     folder_.Write(running, "running");
     folder_.Write(other, "other");
+    const int held = open((folder_ / running).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
 
     const util::ChildRun again = Shell(folder_, "\"$T\" --dump out.dump t.trace");
+    close(held);
     EXPECT_EQ(again.exitCode, 0) << again.output;
     EXPECT_EQ(folder_.Read("out.dump"), Golden("small.dump"));
     std::vector<std::string> left;

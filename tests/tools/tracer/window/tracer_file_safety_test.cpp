@@ -13,6 +13,7 @@
 #include <QMessageBox>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,20 +149,20 @@ TEST_F(FileSafetyTest, ExportsAndPrintRefuseFifosAndDevicesWithTheirKind) {
 }
 
 // A writer killed before its rename leaves its temporary file beside the target; the window's
-// next export to that target removes it, and keeps those of a writer that still runs.
+// next export to that target removes it, and keeps those a writer still holds (its lock on the
+// file), whatever process number their names carry.
 TEST_F(FileSafetyTest, AnExportRemovesWhatAKilledWriterLeftBesideItsTarget) {
     TracerWindow window;
     ShowRun(window);
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0) _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string killed = ".out.csv.~" + std::to_string(ended) + ".0.0";
-    const std::string running = ".out.csv.~" + std::to_string(getppid()) + ".0.0";
+    const std::string killed = ".out.csv.~orn-999999912.0.0";
+    const std::string running = ".out.csv.~orn-999999913.0.0";
     folder.Write(killed, "half");
     folder.Write(running, "under way");
+    const int held = open((folder / running).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
     dialogs->saveFiles = {folder / "out.csv"};
     PickFromFileMenu(window, Qt::Key_C);
+    close(held);
     EXPECT_EQ(folder.Read("out.csv").rfind("time,", 0), 0u);
     EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{running});
 }
