@@ -54,10 +54,6 @@ std::optional<int> DescriptorNumber(const std::string& name) {
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-bool SameFile(const struct stat& trace, const struct stat& other) {
-    return trace.st_dev == other.st_dev && trace.st_ino == other.st_ino;
-}
-
 // The temporary file of the export under way, where a signal handler can read it: a handler may
 // call unlink but may not touch a std::string being changed.
 char pendingTemporary[PATH_MAX + 1];
@@ -163,23 +159,33 @@ std::string SpecialFileKind(const std::string& path) {
     }
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
-    struct stat trace {};
-    struct stat output {};
-    return ::stat(traceFile.c_str(), &trace) == 0 && ::stat(path.c_str(), &output) == 0 &&
-           SameFile(trace, output);
+    const std::optional<FileIdentity> trace = IdentityOf(traceFile);
+    return trace && IdentityOf(path) == trace;
 }
 
 std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
                         const std::function<void(ExportWriter&)>& write) {
+    return WriteExport(target, traceFile, IdentityOf(traceFile), out, write);
+}
+
+std::string WriteExport(const std::string& target, const std::string& traceFile,
+                        std::optional<FileIdentity> trace, std::ostream& out,
+                        const std::function<void(ExportWriter&)>& write) {
     const bool standardOutput = target == "-";
     const std::optional<int> descriptor =
         standardOutput ? std::optional<int>(STDOUT_FILENO) : OwnDescriptorOf(target);
-    struct stat trace {};
-    struct stat output {};
-    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 && ::fstat(*descriptor, &output) == 0 &&
-                         SameFile(trace, output)
-                   : IsTheTraceFile(target, traceFile))
+    std::optional<FileIdentity> output;
+    if (struct stat info{}; descriptor && ::fstat(*descriptor, &info) == 0)
+        output = FileIdentity{info.st_dev, info.st_ino};
+    else if (!descriptor) output = IdentityOf(target);
+    if (trace && output == trace)
         return (standardOutput ? std::string("the standard output") : target) +
                " is the trace file " + traceFile + ": it is not written over";
     if (standardOutput) {
