@@ -154,7 +154,7 @@ void ManyTraces(const char* program) {
         int traces;
         int samples;
     };
-    const Case cases[] = {{25000, 0},  {50000, 0},    {100000, 0},
+    const Case cases[] = {{25000, 0},   {50000, 0},   {100000, 0},
                           {1000000, 0}, {500, 10000}, {1000, 10000}};
     std::printf(
         "\nMany traces: open in the window until the first frame vs tracer --dump to "
@@ -215,8 +215,8 @@ void Exports(const char* program, const std::string& file) {
     const std::string out = file + ".csv";
     std::vector<double> windowMs, windowPeak, windowBefore, commandMs, commandPeak;
     for (int run = 0; run < 3; ++run) {
-        const auto child = QN::util::RunToEnd({program, "--window-export", file, out}, "",
-                                              nullptr, std::chrono::minutes(10));
+        const auto child = QN::util::RunToEnd({program, "--window-export", file, out}, "", nullptr,
+                                              std::chrono::minutes(10));
         std::string last = child.output;
         while (!last.empty() && last.back() == '\n') last.pop_back();
         last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);

@@ -191,7 +191,9 @@ TEST(StepPixels, EveryFiniteValueHasARowOnThePlot) {
         EXPECT_LT(*first, 100);
         EXPECT_GT(*last, 0);
         EXPECT_LT(*last, 100);
-        if (row.high > row.low) EXPECT_GT(*first, *last + 40);
+        if (row.high > row.low) {
+            EXPECT_GT(*first, *last + 40);
+        }
         EXPECT_EQ(grid.Row(std::numeric_limits<double>::infinity()), 1);
         EXPECT_EQ(grid.Row(-std::numeric_limits<double>::infinity()), 99);
         EXPECT_EQ(grid.Row(std::numeric_limits<double>::quiet_NaN()), std::nullopt);

@@ -71,7 +71,7 @@ TEST(TraceViewsTest, AViewIsStoredNoLongerThanItsBound) {
     struct Row {
         const char* what;
         TraceView shown;
-        std::size_t most;      // traces stored at most
+        std::size_t most;       // traces stored at most
         bool sameWhenReopened;  // the whole arrangement comes back
     };
     const Row rows[] = {
@@ -80,8 +80,7 @@ TEST(TraceViewsTest, AViewIsStoredNoLongerThanItsBound) {
         {"one moved to the top and checked", view({70000}, {70000}), kMostRememberedTraces, true},
         {"two swapped at the top", view({1, 0}, {}), kMostRememberedTraces, true},
         {"one checked far down", view({}, {99998}), kMostRememberedTraces, false},
-        {"some checked far apart", view({}, {0, 1, 2, 50000, 99999}), kMostRememberedTraces,
-         false},
+        {"some checked far apart", view({}, {0, 1, 2, 50000, 99999}), kMostRememberedTraces, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);

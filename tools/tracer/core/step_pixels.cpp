@@ -63,8 +63,8 @@ ValueScale ScaleFor(const ValueRange& range) {
     // Values the library's axes take, with room for the axis' margins, keep their own unit.
     const double largest = std::max(std::abs(range.low), std::abs(range.high));
     const double span = range.high - range.low;
-    if (largest <= kLargestPlain && (span > 0 ? span >= kSmallestPlain
-                                              : largest == 0 || largest >= kSmallestPlain))
+    if (largest <= kLargestPlain &&
+        (span > 0 ? span >= kSmallestPlain : largest == 0 || largest >= kSmallestPlain))
         return {};
     // Halves first: high - low itself may overflow.
     const double half = range.high / 2 - range.low / 2;

@@ -113,8 +113,8 @@ QCPAbstractPlottable* AddStepLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const Tr
     return new StepLinePlottable(keyAxis, valueAxis, trace);
 }
 
-void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line,
-                 const TimeWindow& window, const ValueScale& scale) {
+void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line, const TimeWindow& window,
+                 const ValueScale& scale) {
     static_cast<StepLinePlottable*>(plottable)->SetLine(line, window, scale);
 }
 

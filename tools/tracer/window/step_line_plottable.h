@@ -21,7 +21,7 @@ QCPAbstractPlottable* AddStepLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const Tr
 // Hands the line reduced for window to a plottable of AddStepLine (the plot reduces all its
 // traces at once), with the scale of its value axis; a draw for another window reduces the trace
 // itself.
-void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line,
-                 const TimeWindow& window, const ValueScale& scale);
+void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line, const TimeWindow& window,
+                 const ValueScale& scale);
 
 }  // namespace QN::tracer

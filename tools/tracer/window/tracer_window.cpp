@@ -615,12 +615,13 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
         written.store(done);
         return !cancelled.load();
     };
+    const bool wasActive = isActiveWindow();
     QProgressDialog progress(Q("Exporting " + kind + " to " + path), "Cancel", 0, kProgressSteps,
                              this);
     progress.setObjectName("exportProgress");
     progress.setWindowTitle("Export " + Q(kind));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0);
+    progress.setMinimumDuration(kProgressDelayMs);
     progress.setAutoReset(false);
     progress.setAutoClose(false);
     progress.setValue(0);
@@ -649,8 +650,10 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
     writer.join();
     exporting_ = false;
     tick.stop();
-    // Hidden, not closed: a close would count as its Cancel.
+    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
+    // they came from it.
     progress.hide();
+    if (wasActive) activateWindow();
     if (!failure.empty() && cancelled.load()) {
         statusBar()->showMessage(Q("Export cancelled: " + path + " is as it was"), 5000);
         return false;

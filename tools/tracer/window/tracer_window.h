@@ -94,8 +94,9 @@ public:
     // How often and how long apart a file that cannot be read is tried again after it changed.
     static constexpr int kRetries = 10;
     static constexpr int kRetryMs = 300;
-    // The export's progress box, shown as the export starts (its Cancel in reach at once): its
-    // steps, and how often it is brought up to date.
+    // The export's progress box: shown once an export has run this long (a short one comes and
+    // goes without it), its steps, and how often it is brought up to date.
+    static constexpr int kProgressDelayMs = 300;
     static constexpr int kProgressSteps = 1000;
     static constexpr int kProgressTickMs = 50;
 

@@ -311,8 +311,8 @@ TEST_F(ExportTest, APrinterGoneSinceItWasChosenPrintsNothing) {
     printers->names = {"Office"};
     dialogs->afterModal = [this] { printers->names.clear(); };
     EXPECT_FALSE(window.Print());
-    EXPECT_EQ(dialogs->messages,
-              std::vector<std::string>{"The printer Office is not available: nothing was printed."});
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{
+                                     "The printer Office is not available: nothing was printed."});
     EXPECT_FALSE(fs::exists(folder / "printed.pdf"));
     EXPECT_EQ(Status(window).find("Printed"), std::string::npos);
     ui::SetCurrentPrinter(ui::kPdfPrinter);

@@ -24,12 +24,9 @@ TEST_F(TracerWindowTest, PlotsEveryFiniteValueAndMarksInfinitiesApartFromGaps) {
         double first, second;
     };
     const Row rows[] = {
-        {"a.zero_to_largest", 0, kMost},
-        {"b.plus_minus", 1.7e308, -1.7e308},
-        {"c.beyond_1e250", -1, 3e250},
-        {"d.span_2e-300", -1e-300, 1e-300},
-        {"e.constant_1e300", 1e300, 1e300},
-        {"f.constant_largest", -kMost, -kMost},
+        {"a.zero_to_largest", 0, kMost},    {"b.plus_minus", 1.7e308, -1.7e308},
+        {"c.beyond_1e250", -1, 3e250},      {"d.span_2e-300", -1e-300, 1e-300},
+        {"e.constant_1e300", 1e300, 1e300}, {"f.constant_largest", -kMost, -kMost},
     };
     TraceTable table;
     for (const Row& row : rows)
@@ -50,7 +47,8 @@ TEST_F(TracerWindowTest, PlotsEveryFiniteValueAndMarksInfinitiesApartFromGaps) {
     const auto litRows = [&](int i, double time) {
         QCPAxisRect* rect = custom->axisRect(i);
         const QColor color = custom->plottable(i)->pen().color();
-        const int x = static_cast<int>(std::floor(rect->axis(QCPAxis::atBottom)->coordToPixel(time)));
+        const int x =
+            static_cast<int>(std::floor(rect->axis(QCPAxis::atBottom)->coordToPixel(time)));
         std::vector<int> lit;
         for (int y = rect->top(); y <= rect->bottom(); ++y)
             if (image.pixelColor(x, y) == color) lit.push_back(y);
@@ -67,10 +65,13 @@ TEST_F(TracerWindowTest, PlotsEveryFiniteValueAndMarksInfinitiesApartFromGaps) {
             EXPECT_GT(y, rect.top() + 2);
             EXPECT_LT(y, rect.bottom() - 2);
         }
-        if (rows[i].first == rows[i].second) EXPECT_EQ(before[0], after[0]);
-        else EXPECT_GT(std::abs(before[0] - after[0]), rect.height() / 3);
-        // Rising or falling as the values do.
-        if (rows[i].second > rows[i].first) EXPECT_LT(after[0], before[0]);
+        if (rows[i].first == rows[i].second) {
+            EXPECT_EQ(before[0], after[0]);
+        } else {
+            EXPECT_GT(std::abs(before[0] - after[0]), rect.height() / 3);
+            // Rising or falling as the values do.
+            EXPECT_EQ(after[0]<before[0], rows[i].second> rows[i].first);
+        }
     }
     const QRect edges = custom->axisRect(6)->rect();
     const auto plusInf = litRows(6, 150), minusInf = litRows(6, 450), nan = litRows(6, 800);
