@@ -90,7 +90,9 @@ TEST(TraceViewsTest, AViewIsStoredNoLongerThanItsBound) {
         EXPECT_LE(stored->size(), row.most);
         EXPECT_LE(value.size(), kMostRememberedTraces * 10 + 20);
         const TraceView reopened = ArrangeTraces(names, *stored);
-        if (row.sameWhenReopened) EXPECT_EQ(reopened, row.shown);
+        if (row.sameWhenReopened) {
+            EXPECT_EQ(reopened, row.shown);
+        }
         // Every check comes back, wherever its trace stands.
         std::set<std::string> checks, back;
         for (const auto& [name, checked] : row.shown)

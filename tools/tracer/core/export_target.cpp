@@ -65,13 +65,34 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kCleanedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                    SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ};
 
-void RemoveTemporaryAndEnd(int signal) {
-    const int saved = errno;
+// While one thread makes the temporary file and notes it, a signal that another thread takes
+// (a window's) is held here and taken up once the note is made (EndHolding).
+std::atomic<bool> holding{false};
+std::atomic<int> heldSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void RemoveAndRaise(int signal) {
     if (temporaryPending.load()) ::unlink(pendingTemporary);
     // The handler was reset to the default on entry (SA_RESETHAND): sent again, the signal ends
-    // the process once this handler returns and unblocks it, so the parent sees that signal.
+    // the process once it is unblocked, so the parent sees that signal.
     ::raise(signal);
+}
+
+void RemoveTemporaryAndEnd(int signal) {
+    const int saved = errno;
+    heldSignal.store(signal);
+    // Either this sees the holding ended or EndHolding sees the signal held (both may; a second
+    // unlink finds nothing, a second raise changes nothing).
+    if (!holding.load()) {
+        heldSignal.store(0);
+        RemoveAndRaise(signal);
+    }
     errno = saved;
+}
+
+void EndHolding() {
+    holding.store(false);
+    if (const int signal = heldSignal.exchange(0); signal != 0) RemoveAndRaise(signal);
 }
 
 // The cleaned signals held back while the temporary file is made and noted, so that none comes
@@ -110,13 +131,21 @@ std::string WriteReplacement(const std::string& target,
         if (!file.Open(target, std::nullopt, platform::WriteInto::AlsoStreams))
             return platform::WriteFailureText(target);
     } else {
-        const HeldSignals held;
-        if (!file.Open(target)) return platform::WriteFailureText(target);
-        const std::string& temporary = file.TemporaryPath();
-        if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
-            std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-            temporaryPending.store(true);
+        holding.store(true);
+        {
+            const HeldSignals held;
+            if (!file.Open(target)) {
+                const std::string failure = platform::WriteFailureText(target);
+                EndHolding();
+                return failure;
+            }
+            const std::string& temporary = file.TemporaryPath();
+            if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
+                std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+                temporaryPending.store(true);
+            }
         }
+        EndHolding();
     }
     FileExportWriter writer(file);
     write(writer);

@@ -145,16 +145,12 @@ TEST_F(ExportTest, ASignalDuringAnExportTakesItsTemporaryFileAway) {
             window.ExportCsv(target);
             _exit(0);
         }
-        // The signal comes once the export is writing into its temporary file, as the user's
-        // would.
-        const auto writing = [&] {
-            for (const std::string& name : TemporaryFiles(folder.Path()))
-                if (std::error_code error; fs::file_size(folder / name, error) > 0) return true;
-            return false;
-        };
-        while (!writing() && waitpid(child, nullptr, WNOHANG) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        ASSERT_TRUE(writing()) << "the export ended before it was seen writing";
+        // The signal comes as soon as the export's temporary file is there, while the export
+        // may still be noting it for the signal's handler.
+        while (TemporaryFiles(folder.Path()).empty() && waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::yield();
+        ASSERT_EQ(TemporaryFiles(folder.Path()).size(), 1u)
+            << "the export ended before its temporary file was seen";
         ASSERT_EQ(kill(child, signal), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
