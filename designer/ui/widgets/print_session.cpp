@@ -5,8 +5,6 @@
 #include <QPainter>
 #include <QPrinter>
 
-#include <algorithm>
-
 namespace QN::ui {
 
 namespace {
@@ -62,16 +60,6 @@ QPainter* PrintSession::BeginDocument(const std::string& title) {
         device_->newPage();
         return painter_.get();
     }
-    gone_ = false;
-    if (!pdf_) {
-        // Printers come and go while the program runs: one gone since it was chosen prints
-        // nothing, rather than a page somewhere else.
-        const std::vector<std::string> names = Printers().PrinterNames();
-        if (std::find(names.begin(), names.end(), printer_) == names.end()) {
-            gone_ = true;
-            return nullptr;
-        }
-    }
     device_ = Printers().NewPrinter();
     if (pdf_) {
         device_->setOutputFormat(QPrinter::PdfFormat);
@@ -93,7 +81,6 @@ QPainter* PrintSession::BeginDocument(const std::string& title) {
 
 std::string PrintSession::NotStartedReason() const {
     if (pdf_) return "The file " + pdfFile_ + " cannot be written.";
-    if (gone_) return "The printer " + printer_ + " is not available: nothing was printed.";
     return "The printer " + printer_ + " did not start the document.";
 }
 

@@ -44,8 +44,7 @@ public:
     // as on a screen; 0, the default, keeps the printer's own.
     void SetResolution(int dotsPerInch) { resolution_ = dotsPerInch; }
     // Begins a document (its title the printer job's name) on a printer of its own, or on the
-    // next page of the PDF file; null when the printer refused or is no longer installed. The
-    // painter's device is the page.
+    // next page of the PDF file; null when the printer refused. The painter's device is the page.
     QPainter* BeginDocument(const std::string& title);
     // Why BeginDocument gave null, for the user: the file it could not write or the printer.
     std::string NotStartedReason() const;
@@ -61,7 +60,6 @@ private:
     std::unique_ptr<QPrinter> device_;
     std::unique_ptr<QPainter> painter_;
     bool pdfStarted_ = false;
-    bool gone_ = false;  // the printer was no longer there when the document began
     int resolution_ = 0;
 };
 

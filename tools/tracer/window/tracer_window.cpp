@@ -799,6 +799,14 @@ bool TracerWindow::Print() {
         statusBar()->showMessage(Q("Printed to " + pdfPath), 5000);
         return true;
     }
+    // Printers come and go while the window is open: one gone since it was chosen prints
+    // nothing, rather than a page somewhere else.
+    const std::vector<std::string> installed = ui::Printers().PrinterNames();
+    if (std::find(installed.begin(), installed.end(), session->PrinterName()) == installed.end()) {
+        Message("The printer " + session->PrinterName() +
+                " is not available: nothing was printed.");
+        return false;
+    }
     session->SetResolution(resolution);
     QPainter* painter = session->BeginDocument(title);
     if (!painter) {
