@@ -6,7 +6,9 @@
 // plotting library, for comparison. `tracer_view --redraws LEVEL ROUNDS` only redraws, at one
 // zoom level, for a profiler. Last, files of many traces (up to 100,000 empty ones, and 1,000 of
 // 10,000 samples) opened in the window against `tracer --dump` of the same file; `tracer_view
-// --many` runs that part alone, `tracer_view --open-many FILE` one open, for a profiler.
+// --many` runs that part alone, `tracer_view --open-many FILE` one open, for a profiler. Then the
+// window's Export CSV of the large file against `tracer --csv` of it, time and peak memory, each
+// in a process of its own (`tracer_view --exports` alone).
 
 #include "bench/trace_file.h"
 #include "tools/tracer/core/step_reduction.h"
@@ -24,6 +26,7 @@
 #include <QValueAxis>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,7 +154,8 @@ void ManyTraces(const char* program) {
         int traces;
         int samples;
     };
-    const Case cases[] = {{25000, 0}, {50000, 0}, {100000, 0}, {500, 10000}, {1000, 10000}};
+    const Case cases[] = {{25000, 0},   {50000, 0},   {100000, 0},
+                          {1000000, 0}, {500, 10000}, {1000, 10000}};
     std::printf(
         "\nMany traces: open in the window until the first frame vs tracer --dump to "
         "/dev/null (medians of 3, ms)\n");
@@ -167,6 +171,82 @@ void ManyTraces(const char* program) {
         std::printf("%-8d %-8d %10.0f %10.0f %7.2f %s\n", c.traces, c.samples, open, dump,
                     open / dump, open > 0 && dump > 0 && open <= 2 * dump ? "met" : "not met");
     }
+}
+
+// The child of the export case: opens the file in the window (all its traces checked) and
+// exports them as CSV from it; prints the export's time, the process' peak memory and that before
+// the export.
+int WindowExport(int argc, char** argv, const std::string& file, const std::string& out) {
+    QApplication app(argc, argv);
+    QN::tracer::TracerWindow window;
+    window.resize(1920, 1080);
+    window.show();
+    if (!window.OpenFile(file)) return 1;
+    QApplication::processEvents();
+    const double before = PeakMb();
+    const auto start = Clock::now();
+    if (!window.ExportCsv(out)) return 1;
+    std::printf("%.1f %.1f %.1f\n", Ms(Clock::now() - start), PeakMb(), before);
+    return 0;
+}
+
+// `tracer --csv OUT FILE` in a child: its time (ms) and peak memory (MB); negative when it
+// failed.
+std::pair<double, double> CommandExport(const std::string& file, const std::string& out) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(ORN_TRACER_PROGRAM, ORN_TRACER_PROGRAM, "--csv", out.c_str(), file.c_str(),
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
+        return {-1, -1};
+    return {Ms(Clock::now() - start), usage.ru_maxrss / 1024.0};
+}
+
+// The window's Export CSV of the large file against the command line's: the window writes as the
+// command does, so its memory is the command's plus what the window holds anyway (the traces'
+// plot levels, Qt). Medians of 3.
+void Exports(const char* program, const std::string& file) {
+    const std::string out = file + ".csv";
+    std::vector<double> windowMs, windowPeak, windowBefore, commandMs, commandPeak;
+    for (int run = 0; run < 3; ++run) {
+        const auto child = QN::util::RunToEnd({program, "--window-export", file, out}, "", nullptr,
+                                              std::chrono::minutes(10));
+        std::string last = child.output;
+        while (!last.empty() && last.back() == '\n') last.pop_back();
+        last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
+        double ms = 0, peak = 0, before = 0;
+        if (!child.exitCode || *child.exitCode != 0 ||
+            std::sscanf(last.c_str(), "%lf %lf %lf", &ms, &peak, &before) != 3) {
+            std::printf("  the window's export failed: %s\n", child.output.c_str());
+            return;
+        }
+        windowMs.push_back(ms);
+        windowPeak.push_back(peak);
+        windowBefore.push_back(before);
+        const auto [commandTime, commandMb] = CommandExport(file, out);
+        if (commandTime < 0) {
+            std::printf("  tracer --csv failed\n");
+            return;
+        }
+        commandMs.push_back(commandTime);
+        commandPeak.push_back(commandMb);
+    }
+    std::remove(out.c_str());
+    const double wMs = Summary(windowMs).median, cMs = Summary(commandMs).median;
+    const double wPeak = Summary(windowPeak).worst, cPeak = Summary(commandPeak).worst;
+    std::printf("\nExport CSV of the large file: window against tracer --csv (medians of 3)\n");
+    std::printf("  window: %.0f ms, peak %.0f MB (%.0f MB before the export)\n", wMs, wPeak,
+                Summary(windowBefore).worst);
+    std::printf("  tracer --csv: %.0f ms (the program's start and read included), peak %.0f MB\n",
+                cMs, cPeak);
+    std::printf("  the export's own memory in the window: %.0f MB\n",
+                wPeak - Summary(windowBefore).worst);
 }
 
 // Other work on the machine slows every figure here; the load says how much there was.
@@ -304,6 +384,16 @@ int main(int argc, char** argv) {
         std::printf("Load average at the end: %s\n", LoadAverage().c_str());
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--window-export")
+        return WindowExport(argc, argv, argv[2], argv[3]);
+    if (argc == 2 && std::string(argv[1]) == "--exports") {
+        const BenchFile bench;
+        if (bench.Path().empty()) return 1;
+        std::printf("Load average at the start: %s\n", LoadAverage().c_str());
+        Exports(argv[0], bench.Path());
+        std::printf("Load average at the end: %s\n", LoadAverage().c_str());
+        return 0;
+    }
     if (argc == 4 && std::string(argv[1]) == "--redraws")
         return RedrawsOnly(argc, argv, std::atoi(argv[2]), std::atoi(argv[3]));
 
@@ -367,6 +457,7 @@ int main(int argc, char** argv) {
         Redraws(QN::tracer::LoadTraceSet(file));
     }
     ManyTraces(argv[0]);
+    Exports(argv[0], file);
     std::printf("\nLoad average at the end: %s\n", LoadAverage().c_str());
     return 0;
 }

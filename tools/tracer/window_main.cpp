@@ -3,6 +3,7 @@
 #include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/qt_services.h"
 #include "tools/tracer/core/command_line.h"
+#include "tools/tracer/core/export_target.h"
 #include "tools/tracer/window/tracer_window.h"
 
 #include <QApplication>
@@ -12,6 +13,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    // Before any thread starts, so that every thread leaves these signals to the handlers, which
+    // take an export's temporary file away (the command's handlers did not survive its exec).
+    QN::tracer::RemoveUnfinishedExportOnSignals();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const QN::tracer::CommandResult result =
         QN::tracer::RunCommandLine(arguments, std::cout, std::cerr);

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -112,6 +111,8 @@ public:
             names.push_back(name.toStdString());
         return names;
     }
+    // A printer chosen but gone meanwhile is refused by the print session; never replaced by a
+    // file the user did not name.
     std::unique_ptr<QPrinter> NewPrinter() override {
         return std::make_unique<QPrinter>(QPrinter::HighResolution);
     }

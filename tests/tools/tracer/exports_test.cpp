@@ -3,6 +3,8 @@
 
 #include "tools/tracer/core/exports.h"
 
+#include "tools/tracer/core/export_target.h"
+
 #include "support/temp_folder.h"
 #include "trace_file_fixture.h"
 #include "util/process.h"
@@ -14,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -272,6 +275,52 @@ TEST(Exports, PiecesGiveTheTextOfOne) {
                     << "form " << form << ", " << row.pieces.bytes << " bytes, "
                     << row.pieces.threads << " threads, " << traces->size() << " traces";
         }
+    }
+}
+
+// Progress is told piece by piece up to the last; an export given up stops there, written only
+// in part, and one into a file leaves the file as it was with no temporary file beside it.
+TEST(Exports, ProgressIsToldAndAnExportGivenUpLeavesTheFile) {
+    testing::TraceTable table;
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        table["m.a"].emplace_back(i, i % 7);
+        table["m.b"].emplace_back(i * 2 + 1, -0.5 * i);
+    }
+    const TraceSet set = MakeTraceSet(table);
+    const std::vector<const Trace*> all = All(set);
+    const std::string whole = CsvText(all);
+    for (const unsigned threads : {1u, 3u}) {
+        SCOPED_TRACE(threads);
+        std::vector<std::pair<std::size_t, std::size_t>> told;
+        ExportPieces pieces{4096, threads, [&](std::size_t done, std::size_t count) {
+                                told.emplace_back(done, count);
+                                return true;
+                            }};
+        StringExportWriter all_of_it;
+        WriteCsv(all, all_of_it, pieces);
+        EXPECT_EQ(all_of_it.Text(), whole);
+        ASSERT_GT(told.size(), 2u);
+        for (std::size_t i = 0; i < told.size(); ++i)
+            EXPECT_EQ(told[i], std::make_pair(i + 1, told.back().second));
+
+        pieces.progress = [](std::size_t done, std::size_t) { return done < 2; };
+        StringExportWriter given_up;
+        WriteCsv(all, given_up, pieces);
+        EXPECT_TRUE(given_up.Failed());
+        EXPECT_LT(given_up.Text().size(), whole.size() / 2);
+        EXPECT_EQ(whole.rfind(given_up.Text(), 0), 0u);
+
+        testing::TempFolder folder;
+        const std::string target = folder.Write("out.csv", "old");
+        std::ostringstream none;
+        EXPECT_NE(WriteExport(target, folder / "t.trace", none,
+                              [&](ExportWriter& out) { WriteCsv(all, out, pieces); }),
+                  "");
+        EXPECT_EQ(folder.Read("out.csv"), "old");
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, 1u);
     }
 }
 

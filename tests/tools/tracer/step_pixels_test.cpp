@@ -117,8 +117,9 @@ TEST(StepPixels, LightTheSamePixelsAsTheLineThroughEverySample) {
         {"fewer columns than the window's ticks", {{1, 1}, {2, 2}, {5, 5}, {9, 1}}, {0, 9, 4}},
         {"a window between ticks", {{1, 1}, {2, 2}, {3, 3}}, {1.25, 2.75, 3}},
         {"values far outside the plot", {{1, 1e9}, {2, -1e300}, {3, 3}}, {0, 4, 4}},
-        // A value that is not finite, each in a column of its own: the line breaks off while it
-        // holds, and goes on from the next finite value.
+        // A value that is not finite, each in a column of its own: the line breaks off while NaN
+        // holds, runs along the plot's edge while an infinity holds, and goes on from the next
+        // finite value.
         {"not finite values held", {{1, nan}, {3, 2}, {5, inf}, {7, -inf}, {8, 1}}, {0, 10, 10}},
         {"not finite before the window", {{0, nan}, {12, 4}}, {10, 20, 10}},
         {"a lone value between values that are not finite",
@@ -151,6 +152,51 @@ TEST(StepPixels, LongTracesMatchAtEveryZoom) {
                 << "span " << span << " columns " << columns << " from " << window.first;
             EXPECT_EQ(drawn.size(), distinct.size()) << "span " << span;
         }
+    }
+}
+
+// Every finite value has a row on the plot, however near the largest double or however small its
+// span; lowest and highest apart. Infinities lie along the plot's edges, NaN on none.
+TEST(StepPixels, EveryFiniteValueHasARowOnThePlot) {
+    constexpr double kMost = std::numeric_limits<double>::max();
+    struct Row {
+        const char* what;
+        double low, high;
+    };
+    const Row rows[] = {
+        {"plain", -3, 12},
+        {"the whole range of doubles", -kMost, kMost},
+        {"0 to the largest", 0, kMost},
+        {"beyond 1e250", 1, 2e250},
+        {"+-1.7e308", -1.7e308, 1.7e308},
+        {"a span of 2e-300", -1e-300, 1e-300},
+        {"a span of 2e-300 off zero", 1e-299, 1.2e-299},
+        {"a constant 1e300", 1e300, 1e300},
+        {"a constant -1.7e308", -1.7e308, -1.7e308},
+        {"a constant 0", 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ValueScale scale = ScaleFor({row.low, row.high});
+        const double low = scale.Of(row.low), high = scale.Of(row.high);
+        ASSERT_TRUE(std::isfinite(low) && std::isfinite(high));
+        // The axis the plot gives the values: their scaled span with a fifth more on either side.
+        const double room = high > low ? (high - low) / 5 : std::max(std::abs(low) / 10, 1.0);
+        EXPECT_LT(std::abs(low) + room, 1e250);
+        EXPECT_GT(high - low + 2 * room, 1e-280);
+        const PixelGrid grid{0, 100, low - room, 100 / (high - low + 2 * room), scale, 0};
+        const auto first = grid.Row(row.low), last = grid.Row(row.high);
+        ASSERT_TRUE(first && last);
+        EXPECT_GT(*first, 0);
+        EXPECT_LT(*first, 100);
+        EXPECT_GT(*last, 0);
+        EXPECT_LT(*last, 100);
+        if (row.high > row.low) {
+            EXPECT_GT(*first, *last + 40);
+        }
+        EXPECT_EQ(grid.Row(std::numeric_limits<double>::infinity()), 1);
+        EXPECT_EQ(grid.Row(-std::numeric_limits<double>::infinity()), 99);
+        EXPECT_EQ(grid.Row(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
     }
 }
 

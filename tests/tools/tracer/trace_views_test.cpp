@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <set>
+
 namespace QN::tracer {
 namespace {
 
@@ -49,6 +52,55 @@ TEST(TraceViewsTest, ViewsAreRememberedPerFileNewestFirst) {
     value = RememberView(value, "/f/four.trace", {}, 3);
     EXPECT_EQ(FindView(value, "/f/two\t%.trace"), std::nullopt);  // the oldest went
     EXPECT_EQ(FindView(value, "/f/four.trace"), TraceView{});
+}
+
+// What is stored for a file stays small whatever it holds: a view of up to the bound comes back
+// as it was, a longer one keeps its first traces and every check.
+TEST(TraceViewsTest, AViewIsStoredNoLongerThanItsBound) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 100000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "t%06d", i);
+        names.emplace_back(name);
+    }
+    const auto view = [&](const std::vector<std::size_t>& order, std::set<std::size_t> checked) {
+        TraceView arranged;
+        for (const std::size_t i : order) arranged.emplace_back(names[i], checked.count(i) > 0);
+        return ArrangeTraces(names, arranged);
+    };
+    struct Row {
+        const char* what;
+        TraceView shown;
+        std::size_t most;       // traces stored at most
+        bool sameWhenReopened;  // the whole arrangement comes back
+    };
+    const Row rows[] = {
+        {"the file's order, nothing checked", view({}, {}), kMostRememberedTraces, true},
+        {"one checked near the top", view({}, {3}), kMostRememberedTraces, true},
+        {"one moved to the top and checked", view({70000}, {70000}), kMostRememberedTraces, true},
+        {"two swapped at the top", view({1, 0}, {}), kMostRememberedTraces, true},
+        {"one checked far down", view({}, {99998}), kMostRememberedTraces, false},
+        {"some checked far apart", view({}, {0, 1, 2, 50000, 99999}), kMostRememberedTraces, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string value = RememberView("", "/f/wide.trace", row.shown, 10);
+        const auto stored = FindView(value, "/f/wide.trace");
+        ASSERT_TRUE(stored.has_value());
+        EXPECT_LE(stored->size(), row.most);
+        EXPECT_LE(value.size(), kMostRememberedTraces * 10 + 20);
+        const TraceView reopened = ArrangeTraces(names, *stored);
+        if (row.sameWhenReopened) {
+            EXPECT_EQ(reopened, row.shown);
+        }
+        // Every check comes back, wherever its trace stands.
+        std::set<std::string> checks, back;
+        for (const auto& [name, checked] : row.shown)
+            if (checked) checks.insert(name);
+        for (const auto& [name, checked] : reopened)
+            if (checked) back.insert(name);
+        EXPECT_EQ(back, checks);
+    }
 }
 
 }  // namespace

@@ -28,15 +28,23 @@ private:
     std::string& text_;
 };
 
+// Tells how far the export is after piece i, and gives it up when the user did.
+void Written(std::size_t i, std::size_t count, const ExportPieces& pieces, ExportWriter& out) {
+    if (pieces.progress && !pieces.progress(i + 1, count)) out.Abandon();
+}
+
 }  // namespace
 
 void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& direct,
                    const std::function<void(std::size_t, ExportWriter&)>& make, ExportWriter& out,
-                   unsigned threads) {
-    if (threads <= 1 || count <= 1) {
-        for (std::size_t i = 0; i < count && !out.Failed(); ++i) make(i, out);
-        return;
-    }
+                   const ExportPieces& pieces, unsigned threads) {
+    const auto alone = [&] {
+        for (std::size_t i = 0; i < count && !out.Failed(); ++i) {
+            make(i, out);
+            Written(i, count, pieces, out);
+        }
+    };
+    if (threads <= 1 || count <= 1) return alone();
     // The threads take pieces in order, each into a slot of a ring; a piece is taken only once
     // its slot's piece before it has been written, so the ring bounds what is held. Two slots a
     // thread, so that a thread done early can go on while this one writes.
@@ -90,10 +98,7 @@ void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& di
         changed.notify_all();
         for (std::thread& worker : workers) worker.join();
     };
-    if (workers.empty()) {
-        for (std::size_t i = 0; i < count && !out.Failed(); ++i) make(i, out);
-        return;
-    }
+    if (workers.empty()) return alone();
     try {
         for (std::size_t i = 0; i < count && !out.Failed(); ++i) {
             {
@@ -109,6 +114,7 @@ void WriteInPieces(std::size_t count, const std::function<bool(std::size_t)>& di
                 ++written;
             }
             changed.notify_all();
+            Written(i, count, pieces, out);
         }
     } catch (...) {
         finish();

@@ -54,10 +54,6 @@ std::optional<int> DescriptorNumber(const std::string& name) {
 
 std::string Reason(int error) { return std::generic_category().message(error); }
 
-bool SameFile(const struct stat& trace, const struct stat& other) {
-    return trace.st_dev == other.st_dev && trace.st_ino == other.st_ino;
-}
-
 // The temporary file of the export under way, where a signal handler can read it: a handler may
 // call unlink but may not touch a std::string being changed.
 char pendingTemporary[PATH_MAX + 1];
@@ -69,13 +65,34 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 constexpr int kCleanedSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,
                                    SIGUSR1, SIGUSR2, SIGALRM, SIGXFSZ};
 
-void RemoveTemporaryAndEnd(int signal) {
-    const int saved = errno;
+// While one thread makes the temporary file and notes it, a signal that another thread takes
+// (a window's) is held here and taken up once the note is made (EndHolding).
+std::atomic<bool> holding{false};
+std::atomic<int> heldSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void RemoveAndRaise(int signal) {
     if (temporaryPending.load()) ::unlink(pendingTemporary);
     // The handler was reset to the default on entry (SA_RESETHAND): sent again, the signal ends
-    // the process once this handler returns and unblocks it, so the parent sees that signal.
+    // the process once it is unblocked, so the parent sees that signal.
     ::raise(signal);
+}
+
+void RemoveTemporaryAndEnd(int signal) {
+    const int saved = errno;
+    heldSignal.store(signal);
+    // Either this sees the holding ended or EndHolding sees the signal held (both may; a second
+    // unlink finds nothing, a second raise changes nothing).
+    if (!holding.load()) {
+        heldSignal.store(0);
+        RemoveAndRaise(signal);
+    }
     errno = saved;
+}
+
+void EndHolding() {
+    holding.store(false);
+    if (const int signal = heldSignal.exchange(0); signal != 0) RemoveAndRaise(signal);
 }
 
 // The cleaned signals held back while the temporary file is made and noted, so that none comes
@@ -114,13 +131,21 @@ std::string WriteReplacement(const std::string& target,
         if (!file.Open(target, std::nullopt, platform::WriteInto::AlsoStreams))
             return platform::WriteFailureText(target);
     } else {
-        const HeldSignals held;
-        if (!file.Open(target)) return platform::WriteFailureText(target);
-        const std::string& temporary = file.TemporaryPath();
-        if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
-            std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
-            temporaryPending.store(true);
+        holding.store(true);
+        {
+            const HeldSignals held;
+            if (!file.Open(target)) {
+                const std::string failure = platform::WriteFailureText(target);
+                EndHolding();
+                return failure;
+            }
+            const std::string& temporary = file.TemporaryPath();
+            if (!temporary.empty() && temporary.size() < sizeof pendingTemporary) {
+                std::memcpy(pendingTemporary, temporary.c_str(), temporary.size() + 1);
+                temporaryPending.store(true);
+            }
         }
+        EndHolding();
     }
     FileExportWriter writer(file);
     write(writer);
@@ -163,23 +188,33 @@ std::string SpecialFileKind(const std::string& path) {
     }
 }
 
+std::optional<FileIdentity> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino};
+}
+
 bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
-    struct stat trace {};
-    struct stat output {};
-    return ::stat(traceFile.c_str(), &trace) == 0 && ::stat(path.c_str(), &output) == 0 &&
-           SameFile(trace, output);
+    const std::optional<FileIdentity> trace = IdentityOf(traceFile);
+    return trace && IdentityOf(path) == trace;
 }
 
 std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
                         const std::function<void(ExportWriter&)>& write) {
+    return WriteExport(target, traceFile, IdentityOf(traceFile), out, write);
+}
+
+std::string WriteExport(const std::string& target, const std::string& traceFile,
+                        std::optional<FileIdentity> trace, std::ostream& out,
+                        const std::function<void(ExportWriter&)>& write) {
     const bool standardOutput = target == "-";
     const std::optional<int> descriptor =
         standardOutput ? std::optional<int>(STDOUT_FILENO) : OwnDescriptorOf(target);
-    struct stat trace {};
-    struct stat output {};
-    if (descriptor ? ::stat(traceFile.c_str(), &trace) == 0 && ::fstat(*descriptor, &output) == 0 &&
-                         SameFile(trace, output)
-                   : IsTheTraceFile(target, traceFile))
+    std::optional<FileIdentity> output;
+    if (struct stat info{}; descriptor && ::fstat(*descriptor, &info) == 0)
+        output = FileIdentity{info.st_dev, info.st_ino};
+    else if (!descriptor) output = IdentityOf(target);
+    if (trace && output == trace)
         return (standardOutput ? std::string("the standard output") : target) +
                " is the trace file " + traceFile + ": it is not written over";
     if (standardOutput) {

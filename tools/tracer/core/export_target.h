@@ -7,6 +7,8 @@
 
 #include "tools/tracer/core/export_writer.h"
 
+#include <sys/types.h>
+
 #include <functional>
 #include <iosfwd>
 #include <optional>
@@ -18,6 +20,17 @@ namespace QN::tracer {
 // /proc/self/fd/N, /proc/PID/fd/N with our own PID, or a symbolic link to one of these), whether
 // or not it is open; nothing for any other path.
 std::optional<int> OwnDescriptorOf(const std::string& path);
+
+// A file as the system knows it, whatever its name: a trace read is recognised by it after a
+// rename, and a file put at the trace's old name is not taken for it.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the file path leads to (through links); none when nothing is there.
+std::optional<FileIdentity> IdentityOf(const std::string& path);
 
 // Whether path leads (through links) to the trace file itself: an export there would destroy the
 // trace it is made from.
@@ -40,6 +53,11 @@ std::string SpecialFileKind(const std::string& path);
 // its old content.
 [[nodiscard]] std::string WriteExport(const std::string& target, const std::string& traceFile,
                                       std::ostream& out,
+                                      const std::function<void(ExportWriter&)>& write);
+// The same for a trace known by the identity it had when it was read (none: a trace of no file),
+// wherever it is now; traceFile only names it in a refusal.
+[[nodiscard]] std::string WriteExport(const std::string& target, const std::string& traceFile,
+                                      std::optional<FileIdentity> trace, std::ostream& out,
                                       const std::function<void(ExportWriter&)>& write);
 
 // From now on SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM and SIGXFSZ (unless

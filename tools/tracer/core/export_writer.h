@@ -42,6 +42,12 @@ public:
     // the rest is dropped, so an export may stop early.
     bool Flush();
     bool Failed() const { return failed_; }
+    // Drops what is held and all that comes, and makes the export fail: one given up by its user
+    // is never put in place, so the target keeps what it held.
+    void Abandon() {
+        failed_ = true;
+        used_ = 0;
+    }
 
     // Room for any number PutNumber writes.
     static constexpr std::size_t kNumberBytes = kNumberChars;

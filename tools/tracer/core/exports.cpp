@@ -298,7 +298,7 @@ void WriteDump(const std::vector<const Trace*>& traces, ExportWriter& out,
                 }
             }
         },
-        out, Threads(pieces));
+        out, pieces, Threads(pieces));
 }
 
 void WriteCsv(const std::vector<const Trace*>& traces, ExportWriter& out,
@@ -341,7 +341,7 @@ void WriteCsv(const std::vector<const Trace*>& traces, ExportWriter& out,
                 }
             }
         },
-        out, Threads(pieces));
+        out, pieces, Threads(pieces));
 }
 
 std::string DumpText(const std::vector<const Trace*>& traces) {
@@ -409,7 +409,7 @@ void WriteVcd(const std::vector<const Trace*>& traces, const std::string& timesc
                 }
             }
         },
-        out, Threads(pieces));
+        out, pieces, Threads(pieces));
 }
 
 std::string VcdText(const std::vector<const Trace*>& traces, const std::string& timescale) {

@@ -9,6 +9,10 @@ namespace {
 
 // Far enough outside any plot that a stroke to it leaves the plot, near enough for whole numbers.
 constexpr double kFarRows = 1e7;
+constexpr double kFarOut = 1e300;
+// The plotting library's axes span at most 1e250 and at least 1e-280.
+constexpr double kLargestPlain = 1e200;
+constexpr double kSmallestPlain = 1e-200;
 constexpr int kNone = -2147483647 - 1;  // no row: the value is not finite
 
 class Strokes {
@@ -48,9 +52,33 @@ private:
 
 }  // namespace
 
+double ValueScale::Of(double value) const {
+    const double at = value / unit - center / unit;
+    if (std::isfinite(at)) return at;
+    return value > center ? kFarOut : -kFarOut;
+}
+
+ValueScale ScaleFor(const ValueRange& range) {
+    if (!range.Valid()) return {};
+    // Values the library's axes take, with room for the axis' margins, keep their own unit.
+    const double largest = std::max(std::abs(range.low), std::abs(range.high));
+    const double span = range.high - range.low;
+    if (largest <= kLargestPlain &&
+        (span > 0 ? span >= kSmallestPlain : largest == 0 || largest >= kSmallestPlain))
+        return {};
+    // Halves first: high - low itself may overflow.
+    const double half = range.high / 2 - range.low / 2;
+    if (half > 0) return {range.low / 2 + range.high / 2, half};
+    const double room = std::abs(range.low) * 0.1;
+    return {range.low, room > 0 ? room : 1};
+}
+
 std::optional<int> PixelGrid::Row(double value) const {
-    const double y = bottom - (value - lower) * scale;
-    if (!std::isfinite(value) || !std::isfinite(y)) return std::nullopt;
+    if (std::isnan(value)) return std::nullopt;
+    // A row inside the edge: the bottom edge carries the time axis' line.
+    if (std::isinf(value)) return value > 0 ? top + 1 : static_cast<int>(std::floor(bottom)) - 1;
+    const double y = bottom - (scale.Of(value) - lower) * pixels;
+    if (std::isnan(y)) return std::nullopt;
     return static_cast<int>(std::floor(std::clamp(y, -kFarRows, kFarRows)));
 }
 

@@ -21,16 +21,36 @@ struct PixelStroke {
     friend bool operator==(const PixelStroke&, const PixelStroke&) = default;
 };
 
+// The value axis' own unit: a value v stands at (v - center) / unit on it. The plotting library's
+// axes take neither a span near that of all doubles nor one near the smallest, while one of
+// about 2 around 0 suits them; and the difference of two values near the largest double would
+// overflow where their quotients do not.
+struct ValueScale {
+    double center = 0;
+    double unit = 1;
+
+    // Far out (+-1e300) where the quotient overflows, so that the line still leaves the plot.
+    double Of(double value) const;
+};
+
+// The values' own unit where the library's axes take them (within +-1e200, spans from 1e-200);
+// else the scale that puts the finite values of range from -1 to 1 (a single value at 0, with
+// room of a tenth of it on either side).
+ValueScale ScaleFor(const ValueRange& range);
+
 // Where a plot puts a window's columns and values: column c at x = left + c (the window's last
-// time at left + columns), value v on the row bottom - (v - lower) * scale, rounded down (rows
-// grow downwards, as on a screen).
+// time at left + columns), value v on the row bottom - (scale.Of(v) - lower) * pixels, rounded
+// down (rows grow downwards, as on a screen). +inf is on the row below top, -inf on the row above
+// the bottom one: an infinity runs along the plot's edge, unlike a gap.
 struct PixelGrid {
     int left;
     double bottom;
     double lower;
-    double scale;  // pixels per unit of value
+    double pixels;  // pixels per unit of the axis
+    ValueScale scale = {};
+    int top = 0;
 
-    // None for a value that is not finite: the line breaks off while one holds.
+    // None for NaN: the line breaks off while one holds.
     std::optional<int> Row(double value) const;
 };
 

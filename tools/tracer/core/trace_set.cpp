@@ -1,5 +1,7 @@
 #include "tools/tracer/core/trace_set.h"
 
+#include "tools/tracer/core/export_target.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -72,7 +74,11 @@ TraceSet LoadTraceSet(const std::string& path, TraceUse use) {
         const int error = errno;
         throw std::runtime_error("cannot read " + path + ": " + std::strerror(error));
     }
-    if (!S_ISREG(info.st_mode)) throw std::runtime_error(path + " is not a regular file");
+    if (!S_ISREG(info.st_mode)) {
+        const std::string kind = SpecialFileKind(path);
+        throw std::runtime_error(path + " is " + (kind.empty() ? "something" : kind) +
+                                 ", not a regular file");
+    }
     if (info.st_size == 0) throw std::runtime_error(path + " is empty");
     return MakeTraceSet(util::ReadTraceFile(path), use);
 }

@@ -54,6 +54,26 @@ std::string Line(const std::string& file, const TraceView& view) {
     return line;
 }
 
+// The view as stored: at most kMostRememberedTraces of its traces.
+TraceView StoredView(const TraceView& view) {
+    const std::size_t end = view.size();
+    if (end <= kMostRememberedTraces) return view;
+    // The list's start as it stands, then the checks that are still room for: a trace checked
+    // far down comes back checked, though higher up.
+    std::size_t checked = 0;
+    for (std::size_t i = 0; i < end; ++i) checked += view[i].second ? 1 : 0;
+    TraceView stored;
+    stored.reserve(kMostRememberedTraces);
+    std::size_t i = 0;
+    for (; i < end && stored.size() + checked < kMostRememberedTraces; ++i) {
+        stored.push_back(view[i]);
+        checked -= view[i].second ? 1 : 0;
+    }
+    for (; i < end && stored.size() < kMostRememberedTraces; ++i)
+        if (view[i].second) stored.push_back(view[i]);
+    return stored;
+}
+
 }  // namespace
 
 TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view) {
@@ -83,7 +103,7 @@ TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& 
 
 std::string RememberView(const std::string& value, const std::string& file, const TraceView& view,
                          std::size_t keep) {
-    std::string result = Line(file, view) + '\n';
+    std::string result = Line(file, StoredView(view)) + '\n';
     std::size_t lines = 1;
     std::istringstream in(value);
     for (std::string line; lines < keep && std::getline(in, line);) {

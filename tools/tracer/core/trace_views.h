@@ -19,7 +19,13 @@ using TraceView = std::vector<std::pair<std::string, bool>>;
 // checks, then the others in the file's order, unchecked.
 TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view);
 
-// The value with file's view put first, other files' views kept up to keep lines in all.
+// At most this many traces of a file's view are stored, whatever the file holds: the setting is
+// rewritten whenever a box is ticked.
+inline constexpr std::size_t kMostRememberedTraces = 1000;
+
+// The value with file's view put first, other files' views kept up to keep lines in all. Of a
+// view longer than kMostRememberedTraces the list's start is kept and then its checked traces,
+// that many in all: ArrangeTraces puts the others after them in the file's order.
 std::string RememberView(const std::string& value, const std::string& file, const TraceView& view,
                          std::size_t keep);
 

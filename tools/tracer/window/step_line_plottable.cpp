@@ -16,7 +16,7 @@ public:
 
     // The window the plottable shows now: its key axis' range in its axis rect's pixel columns.
     TimeWindow Window() const;
-    void SetLine(const StepColumns* line, const TimeWindow& window);
+    void SetLine(const StepColumns* line, const TimeWindow& window, const ValueScale& scale);
 
     double selectTest(const QPointF& pos, bool onlySelectable,
                       QVariant* details = nullptr) const override;
@@ -33,6 +33,7 @@ private:
     const Trace& trace_;
     const StepColumns* line_ = nullptr;
     TimeWindow lineWindow_{0, 1, 0};
+    ValueScale scale_;
     StepColumns own_;  // the line reduced here, for a window the plot did not reduce for
     std::vector<PixelStroke> strokes_;
     QVector<QLine> lines_;
@@ -48,9 +49,11 @@ TimeWindow StepLinePlottable::Window() const {
     return {range.lower, range.upper, keyAxis()->axisRect()->width()};
 }
 
-void StepLinePlottable::SetLine(const StepColumns* line, const TimeWindow& window) {
+void StepLinePlottable::SetLine(const StepColumns* line, const TimeWindow& window,
+                                const ValueScale& scale) {
     line_ = line;
     lineWindow_ = window;
+    scale_ = scale;
 }
 
 double StepLinePlottable::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
@@ -66,7 +69,7 @@ QCPRange StepLinePlottable::getValueRange(bool& foundRange, QCP::SignDomain,
                                           const QCPRange&) const {
     const ValueRange range = Summarize(trace_).values;
     foundRange = range.Valid();
-    return foundRange ? QCPRange(range.low, range.high) : QCPRange();
+    return foundRange ? QCPRange(scale_.Of(range.low), scale_.Of(range.high)) : QCPRange();
 }
 
 void StepLinePlottable::draw(QCPPainter* painter) {
@@ -83,7 +86,7 @@ void StepLinePlottable::draw(QCPPainter* painter) {
     const QCPRange values = y->range();
     StepPixels(*line, window.columns,
                {rect.left(), static_cast<double>(rect.bottom()), values.lower,
-                rect.height() / values.size()},
+                rect.height() / values.size(), scale_, rect.top()},
                strokes_);
     lines_.resize(static_cast<qsizetype>(strokes_.size()));
     for (std::size_t i = 0; i < strokes_.size(); ++i) {
@@ -110,9 +113,9 @@ QCPAbstractPlottable* AddStepLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const Tr
     return new StepLinePlottable(keyAxis, valueAxis, trace);
 }
 
-void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line,
-                 const TimeWindow& window) {
-    static_cast<StepLinePlottable*>(plottable)->SetLine(line, window);
+void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line, const TimeWindow& window,
+                 const ValueScale& scale) {
+    static_cast<StepLinePlottable*>(plottable)->SetLine(line, window, scale);
 }
 
 }  // namespace QN::tracer

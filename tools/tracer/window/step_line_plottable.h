@@ -6,6 +6,7 @@
 // or pan step. The plottable's class stays in its source file: the library's header is large, and
 // only the few sources that draw need it.
 
+#include "tools/tracer/core/step_pixels.h"
 #include "tools/tracer/core/step_reduction.h"
 
 class QCPAbstractPlottable;
@@ -18,8 +19,9 @@ namespace QN::tracer {
 QCPAbstractPlottable* AddStepLine(QCPAxis* keyAxis, QCPAxis* valueAxis, const Trace& trace);
 
 // Hands the line reduced for window to a plottable of AddStepLine (the plot reduces all its
-// traces at once); a draw for another window reduces the trace itself.
-void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line,
-                 const TimeWindow& window);
+// traces at once), with the scale of its value axis; a draw for another window reduces the trace
+// itself.
+void SetStepLine(QCPAbstractPlottable* plottable, const StepColumns* line, const TimeWindow& window,
+                 const ValueScale& scale);
 
 }  // namespace QN::tracer

@@ -2,6 +2,7 @@
 
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/number_text.h"
+#include "tools/tracer/core/step_pixels.h"
 #include "tools/tracer/core/step_reduction.h"
 #include "tools/tracer/window/step_line_plottable.h"
 
@@ -31,8 +32,7 @@ QString ValueText(double value) { return QString::number(value, 'g', 6); }
 
 // The value axis of a line: the values it reaches within the view, with room above and below
 // for the labels of its lowest and highest value, which then stay inside their own plot.
-QCPRange ValueAxisRange(const StepColumns& line, int height, int labelHeight) {
-    const ValueRange extent = Extent(line);
+QCPRange ValueAxisRange(const ValueRange& extent, int height, int labelHeight) {
     if (!extent.Valid()) return {-1, 1};
     const double low = extent.low, high = extent.high;
     if (!(high > low)) {
@@ -481,16 +481,21 @@ void TracePlot::Reduce() {
     reducedHeight_ = rects_.front()->height();
     ReduceColumnsOfEach(traces_, reducedFor_, reduced_);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        SetStepLine(lines_[i], &reduced_[i], reducedFor_);
+        // The value axis counts in a unit of the line's own (ValueScale), which keeps any finite
+        // values within what the library's axes take; its labels give the values themselves.
+        const ValueRange extent = Extent(reduced_[i]);
+        const ValueScale scale = ScaleFor(extent);
+        SetStepLine(lines_[i], &reduced_[i], reducedFor_, scale);
         QCPAxis* y = rects_[i]->axis(QCPAxis::atLeft);
         const int labelHeight = QFontMetrics(y->tickLabelFont()).height();
-        y->setRange(ValueAxisRange(reduced_[i], rects_[i]->height(), labelHeight));
+        const ValueRange scaled =
+            extent.Valid() ? ValueRange{scale.Of(extent.low), scale.Of(extent.high)} : extent;
+        y->setRange(ValueAxisRange(scaled, rects_[i]->height(), labelHeight));
         auto ticker = qSharedPointerCast<QCPAxisTickerText>(y->ticker());
         ticker->clear();
-        const ValueRange extent = Extent(reduced_[i]);
         if (!extent.Valid()) continue;
-        ticker->addTick(extent.low, ValueText(extent.low));
-        if (extent.high > extent.low) ticker->addTick(extent.high, ValueText(extent.high));
+        ticker->addTick(scaled.low, ValueText(extent.low));
+        if (extent.high > extent.low) ticker->addTick(scaled.high, ValueText(extent.high));
     }
 }
 

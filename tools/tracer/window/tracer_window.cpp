@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QPdfWriter>
 #include <QPicture>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
@@ -41,9 +43,11 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 namespace QN::tracer {
 
@@ -202,6 +206,11 @@ void TracerWindow::BuildFields() {
 }
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
+    // An export under way writes from the traces the window holds: its Cancel ends it first.
+    if (exporting_) {
+        event->ignore();
+        return;
+    }
     // The window closes either way; the next start would open it elsewhere without a word.
     if (!place_->Store()) Message(util::RegistryWriteFailureText(place_->Setting()));
     QMainWindow::closeEvent(event);
@@ -329,8 +338,10 @@ void TracerWindow::BuildMenus() {
 }
 
 bool TracerWindow::OpenFile(const std::string& path) {
+    if (exporting_) return false;
     TraceSet fresh;
     const std::string stamp = FileStamp(path);
+    const std::optional<FileIdentity> identity = IdentityOf(path);
     try {
         fresh = LoadTraceSet(path);
     } catch (const std::exception& e) {
@@ -344,11 +355,12 @@ bool TracerWindow::OpenFile(const std::string& path) {
         }
         return false;
     }
-    Show(path, std::move(fresh), stamp);
+    Show(path, std::move(fresh), stamp, identity);
     return true;
 }
 
-void TracerWindow::Show(const std::string& path, TraceSet traces, const std::string& stamp) {
+void TracerWindow::Show(const std::string& path, TraceSet traces, const std::string& stamp,
+                        std::optional<FileIdentity> identity) {
     reloadTimer_.stop();
     if (!watcher_.files().isEmpty()) watcher_.removePaths(watcher_.files());
     if (!watcher_.directories().isEmpty()) watcher_.removePaths(watcher_.directories());
@@ -360,6 +372,8 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     set_ = std::move(traces);
     file_ = path;
     loadedStamp_ = stamp;
+    identity_ = identity;
+    reloadFailure_.clear();
     shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
     std::vector<std::string> names;
@@ -380,7 +394,10 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
 
 void TracerWindow::Reload() {
     if (file_.empty()) return;
+    // The traces are being written out: they stay until the export ends.
+    if (exporting_) return reloadTimer_.start(kRetryMs);
     const std::string stamp = FileStamp(file_);
+    const std::optional<FileIdentity> identity = IdentityOf(file_);
     TraceSet fresh;
     try {
         fresh = LoadTraceSet(file_);
@@ -390,13 +407,14 @@ void TracerWindow::Reload() {
         if (retriesLeft_-- > 0) {
             reloadTimer_.start(kRetryMs);
         } else {
-            statusBar()->showMessage(Q("Cannot reload: " + OneLine(e.what())));
+            reloadFailure_ = OneLine(e.what());
+            statusBar()->showMessage(Q("Cannot reload: " + reloadFailure_));
         }
         Watch();
         return;
     }
     retriesLeft_ = 0;
-    if (!shown_) return Show(file_, std::move(fresh), stamp);
+    if (!shown_) return Show(file_, std::move(fresh), stamp, identity);
     const TraceView view = View();
     const QTreeWidgetItem* current = list_->currentItem();
     const std::string selected = current ? current->text(kName).toStdString() : "";
@@ -404,6 +422,8 @@ void TracerWindow::Reload() {
     model_->SetTrace(nullptr);
     set_ = std::move(fresh);
     loadedStamp_ = stamp;
+    identity_ = identity;
+    reloadFailure_.clear();
     std::vector<std::string> names;
     for (const Trace& trace : set_.traces) names.push_back(trace.name);
     FillList(ArrangeTraces(names, view));
@@ -563,37 +583,115 @@ void TracerWindow::SelectTrace(const std::string& name) {
 }
 
 bool TracerWindow::ExportCsv(const std::string& path) {
-    const auto traces = CheckedTracePointers();
-    if (traces.empty()) {
-        Message("No trace is checked");
-        return false;
-    }
-    if (RefusedTarget(path)) return false;
-    if (!platform::WriteFileAtomically(path, CsvText(traces))) {
-        Message(platform::WriteFailureText(path));
-        return false;
-    }
-    statusBar()->showMessage(Q("Exported " + path), 5000);
-    return true;
+    return ExportText(path, "CSV",
+                      [](const std::vector<const Trace*>& traces, ExportWriter& out,
+                         const ExportPieces& pieces) { WriteCsv(traces, out, pieces); });
 }
 
 bool TracerWindow::ExportVcd(const std::string& path) {
+    const std::string timescale = plot_->TickUnit();
+    return ExportText(
+        path, "VCD",
+        [timescale](const std::vector<const Trace*>& traces, ExportWriter& out,
+                    const ExportPieces& pieces) { WriteVcd(traces, timescale, out, pieces); });
+}
+
+bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
+                              const TextWriter& write) {
     const auto traces = CheckedTracePointers();
     if (traces.empty()) {
         Message("No trace is checked");
         return false;
     }
     if (RefusedTarget(path)) return false;
-    if (!platform::WriteFileAtomically(path, VcdText(traces, plot_->TickUnit()))) {
-        Message(platform::WriteFailureText(path));
+    // Written on a thread of its own, as the command line writes it, while the window goes on
+    // painting and the progress box offers Cancel. The traces stay as they are meanwhile: a
+    // reload waits for the export's end (Reload).
+    std::atomic<std::size_t> written{0}, pieces{1};
+    std::atomic<bool> cancelled{false};
+    ExportPieces cut;
+    cut.progress = [&](std::size_t done, std::size_t count) {
+        pieces.store(count);
+        written.store(done);
+        return !cancelled.load();
+    };
+    const bool wasActive = isActiveWindow();
+    QProgressDialog progress(Q("Exporting " + kind + " to " + path), "Cancel", 0, kProgressSteps,
+                             this);
+    progress.setObjectName("exportProgress");
+    progress.setWindowTitle("Export " + Q(kind));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled.store(true); });
+    QEventLoop loop;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        const std::size_t count = std::max<std::size_t>(1, pieces.load());
+        progress.setValue(static_cast<int>(written.load() * kProgressSteps / count));
+    });
+    tick.start(kProgressTickMs);
+    std::string failure;
+    exporting_ = true;
+    std::thread writer([&] {
+        try {
+            std::ostringstream none;  // the window never writes the standard output
+            failure = WriteExport(path, file_, ShownIdentity(), none,
+                                  [&](ExportWriter& out) { write(traces, out, cut); });
+        } catch (const std::exception& e) {
+            failure = std::string("Failed to write ") + path + ": " + e.what();
+        }
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    writer.join();
+    exporting_ = false;
+    tick.stop();
+    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
+    // they came from it.
+    progress.hide();
+    if (wasActive) activateWindow();
+    if (!failure.empty() && cancelled.load()) {
+        statusBar()->showMessage(Q("Export cancelled: " + path + " is as it was"), 5000);
         return false;
     }
-    statusBar()->showMessage(Q("Exported " + path), 5000);
+    if (!failure.empty()) {
+        Message(failure);
+        return false;
+    }
+    Exported(path);
     return true;
 }
 
+bool TracerWindow::WriteBytes(const std::string& path, std::string_view bytes) {
+    std::ostringstream none;
+    const std::string failure = WriteExport(path, file_, ShownIdentity(), none,
+                                            [bytes](ExportWriter& out) { out.Put(bytes); });
+    if (!failure.empty()) Message(failure);
+    return failure.empty();
+}
+
+void TracerWindow::Exported(const std::string& path) {
+    // After a reload that failed, what was written came from the traces read before, which the
+    // file no longer holds: the note stays in sight.
+    statusBar()->showMessage(
+        reloadFailure_.empty()
+            ? Q("Exported " + path)
+            : Q("Exported " + path +
+                " from the traces read before (cannot reload: " + reloadFailure_ + ")"),
+        reloadFailure_.empty() ? 5000 : 0);
+}
+
+std::optional<FileIdentity> TracerWindow::ShownIdentity() const {
+    return shown_ ? identity_ : IdentityOf(file_);
+}
+
 bool TracerWindow::RefusedTarget(const std::string& path) {
-    if (!file_.empty() && IsTheTraceFile(path, file_)) {
+    const std::optional<FileIdentity> trace = ShownIdentity();
+    if (trace && IdentityOf(path) == trace) {
         Message(path + " is the trace file shown: it is not written over");
         return true;
     }
@@ -603,7 +701,6 @@ bool TracerWindow::RefusedTarget(const std::string& path) {
                 "tracer --csv or --vcd writes into a FIFO or device)");
         return true;
     }
-    platform::RemoveLeftTemporariesOf(path);
     return false;
 }
 
@@ -611,7 +708,7 @@ bool TracerWindow::ExportPicture(const std::string& path) {
     if (RefusedTarget(path)) return false;
     const QString suffix = QFileInfo(Q(path)).suffix().toLower();
     const int width = std::max(plot_->width(), 640), height = std::max(plot_->height(), 400);
-    // Drawn into memory first, so that the file is written by the atomic writer like every other.
+    // Drawn into memory first (a picture is small), then written as every export is.
     QBuffer bytes;
     bytes.open(QIODevice::WriteOnly);
     bool drawn = false;
@@ -644,14 +741,20 @@ bool TracerWindow::ExportPicture(const std::string& path) {
         Message("Cannot draw the picture " + path);
         return false;
     }
-    if (!platform::WriteFileAtomically(
-            path,
-            std::string_view(written.constData(), static_cast<std::size_t>(written.size())))) {
-        Message(platform::WriteFailureText(path));
+    if (!WriteBytes(
+            path, std::string_view(written.constData(), static_cast<std::size_t>(written.size()))))
         return false;
-    }
-    statusBar()->showMessage(Q("Exported " + path), 5000);
+    Exported(path);
     return true;
+}
+
+bool TracerWindow::RenderPage(QPainter& painter) {
+    // A plot taller than the page is drawn as tall as it needs and scaled to fit.
+    const QPaintDevice& page = *painter.device();
+    const double fit = std::min(1.0, static_cast<double>(page.height()) / plot_->NeededHeight());
+    const int width = static_cast<int>(page.width() / fit);
+    const int height = static_cast<int>(page.height() / fit);
+    return plot_->Render(painter, width, height, fit);
 }
 
 bool TracerWindow::Print() {
@@ -664,54 +767,58 @@ bool TracerWindow::Print() {
     ui::CurrentPageLayout() = setup.ChosenLayout(ui::CurrentPageLayout());
     auto session = ui::PrintSession::ForCurrentPrinter();
     if (!session) return false;
-    // The PDF file is written as an export is: never over the trace shown, into a temporary file
-    // that takes its place only once the document is complete, so that a failed or cancelled
-    // print leaves the file as it was.
-    const std::string pdfPath = session->PdfFile();
-    platform::FileReplacement pdf;
-    if (!pdfPath.empty()) {
-        if (RefusedTarget(pdfPath)) return false;
-        if (!pdf.Open(pdfPath) || pdf.TemporaryPath().empty()) {
-            Message(platform::WriteFailureText(pdfPath));
-            return false;
-        }
-        session = std::make_unique<ui::PrintSession>(session->PrinterName(), pdf.TemporaryPath());
-    }
     const std::string title =
         file_.empty() ? "Tracer" : QFileInfo(Q(file_)).fileName().toStdString();
     // The page is laid out as a picture of its size is, at the resolution the plot is drawn in.
-    session->SetResolution(QPicture().logicalDpiY());
-    QPainter* painter = session->BeginDocument(title);
-    if (!painter) {
-        Message(pdfPath.empty() ? session->NotStartedReason() : "Cannot write " + pdfPath);
+    const int resolution = QPicture().logicalDpiY();
+    if (const std::string pdfPath = session->PdfFile(); !pdfPath.empty()) {
+        // The document is made in memory and written as an export is: never over the trace
+        // shown, never into a FIFO or device, and put in place only once all of it is on the
+        // disk, so that a failed print leaves the file as it was and says why.
+        if (RefusedTarget(pdfPath)) return false;
+        QBuffer bytes;
+        bytes.open(QIODevice::WriteOnly);
+        bool printed = false;
+        {
+            QPdfWriter pdf(&bytes);
+            pdf.setPageLayout(ui::CurrentPageLayout());
+            pdf.setResolution(resolution);
+            pdf.setTitle(Q(title));
+            QPainter painter;
+            printed = painter.begin(&pdf) && RenderPage(painter);
+            if (painter.isActive()) printed = painter.end() && printed;
+        }
+        if (!printed) {
+            Message("Printing failed: " + title);
+            return false;
+        }
+        const QByteArray& written = bytes.data();
+        if (!WriteBytes(pdfPath, std::string_view(written.constData(),
+                                                  static_cast<std::size_t>(written.size()))))
+            return false;
+        statusBar()->showMessage(Q("Printed to " + pdfPath), 5000);
+        return true;
+    }
+    // Printers come and go while the window is open: one gone since it was chosen prints
+    // nothing, rather than a page somewhere else.
+    const std::vector<std::string> installed = ui::Printers().PrinterNames();
+    if (std::find(installed.begin(), installed.end(), session->PrinterName()) == installed.end()) {
+        Message("The printer " + session->PrinterName() +
+                " is not available: nothing was printed.");
         return false;
     }
-    bool printed = false;
-    {
-        // A plot taller than the page is drawn as tall as it needs and scaled to fit.
-        const QPaintDevice& page = *painter->device();
-        const double fit =
-            std::min(1.0, static_cast<double>(page.height()) / plot_->NeededHeight());
-        const int width = static_cast<int>(page.width() / fit);
-        const int height = static_cast<int>(page.height() / fit);
-        printed = plot_->Render(*painter, width, height, fit);
+    session->SetResolution(resolution);
+    QPainter* painter = session->BeginDocument(title);
+    if (!painter) {
+        Message(session->NotStartedReason());
+        return false;
     }
-    if (!printed) {
+    if (!RenderPage(*painter)) {
         session->AbortDocument();
-        session.reset();
         Message("Printing failed: " + title);
         return false;
     }
     session->EndDocument();
-    if (!pdfPath.empty()) {
-        // The PDF's end is written as its painter ends.
-        const bool ended = painter->end();
-        session.reset();
-        if (!ended || !pdf.Commit()) {
-            Message(platform::WriteFailureText(pdfPath));
-            return false;
-        }
-    }
     statusBar()->showMessage("Printed", 5000);
     return true;
 }

@@ -9,6 +9,8 @@
 // it is being written is tried again before it is called damaged. The order and checks are also
 // remembered with the recent files, for the next time the file opens.
 
+#include "tools/tracer/core/export_target.h"
+#include "tools/tracer/core/exports.h"
 #include "tools/tracer/core/trace_set.h"
 #include "tools/tracer/core/trace_views.h"
 
@@ -16,12 +18,15 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QTableView;
 class QTreeWidget;
 class WindowPlace;
@@ -67,7 +72,10 @@ public:
     bool ApplyTypedTickUnit();
 
     // The checked traces as CSV or VCD, the plot as a picture by the file's suffix (.png, .svg,
-    // .pdf), the plot printed through the printer seam. false (and a message) when it failed.
+    // .pdf), the plot printed through the printer seam (the PDF-file entry's file written as an
+    // export is). Files are written as the command line writes them, with its refusals; CSV and
+    // VCD stream from a thread of their own under a progress box whose Cancel leaves the file as
+    // it was. false (and a message, or a note for a cancel) when it failed.
     bool ExportCsv(const std::string& path);
     bool ExportVcd(const std::string& path);
     bool ExportPicture(const std::string& path);
@@ -86,6 +94,11 @@ public:
     // How often and how long apart a file that cannot be read is tried again after it changed.
     static constexpr int kRetries = 10;
     static constexpr int kRetryMs = 300;
+    // The export's progress box: shown once an export has run this long (a short one comes and
+    // goes without it), its steps, and how often it is brought up to date.
+    static constexpr int kProgressDelayMs = 300;
+    static constexpr int kProgressSteps = 1000;
+    static constexpr int kProgressTickMs = 50;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -103,7 +116,8 @@ private:
 
     void BuildMenus();
     // Shows traces read from path as a newly opened file.
-    void Show(const std::string& path, TraceSet traces, const std::string& stamp);
+    void Show(const std::string& path, TraceSet traces, const std::string& stamp,
+              std::optional<FileIdentity> identity);
     // Fills the list in the view's order with its checks.
     void FillList(const TraceView& view);
     void BuildFields();
@@ -122,16 +136,29 @@ private:
     void FillRecentMenu();
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
-    // Whether an export to path is refused (and says why): it would replace the trace file shown,
-    // or path is no regular file, whose open or writes could stop the window. Otherwise clears
-    // the way: the temporary files left beside path by writers that died go.
+    // Whether an export to path is refused (and says why): it would replace the trace file shown
+    // (known by its identity, wherever it is now), or path is no regular file, whose open or
+    // writes could stop the window.
     bool RefusedTarget(const std::string& path);
+    using TextWriter =
+        std::function<void(const std::vector<const Trace*>&, ExportWriter&, const ExportPieces&)>;
+    bool ExportText(const std::string& path, const std::string& kind, const TextWriter& write);
+    // Writes bytes to path through the command line's writer; false (and a message) when not.
+    bool WriteBytes(const std::string& path, std::string_view bytes);
+    // Says that path was written, and from what where the file could not be reloaded.
+    void Exported(const std::string& path);
+    // The trace file's identity as it was read; that of the file awaited while none is shown.
+    std::optional<FileIdentity> ShownIdentity() const;
+    bool RenderPage(QPainter& painter);
     std::string AskSaveFile(const std::string& title, const std::string& filter,
                             const std::string& suffix);
 
     TraceSet set_;
     std::string file_;
-    std::string loadedStamp_;  // what the file's status said when it was read
+    std::string loadedStamp_;               // what the file's status said when it was read
+    std::optional<FileIdentity> identity_;  // the file read, wherever it is now
+    std::string reloadFailure_;             // why the last reload failed; empty when it did not
+    bool exporting_ = false;                // the traces are being written on another thread
     QTreeWidget* list_;
     TracePlot* plot_;
     QTableView* table_;

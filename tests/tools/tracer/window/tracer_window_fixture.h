@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <string>
 #include <thread>
@@ -40,6 +41,7 @@ public:
 
     std::vector<std::string> modalDialogs;  // the titles, in order
     bool acceptModal = true;
+    std::function<void()> afterModal;  // what changes while the user answers
 
     ui::Answer Ask(const std::string&, ui::Buttons) override { return ui::Answer::No; }
     void ShowError(const std::string& text) override { messages.push_back(text); }
@@ -68,15 +70,19 @@ public:
                 QTest::mouseClick(pressed, Qt::LeftButton);
             else dialog.reject();
         });
-        return dialog.exec();
+        const int answer = dialog.exec();
+        if (afterModal) afterModal();
+        return answer;
     }
 };
 
 class PdfPrinters : public ui::IPrinters {
 public:
     explicit PdfPrinters(std::string file) : file_(std::move(file)) {}
-    // No printer installed: the print choice offers the PDF file alone.
-    std::vector<std::string> PrinterNames() override { return {}; }
+    // The printers installed; none (the print choice offers the PDF file alone) unless a test
+    // installs some. Any of them prints into the file.
+    std::vector<std::string> names;
+    std::vector<std::string> PrinterNames() override { return names; }
     std::unique_ptr<QPrinter> NewPrinter() override {
         auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         printer->setOutputFormat(QPrinter::PdfFormat);
@@ -95,7 +101,9 @@ protected:
         auto d = std::make_unique<Dialogs>();
         dialogs = d.get();
         services.dialogs = std::move(d);
-        services.printers = std::make_unique<PdfPrinters>(folder / "printed.pdf");
+        auto p = std::make_unique<PdfPrinters>(folder / "printed.pdf");
+        printers = p.get();
+        services.printers = std::move(p);
         saved_ = ui::InstallServices(std::move(services));
     }
     ~TracerWindowTest() override { ui::InstallServices(std::move(saved_)); }
@@ -133,6 +141,7 @@ protected:
     testing::TempSettings settings;
     testing::TempFolder folder;
     Dialogs* dialogs;
+    PdfPrinters* printers;
 
 private:
     ui::UiServices saved_;

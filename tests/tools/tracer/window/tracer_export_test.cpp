@@ -1,0 +1,318 @@
+// The window's exports and Print as a user meets them: a long export under a progress box whose
+// Cancel leaves the file as it was; the command line's rules for what may be written (a file its
+// owner made read-only, the trace shown wherever it was moved, a full disk); a printer gone since
+// it was chosen; and the notes that say what a file could not be or what an export came from.
+
+#include "tracer_window_fixture.h"
+
+#include "designer/ui/widgets/print_session.h"
+#include "platform/atomic_file.h"
+#include "support/other_user.h"
+#include "support/small_disk.h"
+#include "tools/tracer/core/export_target.h"
+#include "tools/tracer/core/exports.h"
+#include "tools/tracer/window/trace_plot.h"
+
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <thread>
+
+namespace QN::tracer {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TemporaryFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (platform::IsTemporaryFileName(entry.path().filename().string()))
+            found.push_back(entry.path().filename().string());
+    return found;
+}
+
+class ExportTest : public TracerWindowTest {
+protected:
+    // Opens the File menu with a click on the menu bar and picks the entry of its access key.
+    void PickFromFileMenu(TracerWindow& window, Qt::Key key) {
+        Activate(window);
+        QAction* fileAction = window.menuBar()->actions().front();
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
+                          window.menuBar()->actionGeometry(fileAction).center());
+        QMenu* file = fileAction->menu();
+        ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }));
+        QTest::keyClick(file, key);
+        ASSERT_TRUE(WaitFor([&] { return !file->isVisible(); }));
+        QApplication::processEvents();
+    }
+
+    void Activate(TracerWindow& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (!QApplication::focusWidget()) window.Plot()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    }
+
+    std::string Status(TracerWindow& window) {
+        return window.statusBar()->currentMessage().toStdString();
+    }
+};
+
+// Four traces of 200,000 samples each: their CSV is tens of megabytes, long in the writing.
+TraceTable LongRun() {
+    TraceTable table;
+    for (int i = 0; i < 200000; ++i) {
+        const auto t = static_cast<std::uint32_t>(i * 4);
+        table["m.a"].emplace_back(t, i);
+        table["m.b"].emplace_back(t + 1, i * 0.5);
+        table["m.c"].emplace_back(t + 2, -i);
+        table["m.d"].emplace_back(t + 3, i % 17);
+    }
+    return table;
+}
+
+// Export CSV of a long run from the File menu: the progress box comes up while the window goes on
+// handling events, and its Cancel (a click) leaves the old file whole with no temporary file
+// beside it. Not cancelled, the file is the command line's CSV.
+TEST_F(ExportTest, ALongExportShowsItsProgressAndCancelLeavesTheFile) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("long.trace", LongRun())));
+    const std::string target = folder.Write("out.csv", "old");
+    bool sawBox = false;
+    bool cancel = true;
+    std::function<void()> answer = [&] {
+        auto* box = window.findChild<QProgressDialog*>("exportProgress");
+        if (!box || !box->isVisible()) return QTimer::singleShot(5, answer);
+        sawBox = true;
+        if (!cancel) return;
+        auto* button = box->findChild<QPushButton*>();
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, answer);
+    dialogs->saveFiles = {target};
+    PickFromFileMenu(window, Qt::Key_C);
+    EXPECT_TRUE(WaitFor([&] { return !window.findChild<QProgressDialog*>("exportProgress"); }));
+    EXPECT_TRUE(sawBox);
+    EXPECT_EQ(folder.Read("out.csv"), "old");
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+    EXPECT_EQ(Status(window), "Export cancelled: " + target + " is as it was");
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{});
+
+    cancel = false;
+    sawBox = false;
+    QTimer::singleShot(0, answer);
+    dialogs->saveFiles = {target};
+    PickFromFileMenu(window, Qt::Key_C);
+    EXPECT_TRUE(WaitFor([&] { return !window.findChild<QProgressDialog*>("exportProgress"); }));
+    EXPECT_TRUE(sawBox);
+    EXPECT_EQ(Status(window), "Exported " + target);
+    std::vector<const Trace*> all;
+    for (const Trace& trace : window.Traces().traces) all.push_back(&trace);
+    EXPECT_TRUE(folder.Read("out.csv") == CsvText(all));
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+}
+
+// TERM, HUP or INT to the window while its export writes: the temporary file goes with the
+// process, which ends by that signal, and the old file stays. The window runs in a child process
+// with the handlers its program installs at its start.
+TEST_F(ExportTest, ASignalDuringAnExportTakesItsTemporaryFileAway) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("long.trace", LongRun())));
+    const std::string target = folder.Write("big.csv", "old");
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            RemoveUnfinishedExportOnSignals();
+            window.ExportCsv(target);
+            _exit(0);
+        }
+        // The signal comes as soon as the export's temporary file is there, while the export
+        // may still be noting it for the signal's handler.
+        while (TemporaryFiles(folder.Path()).empty() && waitpid(child, nullptr, WNOHANG) == 0)
+            std::this_thread::yield();
+        ASSERT_EQ(TemporaryFiles(folder.Path()).size(), 1u)
+            << "the export ended before its temporary file was seen";
+        ASSERT_EQ(kill(child, signal), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+        EXPECT_EQ(folder.Read("big.csv"), "old");
+    }
+}
+
+// The file checks of this thread, and of the threads it starts, made as another user's: root's
+// own pass over permissions is dropped with them.
+class FileAccessAs {
+public:
+    explicit FileAccessAs(const testing::OtherUser& user) {
+        setfsgid(user.gid);
+        setfsuid(user.uid);
+    }
+    ~FileAccessAs() {
+        setfsuid(0);
+        setfsgid(0);
+    }
+    FileAccessAs(const FileAccessAs&) = delete;
+    FileAccessAs& operator=(const FileAccessAs&) = delete;
+};
+
+// As a user who owns a file of mode 444 in a folder open to all: Export CSV, VCD, Picture and
+// Print to PDF say "Permission denied", as the command line and cp do, and the file stays.
+TEST_F(ExportTest, AFileItsOwnerMadeReadOnlyIsRefusedAsTheCommandLineRefusesIt) {
+    const testing::OtherUser user = testing::FindOtherUser();
+    if (!user.why.empty()) GTEST_SKIP() << user.why;
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(20))));
+    ASSERT_EQ(chmod(folder.Path().c_str(), 0777), 0);
+    std::vector<std::string> targets;
+    for (const char* name : {"ro.csv", "ro.vcd", "ro.png", "ro.pdf"}) {
+        targets.push_back(folder.Write(name, "kept"));
+        ASSERT_EQ(chown(targets.back().c_str(), user.uid, user.gid), 0);
+        ASSERT_EQ(chmod(targets.back().c_str(), 0444), 0);
+    }
+    {
+        std::optional<FileAccessAs> as;
+        if (!user.inPlace) as.emplace(user);
+        window.ExportCsv(targets[0]);
+        window.ExportVcd(targets[1]);
+        window.ExportPicture(targets[2]);
+        dialogs->saveFiles = {targets[3]};
+        window.Print();
+    }
+    std::vector<std::string> refused;
+    for (const std::string& target : targets)
+        refused.push_back("Failed to write " + target + ": Permission denied");
+    EXPECT_EQ(dialogs->messages, refused);
+    for (const std::string& target : targets)
+        EXPECT_EQ(testing::ReadFileBytes(target), "kept") << target;
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+}
+
+// The trace shown is known by the file read, wherever it goes: moved to another name, an export
+// onto that name is refused; a new file at its old name is no trace of the window's.
+TEST_F(ExportTest, TheTraceShownIsKnownWhereverItWasMoved) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("t2.trc", RunTraces(20))));
+    const std::string trace = folder.Read("t2.trc");
+    fs::rename(folder / "t2.trc", folder / "t2_old.trc");
+    folder.Write("t2.trc", "another file");
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_V, Qt::Key_I}) {
+        SCOPED_TRACE(key);
+        dialogs->messages.clear();
+        dialogs->saveFiles = {folder / "t2_old.trc"};
+        PickFromFileMenu(window, key);
+        EXPECT_EQ(dialogs->messages,
+                  std::vector<std::string>{folder / "t2_old.trc" +
+                                           " is the trace file shown: it is not written over"});
+        EXPECT_EQ(folder.Read("t2_old.trc"), trace);
+    }
+    dialogs->messages.clear();
+    EXPECT_TRUE(window.ExportCsv(folder / "t2.trc"));
+    EXPECT_EQ(folder.Read("t2.trc").rfind("time,", 0), 0u);
+}
+
+// A file that is not one says what it is; an export after a reload that failed says that it
+// came from the traces read before, which the file no longer holds.
+TEST_F(ExportTest, TheNotesSayWhatAFileIsAndWhatAnExportCameFrom) {
+    TracerWindow window;
+    window.show();
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    fs::create_directory(folder / "dir.trace");
+    struct Row {
+        std::string path;
+        std::string kind;
+    };
+    const Row rows[] = {
+        {folder / "fifo", "a FIFO"},
+        {folder / "dir.trace", "a folder"},
+        {"/dev/null", "a character device"},
+    };
+    for (const Row& row : rows) {
+        dialogs->messages.clear();
+        EXPECT_FALSE(window.OpenFile(row.path));
+        EXPECT_EQ(dialogs->messages,
+                  std::vector<std::string>{row.path + " is " + row.kind + ", not a regular file"});
+    }
+
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(20))));
+    folder.Write("run.trace", "damaged");
+    window.Reload();
+    ASSERT_EQ(Status(window).rfind("Cannot reload: ", 0), 0u) << Status(window);
+    const std::string why = Status(window).substr(15);
+    ASSERT_TRUE(window.ExportCsv(folder / "out.csv"));
+    EXPECT_EQ(Status(window), "Exported " + folder / "out.csv" +
+                                  " from the traces read before (cannot reload: " + why + ")");
+    // Once read again, an export is plainly one of the file.
+    folder.Write("run.trace", TraceFileBytes(RunTraces(5)));
+    window.Reload();
+    ASSERT_TRUE(window.ExportCsv(folder / "out.csv"));
+    EXPECT_EQ(Status(window), "Exported " + folder / "out.csv");
+}
+
+// Print to a PDF file on a full disk: the reason told, the old PDF whole, no temporary file and
+// no "Printed". A FIFO as the PDF file is refused at once.
+TEST_F(ExportTest, PrintToAFullDiskFailsWithTheReasonAndKeepsTheOldFile) {
+    testing::SmallDisk disk("256k");
+    if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(50))));
+    const std::string pdf = disk.Folder() / "page.pdf";
+    { std::ofstream(pdf) << "old pdf"; }
+    disk.Fill("filler");
+    dialogs->saveFiles = {pdf};
+    EXPECT_FALSE(window.Print());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0], "Failed to write " + pdf + ": No space left on device");
+    std::ifstream in(pdf);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old pdf");
+    EXPECT_EQ(TemporaryFiles(disk.Folder().Path()), std::vector<std::string>{});
+    EXPECT_EQ(Status(window).find("Printed"), std::string::npos);
+
+    ASSERT_EQ(mkfifo((folder / "fifo.pdf").c_str(), 0600), 0);
+    dialogs->messages.clear();
+    dialogs->saveFiles = {folder / "fifo.pdf"};
+    EXPECT_FALSE(window.Print());
+    ASSERT_EQ(dialogs->messages.size(), 1u);
+    EXPECT_EQ(dialogs->messages[0].rfind(folder / "fifo.pdf" + " is a FIFO:", 0), 0u);
+}
+
+// A printer chosen and gone before the page began: nothing printed anywhere, and the user told.
+TEST_F(ExportTest, APrinterGoneSinceItWasChosenPrintsNothing) {
+    TracerWindow window;
+    window.show();
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(20))));
+    printers->names = {"Office"};
+    dialogs->afterModal = [this] { printers->names.clear(); };
+    EXPECT_FALSE(window.Print());
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{
+                                     "The printer Office is not available: nothing was printed."});
+    EXPECT_FALSE(fs::exists(folder / "printed.pdf"));
+    EXPECT_EQ(Status(window).find("Printed"), std::string::npos);
+    ui::SetCurrentPrinter(ui::kPdfPrinter);
+}
+
+}  // namespace
+}  // namespace QN::tracer
