@@ -36,9 +36,6 @@ void NoteWriteError() { lastWriteError = errno; }
 // A target refused for what it is is noted as its kind, negated, in place of an error number.
 void NoteRefusedTarget(FileKind kind) { lastWriteError = -static_cast<int>(kind); }
 
-// A replacement refused because it would take the file from its owner, noted likewise.
-constexpr int kOwnerNotKept = -100;
-
 // The last failed copy of this thread, for CopyFailureText.
 thread_local std::string lastCopyFailure;
 constexpr std::string_view kJournalMagic = "orn-file-set-1";
@@ -310,16 +307,15 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
     }
 
     // A rewritten file keeps its owner and group (a file in a shared folder, or one saved by
-    // root) before its permissions, which a change of owner would clear of set-id bits.
+    // root) before its permissions, which a change of owner would clear of set-id bits. Only
+    // root may give a file away: another writer, who may write the file (checked before), keeps
+    // at least its group, so that the group that shared it still shares it; the file is then
+    // its writer's, as with every editor that saves by replacing (the README says so).
     struct stat made {};
     if (exists && ::fstat(fd, &made) == 0 &&
         (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
-        ::fchown(fd, existing.st_uid, existing.st_gid) != 0) {
-        lastWriteError = kOwnerNotKept;
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return -1;
-    }
+        ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
+        (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
     if (mode) ::fchmod(fd, *mode & 07777);
     else if (exists) ::fchmod(fd, existing.st_mode & 07777);
     return fd;
@@ -399,9 +395,7 @@ void ReleaseInBackground(std::vector<int> held) {
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
-    if (lastWriteError == kOwnerNotKept)
-        text += ": it belongs to another user or group, which a replacement cannot keep";
-    else if (lastWriteError < 0)
+    if (lastWriteError < 0)
         text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;

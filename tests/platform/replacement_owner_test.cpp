@@ -1,6 +1,6 @@
 // A replaced file keeps what its user set: its owner, group and permissions where the writer may
-// keep them; a file the writer may not write, or whose owner it cannot keep, is refused as cp
-// refuses it, before anything is written, and stays as it was.
+// keep them; a file the writer may not write is refused as cp refuses it, before anything is
+// written, and stays as it was.
 #include "platform/atomic_file.h"
 #include "platform/file_read.h"
 
@@ -71,8 +71,9 @@ TEST(Replacement, KeepsTheOwnerGroupAndMode) {
     }
 }
 
-// In a folder the writer may write: a read-only file of its own is refused as cp refuses it,
-// and so is another user's file it may write but cannot keep as that user's.
+// In a folder the writer may write: a read-only file, its own or another user's, is refused as
+// cp refuses it; another user's file it may write is written (and becomes the writer's: only
+// root may give a file away).
 TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
     const QN::testing::OtherUser user = QN::testing::FindOtherUser();
     if (!user.why.empty()) GTEST_SKIP() << user.why;
@@ -86,8 +87,7 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
     const std::vector<Row> rows = {
         {"a file of the writer's", true, 0644, ""},
         {"a read-only file of the writer's", true, 0444, "Permission denied"},
-        {"a writable file of another user's", false, 0666,
-         "it belongs to another user or group, which a replacement cannot keep"},
+        {"a writable file of another user's", false, 0666, ""},
         {"a read-only file of another user's", false, 0444, "Permission denied"},
     };
     for (const Way& way : kWays) {
