@@ -84,8 +84,8 @@ Fiber::Fiber(const ActionFunction& action, void* mainFiber, unsigned stackSize)
     } catch (const std::system_error& e) {
         throw std::runtime_error(CreationFailure(e.code(), stackSize));
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error(CreationFailure(std::make_error_code(std::errc::not_enough_memory),
-                                                 stackSize));
+        throw std::runtime_error(
+            CreationFailure(std::make_error_code(std::errc::not_enough_memory), stackSize));
     }
     imp::WatchFiberStackOverflow();
 }

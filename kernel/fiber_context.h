@@ -32,7 +32,7 @@ inline constexpr std::size_t kDefaultFiberStack = 1024 * 1024;
 // An mmap'ed stack with a PROT_NONE guard page below it; pages are committed on first touch.
 class FiberStack {
 public:
-    FiberStack() = default;                 // no stack: the thread's own
+    FiberStack() = default;  // no stack: the thread's own
     // 0 selects kDefaultFiberStack. Throws std::system_error with the system's reason when the
     // stack cannot be mapped (no memory, or the process's count of mappings at its limit).
     explicit FiberStack(std::size_t size);

@@ -91,8 +91,8 @@ void GiveThreadAnAlternateStack() {
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)) return;
     // Never freed: the thread may take the fault at any time until it ends.
-    void* memory = mmap(nullptr, kAlternateStack, PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        mmap(nullptr, kAlternateStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) return;
     stack_t alternate{};
     alternate.ss_sp = memory;

@@ -394,8 +394,7 @@ void SimulatorImp::Run(SimTime::Diff limit) {
     Stepping stepping(*this);
     if (!stepping) return;
     const unsigned start = SpanStart(limit);
-    while (!stopped_.load() && sim_.Now().Get() - start < limit.Get() && !QueuesEmpty())
-        StepOnce();
+    while (!stopped_.load() && sim_.Now().Get() - start < limit.Get() && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(TimeT<double>::Diff limit) {
@@ -424,11 +423,11 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
 unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
     const unsigned start = sim_.Now().Get();
     if (limit.Get() > std::numeric_limits<unsigned>::max() - start)
-        throw std::out_of_range(
-            "Simulator: Run for " + std::to_string(limit.Get()) + " ticks from simulated time " +
-            std::to_string(start) + " would pass " +
-            std::to_string(std::numeric_limits<unsigned>::max()) +
-            ", the last tick of simulated time, which never wraps back to 0");
+        throw std::out_of_range("Simulator: Run for " + std::to_string(limit.Get()) +
+                                " ticks from simulated time " + std::to_string(start) +
+                                " would pass " +
+                                std::to_string(std::numeric_limits<unsigned>::max()) +
+                                ", the last tick of simulated time, which never wraps back to 0");
     return start;
 }
 

@@ -51,7 +51,7 @@ TEST_P(FiberStackOverflowTest, NamesTheFiberAndItsStackSizeBeforeTheProcessEnds)
         Simulator& sim = GetSimulator();
         static Overflowing* model = new Overflowing;
         sim.MakeFiber(Act(model, &Overflowing::Body), row.stackSize);  // runs first
-        sim.MakeFiber(Act(model, &Overflowing::Body), 64 * 1024);     // a neighbour
+        sim.MakeFiber(Act(model, &Overflowing::Body), 64 * 1024);      // a neighbour
         std::fprintf(stderr, "run\n");
         std::fflush(stderr);
         sim.Run();
@@ -71,11 +71,12 @@ TEST_P(FiberStackOverflowTest, NamesTheFiberAndItsStackSizeBeforeTheProcessEnds)
     EXPECT_NE(outcome.err.find(line), std::string::npos) << line << "\n" << outcome.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FiberStackOverflowTest,
-    testing::Values(StackCase{"SmallStack", 64 * 1024, 64 * 1024},
-                    StackCase{"DefaultStack", 0, 1024 * 1024}),
-    [](const testing::TestParamInfo<StackCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, FiberStackOverflowTest,
+                         testing::Values(StackCase{"SmallStack", 64 * 1024, 64 * 1024},
+                                         StackCase{"DefaultStack", 0, 1024 * 1024}),
+                         [](const testing::TestParamInfo<StackCase>& row) {
+                             return row.param.name;
+                         });
 
 // Fibers made until the system refuses: the failure gives the system's reason and the limit of
 // memory mappings that a fiber's stack counts against.

@@ -73,15 +73,14 @@ TEST_P(LimitedRunNearTheTopTest, RunsExactlyItsSpanOrIsRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LimitedRunNearTheTopTest,
-    testing::Values(
-        SpanCase{"FarFromTheTop", 1000, 10, Limit::SimulatedOnly, false},
-        SpanCase{"EndingAtTheTop", kTop - 10, 10, Limit::SimulatedOnly, false},
-        SpanCase{"BothClocksEndingAtTheTop", kTop - 10, 10, Limit::BothClocks, false},
-        SpanCase{"NoSpanAtTheTop", kTop, 0, Limit::SimulatedOnly, false},
-        SpanCase{"PassingTheTop", kTop - 10, 100, Limit::SimulatedOnly, true},
-        SpanCase{"BothClocksPassingTheTop", kTop - 10, 100, Limit::BothClocks, true},
-        SpanCase{"OneTickPastTheTop", kTop, 1, Limit::SimulatedOnly, true},
-        SpanCase{"TheWholeCountFromOne", 1, kTop, Limit::SimulatedOnly, true}),
+    testing::Values(SpanCase{"FarFromTheTop", 1000, 10, Limit::SimulatedOnly, false},
+                    SpanCase{"EndingAtTheTop", kTop - 10, 10, Limit::SimulatedOnly, false},
+                    SpanCase{"BothClocksEndingAtTheTop", kTop - 10, 10, Limit::BothClocks, false},
+                    SpanCase{"NoSpanAtTheTop", kTop, 0, Limit::SimulatedOnly, false},
+                    SpanCase{"PassingTheTop", kTop - 10, 100, Limit::SimulatedOnly, true},
+                    SpanCase{"BothClocksPassingTheTop", kTop - 10, 100, Limit::BothClocks, true},
+                    SpanCase{"OneTickPastTheTop", kTop, 1, Limit::SimulatedOnly, true},
+                    SpanCase{"TheWholeCountFromOne", 1, kTop, Limit::SimulatedOnly, true}),
     [](const testing::TestParamInfo<SpanCase>& row) { return row.param.name; });
 
 }  // namespace

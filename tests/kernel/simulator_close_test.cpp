@@ -293,8 +293,8 @@ TEST_P(ExitDuringAStepTest, TheStepGoesOnAfterTheStaticsAndFindsWhatItUses) {
 }
 
 std::string ExitFromName(const testing::TestParamInfo<ExitFrom>& row) {
-    const char* const names[] = {"MainDuringAsyncEvent",
-                                 "KernelThreadDuringStep", "PoolWorkerDuringStep"};
+    const char* const names[] = {"MainDuringAsyncEvent", "KernelThreadDuringStep",
+                                 "PoolWorkerDuringStep"};
     return names[static_cast<int>(row.param)];
 }
 

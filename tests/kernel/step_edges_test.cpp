@@ -319,11 +319,12 @@ TEST_P(AsyncRunWithFibersTest, IsRefused) {
     EXPECT_TRUE(outcome.Clean()) << outcome.Describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AsyncRunWithFibersTest,
-    testing::Values(AsyncCase{"RunAsyncAfterAFiber", AsyncOrder::FiberFirst},
-                    AsyncCase{"AFiberDuringRunAsync", AsyncOrder::RunFirst}),
-    [](const testing::TestParamInfo<AsyncCase>& row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, AsyncRunWithFibersTest,
+                         testing::Values(AsyncCase{"RunAsyncAfterAFiber", AsyncOrder::FiberFirst},
+                                         AsyncCase{"AFiberDuringRunAsync", AsyncOrder::RunFirst}),
+                         [](const testing::TestParamInfo<AsyncCase>& row) {
+                             return row.param.name;
+                         });
 
 }  // namespace
 }  // namespace ORN
