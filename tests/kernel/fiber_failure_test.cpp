@@ -85,6 +85,10 @@ struct Idle : EventHandler {
 };
 
 TEST(FiberCreationTest, AFailureGivesTheSystemsReasonAndTheLimit) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer keeps a record of its own for every fiber: 32,000 of them take minutes.
+    GTEST_SKIP() << "too slow under ThreadSanitizer";
+#endif
     const test::ChildOutcome outcome = test::RunInChild([] {
         Simulator& sim = GetSimulator();
         static Idle* model = new Idle;

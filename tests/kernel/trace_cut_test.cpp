@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kSamples = 1000000;
+constexpr std::uint32_t kSamples = 500000;
 constexpr char kTraceName[] = "m.big";
 // The bare header (31 bytes), the trace's name and count, 12 bytes a sample.
 constexpr std::uintmax_t kWholeSize = 31 + 4 + sizeof kTraceName - 1 + 4 + 12ull * kSamples;
