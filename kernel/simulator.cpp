@@ -90,6 +90,8 @@ private:
     // The simulated time at the start of a run limited to `limit` ticks; std::out_of_range when
     // the span passes the last tick.
     unsigned SpanStart(SimTime::Diff limit) const;
+    [[noreturn, gnu::noinline, gnu::cold]] static void RefuseSpan(unsigned start,
+                                                                  SimTime::Diff limit);
     bool StopAsyncRun();
     bool CloseOrLeave();
     // A kernel thread or worker may not wait for a close made by another thread, which waits for
@@ -422,13 +424,16 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
 // every other one is measured from the run's start, which needs no wrap at all.
 unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
     const unsigned start = sim_.Now().Get();
-    if (limit.Get() > std::numeric_limits<unsigned>::max() - start)
-        throw std::out_of_range("Simulator: Run for " + std::to_string(limit.Get()) +
-                                " ticks from simulated time " + std::to_string(start) +
-                                " would pass " +
-                                std::to_string(std::numeric_limits<unsigned>::max()) +
-                                ", the last tick of simulated time, which never wraps back to 0");
+    if (limit.Get() > std::numeric_limits<unsigned>::max() - start) RefuseSpan(start, limit);
     return start;
+}
+
+// Out of line and cold: the text it builds stays out of the run loops' code.
+void SimulatorImp::RefuseSpan(unsigned start, SimTime::Diff limit) {
+    throw std::out_of_range("Simulator: Run for " + std::to_string(limit.Get()) +
+                            " ticks from simulated time " + std::to_string(start) + " would pass " +
+                            std::to_string(std::numeric_limits<unsigned>::max()) +
+                            ", the last tick of simulated time, which never wraps back to 0");
 }
 
 // The simulator is never freed, so a run thread that outlives the bounded join of a close still
