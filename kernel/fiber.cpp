@@ -1,11 +1,15 @@
+#include <fstream>
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 #include "kernel/delta_queue.h"
 #include "kernel/drain_mark.h"
 #include "kernel/fiber_context.h"
 #include "kernel/fiber_control.h"
+#include "kernel/fiber_overflow.h"
 #include "kernel/orn.h"
 #include "kernel/loop_exit.h"
 #include "kernel/thread_control.h"
@@ -23,6 +27,33 @@ using imp::tRunsForCycle;
 __attribute__((tls_model("initial-exec"))) thread_local bool tThreadIsFiber = false;
 
 FiberContext* Context(void* p) { return static_cast<FiberContext*>(p); }
+
+// A number read from a file of /proc, or -1.
+long ProcNumber(const char* path) {
+    std::ifstream in(path);
+    long value = -1;
+    return in >> value ? value : -1;
+}
+
+long MappingCount() {
+    std::ifstream in("/proc/self/maps");
+    long lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+}
+
+// Why a fiber could not be made, with the limit that is usually the cause: every fiber's stack
+// takes two memory mappings, and a process may hold vm.max_map_count of them (about 32,000 fibers
+// at the usual 65,530).
+std::string CreationFailure(std::error_code error, unsigned stackSize) {
+    std::string text = "Failed to create fiber: " + error.message() + " (a stack of " +
+                       std::to_string(stackSize == 0 ? imp::kDefaultFiberStack : stackSize) +
+                       " bytes; the process holds " + std::to_string(MappingCount()) +
+                       " memory mappings";
+    if (const long limit = ProcNumber("/proc/sys/vm/max_map_count"); limit >= 0)
+        text += ", and the system allows " + std::to_string(limit) + " (vm.max_map_count)";
+    return text + ")";
+}
 
 }  // namespace
 
@@ -50,9 +81,13 @@ Fiber::Fiber(const ActionFunction& action, void* mainFiber, unsigned stackSize)
     if (!mainFiber_) throw std::runtime_error("main fiber must be non-0");
     try {
         fiber_ = new FiberContext(stackSize, &Fiber::FiberEntry, this);
+    } catch (const std::system_error& e) {
+        throw std::runtime_error(CreationFailure(e.code(), stackSize));
     } catch (const std::bad_alloc&) {
-        throw std::runtime_error("Failed to create fiber");
+        throw std::runtime_error(
+            CreationFailure(std::make_error_code(std::errc::not_enough_memory), stackSize));
     }
+    imp::WatchFiberStackOverflow();
 }
 
 Fiber::~Fiber() {

@@ -5,8 +5,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 
 #if ORN_ASAN_FIBERS
 #include <sanitizer/common_interface_defs.h>
@@ -51,11 +53,13 @@ FiberStack::FiberStack(std::size_t size) {
     mappingSize_ = usableSize_ + page;
     void* p = mmap(nullptr, mappingSize_, PROT_READ | PROT_WRITE,
                    MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    // A stack overflow must fault, not overwrite the neighbouring mapping.
+    if (p == MAP_FAILED) throw std::system_error(errno, std::generic_category(), "mmap");
+    // A stack overflow must fault, not overwrite the neighbouring mapping. The guard splits the
+    // mapping in two, so a fiber costs the process two of its memory mappings.
     if (mprotect(p, page, PROT_NONE) != 0) {
+        const int error = errno;
         munmap(p, mappingSize_);
-        throw std::bad_alloc();
+        throw std::system_error(error, std::generic_category(), "mprotect");
     }
     mapping_ = p;
     usable_ = static_cast<char*>(p) + page;

@@ -32,8 +32,10 @@ inline constexpr std::size_t kDefaultFiberStack = 1024 * 1024;
 // An mmap'ed stack with a PROT_NONE guard page below it; pages are committed on first touch.
 class FiberStack {
 public:
-    FiberStack() = default;                 // no stack: the thread's own
-    explicit FiberStack(std::size_t size);  // 0 selects kDefaultFiberStack; throws std::bad_alloc
+    FiberStack() = default;  // no stack: the thread's own
+    // 0 selects kDefaultFiberStack. Throws std::system_error with the system's reason when the
+    // stack cannot be mapped (no memory, or the process's count of mappings at its limit).
+    explicit FiberStack(std::size_t size);
     ~FiberStack();
     FiberStack(const FiberStack&) = delete;
     FiberStack& operator=(const FiberStack&) = delete;
@@ -58,6 +60,9 @@ class ContextBase {
 public:
     ContextBase(const ContextBase&) = delete;
     ContextBase& operator=(const ContextBase&) = delete;
+
+    // The context's own stack; none (size 0) for a thread's own context.
+    const FiberStack& Stack() const { return stack_; }
 
 protected:
     ContextBase();

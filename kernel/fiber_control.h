@@ -30,6 +30,11 @@ struct FiberControl {
     // Ends the running fiber without freeing it (its stack is in use): the loop does not run
     // its action again, and its next Wait unwinds the action quietly, scheduling nothing.
     static void End(Fiber& fiber);
+
+    // The stack the fiber runs on.
+    static const FiberStack& StackOf(const Fiber& fiber) {
+        return static_cast<const FiberContext*>(fiber.fiber_)->Stack();
+    }
 };
 
 }  // namespace ORN::imp

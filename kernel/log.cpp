@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "kernel/log_flush.h"
@@ -15,39 +16,59 @@ namespace ORN {
 namespace {
 
 // The log file's buffer. A write that fails (a full disk) is said once on standard error; what
-// the log is given afterwards is dropped, as on a file that never opened. Every write to the
-// file goes through overflow or sync, or xsputn for a piece too large for the buffer.
-class LogFileBuf : public std::filebuf {
+// the log is given afterwards is dropped, as on a file that never opened.
+//
+// It keeps no bytes of its own in the stream (no put area): every write comes here, under a
+// lock, into the file's buffer. So a thread other than the one writing the log may flush it at
+// any moment: the signal watcher does, when a signal ends the run while the model is in its own
+// code, maybe in the middle of a line. The log is written a line at a time, not per event, so
+// the lock costs nothing that counts.
+class LogFileBuf : public std::streambuf {
 public:
     explicit LogFileBuf(std::string name) : name_(std::move(name)) {}
     bool Open() {
-        if (open(name_, std::ios::out | std::ios::trunc)) return true;
+        std::lock_guard guard(mutex_);
+        if (file_.open(name_, std::ios::out | std::ios::trunc)) return true;
         Failed();
         return false;
+    }
+    // Any thread.
+    void FlushNow() {
+        std::lock_guard guard(mutex_);
+        Sync();
     }
 
 protected:
     int_type overflow(int_type c) override {
-        const int_type result = std::filebuf::overflow(c);
-        if (traits_type::eq_int_type(result, traits_type::eof()) &&
-            !traits_type::eq_int_type(c, traits_type::eof()))
-            Failed();
-        return result;
-    }
-    int sync() override {
-        const int result = std::filebuf::sync();
-        if (result != 0) Failed();
-        return result;
+        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+        std::lock_guard guard(mutex_);
+        if (!traits_type::eq_int_type(file_.sputc(traits_type::to_char_type(c)),
+                                      traits_type::eof()))
+            return c;
+        Failed();
+        return traits_type::eof();
     }
     std::streamsize xsputn(const char* text, std::streamsize count) override {
-        const std::streamsize written = std::filebuf::xsputn(text, count);
+        std::lock_guard guard(mutex_);
+        const std::streamsize written = file_.sputn(text, count);
         if (written < count) Failed();
         return written;
     }
+    int sync() override {
+        std::lock_guard guard(mutex_);
+        return Sync();
+    }
 
 private:
+    int Sync() {
+        const int result = file_.pubsync();
+        if (result != 0) Failed();
+        return result;
+    }
     void Failed() { imp::ReportWriteFailure("log file", name_, errno); }
     std::string name_;
+    std::mutex mutex_;  // guards file_
+    std::filebuf file_;
 };
 
 // The log file: the stream over its buffer, failed from the start when the file did not open.
@@ -76,7 +97,7 @@ void FlushAtExit() {
     if (!state.file) return;
     std::ostream* expected = &state.file->stream;
     state.current.compare_exchange_strong(expected, &std::cerr);
-    state.file->stream.flush();
+    state.file->buffer.FlushNow();
 }
 
 LogState& State() {
@@ -92,8 +113,12 @@ LogState& State() {
 
 void imp::FlushLogNow() {
     Log().flush();
+    FlushLogFileNow();
+}
+
+void imp::FlushLogFileNow() {
     LogState& state = State();
-    if (state.file) state.file->stream.flush();
+    if (state.file) state.file->buffer.FlushNow();
 }
 
 std::ostream& Log() { return *State().current.load(std::memory_order_acquire); }

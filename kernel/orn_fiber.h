@@ -17,8 +17,13 @@ struct FiberControl;
 class ORN_API Fiber {
 public:
     // mainFiber is the simulator's main fiber (Simulator's conversion of its thread). Throws
-    // std::runtime_error "main fiber must be non-0" for a null one and "Failed to create fiber"
-    // when no stack can be had. A stack size of 0 selects the default (1 MiB, committed lazily).
+    // std::runtime_error "main fiber must be non-0" for a null one and "Failed to create fiber: "
+    // with the system's reason when no stack can be had (each fiber's stack takes two of the
+    // process's memory mappings, of which the system allows vm.max_map_count: the text gives
+    // both counts). A stack size of 0 selects the default (1 MiB, committed lazily).
+    //
+    // A fiber whose action overflows its stack ends the process by SIGSEGV, as any overflow
+    // does, after one line on standard error that names the fiber and its stack size.
     Fiber(const ActionFunction& action, void* mainFiber, unsigned stackSize);
     // Frees the fiber's stack without unwinding it; never called from inside the fiber.
     ~Fiber();

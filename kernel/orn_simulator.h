@@ -55,7 +55,8 @@ public:
     Fiber* GetCurrentTF(Fiber*);
 
     // Called by the stepping thread, before eInit fires (module construction). MakeFiber passes
-    // on the Fiber constructor's std::runtime_error.
+    // on the Fiber constructor's std::runtime_error (with the system's reason when no stack can
+    // be had).
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
     void MakeThread(const ActionFunction& action, unsigned stackSize);
 
@@ -90,15 +91,26 @@ public:
     //
     // SIGTERM and SIGINT, where the program left their default action in place when the
     // simulator started, end the run at the end of the current step: the simulator closes, the
-    // log and the trace file are written, and the process ends by that signal.
+    // log and the trace file are written, and the process ends by that signal. A child forked
+    // without exec starts with their default action.
+    //
+    // A run limited in simulated time measures its span from its start. Simulated time never
+    // passes 4294967295 (an event past it runs at that time, see orn_time.h), so a span that
+    // would end beyond it is refused with std::out_of_range before anything runs.
+    //
+    // Run() ends only when the queues are empty: a model that keeps making zero-time work (a
+    // signal that toggles itself) keeps it busy for ever at one time, and so does Run(d), since
+    // time does not move. A real-time limit (Run(d, real)), a runner's time-out or SIGTERM ends
+    // such a run.
     void Step();
     void Run();
     void Run(SimTime::Diff limit);
     void Run(TimeT<double>::Diff limit);
     void Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit);
     // Starts a thread that steps until stopped and then closes the simulator; returns its OS
-    // thread id (0 when it could not be created). At most once per process; not with fibers.
-    // Close stops and joins it.
+    // thread id (0 when it could not be created). At most once per process. Not with fibers: it
+    // throws std::logic_error while fibers exist, and MakeFiber throws it while the thread
+    // steps. Close stops and joins it.
     unsigned RunAsync(unsigned stackSize);
 
     void Stop();

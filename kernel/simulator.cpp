@@ -1,6 +1,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -86,6 +87,11 @@ private:
     [[noreturn]] void EndRunBySignal(int signal);
     static void WatchStopSignal(int signal);
     void RunLoop();
+    // The simulated time at the start of a run limited to `limit` ticks; std::out_of_range when
+    // the span passes the last tick.
+    unsigned SpanStart(SimTime::Diff limit) const;
+    [[noreturn, gnu::noinline, gnu::cold]] static void RefuseSpan(unsigned start,
+                                                                  SimTime::Diff limit);
     bool StopAsyncRun();
     bool CloseOrLeave();
     // A kernel thread or worker may not wait for a close made by another thread, which waits for
@@ -326,8 +332,11 @@ void SimulatorImp::EndRunBySignal(int signal) {
 // starts) and ends the run itself at once. When a step is under way, the stepping thread ends the
 // run at the end of that step; a step that has not come back after the grace period (a model
 // stuck in a handler) is left as it is: the close must never run beside it, but the trace file
-// has a lock of its own and is written, and the process ends. The log is left to what it has
-// flushed: it has no lock, and the stuck step may be writing it.
+// and the log file have locks of their own and are written, and the process ends.
+//
+// Either way the model's own code may still run on its thread beside the watcher (a model that
+// logs between its runs, or in the stuck handler), so only the log file is flushed here, under
+// its lock: a stream the model set with SetLog is its own, and only its own thread flushes it.
 void SimulatorImp::WatchStopSignal(int signal) {
     SimulatorImp* self = gSimulatorImp.load();
     const unsigned me = imp::CurrentOsThreadId();
@@ -336,12 +345,13 @@ void SimulatorImp::WatchStopSignal(int signal) {
         if (self->TryClaim(me)) {
             if (!imp::ClaimStopSignalEnd()) return;
             self->CloseNow();
-            imp::FlushLogNow();
+            imp::FlushLogFileNow();
             imp::WriteTraceFileNow();
             imp::EndBySignal(signal);
         }
         if (std::chrono::steady_clock::now() >= graceEnd) {
             if (!imp::ClaimStopSignalEnd()) return;
+            imp::FlushLogFileNow();
             imp::WriteTraceFileNow();
             imp::EndBySignal(signal);
         }
@@ -385,8 +395,8 @@ void SimulatorImp::Run() {
 void SimulatorImp::Run(SimTime::Diff limit) {
     Stepping stepping(*this);
     if (!stepping) return;
-    const SimTime end = sim_.Now() + limit;
-    while (!stopped_.load() && sim_.Now() < end && !QueuesEmpty()) StepOnce();
+    const unsigned start = SpanStart(limit);
+    while (!stopped_.load() && sim_.Now().Get() - start < limit.Get() && !QueuesEmpty()) StepOnce();
 }
 
 void SimulatorImp::Run(TimeT<double>::Diff limit) {
@@ -399,16 +409,45 @@ void SimulatorImp::Run(TimeT<double>::Diff limit) {
 void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     Stepping stepping(*this);
     if (!stepping) return;
-    const SimTime simEnd = sim_.Now() + simLimit;
+    const unsigned start = SpanStart(simLimit);
     const RealTime realEnd = RealTime::Now() + realLimit;
-    while (!stopped_.load() && sim_.Now() < simEnd && RealTime::Now() < realEnd) StepOnce();
+    while (!stopped_.load() && sim_.Now().Get() - start < simLimit.Get() &&
+           RealTime::Now() < realEnd)
+        StepOnce();
+}
+
+// Simulated time never goes back (see Scheduler::Advance), so it never passes the last tick a
+// 32-bit count holds: an event whose time wraps past it runs at the current time. A run limited
+// to a span that ends beyond that tick could therefore never reach its end (a model that keeps
+// scheduling would keep it at the top for good), and its end, taken as now + span, would wrap to
+// a small count that now is already past, so that the run ran nothing. Such a span is refused;
+// every other one is measured from the run's start, which needs no wrap at all.
+unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
+    const unsigned start = sim_.Now().Get();
+    if (limit.Get() > std::numeric_limits<unsigned>::max() - start) RefuseSpan(start, limit);
+    return start;
+}
+
+// Out of line and cold: the text it builds stays out of the run loops' code.
+void SimulatorImp::RefuseSpan(unsigned start, SimTime::Diff limit) {
+    throw std::out_of_range("Simulator: Run for " + std::to_string(limit.Get()) +
+                            " ticks from simulated time " + std::to_string(start) + " would pass " +
+                            std::to_string(std::numeric_limits<unsigned>::max()) +
+                            ", the last tick of simulated time, which never wraps back to 0");
 }
 
 // The simulator is never freed, so a run thread that outlives the bounded join of a close still
 // finds everything it touches.
+//
+// Fibers are refused as Step and Run refuse them from another thread: the run thread would resume
+// them on its own stack, beside what they hold on the simulator thread.
 unsigned SimulatorImp::RunAsync(unsigned stackSize) {
     std::lock_guard guard(runMutex_);
     if (runThread_) return runThread_->Id();
+    if (fiberCount_.load() != 0)
+        throw std::logic_error(
+            "Simulator: RunAsync called while fibers exist; fibers run on the simulator thread "
+            "only, so a model with fibers steps there (Run or Step)");
     runLoopActive_.store(true);
     runThread_ = std::make_unique<imp::OsThread>(stackSize, [this] { RunLoop(); });
     if (!runThread_->Valid()) runLoopActive_.store(false);
@@ -573,6 +612,10 @@ void SimulatorImp::CloseThreads() {
 }
 
 void SimulatorImp::MakeFiber(const ActionFunction& action, unsigned stackSize) {
+    if (runLoopActive_.load())
+        throw std::logic_error(
+            "Simulator: MakeFiber called while RunAsync's thread steps; fibers run on the "
+            "simulator thread only, so a model with fibers steps there (Run or Step)");
     fibers_.push_back(std::make_unique<Fiber>(action, mainFiber_, stackSize));
     fiberCount_.store(fibers_.size());
 }

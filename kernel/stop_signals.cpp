@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <thread>
 
+#include "util/terminate_grace.h"
+
 namespace ORN::imp {
 
 namespace {
@@ -19,6 +21,7 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 std::atomic<int> gPending{0};
 std::atomic<bool>* gAfterStep = nullptr;
 int gWakeWrite = -1;
+int gWakeRead = -1;  // the watcher's end, kept to be closed in a forked child
 std::atomic<bool> gEndClaimed{false};
 StopSignalWatch gWatch = nullptr;
 
@@ -47,17 +50,38 @@ void OnStopSignal(int signal) {
     errno = saved;
 }
 
+// A wake with no signal pending is not one: nothing asked the run to end, so the watcher goes on
+// waiting rather than end the process by no signal.
 void* Watch(void* handed) {
     const int wakeRead = static_cast<int>(reinterpret_cast<std::intptr_t>(handed));
     char byte;
     for (;;) {
         const ssize_t n = read(wakeRead, &byte, 1);
-        if (n == 1) break;
-        if (n < 0 && errno == EINTR) continue;
+        if (n == 1 && gPending.load() != 0) break;
+        if (n == 1 || (n < 0 && errno == EINTR)) continue;
         return nullptr;  // the pipe is gone: nothing to watch
     }
     gWatch(gPending.load());
     ParkUntilTheEnd();
+}
+
+// A child forked without exec has no watcher (threads do not survive a fork), and its copy of the
+// wake pipe is its parent's: a signal to the child would wake the parent's watcher instead, and
+// the child would run on. So the child starts as a program without a simulator: the default
+// action of both signals, and no pipe. A signal that reached the child before this ran (its
+// handler still ours) is acted on now by that default action.
+void ForgetInChild() {
+    const int pending = gPending.exchange(0);
+    for (int signal : kStopSignals) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && !(current.sa_flags & SA_SIGINFO) &&
+            current.sa_handler == &OnStopSignal)
+            RestoreDefault(signal);
+    }
+    if (gWakeWrite >= 0) close(gWakeWrite);
+    if (gWakeRead >= 0) close(gWakeRead);
+    gWakeWrite = gWakeRead = -1;
+    if (pending != 0) raise(pending);
 }
 
 bool StartWatcher() {
@@ -84,7 +108,9 @@ bool StartWatcher() {
         return false;
     }
     pthread_setname_np(thread, "orn-signals");
+    gWakeRead = fds[0];
     gWakeWrite = fds[1];
+    pthread_atfork(nullptr, nullptr, &ForgetInChild);
     return true;
 }
 
@@ -136,6 +162,6 @@ void EndBySignal(int signal) {
     _exit(128 + signal);
 }
 
-std::chrono::milliseconds StopSignalGrace() { return std::chrono::milliseconds(1000); }
+std::chrono::milliseconds StopSignalGrace() { return QN::util::kStepGrace; }
 
 }  // namespace ORN::imp

@@ -13,8 +13,11 @@
 //  - A watcher thread, woken by the pipe, covers the cases where no step comes to an end: nobody
 //    steps (the model is in its own code before, between or after its runs), in which case it
 //    makes the close and the writes itself at once; or the step does not return within a grace
-//    period (a model stuck inside a handler), in which case it writes the trace file (which has a
-//    lock of its own) and ends the process without the close, which must never run beside a step.
+//    period (a model stuck inside a handler), in which case it writes the trace file and flushes
+//    the log file (each has a lock of its own) and ends the process without the close, which must
+//    never run beside a step.
+// A wake with no signal pending is ignored. A child forked without exec gets the default actions
+// back and no pipe: the watcher does not survive the fork, and the pipe is the parent's.
 // A second signal while the first is being acted on ends the process at once by its default
 // action.
 #pragma once
@@ -46,7 +49,8 @@ bool ClaimStopSignalEnd();
 [[noreturn]] void EndBySignal(int signal);
 
 // How long the watcher waits for a step in progress to come to its end before it ends the
-// process without the step.
+// process without the step: a part of the grace that a runner gives a run it ends, so that the
+// writes still come before the runner's SIGKILL (see util/terminate_grace.h).
 std::chrono::milliseconds StopSignalGrace();
 
 }  // namespace ORN::imp

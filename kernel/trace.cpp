@@ -4,9 +4,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "kernel/orn_trace.h"
 #include "kernel/write_failure.h"
+#include "platform/atomic_file.h"
 #include "util/bin_stream.h"
 
 namespace ORN {
@@ -22,6 +26,30 @@ void RemovePlaceholder(const std::string& name) {
     if (lstat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
         info.st_size == kEmptyTraceFileSize)
         std::remove(name.c_str());
+}
+
+// The file's bytes are made in pieces of about this size and handed on one piece at a time: a
+// trace of tens of megabytes is written within the grace a runner gives a run that it ends (the
+// bytes are copied as blocks, not value by value through a stream), and never held twice.
+constexpr std::size_t kPieceBytes = 1 << 20;
+
+void AppendLittleEndian(std::string& out, std::uint64_t v, int size) {
+    char bytes[8];
+    for (int i = 0; i < size; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(bytes, static_cast<std::size_t>(size));
+}
+
+void AppendCount(std::string& out, std::size_t n) {
+    if (n > UINT32_MAX) throw std::length_error("trace file: count beyond 32 bits");
+    AppendLittleEndian(out, n, 4);
+}
+
+void AppendRecord(std::string& out, const TraceRec& record) {
+    std::uint64_t bits;
+    const double value = record.GetValue();
+    std::memcpy(&bits, &value, sizeof bits);
+    AppendLittleEndian(out, record.GetTime(), 4);
+    AppendLittleEndian(out, bits, 8);
 }
 }  // namespace
 
@@ -65,35 +93,44 @@ void TraceFile::SetFileName(const std::string& fileName) {
     if (fileName == fileName_) return;
     if (placeholder_) RemovePlaceholder(fileName_);
     fileName_ = fileName;
+    if (!fileName_.empty()) QN::platform::RemoveLeftTemporariesOf(fileName_);
     placeholder_ = !fileName_.empty() && WriteFile(fileName_, {});
 }
 
 // Layout: the stream header (magic, version 200), the tag "QNTRACE", the byte widths of a
 // record's time (4) and value (8), then each trace in name order: name, record count, records.
 // A failure is said once per file name (see ReportWriteFailure).
+//
+// The file replaces what is under the name only once it is whole and on the disk (a temporary
+// beside it, renamed over it): a run killed while it writes, by SIGKILL or by a second signal,
+// leaves the empty trace that naming the file put there, which the viewer reads, instead of a
+// cut one, which it refuses whole. Temporaries of runs killed before are removed when a run names
+// the file. A device or FIFO named as the trace (/dev/null) is written into directly.
 bool TraceFile::WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces) {
-    // The errno of the first failure: the open, a write that found the disk full (later writes
-    // are skipped), or the final flush.
+    QN::util::BinWriter header(kTraceFileVersion);
+    header << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
+    header.WriteCount(traces.size());
+    std::string piece = header.Bytes();
+    piece.reserve(kPieceBytes + 64);
+
+    QN::platform::FileReplacement file;
     errno = 0;
-    QN::util::BinWriter out(fileName, kTraceFileVersion);
-    if (out.good()) {
-        out << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
-        out.WriteCount(traces.size());
-        for (const auto& [name, trace] : traces) {
-            out << name;
-            out.WriteCount(trace.GetData().size());
-            for (const TraceRec& record : trace.GetData())
-                out << std::uint32_t{record.GetTime()} << record.GetValue();
+    bool written = file.Open(fileName, std::nullopt, QN::platform::WriteInto::AlsoStreams);
+    for (auto trace = traces.begin(); written && trace != traces.end(); ++trace) {
+        const std::vector<TraceRec>& records = trace->second.GetData();
+        AppendCount(piece, trace->first.size());
+        piece += trace->first;
+        AppendCount(piece, records.size());
+        for (const TraceRec& record : records) {
+            AppendRecord(piece, record);
+            if (piece.size() < kPieceBytes) continue;
+            written = file.Write(piece);
+            piece.clear();
+            if (!written) break;
         }
     }
-    bool written = out.good();
-    int error = errno;
-    if (written) {
-        errno = 0;
-        written = out.Close();
-        error = errno;
-    }
-    if (!written) imp::ReportWriteFailure("trace file", fileName, error);
+    written = written && file.Write(piece) && file.Commit();
+    if (!written) imp::ReportWriteFailure("trace file", fileName, errno);
     return written;
 }
 

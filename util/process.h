@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "util/terminate_grace.h"
+
 // Child processes, started from an argument vector without a shell, so no text from a project
 // can change what runs. Each child leads its own process group, so that ending it also ends
 // whatever it started; every child is reaped.
@@ -87,10 +89,6 @@ private:
 Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
                      const Environment* environment = nullptr,
                      StandardStreams streams = StandardStreams::Inherited);
-
-// How long a child ended by a time-out or a stop has, after SIGTERM, to end in order (a model
-// finishes its step and writes its trace and log) before SIGKILL ends it.
-inline constexpr std::chrono::milliseconds kTerminateGrace{5000};
 
 // How a child run to its end went, and what it wrote (output and error together, in order).
 struct ChildRun {

@@ -232,3 +232,84 @@ TEST(KilledRunTest, LeavesAnEmptyTraceNotTheEarlierRunsOne) {
 
 }  // namespace
 }  // namespace ORN
+
+namespace ORN {
+namespace {
+
+// A model that logs in its own code while nobody steps, when SIGTERM comes: the watcher ends the
+// run on its own thread beside that code, and the log file it flushes is written whole up to
+// where the model was, with nothing torn (a thread sanitizer sees no race).
+TEST(EndedBySignalTest, TheLogWrittenWhileNobodyStepsIsKeptAndNothingRaces) {
+    const std::string trace = PathFor("logging_own_code.trace");
+    const std::string log = PathFor("logging_own_code.log");
+    fs::remove(log);
+    test::Child child([&](int ready) {
+        SetLog(log);
+        SetTraceFile(trace);
+        Simulator& sim = GetSimulator();
+        static Ticker* ticker = new Ticker;
+        ticker->at = At::OwnCode;
+        ticker->Schedule(&Ticker::Tick, SimDiff(1));
+        sim.Run(SimDiff(10));
+        for (unsigned line = 0;; ++line) {
+            Log() << "own line " << line << "\n";
+            if (line == 1000) test::SayReady(ready);
+        }
+    });
+    ASSERT_TRUE(child.WaitUntilReady());
+    child.Send(SIGTERM);
+    const test::ChildOutcome outcome = child.Wait();
+    EXPECT_TRUE(outcome.EndedBySignal(SIGTERM)) << outcome.Describe();
+    EXPECT_TRUE(outcome.Clean()) << outcome.Describe();
+    const std::string text = Text(log);
+    EXPECT_NE(text.find("tick 10\nown line 0\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("own line 1000\n"), std::string::npos);
+}
+
+// A model that forks without exec: the child starts with the default action of SIGTERM, which
+// ends it, and the parent's run is not disturbed by it; SIGTERM to the parent still ends its run
+// in order.
+TEST(EndedBySignalTest, AForkedChildEndsByTheDefaultActionAndLeavesTheParentBe) {
+    const std::string trace = PathFor("forking.trace");
+    const std::string log = PathFor("forking.log");
+    fs::remove(trace);
+    test::Child child([&](int ready) {
+        SetLog(log);
+        SetTraceFile(trace);
+        Simulator& sim = GetSimulator();
+        static Ticker* ticker = new Ticker;
+        ticker->at = At::OwnCode;
+        ticker->Schedule(&Ticker::Tick, SimDiff(1));
+        sim.Run(SimDiff(10));
+        int started[2];
+        ORN_CHILD_CHECK(pipe(started) == 0);
+        const pid_t forked = fork();
+        if (forked == 0) {
+            test::SayReady(started[1]);
+            for (;;) std::this_thread::sleep_for(1ms);
+        }
+        ORN_CHILD_CHECK(forked > 0);
+        char byte;
+        ORN_CHILD_CHECK(read(started[0], &byte, 1) == 1);
+        kill(forked, SIGTERM);
+        int status = 0;
+        const auto end = std::chrono::steady_clock::now() + test::kHangCap;
+        while (waitpid(forked, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(1ms);
+        if (std::chrono::steady_clock::now() >= end) kill(forked, SIGKILL);
+        ORN_CHILD_CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+        // Still the parent's run: ticks go on until its own SIGTERM.
+        test::SayReady(ready);
+        sim.Run(SimDiff(4000000000u));
+    });
+    ASSERT_TRUE(child.WaitUntilReady());
+    child.Send(SIGTERM);
+    const test::ChildOutcome outcome = child.Wait();
+    EXPECT_TRUE(outcome.EndedBySignal(SIGTERM)) << outcome.Describe();
+    EXPECT_TRUE(outcome.Clean()) << outcome.Describe();
+    std::size_t traces = 0;
+    EXPECT_GE(Samples(Bytes(trace), &traces).size(), 10u);
+}
+
+}  // namespace
+}  // namespace ORN

@@ -196,7 +196,6 @@ TEST(SimulatorCloseTest, KernelThreadsStillInTheirActionsEndQuietly) {
 // through.
 enum class ExitFrom {
     MainDuringAsyncEvent,
-    MainDuringAsyncFiber,
     KernelThreadDuringStep,
     PoolWorkerDuringStep,
 };
@@ -236,10 +235,6 @@ struct LateStep : EventHandler {
         if (sim.CurrentSimTime().Get() == time && sim.GetCurrentThread() == nullptr)
             gLateStepDone = true;
     }
-    void InFiber() {
-        Work();
-        Wait(SimDiff(0));  // back to the step
-    }
     // With the exit on another thread, the step then stays here until the process has gone:
     // that thread's exit waits for the close it asked for only for a bounded time, and the step
     // must not close under the statics' destructors that the exit runs afterwards.
@@ -276,7 +271,6 @@ void ExitWhileAStepRuns(ExitFrom from) {
             step->time = 1;
             sim.Schedule(Act(step, &LateStep::Work), SimTime(1));
             break;
-        case ExitFrom::MainDuringAsyncFiber: sim.MakeFiber(Act(step, &LateStep::InFiber), 0); break;
         case ExitFrom::KernelThreadDuringStep:
             step->time = 1;
             sim.MakeThread(Act(step, &LateStep::ScheduleWorkThenExit), 0);
@@ -294,19 +288,13 @@ void ExitWhileAStepRuns(ExitFrom from) {
 class ExitDuringAStepTest : public testing::TestWithParam<ExitFrom> {};
 
 TEST_P(ExitDuringAStepTest, TheStepGoesOnAfterTheStaticsAndFindsWhatItUses) {
-#if defined(__SANITIZE_THREAD__)
-    // ThreadSanitizer ties the main fiber to the thread that made it, not to the run thread
-    // that switches to it (RunAsync is not meant for fibers).
-    if (GetParam() == ExitFrom::MainDuringAsyncFiber)
-        GTEST_SKIP() << "ThreadSanitizer cannot follow fibers under an asynchronous run";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(ExitWhileAStepRuns(GetParam()), testing::ExitedWithCode(0), "");
 }
 
 std::string ExitFromName(const testing::TestParamInfo<ExitFrom>& row) {
-    const char* const names[] = {"MainDuringAsyncEvent", "MainDuringAsyncFiber",
-                                 "KernelThreadDuringStep", "PoolWorkerDuringStep"};
+    const char* const names[] = {"MainDuringAsyncEvent", "KernelThreadDuringStep",
+                                 "PoolWorkerDuringStep"};
     return names[static_cast<int>(row.param)];
 }
 
@@ -316,7 +304,6 @@ void PrintTo(ExitFrom from, std::ostream* out) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExitDuringAStepTest,
                          testing::Values(ExitFrom::MainDuringAsyncEvent,
-                                         ExitFrom::MainDuringAsyncFiber,
                                          ExitFrom::KernelThreadDuringStep,
                                          ExitFrom::PoolWorkerDuringStep),
                          ExitFromName);

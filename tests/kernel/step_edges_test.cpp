@@ -257,3 +257,74 @@ TEST(NestedRunTest, FromABoundHandlerIsLoggedAndTheRunGoesOn) {
 
 }  // namespace
 }  // namespace ORN
+
+namespace ORN {
+namespace {
+
+// ---- An asynchronous run is refused while fibers exist, and a fiber made while one steps: the
+// run thread would resume them on its own stack. The fiber then runs where it belongs.
+
+struct FiberCounter : EventHandler {
+    std::atomic<int> passes{0};
+    std::atomic<unsigned> thread{0};
+    void Body() {
+        thread = imp::CurrentOsThreadId();
+        ++passes;
+        Wait(SimDiff(1));
+    }
+};
+
+enum class AsyncOrder { FiberFirst, RunFirst };
+
+struct AsyncCase {
+    const char* name;
+    AsyncOrder order;
+};
+
+void PrintTo(const AsyncCase& row, std::ostream* out) { *out << row.name; }
+
+class AsyncRunWithFibersTest : public testing::TestWithParam<AsyncCase> {};
+
+TEST_P(AsyncRunWithFibersTest, IsRefused) {
+    const AsyncCase row = GetParam();
+    const test::ChildOutcome outcome = test::RunInChild([&] {
+        Simulator& sim = GetSimulator();
+        static FiberCounter* model = new FiberCounter;
+        bool refused = false;
+        std::string what;
+        try {
+            if (row.order == AsyncOrder::FiberFirst) {
+                sim.MakeFiber(Act(model, &FiberCounter::Body), 64 * 1024);
+                sim.RunAsync(0);
+            } else {
+                ORN_CHILD_CHECK(sim.RunAsync(0) != 0);
+                sim.MakeFiber(Act(model, &FiberCounter::Body), 64 * 1024);
+            }
+        } catch (const std::logic_error& e) {
+            refused = true;
+            what = e.what();
+        }
+        ORN_CHILD_CHECK(refused);
+        ORN_CHILD_CHECK(what.find("simulator thread") != std::string::npos);
+        if (row.order == AsyncOrder::RunFirst) {
+            sim.Close();
+            ORN_CHILD_CHECK(model->passes.load() == 0);
+            return;
+        }
+        for (int i = 0; i < 5; ++i) sim.Step();
+        ORN_CHILD_CHECK(model->passes.load() > 0);
+        ORN_CHILD_CHECK(model->thread.load() == sim.GetSimulatorThreadId());
+    });
+    EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
+    EXPECT_TRUE(outcome.Clean()) << outcome.Describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsyncRunWithFibersTest,
+                         testing::Values(AsyncCase{"RunAsyncAfterAFiber", AsyncOrder::FiberFirst},
+                                         AsyncCase{"AFiberDuringRunAsync", AsyncOrder::RunFirst}),
+                         [](const testing::TestParamInfo<AsyncCase>& row) {
+                             return row.param.name;
+                         });
+
+}  // namespace
+}  // namespace ORN
