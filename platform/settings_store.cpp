@@ -1,5 +1,6 @@
 #include "platform/settings_store.h"
 
+#include "platform/file_read.h"
 #include "platform/text_file.h"
 
 #include <fcntl.h>
@@ -96,26 +97,17 @@ std::string SettingsKey::ValueFile(const std::string& name) const {
     return folder_ + "/=" + EncodeName(name);
 }
 
+// Read as any user file is: a FIFO or device put where a value belongs is refused at once
+// rather than waited on, so that a start never hangs on the settings.
 bool SettingsKey::ReadText(const std::string& name, std::string& value) const {
-    const int fd = open(ValueFile(name).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT) return false;
+    std::optional<std::string> text = ReadFileBytes(ValueFile(name));
+    if (!text) {
+        if (!ReadFoundNothing()) return false;
         value.clear();
         return true;
     }
-    std::string text;
-    char buffer[4096];
-    bool ok = true;
-    for (;;) {
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) ok = false;
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    close(fd);
-    if (ok) value = std::move(text);
-    return ok;
+    value = std::move(*text);
+    return true;
 }
 
 bool SettingsKey::WriteText(const std::string& name, const std::string& value) const {

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <ios>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -185,12 +186,14 @@ inline constexpr std::uint32_t kBinStreamOldMagic = 0x0000FACEu;
 
 // Writes a file from its start, or into memory: the header at construction, then the values put
 // in. A file that cannot be created leaves the writer failed; nothing is reported. Writing into
-// memory lets a caller hand the whole file to one atomic write.
+// memory lets a caller hand the whole file to one atomic write. The file stream exists only in a
+// writer made with a path (the kernel's trace): a writer into memory never touches a file.
 class BinWriter : public WriterBase<BinWriter>, NoCopy {
 public:
     BinWriter(const std::string& path, std::uint32_t formatVersion)
-        : file_(path, std::ios::binary | std::ios::out | std::ios::trunc),
-          out_(&file_),
+        : file_(std::make_unique<std::ofstream>(
+              path, std::ios::binary | std::ios::out | std::ios::trunc)),
+          out_(file_.get()),
           version(formatVersion) {
         *this << kBinStreamMagic << version;
     }
@@ -203,7 +206,7 @@ public:
 
     // Closes the file now; true when every write and the final flush succeeded.
     [[nodiscard]] bool Close() {
-        if (file_.is_open()) file_.close();
+        if (file_ && file_->is_open()) file_->close();
         return good();
     }
 
@@ -252,7 +255,7 @@ private:
         return *this;
     }
 
-    std::ofstream file_;
+    std::unique_ptr<std::ofstream> file_;
     std::ostringstream memory_;
     std::ostream* out_;
 

@@ -93,32 +93,80 @@ std::string RecentFilesPath(const std::string& product) {
     return "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\" + product + "\\Recent";
 }
 
+std::vector<std::string> SplitRecentList(const std::string& stored) {
+    std::vector<std::string> names;
+    std::size_t at = 0;
+    for (;;) {
+        std::string name;
+        std::size_t next = stored.find(';', at);
+        if (at < stored.size() && stored[at] == '"') {
+            // A quoted name ends at a lone quote that a ";" or the end follows; a quote left open
+            // is taken as the plain text it then is.
+            std::size_t i = at + 1;
+            bool closed = false;
+            for (; i < stored.size(); ++i) {
+                if (stored[i] != '"') {
+                    name += stored[i];
+                } else if (i + 1 < stored.size() && stored[i + 1] == '"') {
+                    name += '"';
+                    ++i;
+                } else {
+                    closed = i + 1 == stored.size() || stored[i + 1] == ';';
+                    break;
+                }
+            }
+            if (closed) next = i + 1 == stored.size() ? std::string::npos : i + 1;
+            else name = stored.substr(at, next == std::string::npos ? next : next - at);
+        } else {
+            name = stored.substr(at, next == std::string::npos ? next : next - at);
+        }
+        names.push_back(std::move(name));
+        if (next == std::string::npos) return names;
+        at = next + 1;
+    }
+}
+
+std::string JoinRecentList(const std::vector<std::string>& names) {
+    std::string stored;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) stored += ';';
+        const std::string& name = names[i];
+        if (name.find(';') == std::string::npos && (name.empty() || name[0] != '"')) {
+            stored += name;
+            continue;
+        }
+        stored += '"';
+        for (const char c : name) stored += c == '"' ? std::string("\"\"") : std::string(1, c);
+        stored += '"';
+    }
+    return stored;
+}
+
 bool AddRecentFile(const std::string& file, const std::string& product) {
     const std::string path = RecentFilesPath(product);
     std::string list;
     if (!ReadRegistryValue(path, list)) return true;
-    const auto pieces = SplitString(list, ';');
+    const auto pieces = SplitRecentList(list);
     if (pieces.front() == file) return true;
-    std::string updated = file;
+    std::vector<std::string> updated{file};
     constexpr std::size_t keptNames = kRecentFilesMax - 1;
     for (std::size_t i = 0; i < pieces.size() && i < keptNames; ++i)
-        if (!pieces[i].empty() && pieces[i] != file) updated += ";" + pieces[i];
-    return WriteRegistryValue(path, updated, true);
+        if (!pieces[i].empty() && pieces[i] != file) updated.push_back(pieces[i]);
+    return WriteRegistryValue(path, JoinRecentList(updated), true);
 }
 
 bool RemoveRecentFile(const std::string& file, const std::string& product) {
     const std::string path = RecentFilesPath(product);
     std::string list;
     if (!ReadRegistryValue(path, list)) return true;
-    std::string updated;
+    std::vector<std::string> updated;
     bool removed = false;
-    for (const std::string& piece : SplitString(list, ';')) {
+    for (const std::string& piece : SplitRecentList(list)) {
         if (piece == file) removed = true;
         if (piece == file || piece.empty()) continue;
-        if (!updated.empty()) updated += ";";
-        updated += piece;
+        updated.push_back(piece);
     }
-    return !removed || WriteRegistryValue(path, updated, false);
+    return !removed || WriteRegistryValue(path, JoinRecentList(updated), false);
 }
 
 }  // namespace QN::util

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 // Settings ("registry values") named by one path: root, "\", key path, "\", value name, as in
 // HKEY_CURRENT_USER\SOFTWARE\Quenor\ORN Designer 2.0 Vorsel\Compiler. The roots accepted are
@@ -36,6 +37,13 @@ inline constexpr std::size_t kRecentFilesMax = 11;
 // The value path of the list "Recent" under the product's settings key: names separated by ";",
 // newest first.
 std::string RecentFilesPath(const std::string& product);
+
+// The names of a stored recent-files list, in order, empty pieces kept. A name that holds ";" (or
+// begins with a double quote) is stored in double quotes with its own quotes doubled, so that it
+// stays one name; every other name is stored as it is, as lists written before read.
+std::vector<std::string> SplitRecentList(const std::string& stored);
+// The list as stored: the names joined by ";", each quoted as SplitRecentList reads it.
+std::string JoinRecentList(const std::vector<std::string>& names);
 
 // Puts file first in the recent-files list, keeping at most ten earlier names. Does nothing
 // while the settings key does not exist, or when file already stands first. false when the list

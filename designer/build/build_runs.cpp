@@ -1,5 +1,7 @@
 #include "designer/build/build_runs.h"
 
+#include "designer/ide/dllmacro_writer.h"
+#include "designer/ide/project_ide.h"
 #include "designer/model/bundled_tools.h"
 #include "designer/model/orn_designer_common.h"
 #include "util/paths.h"
@@ -55,7 +57,7 @@ std::string FindProgram(const std::string& program, const std::string& searchPat
 ChildCommand MsbuildCommand(const Project& project, CompilerKind kind,
                             const std::vector<std::string>& arguments) {
     ChildCommand command;
-    command.directory = util::WithoutFinalSeparator(util::HostPath(project.directory));
+    command.directory = util::WithoutFinalSeparator(project.directory);
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "PATH",
                             {util::WithoutFinalSeparator(util::HostPath(MSBuildFolderInEffect()))});
@@ -86,21 +88,20 @@ std::string TestProgramName(const std::string& module, BuildTarget target) {
 
 std::string TestProgramPath(const Project& project, const std::string& module,
                             const std::string& tag, BuildTarget target) {
-    return util::HostPath(project.directory + tag + "\\" + TestProgramName(module, target));
+    // Only the part below the project's folder is of Windows form: a backslash in the folder's
+    // own name is part of a name.
+    return project.directory + util::HostPath(tag + "\\" + TestProgramName(module, target));
 }
 
 ChildCommand TestProgramCommand(const Project& project, const std::string& module,
                                 const std::string& tag, BuildTarget target) {
     std::vector<std::string> folders;
     // Statically linked programs need no library folders.
-    if (target != BuildTarget::Debug && target != BuildTarget::Release) {
-        for (const std::string& entry :
-             util::SplitString(project.GetRuntimePath(tag, ConfigurationFolder(target)), ';'))
-            if (!entry.empty()) folders.push_back(util::HostPath(entry));
-    }
+    if (target != BuildTarget::Debug && target != BuildTarget::Release)
+        folders = RuntimeFolders(GatherIdeContext(project), tag, ConfigurationFolder(target));
     ChildCommand command;
     command.arguments = {TestProgramPath(project, module, tag, target)};
-    command.directory = util::WithoutFinalSeparator(util::HostPath(project.directory));
+    command.directory = util::WithoutFinalSeparator(project.directory);
     command.environment = util::CurrentEnvironment();
     util::PrependSearchPath(command.environment, "LD_LIBRARY_PATH", folders);
     util::PrependSearchPath(command.environment, "PATH", folders);

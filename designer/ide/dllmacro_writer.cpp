@@ -1,6 +1,7 @@
 #include "designer/ide/dllmacro_writer.h"
 
 #include "designer/ide/ide_text.h"
+#include "util/paths.h"
 #include "util/strings.h"
 
 namespace QN::Designer {
@@ -47,6 +48,16 @@ std::string RuntimePath(const IdeContext& context, const std::string& tag,
     std::string path = context.directory + entry + context.ornLib + "\\" + configuration + ";";
     for (const std::string& folder : context.packageFolders) path += folder + "\\" + entry;
     return path;
+}
+
+std::vector<std::string> RuntimeFolders(const IdeContext& context, const std::string& tag,
+                                        const std::string& configuration) {
+    const std::string below = tag + "\\" + configuration;
+    std::vector<std::string> folders{context.directory + util::HostPath(below),
+                                     util::HostPath(context.ornLib + "\\" + configuration)};
+    for (const std::string& folder : context.packageFolders)
+        folders.push_back(util::HostPath(folder + "\\" + below));
+    return folders;
 }
 
 }  // namespace QN::Designer

@@ -3,6 +3,7 @@
 #include "designer/ide/ide_context.h"
 
 #include <string>
+#include <vector>
 
 // The export-macro header and source that every library module includes, and the search path
 // with which a built test program finds the DLLs it needs.
@@ -16,5 +17,11 @@ std::string EmitDllMacroSource(const IdeContext& context);  // "dllmacro.cpp"
 // the Windows separator: callers that hand them to the system convert them.
 std::string RuntimePath(const IdeContext& context, const std::string& tag,
                         const std::string& configuration);
+
+// The same folders as this system names them, for a program run here: the Windows-form parts
+// stored or written below a folder are converted, the project's own folder is taken as it is (a
+// backslash in its name is part of the name).
+std::vector<std::string> RuntimeFolders(const IdeContext& context, const std::string& tag,
+                                        const std::string& configuration);
 
 }  // namespace QN::Designer

@@ -11,7 +11,6 @@
 #include "util/paths.h"
 
 #include <algorithm>
-#include <ostream>
 
 namespace QN::Designer {
 
@@ -58,43 +57,6 @@ IdeContext GatherIdeContext(const Project& project) {
 
 std::string Project::WriteIdeFiles(CompilerKind kind) const {
     return WriteAllIdeFiles(GatherIdeContext(*this), kind);
-}
-
-void Project::WriteVcproj(CompilerKind kind) const {
-    WriteLibraryProjectFiles(GatherIdeContext(*this), kind);
-}
-
-void Project::WriteVcxproj(CompilerKind kind) const {
-    WriteVcxprojFilesOfLibrary(GatherIdeContext(*this), kind);
-}
-
-void Project::WriteVcxprojFilters(const std::string& baseName) const {
-    WriteVcxprojFiltersFile(GatherIdeContext(*this), baseName);
-}
-
-void Project::WriteTestVcproj(const Module& module, CompilerKind kind) const {
-    WriteTestProjectFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
-}
-
-void Project::WriteTestVcxproj(const Module& module, CompilerKind kind) const {
-    WriteTestVcxprojFiles(GatherIdeContext(*this), IdeModuleOf(module), kind);
-}
-
-void Project::WriteVcprojUser(const Module& module, CompilerKind kind) const {
-    WriteVcprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
-}
-
-void Project::WriteVcxprojUser(const Module& module, CompilerKind kind) const {
-    WriteVcxprojUserFile(GatherIdeContext(*this), IdeModuleOf(module), kind);
-}
-
-void Project::WriteCbproj(const std::string& baseName, const std::string& cbprojUuid, int variant,
-                          bool isTest) const {
-    WriteCbprojFile(GatherIdeContext(*this), baseName, cbprojUuid, variant, isTest);
-}
-
-void Project::WriteGroupproj(std::ostream& out, const std::string& identifier) const {
-    out << EmitGroupproj(GatherIdeContext(*this), identifier);
 }
 
 void Project::WriteDllMacro() const { WriteDllMacroFiles(GatherIdeContext(*this)); }

@@ -162,17 +162,6 @@ public:
     // filled. Every other IDE file that cannot be written throws
     // QN::Exception("Failed to write " + path).
     std::string WriteIdeFiles(CompilerKind kind) const;
-    void WriteVcproj(CompilerKind kind) const;  // Visual C++ 2010: WriteVcxproj
-    void WriteVcxproj(CompilerKind kind) const;
-    void WriteVcxprojFilters(const std::string& baseName) const;
-    void WriteTestVcproj(const Module& module, CompilerKind kind) const;  // 2010: WriteTestVcxproj
-    void WriteTestVcxproj(const Module& module, CompilerKind kind) const;
-    void WriteVcprojUser(const Module& module, CompilerKind kind) const;
-    void WriteVcxprojUser(const Module& module, CompilerKind kind) const;
-    void WriteCbproj(const std::string& baseName, const std::string& cbprojUuid, int variant,
-                     bool isTest) const;
-    // The project group as text with "\n" line breaks.
-    void WriteGroupproj(std::ostream& out, const std::string& identifier) const;
     // dllmacro.h and dllmacro.cpp.
     void WriteDllMacro() const;
     // The search path of a test program: own output folder, kernel folder, package folders,

@@ -1,10 +1,12 @@
 #include "platform/settings_store.h"
 
 #include "support/scoped_environment.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 using QN::platform::SettingsDirectory;
 
@@ -33,4 +35,27 @@ TEST(SettingsDirectory, OverrideThenXdgConfigHomeThenHome) {
         set("HOME", row.home);
         EXPECT_EQ(SettingsDirectory(), row.expected);
     }
+}
+
+// A value whose file is not a file (a FIFO, a folder) cannot be read, and says so at once: the
+// start of a program that reads its settings never waits on a FIFO for a writer. A missing value
+// reads as empty, as before.
+TEST(SettingsKey, AValueThatIsNoFileIsRefusedAtOnce) {
+    QN::testing::TempSettings settings;
+    const auto key = QN::platform::SettingsKey::Open("HKEY_CURRENT_USER", "SOFTWARE\\Quenor", true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteText("kept", "text"));
+    const std::string folder = settings.Folder() / "HKEY_CURRENT_USER/SOFTWARE/Quenor/";
+    ASSERT_EQ(mkfifo((folder + "=position").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((folder + "=HelpFile").c_str(), 0700), 0);
+    for (const char* name : {"position", "HelpFile"}) {
+        std::string value = "unchanged";
+        EXPECT_FALSE(key->ReadText(name, value)) << name;
+        EXPECT_EQ(value, "unchanged") << name;
+    }
+    std::string value = "unchanged";
+    EXPECT_TRUE(key->ReadText("missing", value));
+    EXPECT_EQ(value, "");
+    EXPECT_TRUE(key->ReadText("kept", value));
+    EXPECT_EQ(value, "text");
 }

@@ -117,6 +117,10 @@ TEST_F(Registry, RecentFilesList) {
         {"x;a;b", true, "a", "a;x;b"},
         {"1;2;3;4;5;6;7;8;9;10;11;12", true, "new", "new;1;2;3;4;5;6;7;8;9;10"},
         {"1;2;3;4;5;6;7;8;9;10;11;new", true, "new", "new;1;2;3;4;5;6;7;8;9;10"},
+        // A name holding ";" is stored in quotes, and read back as one name.
+        {"a;b", true, "/p/x;y/demo.orn", "\"/p/x;y/demo.orn\";a;b"},
+        {"\"/p/x;y/demo.orn\";a", true, "a", "a;\"/p/x;y/demo.orn\""},
+        {"\"/p/x;y/demo.orn\";a", true, "/p/x;y/demo.orn", "\"/p/x;y/demo.orn\";a"},
     };
     for (const auto& row : rows) {
         QN::testing::TempSettings fresh;
@@ -128,6 +132,20 @@ TEST_F(Registry, RecentFilesList) {
         EXPECT_EQ(value, row.expected)
             << (row.stored ? row.stored : "(missing)") << " + " << row.file;
     }
+}
+
+// Any name survives the stored list, and a list written before quoting reads as it always did.
+TEST(RecentList, NamesRoundTripAndPlainListsReadAsBefore) {
+    const std::vector<std::string> odd{"/p/a;b.orn", "\"q", "plain", "", "a\"b", ";", "\"\";\""};
+    EXPECT_EQ(SplitRecentList(JoinRecentList(odd)), odd);
+    const std::pair<std::string, std::vector<std::string>> plain[] = {
+        {"a;b", {"a", "b"}},
+        {"", {""}},
+        {"a;;b;", {"a", "", "b", ""}},
+        {"\"open;x", {"\"open", "x"}},       // a quote left open is plain text
+        {"\"a\"b;c", {"\"a\"b", "c"}},     // so is one not followed by ";" or the end
+    };
+    for (const auto& [stored, names] : plain) EXPECT_EQ(SplitRecentList(stored), names) << stored;
 }
 
 TEST_F(Registry, RecentFileStartsNoListWhileTheSettingsKeyIsMissing) {

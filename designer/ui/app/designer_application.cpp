@@ -66,7 +66,7 @@ void InstallPlatformHooks() {
 }
 
 // The order is the program's: the main window first, then the forms the later commands reuse.
-void CreateForms(const QStringList& arguments) {
+void CreateForms(const std::vector<std::string>& arguments) {
     InstallPlatformHooks();
     MainForm = new TMainForm(nullptr, arguments);
     PositionForm = new TPositionForm(MainForm);
@@ -117,8 +117,8 @@ int RunDesigner(int argc, char** argv) {
     toolkitArgv.push_back(nullptr);
     int toolkitArgc = static_cast<int>(toolkitArguments.size());
     DesignerApplication app(toolkitArgc, toolkitArgv.data());
-    QStringList arguments{QCoreApplication::applicationFilePath()};
-    if (command.project) arguments.append(QString::fromLocal8Bit(*command.project));
+    std::vector<std::string> arguments{QCoreApplication::applicationFilePath().toStdString()};
+    if (command.project) arguments.push_back(*command.project);
     Guard([&] {
         CreateForms(arguments);
         MainForm->show();

@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <string>
+#include <vector>
+
 // The application object. notify() is the last guard: an exception that a handler let escape
 // is shown as the class library's default handler shows it, and never unwinds through Qt.
 class DesignerApplication : public QApplication {
@@ -20,8 +23,9 @@ namespace QN::ui {
 void InstallPlatformHooks();
 
 // Creates the thirteen forms in their order, the main window first (which opens the project
-// named by arguments[1], if any, and shows the About box); the others belong to it.
-void CreateForms(const QStringList& arguments);
+// named by arguments[1], if any, as the bytes the command line gave, and shows the About box);
+// the others belong to it.
+void CreateForms(const std::vector<std::string>& arguments);
 // Frees every form (the main window and with it the others).
 void DestroyForms();
 

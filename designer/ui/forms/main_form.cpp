@@ -47,7 +47,7 @@ TMainForm* MainForm = nullptr;
 using QN::ui::Guarded;
 using QN::ui::Q;
 
-TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow(owner) {
+TMainForm::TMainForm(QWidget* owner, const std::vector<std::string>& arguments) : QMainWindow(owner) {
     MainForm = this;
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");
@@ -71,7 +71,7 @@ TMainForm::TMainForm(QWidget* owner, const QStringList& arguments) : QMainWindow
     pages_->ShowHelpPage();
     // A project file that cannot be opened leaves nothing to show but the project object as
     // built, without tree or folder: the window starts as it does without one, after the box.
-    if (arguments.size() < 2 || !project_->OpenProject(arguments[1].toStdString()))
+    if (arguments.size() < 2 || !project_->OpenProject(arguments[1]))
         project_->NewProjectBtnClick(nullptr);
     KeyboardHook = new KeyForwarder(this, [this](std::uint16_t key) {
         bool handled = false;

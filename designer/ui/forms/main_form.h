@@ -55,7 +55,9 @@ class TMainForm : public QMainWindow, public MainFrame, public ModuleWindow {
 
 public:
     // Opens the project named by arguments[1], or starts a new one, and shows the About box.
-    explicit TMainForm(QWidget* owner, const QStringList& arguments = {});
+    // arguments: the program, then the project file to open, as the bytes the command line gave
+    // (a file name need not be valid UTF-8).
+    explicit TMainForm(QWidget* owner, const std::vector<std::string>& arguments = {});
     ~TMainForm() override;
 
     DesignPages& Pages() const { return *pages_; }

@@ -167,12 +167,3 @@ void PropertyPanel::PropertyListKeyPress(QObject* Sender, char& Key) {
     PropertyListValidate(Sender, 1, row, PropertyList->Key(row), PropertyList->Value(row));
 }
 
-// The test of an element's name: the identifier characters, and nothing it would become in the
-// generated files breaks. A refusal restores the row first.
-bool PropertyPanel::CheckName(const std::string& name) {
-    if (!ui::ContainsReserved(name, ui::ReservedSet::Identifier) &&
-        ui::IsUsableName(name, GetProject().name))
-        return true;
-    PropertyList->RestoreCurrentRow();
-    throw QN::Exception(ui::NotAValidName(name));
-}

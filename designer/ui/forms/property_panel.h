@@ -65,9 +65,6 @@ public:
     void PropertyListValidate(QObject* Sender, int ACol, int ARow, const std::string& KeyName,
                               const std::string& KeyValue);
     void PropertyListKeyPress(QObject* Sender, char& Key);
-    // The test of an element's name: the identifier characters, and nothing it would become in
-    // the generated files breaks. A refusal restores the row first and throws.
-    bool CheckName(const std::string& name);
 
 private:
     void ShowPage(const QN::ui::PropertyPage& page);

@@ -1,8 +1,10 @@
 #include "designer/ui/logic/export_package.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_make.h"
 #include "util/paths.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -22,11 +24,12 @@ bool IsFolder(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
-// A folder made one level deep when it is missing; false when it cannot be had.
-bool MakeFolder(const std::string& path) {
-    if (IsFolder(path)) return true;
-    std::error_code error;
-    return fs::create_directory(path, error) && !error;
+// Why a folder of the package could not be made, after the folder: the system's reason, and the
+// advice to check permissions where they are the reason.
+std::string FolderFailure(const std::string& folder, int error) {
+    const std::string reason = folder + ": " + std::generic_category().message(error);
+    if (error == EACCES || error == EPERM) return reason + " -- Check permissions ***";
+    return reason + " ***";
 }
 
 // One file over another, never onto itself (a copy that truncates its own source loses it). The
@@ -69,7 +72,8 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
         return;
     }
     const std::string& name = project.name;
-    const std::string source = util::HostPath(project.directory);  // D, ending with "/"
+    // The project's own folder as it is: a backslash in its name is part of a name.
+    const std::string source = project.directory;  // D, ending with "/"
     const std::string package = PackageFolder(setting.packageDirectory, name);  // P
     const std::string packageBuild = package + "/" + setting.tag;               // B
     const std::string buildOutput = source + setting.tag;                       // O
@@ -94,9 +98,9 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
         }
     }
     for (const std::string& folder : {package, packageBuild}) {
-        if (!MakeFolder(folder)) {
-            out.AppendLine("*** Error: unable to create package directory: " + folder +
-                           " -- Check permissions ***");
+        if (const int error = platform::MakeFolder(folder)) {
+            out.AppendLine("*** Error: unable to create package directory: " +
+                           FolderFailure(folder, error));
             return;
         }
     }
@@ -110,9 +114,8 @@ void ExportPackage(const Designer::Project& project, const ExportSetting& settin
     if (setting.debugDll) {
         const std::string from = buildOutput + "/DebugDll";
         const std::string to = packageBuild + "/DebugDll";
-        if (!MakeFolder(to)) {
-            out.AppendLine("*** Error: unable to create directory: " + to +
-                           " -- Check permissions ***");
+        if (const int error = platform::MakeFolder(to)) {
+            out.AppendLine("*** Error: unable to create directory: " + FolderFailure(to, error));
         } else if (SameFile(from, to)) {
             out.AppendLine("*** Warning: DebugDll files were not copied ***");
         } else {

@@ -28,7 +28,7 @@ std::string EntryNumber(std::size_t number) {
 
 std::vector<RecentEntry> RecentProjectEntries(const std::string& stored) {
     std::vector<RecentEntry> entries;
-    for (const std::string& file : util::SplitString(stored, ';')) {
+    for (const std::string& file : util::SplitRecentList(stored)) {
         if (entries.size() == util::kRecentFilesMax) break;
         const bool listed = std::any_of(entries.begin(), entries.end(),
                                         [&](const RecentEntry& e) { return e.file == file; });

@@ -15,11 +15,6 @@ class CategoryButtons : public QTreeWidget {
 public:
     explicit CategoryButtons(QWidget* parent = nullptr);
 
-    // The category a button stands in.
-    static QTreeWidgetItem* CategoryOf(QTreeWidgetItem* button) {
-        return button ? button->parent() : nullptr;
-    }
-
 signals:
     void HotButton(QTreeWidgetItem* button);
     void SelectedItemChange(QTreeWidgetItem* button);

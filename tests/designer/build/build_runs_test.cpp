@@ -11,6 +11,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 using namespace QN::Designer;
 using QN::util::ChildRun;
@@ -50,6 +51,30 @@ TEST_F(TestProgramRun, RunsInTheProjectFolderWithTheLibraryFoldersFirst) {
     EXPECT_EQ(run.output.substr(0, run.output.find('\n')), folder_.Path());
     EXPECT_EQ(run.output.find(ownFolder, run.output.find('\n')), run.output.find('\n') + 1)
         << run.output;
+}
+
+// A project whose folder's name holds a backslash, beside a folder that the name would be with the
+// backslash taken as a separator: the test program, its working folder, its library folders and
+// msbuild's folder are all the project's own, never the other folder's.
+TEST_F(TestProgramRun, AProjectFolderWithABackslashIsItsOwnNotAnother) {
+    QN::testing::TempSettings settings;
+    project_.directory = folder_ / "bs\\x/";
+    for (const auto& [at, whose] : {std::pair{"bs\\x", "own"}, std::pair{"bs/x", "other"}}) {
+        const std::string program = folder_.Write(std::string(at) + "/VC10/DebugDll/T.exe",
+                                                  std::string("#!/bin/sh\necho ") + whose +
+                                                      "; pwd; echo \"$LD_LIBRARY_PATH\"\n");
+        chmod(program.c_str(), 0755);
+    }
+    EXPECT_EQ(TestProgramPath(project_, "T", "VC10", BuildTarget::DebugDll),
+              folder_ / "bs\\x/VC10/DebugDll/T.exe");
+    const ChildRun run =
+        RunTestProgram(project_, "T", "VC10", BuildTarget::DebugDll, std::chrono::seconds(30));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    const std::string expected =
+        "own\n" + folder_ / "bs\\x\n" + folder_ / "bs\\x/VC10/DebugDll:";
+    EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
+    EXPECT_EQ(MsbuildCommand(project_, CompilerKind::VisualCpp2010, {}).directory,
+              folder_ / "bs\\x");
 }
 
 TEST_F(TestProgramRun, EndingLinesTellFinishedTimedOutOrNotStarted) {

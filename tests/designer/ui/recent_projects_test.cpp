@@ -20,6 +20,8 @@ TEST(RecentProjectsTest, EntriesFollowTheStoredList) {
         {"/p/a.orn", {"/p/a.orn"}},
         {"/p/b.orn;/p/a.orn", {"/p/b.orn", "/p/a.orn"}},
         {";/p/a.orn;;/p/b.orn;/p/a.orn;", {"/p/a.orn", "/p/b.orn"}},
+        // A name holding ";" is stored quoted and stays one entry.
+        {"\"/p/x;y/a.orn\";/p/b.orn", {"/p/x;y/a.orn", "/p/b.orn"}},
         {"1;2;3;4;5;6;7;8;9;10;11;12;13",
          {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},
         {"1;1;2;3;4;5;6;7;8;9;10;11;12", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"}},

@@ -91,6 +91,23 @@ TEST_F(Export, CopiesProjectBuildHeadersAndOwnLibraryModules) {
         EXPECT_FALSE(fs::exists(package + file)) << file;
 }
 
+// A project whose folder's name holds a backslash exports its own files, not those of the folder
+// its name would be with the backslash taken for a separator.
+TEST_F(Export, AProjectFolderWithABackslashExportsItsOwnFiles) {
+    for (const char* at : {"bs\\x/", "bs/x/"})
+        for (const char* file : {"demo.orn", "Lib.ornmod", "Lib.h", "VC8/DebugDll/demo.dll"})
+            root_.Write(std::string(at) + file, std::string(at) + file);
+    project_.directory = root_ / "bs\\x/";
+    ExportPackage(project_, Setting(), out_);
+    EXPECT_EQ(out_.lines[2], "Source Directory: " + root_ / "bs\\x/");
+    EXPECT_EQ(std::vector<std::string>(out_.lines.begin() + 5, out_.lines.end()),
+              (std::vector<std::string>{"demo.orn file copied", "DebugDll files copied",
+                                        "Header files copied", "Lib.ornmod file copied"}));
+    for (const char* file : {"demo.orn", "Lib.ornmod", "Lib.h", "VC8/DebugDll/demo.dll"})
+        EXPECT_EQ(root_.Read(std::string("pkgs/demo/") + file), std::string("bs\\x/") + file)
+            << file;
+}
+
 TEST_F(Export, ExistingPackageFolderAsksBeforeOverwriting) {
     ExportPackage(project_, Setting(), out_);
     root_.Write("proj/demo.orn", "newer");
@@ -156,12 +173,20 @@ TEST_F(Export, MissingBuildWarnsAndGoesOn) {
                                root_ / "proj/demo.orn" + ": No such file or directory ***"}));
 }
 
+// The line names the folder and the system's reason.
 TEST_F(Export, PackageFolderThatCannotBeMade) {
-    auto setting = Setting();
-    setting.packageDirectory = root_ / "missing/deeper";
-    ExportPackage(project_, setting, out_);
-    EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " +
-                                     root_ / "missing/deeper/demo" + " -- Check permissions ***");
+    root_.Write("a file", "");
+    const std::pair<const char*, const char*> rows[] = {
+        {"missing/deeper", "No such file or directory"},
+        {"a file/deeper", "Not a directory"},
+    };
+    for (const auto& [packages, reason] : rows) {
+        auto setting = Setting();
+        setting.packageDirectory = root_ / packages;
+        ExportPackage(project_, setting, out_);
+        EXPECT_EQ(out_.lines.back(), "*** Error: unable to create package directory: " +
+                                         root_ / packages + "/demo: " + reason + " ***");
+    }
 }
 
 // The package folder on a disk that fills up: the export says success only for what it copied

@@ -165,7 +165,9 @@ UiTest::~UiTest() {
 }
 
 TMainForm& UiTest::Start(const QStringList& arguments) {
-    ui::CreateForms(QStringList{"ORNDesigner"} + arguments);
+    std::vector<std::string> bytes{"ORNDesigner"};
+    for (const QString& argument : arguments) bytes.push_back(argument.toStdString());
+    ui::CreateForms(bytes);
     MainForm->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(MainForm));
     return *MainForm;

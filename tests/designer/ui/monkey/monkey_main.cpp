@@ -117,7 +117,7 @@ void RunSeed(const std::string& root, std::uint32_t seed, int actions, bool echo
     QN::monkey::MonkeyServices services(work, answers, note);
     QN::monkey::ModalAnswerer answerer(answers, note);
     QN::Designer::GetProject() = QN::Designer::Project();
-    QN::ui::CreateForms(QStringList{"ORNDesigner"});
+    QN::ui::CreateForms({"ORNDesigner"});
     MainForm->show();
     MainForm->resize(1280, 800);
     (void)QTest::qWaitForWindowExposed(MainForm);
