@@ -16,6 +16,7 @@
 #include "util/registry.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -50,15 +51,22 @@ public:
     }
 };
 
-// A command of xdotool, run to its end: the X server then holds the input it made.
+// A desktop tool (xdotool, wmctrl) run to its end: the X server then holds what it asked for.
+void Desktop(const Strings& command) {
+    const QN::util::ChildRun run = QN::util::RunToEnd(command, "", nullptr, std::nullopt);
+    EXPECT_EQ(run.exitCode, 0) << command.front() << ": " << run.output;
+}
+
 void Xdotool(const Strings& arguments) {
     Strings command{"xdotool"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    const QN::util::ChildRun run = QN::util::RunToEnd(command, "", nullptr, std::nullopt);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
+    Desktop(command);
 }
 
 std::string WindowId(QWidget* widget) { return std::to_string(widget->window()->winId()); }
+
+// The window manager's close of the widget's window, as its title bar's close box asks for it.
+void WindowManagerClose(QWidget* widget) { Desktop({"wmctrl", "-i", "-c", WindowId(widget)}); }
 
 // A real click on the widget's centre, placed relative to its window by the X server.
 void RealClick(QWidget* widget) {
@@ -198,9 +206,11 @@ TEST_F(OutputDialogCancel, CancelClickEndsTheRunningTestAndRunsNoMore) {
         },
         [&runs] { return PidIn(runs) != 0; },
         [&form] {
-            // The main window's commands are out of reach while the test runs: a click on its
-            // Build button starts nothing, now or once the run has ended.
+            // The main window is out of reach while the test runs: a click on its Build button
+            // starts nothing, now or once the run has ended, and the window manager's close
+            // leaves it open.
             RealClick(form.Tools().BuildBtn);
+            WindowManagerClose(&form);
             RealClick(MemoForm->CancelBtn);
         });
 
@@ -213,6 +223,7 @@ TEST_F(OutputDialogCancel, CancelClickEndsTheRunningTestAndRunsNoMore) {
     EXPECT_FALSE(Holds(lines, "FINISHED")) << testing::PrintToString(lines);
     EXPECT_TRUE(form.Tools().RunBtn->isEnabled());
     QN::testing::Settle(200);
+    EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(dialogs->modalDialogs.size(), modalsBefore + 2)
         << testing::PrintToString(dialogs->modalDialogs);
 }
