@@ -241,8 +241,7 @@ TEST_F(OutputDialogCancel, EscapeEndsTheRunningMsbuildAndStartsNoMore) {
 
     const Strings lines = Through(
         form.Tools().BuildBtn, [] { ASSERT_TRUE(MemoForm->OkBtn->isEnabled()); },
-        [&runs] { return PidIn(runs) != 0; },
-        [] { RealKey(MemoForm, "Escape"); });
+        [&runs] { return PidIn(runs) != 0; }, [] { RealKey(MemoForm, "Escape"); });
 
     const pid_t first = PidIn(runs);
     ASSERT_NE(first, 0);
