@@ -353,6 +353,7 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
     while (true) {
         if (watch.stop && watch.stop()) {
             run.stopped = true;
+            run.runTime = duration_cast<milliseconds>(steady_clock::now() - start);
             EndChild(child, outputOpen, buffer, run, watch);
             break;
         }
@@ -360,6 +361,7 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
         const auto elapsed = duration_cast<milliseconds>(now - start);
         if (timeOut && elapsed >= *timeOut) {
             run.timedOut = true;
+            run.runTime = elapsed;
             EndChild(child, outputOpen, buffer, run, watch);
             break;
         }
@@ -385,6 +387,8 @@ ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& 
         }
         if (child.WaitFor(wait)) break;
     }
+    if (!run.timedOut && !run.stopped)
+        run.runTime = duration_cast<milliseconds>(steady_clock::now() - start);
     // What an ended child wrote last may still wait in the pipe.
     if ((run.timedOut || run.stopped) && outputOpen)
         DrainAvailable(child.OutputFd(), buffer, run, watch);

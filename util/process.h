@@ -103,6 +103,9 @@ struct ChildRun {
     std::optional<int> exitCode;
     std::optional<int> termSignal;  // the signal that ended it (a crash, SIGTERM, SIGKILL)
     std::string output;             // empty when the watch keeps nothing
+    // From the start until the child ended, or until a time-out or a stop told it to end: the
+    // grace it then had is not part of its run.
+    std::chrono::milliseconds runTime{0};
 };
 
 // What a caller watching a run (a window that must stay responsive) is told while it waits.

@@ -1,9 +1,11 @@
 #include "designer/ui/forms/memo_form.h"
 
 #include "designer/ui/logic/test_run.h"
+#include "platform/ui_hooks.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,6 +135,7 @@ TMemoForm::TMemoForm(QWidget* owner) : QDialog(owner) {
         connect(box, &QCheckBox::clicked, this, [this, box] { DebugBoxClick(box); });
     connect(TimeoutEdit, &QLineEdit::textChanged, this, [this] { TimeoutEditChange(TimeoutEdit); });
     connect(OkBtn, &QPushButton::clicked, this, [this] {
+        if (working_) return;  // the work's dialog must stay until the work ends
         OkBtnClick(OkBtn);
         accept();
     });
@@ -217,12 +220,22 @@ void TMemoForm::BeginCommand(const std::string& prompt, const std::string& capti
 }
 
 void TMemoForm::ShowWorking() {
+    if (working_) return;
     working_ = true;
-    setModal(false);
+    // Application-modal while the work runs, so that its turns of the loop can let user input
+    // through: Qt hands it to this dialog alone (Cancel, Escape, scrolling), and every other
+    // window, with the commands that could start beside the work, stays out of reach. Modality
+    // takes effect only at a showing.
+    OkBtn->setEnabled(false);
+    if (isVisible()) hide();
+    setWindowModality(Qt::ApplicationModal);
     show();
+    savedLoopTurn_ = QN::platform::SetProcessMessagesHandler(
+        [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
 }
 
 void TMemoForm::EndCommand() {
+    if (working_) QN::platform::SetProcessMessagesHandler(std::move(savedLoopTurn_));
     working_ = false;
     hide();
     OkBtn->setEnabled(true);
@@ -275,14 +288,19 @@ void TMemoForm::OkBtnClick(QObject*) { Cancelled = false; }
 
 void TMemoForm::CancelBtnClick(QObject*) {
     Cancelled = true;
-    // Shown without modality the work goes on to its next step and the dialog stays.
+    // While the work runs the dialog stays: the work sees the flag, ends what runs and starts
+    // nothing more.
     if (!working_) QDialog::reject();
 }
 
 void TMemoForm::FormResize(QObject*) {}
 
 void TMemoForm::reject() {
-    if (working_) return;
+    // Escape while the work runs is the Cancel button.
+    if (working_) {
+        if (CancelBtn->isEnabled()) CancelBtnClick(CancelBtn);
+        return;
+    }
     if (CancelBtn->isEnabled()) Cancelled = true;
     else Cancelled = false;  // Escape on the final showing closes it like "Close"
     QDialog::reject();

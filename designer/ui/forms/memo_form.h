@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,11 +23,14 @@ class QPushButton;
 // once with the application and reused by every command, which follows one protocol:
 //   1-3 BeginCommand (prompt framed by 82 "-", caption) and the command's set-up;
 //   4   a modal showing: anything but Start ends the command;
-//   5   ShowWorking: shown without modality, so that Cancel stays usable while the work runs;
+//   5   ShowWorking: shown application-modal without a loop of its own: the work's turns of the
+//       loop (platform::ProcessMessages) then let user input reach this dialog alone, so Cancel,
+//       Escape and scrolling answer while the other windows' commands stay out of reach;
 //   6   the work, appending lines;
 //   7   EndCommand: hidden, the OK button becomes "Close", Cancel is disabled, then the caller
 //       shows it modally once more.
-// While the work runs, Escape and closing the window do nothing: the work cannot lose its dialog.
+// While the work runs, Escape is Cancel and closing the window does nothing: the work cannot lose
+// its dialog.
 class TMemoForm : public QDialog, public QN::ui::OutputLines {
     Q_OBJECT
 
@@ -101,6 +105,8 @@ private:
 
     int lineCount_ = 0;
     bool working_ = false;
+    // The loop's turn that was in effect before the work began, put back at its end.
+    std::function<void()> savedLoopTurn_;
 };
 
 extern TMemoForm* MemoForm;

@@ -45,9 +45,7 @@ void TPlumber::SetChunkHandler(std::function<void(const std::string&)> handler) 
 
 int TPlumber::Run() noexcept {
     run_ = {};
-    elapsed_ = 0;
     try {
-        const auto start = std::chrono::steady_clock::now();
         // The caller's text is emptied only once the child has started: a child that could not
         // start leaves it as it was.
         bool emptied = false;
@@ -74,9 +72,6 @@ int TPlumber::Run() noexcept {
         run_ = util::RunToEnd(command_, directory_, environment_ ? &*environment_ : nullptr,
                               timeout, watch, input_);
         chunk_ = std::string();
-        elapsed_ = std::chrono::duration_cast<std::chrono::milliseconds>(
-                       std::chrono::steady_clock::now() - start)
-                       .count();
         if (!run_.started) return -1;
         if (output_ && !emptied) output_->clear();
         if (run_.exitCode) return *run_.exitCode;

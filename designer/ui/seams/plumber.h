@@ -50,8 +50,9 @@ public:
     std::optional<int> TermSignal() const { return run_.termSignal; }
     // How the last run went, without its output (which is the caller's text).
     const util::ChildRun& Result() const { return run_; }
-    // Milliseconds from the start to the end of the child.
-    long long ElapsedMilliseconds() const { return elapsed_; }
+    // Milliseconds from the start until the child ended, or until a time-out or the stop check
+    // told it to end (the grace it then had is not counted).
+    long long ElapsedMilliseconds() const { return run_.runTime.count(); }
 
     static constexpr const char* kNulMark = "\xE2\x90\x80";  // U+2400, the symbol for NUL
 
@@ -69,7 +70,6 @@ private:
     std::string chunk_;  // reused for every chunk, so that streaming allocates nothing
 
     util::ChildRun run_;
-    long long elapsed_ = 0;
 };
 
 }  // namespace QN

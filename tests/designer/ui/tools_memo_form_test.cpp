@@ -1,5 +1,5 @@
 // The output dialog: its set-up table, the target boxes and the time-out, the protocol's states
-// (Escape and closing do nothing while work runs), and its output area.
+// (Escape is Cancel and closing does nothing while work runs), and its output area.
 
 #include "designer/ui/forms/memo_form.h"
 
@@ -179,11 +179,16 @@ TEST_F(MemoFormTest, WorkCannotLoseItsDialog) {
 
     form.ShowWorking();
     ASSERT_TRUE(form.isVisible());
-    EXPECT_FALSE(form.isModal());
+    // The other windows get no input while the work runs; this one does.
+    EXPECT_EQ(form.windowModality(), Qt::ApplicationModal);
+    EXPECT_FALSE(form.OkBtn->isEnabled());
+    // Escape and the Cancel button both cancel; neither closes the dialog, nor does a close.
     QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.Cancelled);
     EXPECT_TRUE(form.isVisible());
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
+    form.Cancelled = false;
     QTest::mouseClick(form.CancelBtn, Qt::LeftButton);
     EXPECT_TRUE(form.Cancelled);
     EXPECT_TRUE(form.isVisible());

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -118,11 +119,17 @@ TEST(TPlumber, TimeOutKillsAChildIgnoringTermAndItsGrandchild) {
     plumber.SetTimeout(1300);
     std::vector<long long> steps;
     plumber.SetStep([&steps](long long elapsed) { steps.push_back(elapsed); });
+    const auto before = std::chrono::steady_clock::now();
     const int result = plumber.Run();
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - before);
     EXPECT_TRUE(plumber.TimedOut());
     EXPECT_EQ(plumber.TermSignal(), SIGKILL);
     EXPECT_EQ(result, 128 + SIGKILL);
+    // The run lasts until the time-out; the grace that the SIGKILL ended comes after it, inside
+    // Run, and is not the child's run.
     EXPECT_GE(plumber.ElapsedMilliseconds(), 1300);
+    EXPECT_LE(plumber.ElapsedMilliseconds(), (whole - QN::util::kTerminateGrace).count());
     ASSERT_FALSE(output.empty());
     EXPECT_TRUE(QN::testing::ProcessGone(std::stoi(output)));
     EXPECT_TRUE(NoChildLeft());

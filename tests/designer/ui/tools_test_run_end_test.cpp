@@ -12,12 +12,14 @@
 #include "support/temp_folder.h"
 #include "target_paths.h"
 #include "ui_fixture.h"
+#include "util/process.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -147,9 +149,15 @@ TEST_F(TestRunEnd, ATimeOutAsksWithSigtermFirstAndKillsOnlyAProgramThatIgnoresIt
     };
     for (const auto& row : rows) {
         std::vector<std::string> lines;
-        for (const int timeout : {1, 10, 60}) {
+        int timeout = 0;
+        std::chrono::milliseconds whole{0};
+        for (const int tried : {1, 10, 60}) {
             OutputLineList out;
+            timeout = tried;
+            const auto before = std::chrono::steady_clock::now();
             lines = Run(row.what, timeout, true, out);
+            whole = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - before);
             if (std::find(lines.begin(), lines.end(), "ready") != lines.end()) break;
         }
         ASSERT_GE(lines.size(), 2u) << row.what;
@@ -160,6 +168,19 @@ TEST_F(TestRunEnd, ATimeOutAsksWithSigtermFirstAndKillsOnlyAProgramThatIgnoresIt
         EXPECT_EQ(Ending(lines), (std::vector<std::string>{name + " : \t*** TIMEOUT ***",
                                                            "Terminating process...", row.ending}))
             << row.what << testing::PrintToString(lines);
+        // The run time is the time until the time-out; the grace that followed it is not part
+        // of it, though it is part of the whole run of the command when SIGKILL ended it.
+        const auto runTime = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+            return l.rfind("Run time: ", 0) == 0;
+        });
+        ASSERT_NE(runTime, lines.end()) << row.what;
+        const double seconds = std::stod(runTime->substr(10));
+        EXPECT_GE(seconds, timeout) << *runTime;
+        if (row.ending.find("SIGKILL") != std::string::npos) {
+            EXPECT_LE(seconds * 1000,
+                      static_cast<double>((whole - QN::util::kTerminateGrace).count()))
+                << *runTime;
+        }
     }
 }
 
