@@ -97,6 +97,12 @@ std::vector<std::string> FollowInterface(Project& project, const std::string& mo
     return followed;
 }
 
-bool TakePinsFromDrawing(Module& module) { return Reconnect(module); }
+// The bounds stay as the image has them: they follow the symbols of the modules shown, which
+// FollowInterface takes care of when one of those changes.
+bool TakePinsFromDrawing(Module& module) {
+    const PinMaps before = PinMapsOf(module);
+    module.ConnectInstances();
+    return PinMapsOf(module) != before;
+}
 
 }  // namespace QN::Designer

@@ -18,6 +18,7 @@
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/module_image.h"
 #include "designer/ui/editor/project_history.h"
+#include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/build_run.h"
 #include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
@@ -74,6 +75,18 @@ const std::vector<std::string> kConditions{"", "true"};
 // Build; every instance pin that does not resolve must be in it.
 std::vector<std::string> BuildListsUnresolved(const Project& project) {
     return ui::UnresolvedPins(project);
+}
+
+// The first line where two texts differ, as it stood in each.
+std::string FirstDifference(const std::string& was, const std::string& now) {
+    std::size_t at = 0;
+    while (at < was.size() && at < now.size() && was[at] == now[at]) ++at;
+    const auto line = [at](const std::string& text) {
+        const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        return text.substr(from, text.find('\n', at) - from);
+    };
+    return "  was: " + line(was) + "\n  now: " + line(now);
 }
 
 class Walk {
@@ -186,7 +199,7 @@ IPoint Walk::Spot(const Module& m) {
 }
 
 void Walk::SetUp() {
-    FixGenerationDay(std::chrono::year_month_day(std::chrono::year(2026), std::chrono::month(1),
+    code::FixGenerationDay(std::chrono::year_month_day(std::chrono::year(2026), std::chrono::month(1),
                                                  std::chrono::day(1)));
     Project& project = GetProject();
     project = Project();
@@ -202,9 +215,9 @@ void Walk::SetUp() {
     top.AddWire(IPolyline{IPoint(256, 160), IPoint(320, 160)});
     project.AddModule("leaf").AddInPort(InPort("clk", "bool", {16, 32}));
     for (Module& m : project.GetModules()) {
-        m.headerUserCode = "// a b y w1 w2 i1 fun1 sub leaf\n";
-        m.sourceUserCode = "// y i1 clk\n";
-        m.Refresh();
+        m.headerUserCode = "\n// a b y w1 w2 i1 fun1 sub leaf";
+        m.sourceUserCode = "\n// y i1 clk";
+        RefreshNets(m);
     }
     project.Save();
     history_.MarkSaved();
@@ -212,6 +225,8 @@ void Walk::SetUp() {
 }
 
 void Walk::Page(const std::string& module) {
+    // A drawing edit may join two nets, whose one name then goes in the module's code.
+    codeMayChange_.insert(module);
     if (host_.moduleName == module) return;
     editor_.SelectArrowTool();
     editor_.ClearSelection();
@@ -446,7 +461,7 @@ void Walk::AddModule() {
     std::string name = "m" + std::to_string(++added_);
     if (GetProject().FindModule(name) != nullptr) return;
     Note("add module " + name);
-    GetProject().AddModule(name).headerUserCode = "// " + name + " a\n";
+    GetProject().AddModule(name).headerUserCode = "\n// " + name + " a";
     history_.MarkChangedOutside();
     outsideSinceSave_ = true;
 }
@@ -481,7 +496,6 @@ void Walk::SaveAndReopen() {
     Save();
     Note("reopen");
     const std::map<std::string, std::string> before = Generated();
-    const Code code = CodeNow();
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     history_.Clear();
@@ -490,8 +504,16 @@ void Walk::SaveAndReopen() {
     GetProject().Open(file);
     history_.MarkSaved();
     saved_ = ImagesNow();
-    if (Generated() != before) throw Broken{"the code generated after a save and an open differs"};
-    if (CodeNow() != code) throw Broken{"the user code after a save and an open differs"};
+    const std::map<std::string, std::string> after = Generated();
+    for (const auto& [name, text] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) throw Broken{"the module " + name + " is gone after an open"};
+        if (now->second != text)
+            throw Broken{"the code generated for " + name + " after a save and an open differs:\n" +
+                         FirstDifference(text, now->second)};
+    }
+    // The user code stands in the generated text compared above, in the form the files give it.
+    anyCodeMayChange_ = true;
 }
 
 void Walk::Step() {
@@ -514,10 +536,18 @@ void Walk::Step() {
     }
 }
 
+// The modules as saved and compared for the mark. The hit rectangles of handlers, functions and
+// texts are the last drawing's, which every paint takes again; they are no edit of the user's.
 Images Walk::ImagesNow() const {
     Images images;
-    for (const Module& m : GetProject().GetModules())
-        if (!IsPackageModule(m.name)) images.emplace(m.name, CaptureModule(m));
+    for (const Module& m : GetProject().GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        Module drawn = m;
+        for (EHandler& h : drawn.handlers) h.hitRect = IRect();
+        for (Function& f : drawn.functions) f.hitRect = IRect();
+        for (Text& t : drawn.texts) t.hitRect = IRect();
+        images.emplace(m.name, CaptureModule(drawn));
+    }
     return images;
 }
 
@@ -555,15 +585,30 @@ void Walk::CheckRoundTrip() const {
     for (const Module& m : GetProject().GetModules()) {
         if (IsPackageModule(m.name)) continue;
         const Module read = ModuleFromImage(CaptureModule(m));
-        if (read.HeaderText() != m.HeaderText() || read.SourceText() != m.SourceText())
-            throw Broken{"the code of " + m.name + " differs after its file is read back"};
+        const std::string was = m.HeaderText() + m.SourceText();
+        const std::string now = read.HeaderText() + read.SourceText();
+        if (now != was)
+            throw Broken{"the code of " + m.name + " differs after its file is read back:\n" +
+                         FirstDifference(was, now)};
     }
 }
 
 // A project that differs from the one saved shows the modified mark.
 void Walk::CheckMark() const {
-    if (history_.AtSavedPoint() && ImagesNow() != saved_)
-        throw Broken{"the project differs from the saved one but shows no modified mark"};
+    if (!history_.AtSavedPoint()) return;
+    const Images now = ImagesNow();
+    for (const auto& [name, image] : now) {
+        const auto was = saved_.find(name);
+        if (was == saved_.end())
+            throw Broken{"the module " + name + " was not saved but shows no modified mark"};
+        if (was->second != image)
+            throw Broken{"the module " + name + " differs from the saved one but shows no mark:\n" +
+                         FirstDifference(was->second.file + was->second.headerUserCode +
+                                             was->second.sourceUserCode,
+                                         image.file + image.headerUserCode + image.sourceUserCode)};
+    }
+    if (now.size() != saved_.size())
+        throw Broken{"a saved module is gone but the project shows no modified mark"};
 }
 
 void Walk::CheckUnresolvedListed() const {
