@@ -65,7 +65,7 @@ struct Broken {
 using Images = std::map<std::string, ModuleImage>;
 using Code = std::map<std::string, std::pair<std::string, std::string>>;
 
-const std::vector<std::string> kNames{"a",  "b",   "y",    "n1",  "w1",  "i1",
+const std::vector<std::string> kNames{"a",  "b",    "y",   "n1",    "w1",  "i1",
                                       "i2", "fun1", "clk", "ticks", "sub", "m1"};
 const std::vector<std::string> kTypes{"", "int", "bool", "double"};
 const std::vector<std::string> kValues{"", "7", "0", "1"};
@@ -104,10 +104,14 @@ public:
 
 private:
     // Random choices.
-    std::size_t Below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+    std::size_t Below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
     bool OneIn(std::size_t n) { return Below(n) == 0; }
     template <typename T>
-    const T& Pick(const std::vector<T>& items) { return items[Below(items.size())]; }
+    const T& Pick(const std::vector<T>& items) {
+        return items[Below(items.size())];
+    }
 
     std::vector<std::string> OwnModules() const;
     std::string PickModule() { return Pick(OwnModules()); }
@@ -193,14 +197,13 @@ std::vector<IPoint> Walk::Spots(const Module& m) {
 
 IPoint Walk::Spot(const Module& m) {
     const std::vector<IPoint> spots = Spots(m);
-    if (spots.empty() || OneIn(4))
-        return IPoint(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
+    if (spots.empty() || OneIn(4)) return IPoint(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
     return Pick(spots);
 }
 
 void Walk::SetUp() {
-    code::FixGenerationDay(std::chrono::year_month_day(std::chrono::year(2026), std::chrono::month(1),
-                                                 std::chrono::day(1)));
+    code::FixGenerationDay(std::chrono::year_month_day(std::chrono::year(2026),
+                                                       std::chrono::month(1), std::chrono::day(1)));
     Project& project = GetProject();
     project = Project();
     project.SetPath(folder_ + "/fz.orn");
@@ -289,8 +292,8 @@ void Walk::MoveShape() {
     Page(module);
     const IPoint p = Spot(*GetProject().FindModule(module));
     const IPoint to = p + IPoint(16 * (int(Below(9)) - 4), 16 * (int(Below(9)) - 4));
-    Note("move in " + module + " from " + std::to_string(p.x) + "," + std::to_string(p.y) +
-         " to " + std::to_string(to.x) + "," + std::to_string(to.y));
+    Note("move in " + module + " from " + std::to_string(p.x) + "," + std::to_string(p.y) + " to " +
+         std::to_string(to.x) + "," + std::to_string(to.y));
     SelectAt(p);
     editor_.MouseDown(MouseButton::Left, false, p.x, p.y);
     editor_.MouseMove(to.x, to.y);
@@ -391,7 +394,8 @@ void Walk::EditProperty() {
         const ui::EditEffects effects =
             ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
         if (effects.codeRenaming)
-            change.RecordRenaming(module, {effects.codeRenaming->first, effects.codeRenaming->second});
+            change.RecordRenaming(module,
+                                  {effects.codeRenaming->first, effects.codeRenaming->second});
         if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
             host_.moduleName = effects.paletteRename->second;
     } catch (const Exception&) {
@@ -520,10 +524,10 @@ void Walk::Step() {
     codeMayChange_.clear();
     anyCodeMayChange_ = false;
     static const std::vector<std::pair<int, void (Walk::*)()>> weighted{
-        {6, &Walk::InsertShape},    {6, &Walk::DrawWire},       {4, &Walk::MoveShape},
-        {3, &Walk::DeleteSelected}, {3, &Walk::CopySelected},   {8, &Walk::EditProperty},
+        {6, &Walk::InsertShape},       {6, &Walk::DrawWire},     {4, &Walk::MoveShape},
+        {3, &Walk::DeleteSelected},    {3, &Walk::CopySelected}, {8, &Walk::EditProperty},
         {2, &Walk::DeleteElementNode}, {1, &Walk::DeleteModule}, {1, &Walk::AddModule},
-        {8, &Walk::UndoOrRedo},     {1, &Walk::Save},           {1, &Walk::SaveAndReopen}};
+        {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen}};
     int total = 0;
     for (const auto& entry : weighted) total += entry.first;
     int roll = int(Below(std::size_t(total)));
@@ -660,7 +664,8 @@ FuzzResult Walk::Run(int steps) {
         result.failure = std::string("an edit threw: ") + e.what();
     }
     if (!result.ok && !steps_.empty())
-        result.failure += " (after step " + std::to_string(steps_.size()) + ": " + steps_.back() + ")";
+        result.failure +=
+            " (after step " + std::to_string(steps_.size()) + ": " + steps_.back() + ")";
     result.steps = std::move(steps_);
     return result;
 }

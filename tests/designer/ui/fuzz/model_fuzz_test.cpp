@@ -21,8 +21,12 @@ void PrintTo(const Seed& row, std::ostream* out) { *out << "seed " << row.seed; 
 // Each seed that found a fault stays here with what it found.
 const Seed kSeeds[] = {
     {1, 600, ""},
-    {2, 600, ""},
-    {3, 600, ""},
+    {2, 600, "a copied instance kept the original's pins with no wire on them"},
+    {3, 600, "a copied instance kept the original's pins with no wire on them"},
+    {22, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
+    {46, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
+    {16, 600, "an undone port value stayed on the holder's net, unmarked"},
+    {37, 600, "an undone port value stayed on the holder's net, unmarked"},
 };
 
 std::string Report(const FuzzResult& result) {
@@ -36,7 +40,9 @@ class ModelFuzz : public ::testing::TestWithParam<Seed> {};
 TEST_P(ModelFuzz, EveryStepKeepsTheModelWhole) {
     const QN::testing::TempFolder folder;
     const FuzzResult result = RunModelFuzz(GetParam().seed, GetParam().steps, folder.Path());
-    EXPECT_TRUE(result.ok) << (*GetParam().found ? std::string("once found: ") + GetParam().found + "\n" : "")
+    EXPECT_TRUE(result.ok) << (*GetParam().found
+                                   ? std::string("once found: ") + GetParam().found + "\n"
+                                   : "")
                            << Report(result);
 }
 
