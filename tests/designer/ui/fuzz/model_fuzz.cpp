@@ -541,12 +541,14 @@ void Walk::Step() {
 }
 
 // The modules as saved and compared for the mark. The hit rectangles of handlers, functions and
-// texts are the last drawing's, which every paint takes again; they are no edit of the user's.
+// texts are the last drawing's, which every paint takes again, and the bounds follow the
+// symbols shown; neither is an edit of the user's.
 Images Walk::ImagesNow() const {
     Images images;
     for (const Module& m : GetProject().GetModules()) {
         if (IsPackageModule(m.name)) continue;
         Module drawn = m;
+        drawn.bounds = IRect();
         for (EHandler& h : drawn.handlers) h.hitRect = IRect();
         for (Function& f : drawn.functions) f.hitRect = IRect();
         for (Text& t : drawn.texts) t.hitRect = IRect();
