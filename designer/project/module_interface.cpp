@@ -97,12 +97,19 @@ std::vector<std::string> FollowInterface(Project& project, const std::string& mo
     return followed;
 }
 
-// The bounds stay as the image has them: they follow the symbols of the modules shown, which
-// FollowInterface takes care of when one of those changes.
+// Only the maps: the wires and bounds stay as the image has them (connecting fills a wire's
+// empty values from the pin's port, which would be a change that no step holds; the bounds
+// follow the symbols shown, which FollowInterface takes care of when one of those changes).
 bool TakePinsFromDrawing(Module& module) {
-    const PinMaps before = PinMapsOf(module);
-    module.ConnectInstances();
-    return PinMapsOf(module) != before;
+    Module drawn = module;
+    drawn.ConnectInstances();
+    bool changed = false;
+    for (std::size_t i = 0; i < module.instances.size(); ++i) {
+        if (module.instances[i].portMap == drawn.instances[i].portMap) continue;
+        module.instances[i].portMap = std::move(drawn.instances[i].portMap);
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace QN::Designer

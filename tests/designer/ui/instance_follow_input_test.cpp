@@ -282,12 +282,12 @@ TEST_F(InstanceFollow, UndoInTheHolderKeepsThePinsOfTheDrawingAsTheModuleIsNow) 
     TypeAndEnter("clk");
     const PinMap followed{{"b", "w1"}, {"clk", "w3"}, {"q", "w2"}};
     ASSERT_EQ(Sub1().portMap, followed);
-    ASSERT_EQ(Connection(), "sub1 ( w1, w3, w2 );");
+    ASSERT_EQ(Connection(), "sub1 ( w1, w3, w2, _ );");
 
     Undo("top");
     EXPECT_TRUE(GetProject().FindModule("top")->FindWire("w4") != nullptr);
     EXPECT_EQ(Sub1().portMap, followed);
-    EXPECT_EQ(Connection(), "sub1 ( w1, w3, w2 );");
+    EXPECT_EQ(Connection(), "sub1 ( w1, w3, w2, _ );");
 }
 
 // A port's default value reaches the net on its pin in top; its undo takes it back there too,
