@@ -20,13 +20,15 @@ void PrintTo(const Seed& row, std::ostream* out) { *out << "seed " << row.seed; 
 
 // Each seed that found a fault stays here with what it found.
 const Seed kSeeds[] = {
-    {1, 600, ""},
+    {1, 600, "a copied instance kept the original's pins with no wire on them"},
     {2, 600, "a copied instance kept the original's pins with no wire on them"},
     {3, 600, "a copied instance kept the original's pins with no wire on them"},
     {22, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
     {46, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
-    {16, 600, "an undone port value stayed on the holder's net, unmarked"},
-    {37, 600, "an undone port value stayed on the holder's net, unmarked"},
+    {16, 600, "an undone port event type stayed on the holder's net, unmarked"},
+    {76, 600, "an undone port default value stayed on the holder's net, unmarked"},
+    {80, 600, "an undone port event type stayed on the holder's net, unmarked"},
+    {18, 600, "an undone instance rename renamed a function's name in the code back"},
 };
 
 std::string Report(const FuzzResult& result) {
