@@ -20,10 +20,15 @@
 #include "designer/ui/editor/project_history.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/logic/build_run.h"
+#include "designer/ui/logic/export_package.h"
+#include "designer/ui/logic/output_lines.h"
+#include "designer/ui/logic/package_import.h"
 #include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/tree_delete.h"
 #include "platform/exception.h"
+
+#include <sys/stat.h>
 
 namespace QN::Editor::fuzz {
 
@@ -138,6 +143,7 @@ private:
     void UndoOrRedo();
     void Save();
     void SaveAndReopen();
+    void ExportAndReimport();
 
     // The invariants.
     void Check(const std::string& step);
@@ -207,6 +213,7 @@ void Walk::SetUp() {
     Project& project = GetProject();
     project = Project();
     project.SetPath(folder_ + "/fz.orn");
+    ::mkdir((folder_ + "/packages").c_str(), 0700);
     Module& sub = project.AddModule("sub");
     sub.AddInPort(InPort("a", "int", {16, 32}));
     sub.AddInPort(InPort("b", "int", {16, 64}));
@@ -256,11 +263,13 @@ void Walk::InsertShape() {
     const std::string module = PickModule();
     Page(module);
     const MouseState tool = Pick(tools);
-    const std::vector<std::string> others = OwnModules();
+    // Any module of the palette: the project's own and the imported packages'.
+    std::vector<std::string> others;
+    for (const Module& m : GetProject().GetModules()) others.push_back(m.name);
     host_.palette = Pick(others);
     // A module holding itself, or one that holds it, is another story; keep the instances a tree.
     if (tool == MouseState::InsertInstance && host_.palette == module) return;
-    if (tool == MouseState::InsertInstance) {
+    if (tool == MouseState::InsertInstance && !IsPackageModule(host_.palette)) {
         const Module* shown = GetProject().FindModule(host_.palette);
         for (const Instance& i : shown->instances)
             if (i.moduleName == module) return;
@@ -520,6 +529,36 @@ void Walk::SaveAndReopen() {
     anyCodeMayChange_ = true;
 }
 
+// The output area of the export, which the walk does not read.
+class NoLines : public ui::OutputLines {
+public:
+    void Clear() override {}
+    void AppendLine(const std::string&) override {}
+    void ReplaceLastLine(const std::string&) override {}
+};
+
+// The project exported as a package and imported into itself again: its modules come back as
+// the package's, and the modules holding instances of them follow what the package holds now.
+void Walk::ExportAndReimport() {
+    Save();
+    Note("export the package and import it again");
+    ui::ExportSetting setting;
+    setting.packageDirectory = folder_ + "/packages";
+    setting.tag = "x64";
+    setting.debugDll = false;
+    setting.confirm = [](const std::string&) { return true; };
+    NoLines lines;
+    ui::ExportPackage(GetProject(), setting, lines);
+    editor_.ClearSelection();
+    const std::string name = GetProject().name;
+    const ui::PackageReplacement replaced = ui::ReplacePackages(
+        GetProject(), {ui::PackageFolder(setting.packageDirectory, name) + "/" + name + ".orn"});
+    if (!replaced.error.empty()) throw Broken{"the package import failed: " + replaced.error};
+    // As the window counts it: a change that no step reverses.
+    history_.MarkChangedOutside();
+    outsideSinceSave_ = true;
+}
+
 void Walk::Step() {
     codeMayChange_.clear();
     anyCodeMayChange_ = false;
@@ -527,7 +566,8 @@ void Walk::Step() {
         {6, &Walk::InsertShape},       {6, &Walk::DrawWire},     {4, &Walk::MoveShape},
         {3, &Walk::DeleteSelected},    {3, &Walk::CopySelected}, {8, &Walk::EditProperty},
         {2, &Walk::DeleteElementNode}, {1, &Walk::DeleteModule}, {1, &Walk::AddModule},
-        {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen}};
+        {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen},
+        {1, &Walk::ExportAndReimport}};
     int total = 0;
     for (const auto& entry : weighted) total += entry.first;
     int roll = int(Below(std::size_t(total)));
