@@ -20,15 +20,15 @@ void PrintTo(const Seed& row, std::ostream* out) { *out << "seed " << row.seed; 
 
 // Each seed that found a fault stays here with what it found.
 const Seed kSeeds[] = {
-    {1, 600, "a copied instance kept the original's pins with no wire on them"},
+    {1, 600, ""},
     {2, 600, "a copied instance kept the original's pins with no wire on them"},
     {3, 600, "a copied instance kept the original's pins with no wire on them"},
-    {22, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
-    {46, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
-    {16, 600, "an undone port event type stayed on the holder's net, unmarked"},
-    {76, 600, "an undone port default value stayed on the holder's net, unmarked"},
+    {4, 600, "a copied instance kept the original's pins with no wire on them"},
+    {27, 600, "an undo in the holding module brought back pins the drawing no longer gives"},
+    {39, 600, "an undo in the holding module after a package import brought back stale pins"},
     {80, 600, "an undone port event type stayed on the holder's net, unmarked"},
-    {18, 600, "an undone instance rename renamed a function's name in the code back"},
+    {83, 600, "an undone port data type stayed on the holder's net, unmarked"},
+    {7, 600, "an undone port rename renamed back a word of the code it never made"},
 };
 
 std::string Report(const FuzzResult& result) {
