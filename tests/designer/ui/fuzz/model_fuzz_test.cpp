@@ -16,7 +16,7 @@ struct Seed {
     const char* found;  // what the seed once found; "" for a plain run
 };
 
-void PrintTo(const Seed& row, std::ostream* out) { *out << "seed " << row.seed; }
+void PrintTo(const Seed& row, std::ostream* out) { *out << "seed" << row.seed; }
 
 // Each seed that found a fault stays here with what it found.
 const Seed kSeeds[] = {
