@@ -45,6 +45,35 @@ bool Reconnect(Module& m) {
     return PinMapsOf(m) != before || !(m.bounds == bounds);
 }
 
+const PinInterface* FindPin(const ModuleInterface& interface, const std::string& port) {
+    for (const auto* pins : {&interface.inPins, &interface.outPins, &interface.gPins})
+        for (const PinInterface& pin : *pins)
+            if (pin.name == port) return &pin;
+    return nullptr;
+}
+
+void FollowValue(std::string& net, const std::string& was, const std::string& now) {
+    if (was != now && net == was) net = now;
+}
+
+// Before the pins are taken again, so that Connect's filling of empty values sees the new ones.
+void FollowPortValues(Module& m, const std::string& module, const ModuleInterface& before) {
+    for (const Instance& instance : m.instances) {
+        if (instance.moduleName != module) continue;
+        for (Wire& wire : m.wires) {
+            for (const IPoint& point : wire.points) {
+                const PortBase* port = instance.FindPin(point);
+                const PinInterface* was = port ? FindPin(before, port->name) : nullptr;
+                if (was == nullptr) continue;
+                FollowValue(wire.dataType, was->dataType, port->dataType);
+                FollowValue(wire.initialValue, was->defaultValue, port->defaultValue);
+                FollowValue(wire.eventType, was->eventType, port->eventType);
+                FollowValue(wire.signalCondition, was->signalCondition, port->signalCondition);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 ModuleInterface InterfaceOf(const Module& module) {
@@ -56,27 +85,31 @@ ModuleInterface InterfaceOf(const Module& module) {
             module.symbolSize};
 }
 
-std::vector<std::string> FollowInterface(Project& project, const std::string& module) {
+std::vector<std::string> FollowInterface(Project& project, const std::string& module,
+                                         const ModuleInterface* before) {
     std::vector<std::string> followed;
     for (Module& m : project.modules) {
         if (IsPackageModule(m.name) || !HoldsInstanceOf(m, module)) continue;
+        if (before != nullptr) FollowPortValues(m, module, *before);
         Reconnect(m);
         followed.push_back(m.name);
     }
     return followed;
 }
 
-bool FollowStalePins(Module& module) {
-    const bool stale =
-        std::any_of(module.instances.begin(), module.instances.end(), [&](const Instance& i) {
-            const Module* shown = i.GetModule();
-            if (shown == nullptr) return false;
-            return std::any_of(i.portMap.begin(), i.portMap.end(), [&](const auto& entry) {
-                return shown->FindPort(entry.first) == nullptr ||
-                       module.FindWire(entry.second) == nullptr;
-            });
-        });
-    return stale && Reconnect(module);
+// Only the maps: the wires and bounds stay as the image has them (connecting fills a wire's
+// empty values from the pin's port, which would be a change that no step holds; the bounds
+// follow the symbols shown, which FollowInterface takes care of when one of those changes).
+bool TakePinsFromDrawing(Module& module) {
+    Module drawn = module;
+    drawn.ConnectInstances();
+    bool changed = false;
+    for (std::size_t i = 0; i < module.instances.size(); ++i) {
+        if (module.instances[i].portMap == drawn.instances[i].portMap) continue;
+        module.instances[i].portMap = std::move(drawn.instances[i].portMap);
+        changed = true;
+    }
+    return changed;
 }
 
 }  // namespace QN::Designer

@@ -42,13 +42,18 @@ ModuleInterface InterfaceOf(const Module& module);
 
 // Every own module of project that holds an instance of the module named module takes its
 // instances' pins again from its drawing, as the module is now: the pin maps keyed by its port
-// names, the bounds by its symbol. The names of those modules, in project order: each shows the
-// module's symbol and writes its connection, whether or not a pin map changed.
-std::vector<std::string> FollowInterface(Project& project, const std::string& module);
+// names, the bounds by its symbol. Given the interface the module had before, a wire on a pin
+// whose port's net value (type, initial value, event type, condition) it carries as that port
+// had it takes the port's new value: what a port handed to its nets goes back with the port, so
+// that an undone change of a port leaves nothing behind. The names of those modules, in project
+// order: each shows the module's symbol and writes its connection, whether or not a pin map
+// changed.
+std::vector<std::string> FollowInterface(Project& project, const std::string& module,
+                                         const ModuleInterface* before = nullptr);
 
-// A module whose instances' pin maps name a port their module does not have, or a net the module
-// does not hold (a map kept from before the module it shows changed, as an undo brings back): it
-// takes its pins again from its drawing. True when anything changed.
-bool FollowStalePins(Module& module);
+// The module's instances take their pins again from its drawing, as the modules they show are
+// now (an image brought back by undo holds the pins of when it was taken, which the ports' order
+// or names may since have changed under). True when anything changed.
+bool TakePinsFromDrawing(Module& module);
 
 }  // namespace QN::Designer

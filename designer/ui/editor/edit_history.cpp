@@ -82,9 +82,14 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
     if (from.empty()) return std::nullopt;
     Entry entry = Take(from, true);
     HistoryStep& step = entry.step;
-    if (entry.renaming) {
+    const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
+    const bool typedSince =
+        current.headerUserCode != left.header || current.sourceUserCode != left.source;
+    if (entry.renaming && typedSince) {
         // The rename is applied to the code as it is now, so that what was typed since stays
-        // and the code names what the restored module names.
+        // and the code names what the restored module names. Untouched code is restored as
+        // the image holds it: renaming back would also take words the rename never made (a
+        // function already named as the instance was renamed to).
         Designer::Module code(module);
         code.headerUserCode = current.headerUserCode;
         code.sourceUserCode = current.sourceUserCode;
@@ -93,7 +98,6 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
         step.image.headerUserCode = std::move(code.headerUserCode);
         step.image.sourceUserCode = std::move(code.sourceUserCode);
     } else {
-        const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
         if (current.headerUserCode != left.header)
             step.image.headerUserCode = current.headerUserCode;
         if (current.sourceUserCode != left.source)

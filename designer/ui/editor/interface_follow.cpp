@@ -22,7 +22,7 @@ bool InterfaceWatch::Follow(const Designer::Module& module) const {
     if (Designer::InterfaceOf(module) == before_) return false;
     // A module renamed took its instances along already (Project::RenameModule); under either
     // name they now show the module as it is.
-    ReportFollowedModules(Designer::FollowInterface(Designer::GetProject(), module.name));
+    ReportFollowedModules(Designer::FollowInterface(Designer::GetProject(), module.name, &before_));
     return true;
 }
 

@@ -27,8 +27,9 @@ std::optional<std::string> Reverse(EditHistory& history, Designer::Module& modul
     const InterfaceWatch watch(module);
     RestoreModule(module, step->image);
     // The image holds the pins as they were when it was taken; a module it shows may have
-    // changed since, with no step of this module's.
-    Designer::FollowStalePins(module);
+    // changed since, with no step of this module's: its ports renamed, or reordered under
+    // the same names, which only the drawing tells.
+    Designer::TakePinsFromDrawing(module);
     watch.Follow(module);
     return std::move(step->change);
 }

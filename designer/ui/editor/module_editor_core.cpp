@@ -305,6 +305,9 @@ void ModuleEditorCore::CopySelection() {
     if (m == nullptr) return;
     BeginChange();
     const std::set<ShapeKind> kinds = CopyShapes(*m, Selection, IPoint(32, 32));
+    // A copied instance carries the original's pin map, but no wire lies on its pins: like a
+    // move, the copy ends with the pins the drawing gives.
+    RefreshNets(*m);
     EndChange(ObjectsChangeName("Copy", Selection.size()));
     host_.RegenerateCode();
     for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);

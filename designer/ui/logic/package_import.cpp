@@ -32,7 +32,8 @@ void FollowPackageModules(Designer::Project& project, const Interfaces& before) 
     for (const auto& [name, now] : PackageInterfaces(project)) {
         const auto was = before.find(name);
         if (was != before.end() && was->second == now) continue;
-        for (std::string& module : Designer::FollowInterface(project, name))
+        const Designer::ModuleInterface* had = was != before.end() ? &was->second : nullptr;
+        for (std::string& module : Designer::FollowInterface(project, name, had))
             if (std::find(followed.begin(), followed.end(), module) == followed.end())
                 followed.push_back(std::move(module));
     }

@@ -5,6 +5,7 @@
 #include "property_window_fixture.h"
 #include "user_input.h"
 
+#include "designer/project/module_interface.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/edit_commands.h"
@@ -96,15 +97,24 @@ protected:
     }
     bool Marked() const { return form->windowTitle().endsWith('*'); }
 
-    // Keys go to the window with the focus in the tree, with sub's page in front.
-    void Keys(int key, Qt::KeyboardModifiers modifiers) {
-        Select({"sub"});
+    // Keys go to the window with the focus in the tree, with module's page in front.
+    void Keys(int key, Qt::KeyboardModifiers modifiers, const std::string& module = "sub") {
+        Select({module});
         form->Tree().DesignTree->setFocus();
         QTest::keyClick(form, static_cast<Qt::Key>(key), modifiers);
         SettleTick();
     }
-    void Undo() { Keys(Qt::Key_Z, Qt::ControlModifier); }
+    void Undo(const std::string& module = "sub") { Keys(Qt::Key_Z, Qt::ControlModifier, module); }
     void Redo() { Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+    // A rubber band on top's page around the diagram's points from a to b.
+    void BandOnTop(QPoint a, QPoint b) {
+        Select({"top"});
+        QWidget* view = topEditor->ModuleView;
+        QTest::mousePress(view, Qt::LeftButton, {}, a);
+        QTest::mouseMove(view, b);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, b);
+        SettleTick();
+    }
 
     TModuleForm* topEditor = nullptr;
     TModuleForm* subEditor = nullptr;
@@ -230,6 +240,72 @@ TEST_F(InstanceFollow, EveryInterfaceChangeReachesTheInstanceAndItsUndo) {
     }
     EXPECT_EQ(Sub1().moduleName, "counter");
     EXPECT_NE(topEditor->HeaderText().toStdString().find("counter\t\tsub1;"), std::string::npos);
+}
+
+// A copy of sub1 lies where no wire reaches its pins: its own drawing gives it no connection,
+// and the header says so, as it will after a save and an open.
+TEST_F(InstanceFollow, ACopiedInstanceTakesThePinsOfItsOwnDrawing) {
+    BandOnTop(QPoint(136, 136), QPoint(144, 144));
+    ASSERT_EQ(topEditor->Selection.size(), 1u);
+    ClickAt(topEditor->CopyBtn);
+    SettleTick();
+    const Designer::Module& top = *GetProject().FindModule("top");
+    ASSERT_EQ(top.instances.size(), 2u);
+    EXPECT_EQ(top.instances[1].portMap, PinMap{});
+    EXPECT_EQ(Sub1().portMap, (PinMap{{"clk", "w1"}, {"io", "w3"}, {"q", "w2"}}));
+    const std::string header = GetProject().FindModule("top")->HeaderText();
+    EXPECT_NE(header.find(top.instances[1].name + " ( _, _, _ );"), std::string::npos) << header;
+}
+
+// sub's inputs clk and b are wired in top; top is edited, then in sub clk is deleted and added
+// back under its name, after b: top follows. Top's own undo brings back its image, whose map
+// was taken with clk first; the pins are those of the drawing as sub is now.
+TEST_F(InstanceFollow, UndoInTheHolderKeepsThePinsOfTheDrawingAsTheModuleIsNow) {
+    GetProject().FindModule("sub")->AddInPort(Designer::InPort("b", "int", IPoint(16, 48)));
+    Designer::FollowInterface(GetProject(), "sub");
+    form->Tree().RebuildTree();
+    form->SetModified(false);
+    SettleTick();
+    ASSERT_EQ(Sub1().portMap, (PinMap{{"b", "w3"}, {"clk", "w1"}, {"q", "w2"}}));
+
+    Select({"top", "Wires", "w4"});
+    EnterRow("Name");
+    TypeAndEnter("w9");
+    Select({"sub", "Ports", "clk"});
+    dialogs->answers.push_back(ui::Answer::Yes);
+    ClickAt(form->Modules().DeleteBtn);
+    Select({"sub"});
+    ClickAt(subEditor->NewInportBtn);
+    ClickAt(subEditor->ModuleView, QPoint(800, 304));
+    Select({"sub", "Ports", "in1"});
+    EnterRow("Name");
+    TypeAndEnter("clk");
+    const PinMap followed{{"b", "w1"}, {"clk", "w3"}, {"q", "w2"}};
+    ASSERT_EQ(Sub1().portMap, followed);
+    ASSERT_EQ(Connection(), "sub1 ( w1, w3, w2, _ );");
+
+    Undo("top");
+    EXPECT_TRUE(GetProject().FindModule("top")->FindWire("w4") != nullptr);
+    EXPECT_EQ(Sub1().portMap, followed);
+    EXPECT_EQ(Connection(), "sub1 ( w1, w3, w2, _ );");
+}
+
+// A port's default value reaches the net on its pin in top; its undo takes it back there too,
+// and top is again as saved.
+TEST_F(InstanceFollow, AnUndoneDefaultValueLeavesNothingInTheHolder) {
+    Select({"sub", "Ports", "clk"});
+    EnterRow("Default Value");
+    TypeAndEnter("7");
+    const std::string header = GetProject().FindModule("top")->HeaderText();
+    ASSERT_NE(header.find("w1(7)"), std::string::npos) << header;
+
+    Undo();
+    EXPECT_EQ(GetProject().FindModule("sub")->inPorts[0].defaultValue, "");
+    EXPECT_EQ(GetProject().FindModule("top")->FindWire("w1")->initialValue, "");
+    EXPECT_EQ(GetProject().FindModule("top")->HeaderText().find("w1(7)"), std::string::npos);
+    EXPECT_FALSE(Marked());
+    Redo();
+    EXPECT_NE(GetProject().FindModule("top")->HeaderText().find("w1(7)"), std::string::npos);
 }
 
 }  // namespace

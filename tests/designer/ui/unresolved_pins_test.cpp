@@ -57,11 +57,11 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
     EXPECT_NE(header.find("counter ( _, gone, counts );", at), std::string::npos) << header;
 
     // Taken again from the drawing, every entry resolves; the pin left open stays "_".
-    EXPECT_TRUE(Designer::FollowStalePins(Demo()));
+    EXPECT_TRUE(Designer::TakePinsFromDrawing(Demo()));
     EXPECT_TRUE(UnresolvedPins(Designer::GetProject()).empty());
     EXPECT_EQ(Demo().HeaderText().find("#error"), std::string::npos);
     EXPECT_NE(Demo().HeaderText().find("counter ( ticks, _, counts );"), std::string::npos);
-    EXPECT_FALSE(Designer::FollowStalePins(Demo()));
+    EXPECT_FALSE(Designer::TakePinsFromDrawing(Demo()));
 }
 
 // The interface changes FollowInterface answers for: each leaves the pins as the drawing shows.

@@ -350,6 +350,28 @@ TEST_F(HistoryTest, UndoWorksAcrossASave) {
     EXPECT_EQ(M().inPorts[0].name, "start");
 }
 
+// The code a rename left untouched comes back as it was: the word renamed to stood in the code
+// before for something else (a function of that name), and the undo leaves it there.
+TEST_F(HistoryTest, AnUndoneRenameLeavesWordsItNeverMade) {
+    const std::vector<std::string> sources{"\n// start the run\n", "\n// nothing renamed\n"};
+    for (const std::string& source : sources) {
+        SCOPED_TRACE(source);
+        M().sourceUserCode = source;
+        const ModuleImage before = CaptureModule(M());
+        M().RenamePort("in1", "start");
+        const ModuleImage after = CaptureModule(M());
+        history.Commit("m", "Edit Name", before, after, CodeRenaming{"in1", "start"});
+
+        ASSERT_TRUE(UndoModuleChange(history, M()));
+        EXPECT_EQ(M().inPorts[0].name, "in1");
+        EXPECT_EQ(M().sourceUserCode, source);
+        EXPECT_EQ(M().headerUserCode, before.headerUserCode);
+        ASSERT_TRUE(RedoModuleChange(history, M()));
+        EXPECT_EQ(CaptureModule(M()), after);
+        ASSERT_TRUE(UndoModuleChange(history, M()));
+    }
+}
+
 // Typing in the code pages makes no step. Code that a rename changed and nobody touched since
 // follows the undo and the redo; code typed since the change, or since its undo, stays. A module
 // renamed meanwhile changes the code and the history alike: the code still counts as untouched.

@@ -1,0 +1,724 @@
+#include "model_fuzz.h"
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+#include <map>
+#include <optional>
+#include <random>
+#include <set>
+#include <utility>
+
+#include "designer/codegen/code_pieces.h"
+#include "designer/model/instance_symbol.h"
+#include "designer/project/orn_project.h"
+#include "designer/ui/editor/edit_history.h"
+#include "designer/ui/editor/editor_host.h"
+#include "designer/ui/editor/module_commit.h"
+#include "designer/ui/editor/module_editor_core.h"
+#include "designer/ui/editor/module_image.h"
+#include "designer/ui/editor/project_history.h"
+#include "designer/ui/editor/selection_edit.h"
+#include "designer/ui/logic/build_run.h"
+#include "designer/ui/logic/export_package.h"
+#include "designer/ui/logic/output_lines.h"
+#include "designer/ui/logic/package_import.h"
+#include "designer/ui/logic/property_edit_targets.h"
+#include "designer/ui/logic/property_edit_validate.h"
+#include "designer/ui/logic/tree_delete.h"
+#include "platform/exception.h"
+
+#include <sys/stat.h>
+
+namespace QN::Editor::fuzz {
+
+namespace {
+
+using namespace Designer;
+
+// The editor's window, reduced to what the core asks: the page in front is moduleName.
+class Host : public EditorHost {
+public:
+    std::string moduleName;
+    std::string palette;
+    EditHistory* history = nullptr;
+
+    Module* CurrentModule() override { return GetProject().FindModule(moduleName); }
+    EditHistory* History() override { return history; }
+    void RefreshFolder(const std::string&) override {}
+    void ShowSelection() override {}
+    void DesignTreeChange() override {}
+    void SetModified() override {}
+    std::string SelectedPaletteModule() override { return palette; }
+    void ClearPaletteSelection() override {}
+    bool PaletteShown() override { return false; }
+    void ShowPalette() override {}
+    void HidePalette() override {}
+    void SetStatus(int, const std::string&) override {}
+    bool Confirm(const std::string&) override { return true; }
+    void RegenerateCode() override {}
+    void SetViewCursor(ViewCursor) override {}
+    void InvalidateView() override {}
+    void PressArrowButton() override {}
+};
+
+// A broken invariant: the walk stops there.
+struct Broken {
+    std::string what;
+};
+
+using Images = std::map<std::string, ModuleImage>;
+using Code = std::map<std::string, std::pair<std::string, std::string>>;
+
+const std::vector<std::string> kNames{"a",  "b",    "y",   "n1",    "w1",  "i1",
+                                      "i2", "fun1", "clk", "ticks", "sub", "m1"};
+const std::vector<std::string> kTypes{"", "int", "bool", "double"};
+const std::vector<std::string> kValues{"", "7", "0", "1"};
+const std::vector<std::string> kConditions{"", "true"};
+
+// Build's list of what its generated files cannot write as drawn. The one place the walk asks
+// Build; every instance pin that does not resolve must be in it.
+std::vector<std::string> BuildListsUnresolved(const Project& project) {
+    return ui::UnresolvedPins(project);
+}
+
+// The first line where two texts differ, as it stood in each.
+std::string FirstDifference(const std::string& was, const std::string& now) {
+    std::size_t at = 0;
+    while (at < was.size() && at < now.size() && was[at] == now[at]) ++at;
+    const auto line = [at](const std::string& text) {
+        const std::size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+        const std::size_t from = start == std::string::npos ? 0 : start + 1;
+        return text.substr(from, text.find('\n', at) - from);
+    };
+    return "  was: " + line(was) + "\n  now: " + line(now);
+}
+
+class Walk {
+public:
+    Walk(std::uint32_t seed, std::string folder) : rng_(seed), folder_(std::move(folder)) {
+        host_.history = &history_;
+        SetTheEditHistory(&history_);
+    }
+    ~Walk() {
+        SetTheEditHistory(nullptr);
+        GetProject() = Project();
+    }
+
+    FuzzResult Run(int steps);
+
+private:
+    // Random choices.
+    std::size_t Below(std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
+    }
+    bool OneIn(std::size_t n) { return Below(n) == 0; }
+    template <typename T>
+    const T& Pick(const std::vector<T>& items) {
+        return items[Below(items.size())];
+    }
+
+    std::vector<std::string> OwnModules() const;
+    std::string PickModule() { return Pick(OwnModules()); }
+    std::vector<IPoint> Spots(const Module& m);
+    IPoint Spot(const Module& m);
+
+    void Note(std::string step) { steps_.push_back(std::move(step)); }
+
+    // The steps.
+    void SetUp();
+    void Step();
+    void Page(const std::string& module);
+    void Click(const IPoint& p, bool ctrl = false);
+    void SelectAt(const IPoint& p);
+    void InsertShape();
+    void DrawWire();
+    void MoveShape();
+    void DeleteSelected();
+    void CopySelected();
+    void EditProperty();
+    void DeleteElementNode();
+    void DeleteModule();
+    void AddModule();
+    void UndoOrRedo();
+    void Save();
+    void SaveAndReopen();
+    void ExportAndReimport();
+
+    // The invariants.
+    void Check(const std::string& step);
+    void CheckPins() const;
+    void CheckRoundTrip() const;
+    void CheckMark() const;
+    void CheckUnresolvedListed() const;
+    void CheckUserCode(const Code& before) const;
+    Images ImagesNow() const;
+    Code CodeNow() const;
+    std::map<std::string, std::string> Generated() const;
+
+    std::mt19937 rng_;
+    std::string folder_;
+    Host host_;
+    EditHistory history_;
+    ModuleEditorCore editor_{host_};
+    Images saved_;
+    bool outsideSinceSave_ = false;
+    // The modules whose user code the step may rename in (the user's renames); all: any.
+    std::set<std::string> codeMayChange_;
+    bool anyCodeMayChange_ = false;
+    int added_ = 0;
+    std::vector<std::string> steps_;
+};
+
+std::vector<std::string> Walk::OwnModules() const {
+    std::vector<std::string> names;
+    for (const Module& m : GetProject().GetModules())
+        if (!IsPackageModule(m.name)) names.push_back(m.name);
+    return names;
+}
+
+// Where edits land: the ports, the instances' pins, the wires' points, and now and then a free
+// spot of the grid, so that wires meet pins and shapes meet each other often.
+std::vector<IPoint> Walk::Spots(const Module& m) {
+    std::vector<IPoint> spots;
+    for (const InPort& p : m.inPorts) spots.push_back(p.position);
+    for (const OutPort& p : m.outPorts) spots.push_back(p.position);
+    for (const GPort& p : m.gPorts) spots.push_back(p.position);
+    for (const Instance& i : m.instances) {
+        const Module* shown = i.GetModule();
+        if (shown == nullptr) continue;
+        const std::size_t left = shown->inPorts.size() + shown->gPorts.size();
+        const std::size_t right = shown->outPorts.size() + shown->gPorts.size();
+        for (std::size_t r = 0; r < left; ++r)
+            spots.push_back(i.position + IPoint(symbol::kLeftColumn,
+                                                symbol::kFirstRow + int(r) * symbol::kRowPitch));
+        for (std::size_t r = 0; r < right; ++r)
+            spots.push_back(i.position + IPoint(symbol::kRightColumn,
+                                                symbol::kFirstRow + int(r) * symbol::kRowPitch));
+    }
+    for (const Wire& w : m.wires)
+        for (const IPoint& p : w.points) spots.push_back(p);
+    return spots;
+}
+
+IPoint Walk::Spot(const Module& m) {
+    const std::vector<IPoint> spots = Spots(m);
+    if (spots.empty() || OneIn(4)) return IPoint(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
+    return Pick(spots);
+}
+
+void Walk::SetUp() {
+    code::FixGenerationDay(std::chrono::year_month_day(std::chrono::year(2026),
+                                                       std::chrono::month(1), std::chrono::day(1)));
+    Project& project = GetProject();
+    project = Project();
+    project.SetPath(folder_ + "/fz.orn");
+    ::mkdir((folder_ + "/packages").c_str(), 0700);
+    Module& sub = project.AddModule("sub");
+    sub.AddInPort(InPort("a", "int", {16, 32}));
+    sub.AddInPort(InPort("b", "int", {16, 64}));
+    sub.AddOutPort(OutPort("y", "int", {400, 32}));
+    Module& top = project.AddModule("top");
+    top.AddInstance(Instance("sub", "i1", "", {128, 128}));
+    top.AddWire(IPolyline{IPoint(64, 160), IPoint(128, 160)});
+    top.AddWire(IPolyline{IPoint(64, 176), IPoint(128, 176)});
+    top.AddWire(IPolyline{IPoint(256, 160), IPoint(320, 160)});
+    project.AddModule("leaf").AddInPort(InPort("clk", "bool", {16, 32}));
+    for (Module& m : project.GetModules()) {
+        m.headerUserCode = "\n// a b y w1 w2 i1 fun1 sub leaf";
+        m.sourceUserCode = "\n// y i1 clk";
+        RefreshNets(m);
+    }
+    project.Save();
+    history_.MarkSaved();
+    saved_ = ImagesNow();
+}
+
+void Walk::Page(const std::string& module) {
+    // A drawing edit may join two nets, whose one name then goes in the module's code.
+    codeMayChange_.insert(module);
+    if (host_.moduleName == module) return;
+    editor_.SelectArrowTool();
+    editor_.ClearSelection();
+    host_.moduleName = module;
+}
+
+void Walk::Click(const IPoint& p, bool ctrl) {
+    editor_.MouseDown(MouseButton::Left, ctrl, p.x, p.y);
+    editor_.MouseUp(MouseButton::Left, ctrl, p.x, p.y);
+}
+
+// A click of the arrow on p: a rubber band of no size, which selects what lies there.
+void Walk::SelectAt(const IPoint& p) {
+    editor_.SelectArrowTool();
+    editor_.ClearSelection();
+    Click(p);
+}
+
+void Walk::InsertShape() {
+    static const std::vector<MouseState> tools{
+        MouseState::InsertInPort,  MouseState::InsertOutPort, MouseState::InsertGPort,
+        MouseState::InsertHandler, MouseState::InsertFiber,   MouseState::InsertThread,
+        MouseState::InsertText,    MouseState::InsertInstance};
+    const std::string module = PickModule();
+    Page(module);
+    const MouseState tool = Pick(tools);
+    // Any module of the palette: the project's own and the imported packages'.
+    std::vector<std::string> others;
+    for (const Module& m : GetProject().GetModules()) others.push_back(m.name);
+    host_.palette = Pick(others);
+    // A module holding itself, or one that holds it, is another story; keep the instances a tree.
+    if (tool == MouseState::InsertInstance && host_.palette == module) return;
+    if (tool == MouseState::InsertInstance && !IsPackageModule(host_.palette)) {
+        const Module* shown = GetProject().FindModule(host_.palette);
+        for (const Instance& i : shown->instances)
+            if (i.moduleName == module) return;
+    }
+    const IPoint p(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
+    Note("insert " + MouseStateText(tool) + " " + host_.palette + " in " + module + " at " +
+         std::to_string(p.x) + "," + std::to_string(p.y));
+    editor_.SelectTool(tool);
+    Click(p);
+    editor_.SelectArrowTool();
+}
+
+void Walk::DrawWire() {
+    const std::string module = PickModule();
+    Page(module);
+    const Module& m = *GetProject().FindModule(module);
+    std::vector<IPoint> points{Spot(m), Spot(m)};
+    if (OneIn(3)) points.push_back(Spot(m));
+    std::string text = "wire in " + module;
+    for (const IPoint& p : points) text += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+    Note(text);
+    editor_.SelectTool(MouseState::InsertWire);
+    for (std::size_t i = 0; i < points.size(); ++i) Click(points[i], i + 1 == points.size());
+    editor_.SelectArrowTool();
+}
+
+void Walk::MoveShape() {
+    const std::string module = PickModule();
+    Page(module);
+    const IPoint p = Spot(*GetProject().FindModule(module));
+    const IPoint to = p + IPoint(16 * (int(Below(9)) - 4), 16 * (int(Below(9)) - 4));
+    Note("move in " + module + " from " + std::to_string(p.x) + "," + std::to_string(p.y) + " to " +
+         std::to_string(to.x) + "," + std::to_string(to.y));
+    SelectAt(p);
+    editor_.MouseDown(MouseButton::Left, false, p.x, p.y);
+    editor_.MouseMove(to.x, to.y);
+    editor_.MouseUp(MouseButton::Left, false, to.x, to.y);
+}
+
+void Walk::DeleteSelected() {
+    const std::string module = PickModule();
+    Page(module);
+    const IPoint p = Spot(*GetProject().FindModule(module));
+    Note("delete in " + module + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    SelectAt(p);
+    editor_.DeleteSelection();
+}
+
+void Walk::CopySelected() {
+    const std::string module = PickModule();
+    Page(module);
+    const IPoint p = Spot(*GetProject().FindModule(module));
+    Note("copy in " + module + " at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    SelectAt(p);
+    editor_.CopySelection();
+}
+
+// One typed row of a property page, validated inside the change scope the page uses.
+void Walk::EditProperty() {
+    const std::string module = PickModule();
+    Module& m = *GetProject().FindModule(module);
+    ui::ValidatedEdit edit;
+    edit.node.selected = true;
+    edit.node.grandparent = module;
+    bool rename = false;
+    switch (Below(6)) {
+        case 0: {
+            const std::size_t ports = m.inPorts.size() + m.outPorts.size() + m.gPorts.size();
+            if (ports == 0) return;
+            edit.title = "Port Properties";
+            edit.node.index = Below(ports);
+            static const std::vector<std::string> keys{"Name", "Data Type", "Default Value",
+                                                       "Event Type", "Signal Condition"};
+            edit.key = Pick(keys);
+            break;
+        }
+        case 1:
+            if (m.wires.empty()) return;
+            edit.title = "Wire Properties";
+            edit.node.index = Below(m.wires.size());
+            {
+                static const std::vector<std::string> keys{"Name", "Data Type", "Initial Value",
+                                                           "Event Type", "Signal Condition"};
+                edit.key = Pick(keys);
+            }
+            break;
+        case 2:
+            if (m.instances.empty()) return;
+            edit.title = "Instance Properties";
+            edit.node.index = Below(m.instances.size());
+            edit.key = "Name";
+            break;
+        case 3:
+            if (m.handlers.empty()) return;
+            edit.title = "Handler Properties";
+            edit.node.index = Below(m.handlers.size());
+            edit.key = "Name";
+            break;
+        case 4:
+            if (m.functions.empty()) return;
+            edit.title = "Function Properties";
+            edit.node.index = m.handlers.size() + Below(m.functions.size());
+            edit.key = "Name";
+            break;
+        default:
+            edit.title = "Module Properties";
+            edit.node.text = module;
+            edit.node.grandparent.reset();
+            edit.key = OneIn(2) ? "Name" : "Template Parameters";
+            break;
+    }
+    rename = edit.key == "Name";
+    if (edit.key == "Name") edit.text = Pick(kNames);
+    else if (edit.key == "Default Value" || edit.key == "Initial Value") edit.text = Pick(kValues);
+    else if (edit.key == "Signal Condition") edit.text = Pick(kConditions);
+    else if (edit.key == "Template Parameters") edit.text = OneIn(3) ? "class,T" : "";
+    else edit.text = Pick(kTypes);
+    Note("edit " + edit.title + " " + std::to_string(edit.node.index) + " of " + module + ": " +
+         edit.key + " = \"" + edit.text + "\"");
+    Page(module);
+    editor_.ClearSelection();
+    edit.projectModified = !history_.AtSavedPoint();
+    if (rename) {
+        // A module renamed renames its word in every module's code; an element, in its own.
+        if (edit.title == "Module Properties") anyCodeMayChange_ = true;
+        codeMayChange_.insert(module);
+        codeMayChange_.insert(edit.text);
+    }
+    ModulesChangeScope change("Edit " + edit.key, ui::EditReach(edit.title, edit.node));
+    try {
+        const ui::EditEffects effects =
+            ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
+        if (effects.codeRenaming)
+            change.RecordRenaming(module,
+                                  {effects.codeRenaming->first, effects.codeRenaming->second});
+        if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
+            host_.moduleName = effects.paletteRename->second;
+    } catch (const Exception&) {
+        // A refusal changes nothing.
+    }
+}
+
+void Walk::DeleteElementNode() {
+    const std::string module = PickModule();
+    Module& m = *GetProject().FindModule(module);
+    ui::TreeNodeToDelete node;
+    node.grandparentText = module;
+    switch (Below(4)) {
+        case 0:
+            if (m.inPorts.empty()) return;
+            node.image = ui::NodeImage::InPort;
+            node.parentText = "Ports";
+            node.text = Pick(m.inPorts).name;
+            break;
+        case 1:
+            if (m.outPorts.empty()) return;
+            node.image = ui::NodeImage::OutPort;
+            node.parentText = "Ports";
+            node.text = Pick(m.outPorts).name;
+            break;
+        case 2:
+            if (m.instances.empty()) return;
+            node.image = ui::NodeImage::Instance;
+            node.parentText = "Instances";
+            node.text = Pick(m.instances).name;
+            break;
+        default:
+            if (m.wires.empty()) return;
+            node.image = ui::NodeImage::Wire;
+            node.parentText = "Wires";
+            node.position = int(Below(m.wires.size()));
+            node.text = m.wires[std::size_t(node.position)].name;
+            break;
+    }
+    Note("delete node " + node.text + " of " + module);
+    Page(module);
+    editor_.ClearSelection();
+    const ModulesChangeScope change("Delete " + node.text,
+                                    ModulesReach::Of({node.parentText, module}));
+    ui::DeleteTreeNode(GetProject(), node);
+}
+
+void Walk::DeleteModule() {
+    const std::vector<std::string> modules = OwnModules();
+    if (modules.size() < 2) return;
+    const std::string module = Pick(modules);
+    Note("delete module " + module);
+    editor_.SelectArrowTool();
+    editor_.ClearSelection();
+    ui::TreeNodeToDelete node{ui::NodeImage::Module, module, GetProject().name, std::nullopt, 0};
+    {
+        const ModulesChangeScope change("Delete " + module, ModulesReach::Of({node.parentText}));
+        ui::DeleteTreeNode(GetProject(), node);
+    }
+    // The window counts a module's removal as a change that no step reverses.
+    history_.MarkChangedOutside();
+    outsideSinceSave_ = true;
+    if (host_.moduleName == module) host_.moduleName.clear();
+}
+
+void Walk::AddModule() {
+    std::string name = "m" + std::to_string(++added_);
+    if (GetProject().FindModule(name) != nullptr) return;
+    Note("add module " + name);
+    GetProject().AddModule(name).headerUserCode = "\n// " + name + " a";
+    history_.MarkChangedOutside();
+    outsideSinceSave_ = true;
+}
+
+void Walk::UndoOrRedo() {
+    std::vector<std::string> candidates;
+    const bool undo = OneIn(3) ? false : true;
+    for (const std::string& name : OwnModules())
+        if ((undo ? history_.UndoCount(name) : history_.RedoCount(name)) > 0)
+            candidates.push_back(name);
+    if (candidates.empty()) return;
+    const std::string module = Pick(candidates);
+    Note(std::string(undo ? "undo" : "redo") + " in " + module);
+    Page(module);
+    editor_.ClearSelection();
+    // What the step renamed in the code comes back (or goes again) in its module.
+    codeMayChange_.insert(module);
+    Module& m = *GetProject().FindModule(module);
+    undo ? UndoModuleChange(history_, m) : RedoModuleChange(history_, m);
+}
+
+void Walk::Save() {
+    Note("save");
+    GetProject().Save();
+    history_.MarkSaved();
+    saved_ = ImagesNow();
+    outsideSinceSave_ = false;
+}
+
+// What the user sees after a save, a close and an open of the file: the same generated code.
+void Walk::SaveAndReopen() {
+    Save();
+    Note("reopen");
+    const std::map<std::string, std::string> before = Generated();
+    editor_.SelectArrowTool();
+    editor_.ClearSelection();
+    history_.Clear();
+    const std::string file = GetProject().GetFileName();
+    GetProject() = Project();
+    GetProject().Open(file);
+    history_.MarkSaved();
+    saved_ = ImagesNow();
+    const std::map<std::string, std::string> after = Generated();
+    for (const auto& [name, text] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) throw Broken{"the module " + name + " is gone after an open"};
+        if (now->second != text)
+            throw Broken{"the code generated for " + name + " after a save and an open differs:\n" +
+                         FirstDifference(text, now->second)};
+    }
+    // The user code stands in the generated text compared above, in the form the files give it.
+    anyCodeMayChange_ = true;
+}
+
+// The output area of the export, which the walk does not read.
+class NoLines : public ui::OutputLines {
+public:
+    void Clear() override {}
+    void AppendLine(const std::string&) override {}
+    void ReplaceLastLine(const std::string&) override {}
+};
+
+// The project exported as a package and imported into itself again: its modules come back as
+// the package's, and the modules holding instances of them follow what the package holds now.
+void Walk::ExportAndReimport() {
+    Save();
+    Note("export the package and import it again");
+    ui::ExportSetting setting;
+    setting.packageDirectory = folder_ + "/packages";
+    setting.tag = "x64";
+    setting.debugDll = false;
+    setting.confirm = [](const std::string&) { return true; };
+    NoLines lines;
+    ui::ExportPackage(GetProject(), setting, lines);
+    editor_.ClearSelection();
+    const std::string name = GetProject().name;
+    const ui::PackageReplacement replaced = ui::ReplacePackages(
+        GetProject(), {ui::PackageFolder(setting.packageDirectory, name) + "/" + name + ".orn"});
+    if (!replaced.error.empty()) throw Broken{"the package import failed: " + replaced.error};
+    // As the window counts it: a change that no step reverses.
+    history_.MarkChangedOutside();
+    outsideSinceSave_ = true;
+}
+
+void Walk::Step() {
+    codeMayChange_.clear();
+    anyCodeMayChange_ = false;
+    static const std::vector<std::pair<int, void (Walk::*)()>> weighted{
+        {6, &Walk::InsertShape},       {6, &Walk::DrawWire},     {4, &Walk::MoveShape},
+        {3, &Walk::DeleteSelected},    {3, &Walk::CopySelected}, {8, &Walk::EditProperty},
+        {2, &Walk::DeleteElementNode}, {1, &Walk::DeleteModule}, {1, &Walk::AddModule},
+        {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen},
+        {1, &Walk::ExportAndReimport}};
+    int total = 0;
+    for (const auto& entry : weighted) total += entry.first;
+    int roll = int(Below(std::size_t(total)));
+    for (const auto& [weight, step] : weighted) {
+        if (roll < weight) {
+            (this->*step)();
+            return;
+        }
+        roll -= weight;
+    }
+}
+
+// The modules as saved and compared for the mark. The hit rectangles of handlers, functions and
+// texts are the last drawing's, which every paint takes again, and the bounds follow the
+// symbols shown; neither is an edit of the user's.
+Images Walk::ImagesNow() const {
+    Images images;
+    for (const Module& m : GetProject().GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        Module drawn = m;
+        drawn.bounds = IRect();
+        for (EHandler& h : drawn.handlers) h.hitRect = IRect();
+        for (Function& f : drawn.functions) f.hitRect = IRect();
+        for (Text& t : drawn.texts) t.hitRect = IRect();
+        images.emplace(m.name, CaptureModule(drawn));
+    }
+    return images;
+}
+
+Code Walk::CodeNow() const {
+    Code code;
+    for (const Module& m : GetProject().GetModules())
+        if (!IsPackageModule(m.name)) code[m.name] = {m.headerUserCode, m.sourceUserCode};
+    return code;
+}
+
+std::map<std::string, std::string> Walk::Generated() const {
+    std::map<std::string, std::string> texts;
+    for (const Module& m : GetProject().GetModules())
+        if (!IsPackageModule(m.name)) texts[m.name] = m.HeaderText() + m.SourceText();
+    return texts;
+}
+
+// Every instance's pins are those its drawing gives, with the module it shows as it is now.
+void Walk::CheckPins() const {
+    for (const Module& m : GetProject().GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        Module drawn = m;
+        drawn.ConnectInstances();
+        for (std::size_t i = 0; i < m.instances.size(); ++i) {
+            if (m.instances[i].GetModule() == nullptr) continue;
+            if (m.instances[i].portMap != drawn.instances[i].portMap)
+                throw Broken{"the pins of " + m.name + "'s instance " + m.instances[i].name +
+                             " are not those of its drawing"};
+        }
+    }
+}
+
+// What a save and an open of each module file would give generates the same code.
+void Walk::CheckRoundTrip() const {
+    for (const Module& m : GetProject().GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        const Module read = ModuleFromImage(CaptureModule(m));
+        const std::string was = m.HeaderText() + m.SourceText();
+        const std::string now = read.HeaderText() + read.SourceText();
+        if (now != was)
+            throw Broken{"the code of " + m.name + " differs after its file is read back:\n" +
+                         FirstDifference(was, now)};
+    }
+}
+
+// A project that differs from the one saved shows the modified mark.
+void Walk::CheckMark() const {
+    if (!history_.AtSavedPoint()) return;
+    const Images now = ImagesNow();
+    for (const auto& [name, image] : now) {
+        const auto was = saved_.find(name);
+        if (was == saved_.end())
+            throw Broken{"the module " + name + " was not saved but shows no modified mark"};
+        if (was->second != image)
+            throw Broken{"the module " + name + " differs from the saved one but shows no mark:\n" +
+                         FirstDifference(was->second.file + was->second.headerUserCode +
+                                             was->second.sourceUserCode,
+                                         image.file + image.headerUserCode + image.sourceUserCode)};
+    }
+    if (now.size() != saved_.size())
+        throw Broken{"a saved module is gone but the project shows no modified mark"};
+}
+
+void Walk::CheckUnresolvedListed() const {
+    const std::vector<std::string> listed = BuildListsUnresolved(GetProject());
+    for (const Module& m : GetProject().GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        for (const Instance& i : m.instances)
+            for (const std::string& text : i.UnresolvedPins(&m))
+                if (std::find(listed.begin(), listed.end(), m.name + ": " + text) == listed.end())
+                    throw Broken{"Build does not list " + m.name + ": " + text};
+    }
+}
+
+void Walk::CheckUserCode(const Code& before) const {
+    if (anyCodeMayChange_) return;
+    const Code now = CodeNow();
+    for (const auto& [name, code] : now) {
+        const auto was = before.find(name);
+        if (was == before.end() || codeMayChange_.count(name)) continue;
+        if (was->second != code)
+            throw Broken{"the user code of " + name + " changed, which the step did not rename in"};
+    }
+}
+
+void Walk::Check(const std::string&) {
+    CheckPins();
+    CheckRoundTrip();
+    CheckMark();
+    CheckUnresolvedListed();
+}
+
+FuzzResult Walk::Run(int steps) {
+    FuzzResult result;
+    try {
+        SetUp();
+        for (int i = 0; i < steps; ++i) {
+            const Code code = CodeNow();
+            const std::size_t noted = steps_.size();
+            Step();
+            if (steps_.size() == noted) continue;  // the roll found nothing to do
+            CheckUserCode(code);
+            Check(steps_.back());
+        }
+    } catch (const Broken& broken) {
+        result.ok = false;
+        result.failure = broken.what;
+    } catch (const std::exception& e) {
+        result.ok = false;
+        result.failure = std::string("an edit threw: ") + e.what();
+    }
+    if (!result.ok && !steps_.empty())
+        result.failure +=
+            " (after step " + std::to_string(steps_.size()) + ": " + steps_.back() + ")";
+    result.steps = std::move(steps_);
+    return result;
+}
+
+}  // namespace
+
+FuzzResult RunModelFuzz(std::uint32_t seed, int steps, const std::string& folder) {
+    Walk walk(seed, folder);
+    FuzzResult result = walk.Run(steps);
+    if (!result.ok) result.failure = "seed " + std::to_string(seed) + ": " + result.failure;
+    return result;
+}
+
+}  // namespace QN::Editor::fuzz
