@@ -41,16 +41,6 @@ thread_local std::string lastCopyFailure;
 constexpr std::string_view kJournalMagic = "orn-file-set-1";
 constexpr std::string_view kJournalEnd = "end";
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // The part of a target's name that its temporary file carries: enough to tell whose leftover it
 // is, short enough that the temporary name (at most 1 + 32 + 2 + 10 + 1 + 10 + 1 + 2 bytes)
 // never comes near the longest file name, whatever the target's name, process id or count.
@@ -424,15 +414,21 @@ std::optional<std::vector<std::string>> LinkChain(const std::string& path) {
         const std::string& at = chain.back();
         struct stat info {};
         if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return chain;
+        // A link may be longer than its size says (one that grew since, or one of /proc, whose
+        // size is no length): read again into twice the room until all of it fits.
         std::string next(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 255) + 1, '\0');
-        const ssize_t length = ::readlink(at.c_str(), next.data(), next.size());
-        if (length < 0) {
-            NoteWriteError();
-            return std::nullopt;
+        for (;;) {
+            const ssize_t length = ::readlink(at.c_str(), next.data(), next.size());
+            if (length < 0) {
+                NoteWriteError();
+                return std::nullopt;
+            }
+            if (static_cast<std::size_t>(length) < next.size()) {
+                next.resize(static_cast<std::size_t>(length));
+                break;
+            }
+            next.assign(next.size() * 2, '\0');
         }
-        // A link that grew between the two calls is read again.
-        if (static_cast<std::size_t>(length) == next.size()) continue;
-        next.resize(static_cast<std::size_t>(length));
         chain.push_back(next.front() == '/' ? next : FolderOf(at) + next);
     }
     lastWriteError = ELOOP;
@@ -750,6 +746,16 @@ void RemoveLeftTemporariesOf(const std::string& path) {
         removed = RemoveIfLeft(folder + other) || removed;
     }
     if (removed) SyncFolder(folder);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace QN::platform

@@ -36,6 +36,11 @@ bool IsTemporaryFileName(std::string_view fileName);
 // exist. Nothing when the chain loops or a link cannot be read (WriteFailureText then says why).
 std::optional<std::vector<std::string>> LinkChain(const std::string& path);
 
+// A path of this system cut at its last "/": the folder with its closing "/" ("" for a name
+// alone), and the name after it. A backslash is part of a name here.
+std::string FolderOf(const std::string& path);
+std::string FileNameOf(const std::string& path);
+
 // Where a write to path lands: the end of LinkChain(path).
 std::optional<std::string> WriteTarget(const std::string& path);
 

@@ -20,16 +20,8 @@ namespace QN::tracer {
 
 namespace {
 
-// With its closing "/"; empty for a name alone.
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string FileNameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using platform::FileNameOf;
+using platform::FolderOf;
 
 // The folder the system lists this process's descriptors in, by whichever name it was reached:
 // /proc/PID/fd (also /proc/self/fd and /dev/fd) or a thread's /proc/PID/task/TID/fd.
@@ -115,14 +107,7 @@ private:
 
 std::string WriteReplacement(const std::string& target,
                              const std::function<void(ExportWriter&)>& write) {
-    // The temporary file is renamed over the target whatever the target's mode, so the write
-    // permission a shell's redirect or cp would need is checked here.
-    if (const std::optional<std::string> resolved = platform::WriteTarget(target)) {
-        struct stat info {};
-        if (::stat(resolved->c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            ::faccessat(AT_FDCWD, resolved->c_str(), W_OK, AT_EACCESS) != 0)
-            return "Failed to write " + target + ": " + Reason(errno);
-    }
+    // The file layer refuses a file the user may not write, as a shell's redirect or cp would.
     platform::RemoveLeftTemporariesOf(target);
     platform::FileReplacement file;
     if (!SpecialFileKind(target).empty()) {
@@ -157,19 +142,11 @@ std::string WriteReplacement(const std::string& target,
 }  // namespace
 
 std::optional<int> OwnDescriptorOf(const std::string& path) {
-    // As many links as the system itself follows in one path before it calls it a loop.
-    constexpr int kMostLinks = 40;
-    std::string at = path;
-    for (int links = 0; links <= kMostLinks; ++links) {
+    const std::optional<std::vector<std::string>> chain = platform::LinkChain(path);
+    if (!chain) return std::nullopt;
+    for (const std::string& at : *chain) {
         const std::optional<int> number = DescriptorNumber(FileNameOf(at));
         if (number && IsOwnDescriptorFolder(FolderOf(at))) return number;
-        struct stat info {};
-        if (::lstat(at.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return std::nullopt;
-        char next[PATH_MAX];
-        const ssize_t length = ::readlink(at.c_str(), next, sizeof next);
-        if (length <= 0 || static_cast<std::size_t>(length) == sizeof next) return std::nullopt;
-        const std::string link(next, static_cast<std::size_t>(length));
-        at = link.front() == '/' ? link : FolderOf(at) + link;
     }
     return std::nullopt;
 }
