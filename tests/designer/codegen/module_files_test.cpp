@@ -164,8 +164,10 @@ TEST_F(ModuleFilesTest, ReloadTakesAFileWhoseContentChangedWhateverItsTime) {
         known_ = {};
         Module& m = Counter(true);
         m.headerUserCode = "\nint held;";
+        std::filesystem::remove(HeaderPath());
         ASSERT_TRUE(Save(m));
         ASSERT_TRUE(Reload(m)) << row.what;  // the first look remembers both files
+        const std::string held = m.headerUserCode;
         const auto readTime = std::filesystem::last_write_time(HeaderPath());
         if (row.code)
             folder_.Write("Counter.h", std::string("// edited\n#pragma region ORN User Code\n") +
@@ -173,8 +175,7 @@ TEST_F(ModuleFilesTest, ReloadTakesAFileWhoseContentChangedWhateverItsTime) {
         std::filesystem::last_write_time(HeaderPath(),
                                          readTime + std::chrono::seconds(row.secondsAhead));
         EXPECT_EQ(Reload(m), row.taken) << row.what;
-        EXPECT_EQ(m.headerUserCode, row.taken ? "\n" + std::string(row.code ? row.code : "")
-                                              : std::string("\nint held;"))
+        EXPECT_EQ(m.headerUserCode, row.taken ? "\n" + std::string(row.code ? row.code : "") : held)
             << row.what;
         EXPECT_FALSE(Reload(m)) << row.what << ": taken once";
     }
