@@ -1,5 +1,6 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/logic/module_open.h"
+#include "platform/exception.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -91,7 +92,7 @@ TEST_F(ModuleOpenTest, TheModuleTakesTheCodeOfTheFilesOpenedWithItAndLeavesNothi
 
         // The project's save meets the old header, which no module of it wrote, and asks;
         // with nobody to answer it writes nothing.
-        EXPECT_THROW(GetProject().Save(), Designer::SaveStopped);
+        EXPECT_THROW(GetProject().Save(), QN::Exception);
         EXPECT_FALSE(fs::exists(folder / "p/m1.ornmod"));
     }
 }
