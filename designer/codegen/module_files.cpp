@@ -182,7 +182,8 @@ bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& kno
                             std::vector<std::string>* warnings) {
     const std::string base = folder + name;
     const bool header = ReloadFrom(base + ".h", uuid, known, headerTime, headerUserCode, warnings);
-    const bool source = ReloadFrom(base + ".cpp", uuid, known, sourceTime, sourceUserCode, warnings);
+    const bool source =
+        ReloadFrom(base + ".cpp", uuid, known, sourceTime, sourceUserCode, warnings);
     if (!header && !source) return false;
     JoinNets();
     ConnectPorts();

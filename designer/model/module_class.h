@@ -17,7 +17,7 @@ namespace QN::platform {
 class FileSet;
 class FileMemory;
 struct FileMark;
-}
+}  // namespace QN::platform
 
 namespace QN {
 class Canvas;

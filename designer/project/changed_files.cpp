@@ -121,17 +121,18 @@ std::string ChangedFilesQuestion(const std::vector<ChangedFile>& files, bool rel
     std::string text = "The save would write over files that are not as the designer left them:" +
                        FileLines(files) + "\n\n";
     if (reloadOffered)
-        text += "Reload: open the project as its files now are; the changes not saved are "
-                "dropped.\n";
-    text += "Overwrite: save, keeping each of these files beside itself as <file>.replaced.\n"
-            "Cancel: save nothing.";
+        text +=
+            "Reload: open the project as its files now are; the changes not saved are "
+            "dropped.\n";
+    text +=
+        "Overwrite: save, keeping each of these files beside itself as <file>.replaced.\n"
+        "Cancel: save nothing.";
     return text;
 }
 
 std::string ChangedFilesRefusal(const std::string& file, const std::vector<ChangedFile>& files) {
     return "Failed to save " + util::EscapeControls(file) +
-           ": it would write over files that are not as the designer left them:" +
-           FileLines(files);
+           ": it would write over files that are not as the designer left them:" + FileLines(files);
 }
 
 }  // namespace QN::Designer

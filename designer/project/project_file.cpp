@@ -199,7 +199,8 @@ std::vector<std::string> Project::Load() {
         }
 
         uuid = record.uuid ? *record.uuid : util::NewUuid();
-        if (projectBytes) knownFiles.Remember(file, {platform::ContentHash(*projectBytes), uuid, 0});
+        if (projectBytes)
+            knownFiles.Remember(file, {platform::ContentHash(*projectBytes), uuid, 0});
         includeDirectories = record.includeDirectories;
         linkDirectories = record.linkDirectories;
         dependencies = record.dependencies;

@@ -130,8 +130,8 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
         }
         // Asked without the lock: another program's save must not wait on the user.
         const bool ownFolder = storedIn && *storedIn == directory;
-        switch (platform::AskAboutChangedFiles(ChangedFilesQuestion(changed, ownFolder),
-                                               ownFolder)) {
+        switch (
+            platform::AskAboutChangedFiles(ChangedFilesQuestion(changed, ownFolder), ownFolder)) {
             case platform::ChangedFilesAnswer::Overwrite: overwrite = std::move(changed); break;
             case platform::ChangedFilesAnswer::Reload:
                 if (ownFolder)
@@ -166,10 +166,10 @@ void Project::Commit(const std::vector<ChangedFile>& replaced) {
             // The header and source come first, so that the module file stores their times.
             const bool headerWritten = m.SaveHeader(base + ".h", &files);
             m.SaveSource(base + ".cpp", headerWritten, &files);
-            written.Remember(base + ".h", GeneratedFileMark(m.HeaderText(), m.uuid,
-                                                            m.headerUserCode));
-            written.Remember(base + ".cpp", GeneratedFileMark(m.SourceText(), m.uuid,
-                                                              m.sourceUserCode));
+            written.Remember(base + ".h",
+                             GeneratedFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
+            written.Remember(base + ".cpp",
+                             GeneratedFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
             const std::string moduleBytes = ModuleFileBytes(m);
             Stage(files, base + ".ornmod", moduleBytes);
             written.Remember(base + ".ornmod", {platform::ContentHash(moduleBytes), m.uuid, 0});

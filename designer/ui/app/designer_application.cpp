@@ -51,8 +51,8 @@ void InstallPlatformHooks() {
         Dialogs().ShowMessage(caption, text);
     });
     platform::SetChangedFilesHandler([](const std::string& text, bool reloadOffered) {
-        switch (Dialogs().Ask(text, reloadOffered ? Buttons::ReloadOverwriteCancel
-                                                  : Buttons::OverwriteCancel)) {
+        switch (Dialogs().Ask(
+            text, reloadOffered ? Buttons::ReloadOverwriteCancel : Buttons::OverwriteCancel)) {
             case Answer::Yes:
                 return reloadOffered ? platform::ChangedFilesAnswer::Reload
                                      : platform::ChangedFilesAnswer::Cancel;

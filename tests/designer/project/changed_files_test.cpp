@@ -44,8 +44,9 @@ protected:
         folder.Write("K1.h", text);
     }
     void SetOlderTime(const std::string& name) {
-        fs::last_write_time(folder.Path() + "/" + name,
-                            fs::last_write_time(folder.Path() + "/" + name) - std::chrono::hours(72));
+        fs::last_write_time(
+            folder.Path() + "/" + name,
+            fs::last_write_time(folder.Path() + "/" + name) - std::chrono::hours(72));
     }
 };
 
@@ -58,8 +59,7 @@ TEST_F(ChangedFilesTest, EachWayAFileChangesSinceItWasReadIsMetByTheSave) {
     };
     const Row rows[] = {
         {"the region edited outside: its code is taken",
-         [this] { EditHeaderOutside("int outside;"); }, false,
-         "int outside;"},
+         [this] { EditHeaderOutside("int outside;"); }, false, "int outside;"},
         {"edited outside and brought back with an older time",
          [this] {
              EditHeaderOutside("int restored;");
@@ -73,17 +73,13 @@ TEST_F(ChangedFilesTest, EachWayAFileChangesSinceItWasReadIsMetByTheSave) {
          },
          true, "int outside;"},
         {"the module file saved by another",
-         [this] { folder.Write("K1.ornmod", "another's drawing"); }, true,
-         nullptr},
+         [this] { folder.Write("K1.ornmod", "another's drawing"); }, true, nullptr},
         {"the project file saved by another",
-         [this] { folder.Write("demo.orn", "another's project"); }, true,
-         nullptr},
+         [this] { folder.Write("demo.orn", "another's project"); }, true, nullptr},
         {"only touched", [this] { SetOlderTime("K1.ornmod"); }, false, nullptr},
         {"saved again with LF line ends",
-         [this] {
-             folder.Write("K1.h", platform::NormaliseLineEnds(folder.Read("K1.h")));
-         },
-         false, nullptr},
+         [this] { folder.Write("K1.h", platform::NormaliseLineEnds(folder.Read("K1.h"))); }, false,
+         nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -105,7 +101,8 @@ TEST_F(ChangedFilesTest, EachWayAFileChangesSinceItWasReadIsMetByTheSave) {
             EXPECT_TRUE(cancel.asked.empty());
         }
         if (row.header) {
-            EXPECT_NE(folder.Read("K1.h").find(row.header), std::string::npos) << folder.Read("K1.h");
+            EXPECT_NE(folder.Read("K1.h").find(row.header), std::string::npos)
+                << folder.Read("K1.h");
         }
     }
 }

@@ -64,7 +64,8 @@ TEST_F(ChangedFilesInput, AnOutsideEditOfTheUserCodeSurvivesCtrlS) {
     ASSERT_NE(at, std::string::npos);
     header.replace(at, std::string("int typedInTheDesigner;").size(), "int typedOutside;");
     folder.Write("K1.h", header);
-    fs::last_write_time(folder / "K1.h", fs::last_write_time(folder / "K1.h") - std::chrono::hours(72));
+    fs::last_write_time(folder / "K1.h",
+                        fs::last_write_time(folder / "K1.h") - std::chrono::hours(72));
 
     const std::vector<std::string> seen = ChangeAndSave(form, {"OK"});
     ASSERT_EQ(seen.size(), 1u);

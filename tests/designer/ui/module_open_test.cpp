@@ -48,8 +48,8 @@ TEST_F(ModuleOpenTest, TheModuleTakesTheCodeOfTheFilesOpenedWithItAndLeavesNothi
     struct Row {
         const char* what;
         Setup setup;
-        const char* file;   // below folder
-        const char* code;   // the header's user code taken; nullptr: the open fails
+        const char* file;  // below folder
+        const char* code;  // the header's user code taken; nullptr: the open fails
     };
     const Row rows[] = {
         {"its own name", Plain, "lib/m1.ornmod", "int fromLib;"},
@@ -61,7 +61,8 @@ TEST_F(ModuleOpenTest, TheModuleTakesTheCodeOfTheFilesOpenedWithItAndLeavesNothi
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SetUp();
-        folder.Write("p/m1.h", "#pragma region ORN User Code\nint oldUnrelated;\n#pragma endregion\n");
+        folder.Write("p/m1.h",
+                     "#pragma region ORN User Code\nint oldUnrelated;\n#pragma endregion\n");
         if (row.setup == UnderAnotherName) {
             fs::copy_file(folder / "lib/m1.ornmod", folder / "lib/m1copy.ornmod");
             folder.Write("lib/m1copy.h",
