@@ -12,6 +12,10 @@ MessageBoxHandler& MessageBox() {
     static MessageBoxHandler handler;
     return handler;
 }
+ChangedFilesHandler& ChangedFilesQuestion() {
+    static ChangedFilesHandler handler;
+    return handler;
+}
 CursorHandler& CursorChange() {
     static CursorHandler handler;
     return handler;
@@ -34,6 +38,15 @@ void ShowMessageBox(const std::string& caption, const std::string& text) {
 
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return std::exchange(MessageBox(), std::move(handler));
+}
+
+ChangedFilesAnswer AskAboutChangedFiles(const std::string& text, bool reloadOffered) {
+    if (!ChangedFilesQuestion()) return ChangedFilesAnswer::Cancel;
+    return ChangedFilesQuestion()(text, reloadOffered);
+}
+
+ChangedFilesHandler SetChangedFilesHandler(ChangedFilesHandler handler) {
+    return std::exchange(ChangedFilesQuestion(), std::move(handler));
 }
 
 Cursor GetScreenCursor() { return CurrentCursor(); }

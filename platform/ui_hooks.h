@@ -16,6 +16,16 @@ void ShowMessageBox(const std::string& caption, const std::string& text);
 // Returns the handler that was installed before.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// The question of a save that would write over files changed since they were read: Reload (take
+// the files as they are now, dropping what was not saved; offered only when reloadOffered),
+// Overwrite (write, keeping a copy of each), or Cancel. Without a handler the answer is Cancel:
+// nothing is written over without a word.
+enum class ChangedFilesAnswer { Reload, Overwrite, Cancel };
+using ChangedFilesHandler =
+    std::function<ChangedFilesAnswer(const std::string& text, bool reloadOffered)>;
+ChangedFilesAnswer AskAboutChangedFiles(const std::string& text, bool reloadOffered);
+ChangedFilesHandler SetChangedFilesHandler(ChangedFilesHandler handler);
+
 // The screen cursor, by the class library's numbers. The current value is kept here, so reading
 // it works without a window; the handler is told of every change.
 using Cursor = std::int16_t;

@@ -6,9 +6,10 @@
 // complete region never replaces the code held.
 #include "designer/model/module_class.h"
 #include "designer/codegen/user_code.h"
-#include "designer/project/orn_project.h"
 #include "platform/exception.h"
 #include "platform/atomic_file.h"
+#include "platform/file_memory.h"
+#include "platform/file_read.h"
 #include "platform/text_file.h"
 #include "util/paths.h"
 
@@ -91,10 +92,6 @@ bool SaveGenerated(const std::string& path, const std::string& text, bool force,
     return true;
 }
 
-bool IsNewer(std::uint64_t fileTime, std::uint64_t storedTime) {
-    return static_cast<std::int64_t>(storedTime) < static_cast<std::int64_t>(fileTime);
-}
-
 // A file without a complete region: with a start marker, the lines after it are taken as the user
 // code (its end marker was deleted by mistake); without one, the code held before is kept. Either
 // way the next save keeps the file as a copy before it writes over it, and the warning says both.
@@ -111,30 +108,37 @@ std::string DamagedRegionWarning(const std::string& path, const std::vector<std:
            " before it writes over it";
 }
 
-// Takes one file's user code when the file changed after the stored time. A file whose region is
-// damaged gives what it can, and its time is taken so that it is reported once, not at every
+// Takes one file's user code when its content is not what the designer last read or wrote of it
+// (by content: a file brought back with an older time is a change as well). A file whose region is
+// damaged gives what it can, and is remembered as read, so that it is reported once, not at every
 // activation; the next save writes the code back into a complete region.
-bool ReloadFrom(const std::string& path, std::uint64_t& storedTime, std::string& userCode,
+bool ReloadFrom(const std::string& path, const std::string& owner, platform::FileMemory& known,
+                std::uint64_t& storedTime, std::string& userCode,
                 std::vector<std::string>* warnings) {
-    const std::uint64_t fileTime = util::GetLastWriteTime(path);
-    if (fileTime == util::kNoFileTime || !IsNewer(fileTime, storedTime)) return false;
-    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
-    if (!lines) return false;
-    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Incomplete) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) return false;
+    const platform::FileMark* mark = known.Find(path);
+    const std::uint64_t content = GeneratedFileMark(*bytes, owner, "").content;
+    if (mark && mark->content == content) return false;
+    const std::vector<std::string> lines = platform::SplitLines(*bytes);
+    if (ExtractUserCode(&lines, userCode) == UserCodeRegion::Incomplete) {
         std::string warning =
-            DamagedRegionWarning(path, *lines, userCode, "the user code held before is kept");
+            DamagedRegionWarning(path, lines, userCode, "the user code held before is kept");
         if (warnings) warnings->push_back(std::move(warning));
     }
-    storedTime = fileTime;
+    known.Remember(path, GeneratedFileMark(*bytes, owner, userCode));
+    if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
+        storedTime = time;
     return true;
 }
 
 // Opening a project takes a file's region whatever its time, and takes the time only with a
 // complete region, so that a damaged file is looked at again once the user mends it.
-void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& storedTime,
-              std::vector<std::string>& warnings) {
-    std::optional<std::vector<std::string>> lines = platform::ReadTextLines(path);
-    if (!lines) {
+void TakeFrom(const std::string& path, const std::string& owner, std::string& userCode,
+              std::uint64_t& storedTime, std::vector<std::string>& warnings,
+              platform::FileMemory* seen) {
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    if (!bytes) {
         // A file never generated has nothing to give; one that is there but cannot be read is
         // said, and no save writes over it until it can be.
         if (!platform::ReadFoundNothing())
@@ -143,11 +147,13 @@ void TakeFrom(const std::string& path, std::string& userCode, std::uint64_t& sto
                                "until it can be read");
         return;
     }
-    if (ExtractUserCode(&*lines, userCode) == UserCodeRegion::Complete)
+    const std::vector<std::string> lines = platform::SplitLines(*bytes);
+    if (ExtractUserCode(&lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
     else
         warnings.push_back(
-            DamagedRegionWarning(path, *lines, userCode, "its user code cannot be read"));
+            DamagedRegionWarning(path, lines, userCode, "its user code cannot be read"));
+    if (seen) seen->Remember(path, GeneratedFileMark(*bytes, owner, userCode));
 }
 
 }  // namespace
@@ -172,10 +178,12 @@ void Module::SaveSource(const std::string& path, bool force, platform::FileSet* 
     SaveGenerated(path, SourceText(), force, sourceTime, files);
 }
 
-bool Module::ReloadUserCode(std::vector<std::string>* warnings) {
-    const std::string base = GetProject().directory + name;
-    const bool header = ReloadFrom(base + ".h", headerTime, headerUserCode, warnings);
-    const bool source = ReloadFrom(base + ".cpp", sourceTime, sourceUserCode, warnings);
+bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,
+                            std::vector<std::string>* warnings) {
+    const std::string base = folder + name;
+    const bool header = ReloadFrom(base + ".h", uuid, known, headerTime, headerUserCode, warnings);
+    const bool source =
+        ReloadFrom(base + ".cpp", uuid, known, sourceTime, sourceUserCode, warnings);
     if (!header && !source) return false;
     JoinNets();
     ConnectPorts();
@@ -183,9 +191,28 @@ bool Module::ReloadUserCode(std::vector<std::string>* warnings) {
     return true;
 }
 
-void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& warnings) {
-    TakeFrom(folder + name + ".h", headerUserCode, headerTime, warnings);
-    TakeFrom(folder + name + ".cpp", sourceUserCode, sourceTime, warnings);
+void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& warnings,
+                          platform::FileMemory* seen) {
+    TakeUserCodeFrom(folder + name, warnings, seen);
+}
+
+void Module::TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
+                              platform::FileMemory* seen) {
+    TakeFrom(base + ".h", uuid, headerUserCode, headerTime, warnings, seen);
+    TakeFrom(base + ".cpp", uuid, sourceUserCode, sourceTime, warnings, seen);
+}
+
+std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
+    std::string code;
+    const std::vector<std::string> lines = platform::SplitLines(bytes);
+    if (ExtractUserCode(&lines, code) != UserCodeRegion::Complete) return std::nullopt;
+    return code;
+}
+
+platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,
+                                     const std::string& userCode) {
+    return {platform::ContentHash(platform::NormaliseLineEnds(bytes)), owner,
+            platform::ContentHash(userCode)};
 }
 
 }  // namespace QN::Designer

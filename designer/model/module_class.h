@@ -4,8 +4,10 @@
 // hand-written code that the generated files keep.
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/model/canvas.h"
@@ -13,7 +15,9 @@
 
 namespace QN::platform {
 class FileSet;
-}
+class FileMemory;
+struct FileMark;
+}  // namespace QN::platform
 
 namespace QN {
 class Canvas;
@@ -172,17 +176,34 @@ public:
     bool SaveHeader(const std::string& path, platform::FileSet* files = nullptr);
     void SaveSource(const std::string& path, bool force, platform::FileSet* files = nullptr);
 
-    // Takes back user code edited outside the designer from the module's files in the project
-    // folder that are newer than their stored times; true when any was read. A file without a
-    // complete user-code region keeps the code held and adds a line to warnings (when given).
-    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
+    // Takes back user code edited outside the designer from the module's files in folder whose
+    // content is not what known remembers of them (whatever their times); true when any was read.
+    // A file without a complete user-code region keeps the code held and adds a line to warnings
+    // (when given). Each file read is remembered in known as this module's.
+    bool ReloadUserCode(const std::string& folder, platform::FileMemory& known,
+                        std::vector<std::string>* warnings = nullptr);
     // Opening a project: takes the user code of folder + name + ".h" and ".cpp" whatever their
     // times. A file with a complete region gives its code and its time; a file without one keeps
-    // the code held and adds a line to warnings; a missing file changes nothing.
-    void TakeUserCode(const std::string& folder, std::vector<std::string>& warnings);
+    // the code held and adds a line to warnings; a missing file changes nothing. Each file read
+    // is remembered in seen (when given) as this module's.
+    void TakeUserCode(const std::string& folder, std::vector<std::string>& warnings,
+                      platform::FileMemory* seen = nullptr);
+    // The same from base + ".h" and ".cpp" (the files beside a module file opened under another
+    // name than its module's).
+    void TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
+                          platform::FileMemory* seen = nullptr);
+    // The user code of a generated header's or source's bytes; nothing when they hold no
+    // complete region.
+    static std::optional<std::string> UserCodeIn(std::string_view bytes);
 
 private:
     void Refresh();
 };
+
+// What a file memory keeps of a generated header or source of the module owner: its text with
+// line ends normalised, so that an editor's other line ends alone are no change, and its user
+// code.
+platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,
+                                     const std::string& userCode);
 
 }  // namespace QN::Designer

@@ -8,11 +8,14 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/model/compiler_kind.h"
 #include "designer/model/configurations.h"
 #include "designer/model/module_class.h"
+#include "platform/exception.h"
+#include "platform/file_memory.h"
 #include "util/paths.h"
 
 namespace QN::Designer {
@@ -23,6 +26,24 @@ bool IsPackageModule(const std::string& name);
 // The path splitters of util/paths, under the names the project's callers know.
 using util::DirectoryFromPath;
 using util::NameFromPath;
+
+// A file a save would write over that is not as the designer last read or wrote it for what the
+// save writes there: changed since (another editor, another designer, a restore), or written for
+// no module of the project (a module removed from it, another project's, a stray copy).
+struct ChangedFile {
+    std::string path;
+    bool changedSinceRead = false;  // else written for none of this project's modules
+    std::string bytes;              // what it holds now
+};
+
+// A save that stopped at changed files (Project::ChangedFilesInTheWay) because the user said
+// cancel or reload: nothing was written. The message lists the files.
+class SaveStopped : public Exception {
+public:
+    enum class Choice { Cancel, Reload };
+    SaveStopped(Choice c, std::string message) : Exception(std::move(message)), choice(c) {}
+    Choice choice;
+};
 
 class Project {
 public:
@@ -54,6 +75,11 @@ public:
         std::string why;
     };
     std::vector<UnreadModule> unreadModules;
+    // What the designer last read or wrote of each file a save writes (the modules' header,
+    // source and module file, the project file), each as the file of the module (its uuid) or
+    // project (uuid) it was read or written for. A save finds by it the files changed since,
+    // and those that no module of the project wrote (ChangedFilesInTheWay).
+    platform::FileMemory knownFiles;
 
     Project();
 
@@ -83,8 +109,21 @@ public:
     // programs take turns (the folder's lock); one that waited kFolderTurnWait for another
     // program's save throws, saying that another program is saving this project. Save also
     // refuses, writing nothing, when OthersFilesInTheWay is not empty, unless replaceOthersFiles.
+    //
+    // Save never writes silently over a file that ChangedFilesInTheWay lists: it asks
+    // (platform::AskAboutChangedFiles, outside the folder's lock) and, on Overwrite, keeps each
+    // such file as ReplacedCopyName(path) with the save; on Cancel or Reload it throws
+    // SaveStopped, writing nothing. Without a handler the answer is Cancel.
     std::vector<std::string> Load();
     std::vector<std::string> Save(bool replaceOthersFiles = false);
+    // The files this save would write over that are not as knownFiles remembers them for what it
+    // writes there (content, and the module or project they were read or written for), in the
+    // order the save writes them. A header or source changed outside the designer while the
+    // module's code for it is still as it was read gives its user code to the module instead,
+    // with a line in taken (when given). In a folder other than storedIn, files never read nor
+    // written are OthersFilesInTheWay's to judge, and not listed here; skip lists paths left out.
+    std::vector<ChangedFile> ChangedFilesInTheWay(const std::vector<std::string>& skip = {},
+                                                  std::vector<std::string>* taken = nullptr);
     // The files that a save would write over although they are not this project's: those of an
     // own module's name (header, source, module file) in directory that another project file of
     // the folder lists (one of another identity, or of none unless it is this project's own file
@@ -111,11 +150,19 @@ public:
     // exception ends the import with a thrown std::string naming path and its module file;
     // other failures are described in warnings when given.
     void AddPackage(const std::string& path, std::vector<std::string>* warnings = nullptr);
+    // One module of a package; listed, when given, is the name the package's project file lists
+    // it under: a file that holds another module (a stray copy put in its place) is left out
+    // with a warning naming the entry, the file and what it holds.
     Module* LoadPackageModule(const std::string& file, std::string prefix,
-                              std::vector<std::string>* warnings = nullptr);
+                              std::vector<std::string>* warnings = nullptr,
+                              const std::string& listed = "");
     // Writes directory + name + ".h", which includes the kernel and every own library module;
     // throws QN::Exception("Failed to write " + file) when it cannot.
     void WriteHeader() const;
+
+    // The staging and commit of a save, under the folder's lock: writes every file, keeping each
+    // of replaced beside itself first (ReplacedCopyName), and remembers what it wrote.
+    void Commit(const std::vector<ChangedFile>& replaced);
 
     // Whether name is one of unreadModules.
     bool ListsUnreadModule(const std::string& name) const;
@@ -173,6 +220,14 @@ public:
 // name takes the new one, the others retarget their instances of it; every module replaces the
 // whole word in its user code.
 void FollowModuleRename(Module& m, const std::string& oldName, const std::string& newName);
+
+// Where a save that writes over a changed file keeps that file: path + ".replaced", or the
+// first free of ".replaced.1", ".replaced.2", ...
+std::string ReplacedCopyName(const std::string& path);
+
+// The question a save asks about changed files, and the refusal when it is not answered.
+std::string ChangedFilesQuestion(const std::vector<ChangedFile>& files, bool reloadOffered);
+std::string ChangedFilesRefusal(const std::string& file, const std::vector<ChangedFile>& files);
 
 // The refusal of a save that would write over others (OthersFilesInTheWay): the project file
 // and the files, one a line.

@@ -85,7 +85,7 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
         }
         std::vector<std::string> moduleWarnings;
         try {
-            if (LoadPackageModule(moduleFile, prefix, &moduleWarnings)) ++loaded;
+            if (LoadPackageModule(moduleFile, prefix, &moduleWarnings, moduleName)) ++loaded;
         } catch (const std::string& reason) {
             throw path + "\n" + moduleName + ".ornmod (" + reason + ")";
         } catch (const std::length_error&) {
@@ -106,7 +106,7 @@ void Project::AddPackage(const std::string& path, std::vector<std::string>* warn
 }
 
 Module* Project::LoadPackageModule(const std::string& file, std::string prefix,
-                                   std::vector<std::string>* warnings) {
+                                   std::vector<std::string>* warnings, const std::string& listed) {
     auto warn = [warnings](std::string text) {
         if (warnings) warnings->push_back(std::move(text));
     };
@@ -118,6 +118,14 @@ Module* Project::LoadPackageModule(const std::string& file, std::string prefix,
     }
     // While every element is still there, so that the symbol keeps its full size.
     read->UpdateBounds();
+    // Held by the entry's name exactly, as a project's own entries are: another module taken
+    // in would stand under the wrong name and push the package's real one out.
+    if (!listed.empty() && read->name != listed) {
+        warn("the entry " + util::EscapeControls(listed) + ": " + file + " holds the module " +
+             util::EscapeControls(read->name) + ", not " + util::EscapeControls(listed) +
+             "; it is left out");
+        return nullptr;
+    }
     if (read->test || read->name.empty()) return nullptr;
     if (!IsUsableModuleName(read->name)) {
         warn(file + " names its module \"" + util::EscapeControls(read->name) +

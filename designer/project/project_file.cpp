@@ -75,6 +75,7 @@ struct ListedModule {
     std::optional<Module> read;
     std::string problem;
     std::vector<std::string> codeWarnings;
+    platform::FileMemory seen;  // its files as read, for knownFiles
 };
 
 // Reading a module takes some tens of microseconds, mostly waiting for the file system; a thread
@@ -98,18 +99,22 @@ std::vector<std::string> Project::Load() {
     const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
     if (!recovery.unfinished.empty())
         throw Exception(UnfinishedSaveMessage("Failed to open", file, recovery.unfinished.front()));
+    // Each file's content is taken before it is read: one changed in between is then a change
+    // the next save asks about, never one it writes over.
+    const std::optional<std::string> projectBytes = platform::ReadFileBytes(file);
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;
     Project previous = *this;
     try {
         modules.clear();
+        knownFiles = {};
         std::set<std::string> listed;
         std::vector<ListedModule> toRead;
         for (const std::string& moduleName : record.moduleNames) {
             // Saves never list package modules; a name listed twice is one module.
             if (IsPackageModule(moduleName) || !listed.insert(moduleName).second) continue;
-            toRead.push_back({moduleName, IsModuleFileName(moduleName), {}, {}, {}});
+            toRead.push_back({moduleName, IsModuleFileName(moduleName), {}, {}, {}, {}});
         }
         // Each module's files are read on their own, several at a time: a large project has
         // thousands. The reads only fill their entries; the project takes the modules in,
@@ -119,13 +124,18 @@ std::vector<std::string> Project::Load() {
             [&](std::size_t i) {
                 ListedModule& listedModule = toRead[i];
                 if (!listedModule.usableName) return;
-                listedModule.read = ReadModuleFileChecked(directory + listedModule.name + ".ornmod",
-                                                          listedModule.problem);
+                const std::string moduleFile = directory + listedModule.name + ".ornmod";
+                const std::optional<std::string> bytes = platform::ReadFileBytes(moduleFile);
+                listedModule.read = ReadModuleFileChecked(moduleFile, listedModule.problem);
+                if (bytes && listedModule.read)
+                    listedModule.seen.Remember(
+                        moduleFile, {platform::ContentHash(*bytes), listedModule.read->uuid, 0});
                 // The user code lives only in the generated files: without this, a load
                 // followed by a save with no editor open would write every region back empty.
                 // A file holding another module than the listed one is not taken (below).
                 if (listedModule.read && listedModule.read->name == listedModule.name)
-                    listedModule.read->TakeUserCode(directory, listedModule.codeWarnings);
+                    listedModule.read->TakeUserCode(directory, listedModule.codeWarnings,
+                                                    &listedModule.seen);
             },
             kReadingThreads, kModulesPerReadingThread);
         std::vector<std::string> codeWarnings;
@@ -165,6 +175,7 @@ std::vector<std::string> Project::Load() {
                                            listedModule.problem, &warnings, &damaged)) {
                 codeWarnings.insert(codeWarnings.end(), listedModule.codeWarnings.begin(),
                                     listedModule.codeWarnings.end());
+                knownFiles.Merge(listedModule.seen);
                 listedBefore = taken->name;
             } else if (!wasRead && !damaged) {
                 unreadModules.push_back({listedModule.name, listedBefore, moduleFile,
@@ -188,6 +199,8 @@ std::vector<std::string> Project::Load() {
         }
 
         uuid = record.uuid ? *record.uuid : util::NewUuid();
+        if (projectBytes)
+            knownFiles.Remember(file, {platform::ContentHash(*projectBytes), uuid, 0});
         includeDirectories = record.includeDirectories;
         linkDirectories = record.linkDirectories;
         dependencies = record.dependencies;

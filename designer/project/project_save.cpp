@@ -14,6 +14,8 @@
 #include "designer/project/project_header.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/file_memory.h"
+#include "platform/ui_hooks.h"
 #include "platform/text_file.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -88,36 +90,96 @@ std::string KeptUnreadWarning(const Project::UnreadModule& u, const std::string&
 
 std::string Project::GetJournalFileName() const { return directory + "." + name + ".orn.~journal"; }
 
+namespace {
+
+// Whether the user's word on earlier changed files covers these: the same files, each as it was
+// when asked.
+bool Answered(const std::vector<ChangedFile>& asked, const std::vector<ChangedFile>& now) {
+    return std::all_of(now.begin(), now.end(), [&asked](const ChangedFile& f) {
+        return std::any_of(asked.begin(), asked.end(), [&f](const ChangedFile& a) {
+            return a.path == f.path && a.bytes == f.bytes;
+        });
+    });
+}
+
+}  // namespace
+
 std::vector<std::string> Project::Save(bool replaceOthersFiles) {
     CheckNames(*this);
-    const platform::FolderLock lock(directory, kFolderTurnWait);
-    RequireTurn(lock, GetFileName());
-    const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
-    if (!recovery.unfinished.empty())
-        throw Exception(
-            UnfinishedSaveMessage("Failed to save", GetFileName(), recovery.unfinished.front()));
-    if (!replaceOthersFiles) {
-        const std::vector<std::string> others = OthersFilesInTheWay();
-        if (!others.empty()) throw Exception(OthersFilesRefusal(GetFileName(), others));
+    std::vector<std::string> warnings;
+    std::vector<ChangedFile> overwrite;  // what the user let the save write over, with copies
+    for (;;) {
+        std::vector<ChangedFile> changed;
+        {
+            const platform::FolderLock lock(directory, kFolderTurnWait);
+            RequireTurn(lock, GetFileName());
+            const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
+            if (!recovery.unfinished.empty())
+                throw Exception(UnfinishedSaveMessage("Failed to save", GetFileName(),
+                                                      recovery.unfinished.front()));
+            const std::vector<std::string> others = OthersFilesInTheWay();
+            if (!replaceOthersFiles && !others.empty())
+                throw Exception(OthersFilesRefusal(GetFileName(), others));
+            std::vector<std::string> taken;
+            changed = ChangedFilesInTheWay(others, &taken);
+            if (Answered(overwrite, changed)) {
+                Commit(changed);
+                warnings.insert(warnings.end(), taken.begin(), taken.end());
+                break;
+            }
+        }
+        // Asked without the lock: another program's save must not wait on the user.
+        const bool ownFolder = storedIn && *storedIn == directory;
+        switch (
+            platform::AskAboutChangedFiles(ChangedFilesQuestion(changed, ownFolder), ownFolder)) {
+            case platform::ChangedFilesAnswer::Overwrite: overwrite = std::move(changed); break;
+            case platform::ChangedFilesAnswer::Reload:
+                if (ownFolder)
+                    throw SaveStopped(SaveStopped::Choice::Reload,
+                                      ChangedFilesRefusal(GetFileName(), changed));
+                [[fallthrough]];
+            case platform::ChangedFilesAnswer::Cancel:
+                throw SaveStopped(SaveStopped::Choice::Cancel,
+                                  ChangedFilesRefusal(GetFileName(), changed));
+        }
     }
+    storedIn = directory;
+    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u, directory));
+    return warnings;
+}
+
+// Under the folder's lock. Each file in replaced is kept beside itself before the set puts the
+// new one in its place, in the same set, so the copy lands with the save or not at all.
+void Project::Commit(const std::vector<ChangedFile>& replaced) {
     // The stored file times go into the module files before the set commits; a save that fails
     // puts the previous ones back, since the files on the disk are the previous ones.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> times;
     for (const Module& m : modules) times.emplace_back(m.headerTime, m.sourceTime);
+    platform::FileMemory written;
     try {
         platform::FileSet files(GetJournalFileName());
+        for (const ChangedFile& f : replaced) Stage(files, ReplacedCopyName(f.path), f.bytes);
         std::vector<std::string> names;
         for (Module& m : modules) {
             if (IsPackageModule(m.name)) continue;
+            const std::string base = directory + m.name;
             // The header and source come first, so that the module file stores their times.
-            const bool headerWritten = m.SaveHeader(directory + m.name + ".h", &files);
-            m.SaveSource(directory + m.name + ".cpp", headerWritten, &files);
-            Stage(files, directory + m.name + ".ornmod", ModuleFileBytes(m));
+            const bool headerWritten = m.SaveHeader(base + ".h", &files);
+            m.SaveSource(base + ".cpp", headerWritten, &files);
+            written.Remember(base + ".h",
+                             GeneratedFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
+            written.Remember(base + ".cpp",
+                             GeneratedFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
+            const std::string moduleBytes = ModuleFileBytes(m);
+            Stage(files, base + ".ornmod", moduleBytes);
+            written.Remember(base + ".ornmod", {platform::ContentHash(moduleBytes), m.uuid, 0});
             names.push_back(m.name);
         }
         Stage(files, directory + name + ".h",
               platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
-        Stage(files, GetFileName(), ProjectFileBytes(*this, ListedNames(names, unreadModules)));
+        const std::string projectBytes = ProjectFileBytes(*this, ListedNames(names, unreadModules));
+        Stage(files, GetFileName(), projectBytes);
+        written.Remember(GetFileName(), {platform::ContentHash(projectBytes), uuid, 0});
         if (!files.Commit())
             throw Exception(platform::WriteFailureText(
                 files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
@@ -126,10 +188,7 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];
         throw;
     }
-    storedIn = directory;
-    std::vector<std::string> warnings;
-    for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u, directory));
-    return warnings;
+    knownFiles.Merge(written);
 }
 
 }  // namespace QN::Designer

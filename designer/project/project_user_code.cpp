@@ -6,7 +6,8 @@ namespace QN::Designer {
 bool Project::ReloadUserCode(std::vector<std::string>* warnings) {
     bool changed = false;
     for (Module& m : modules)
-        if (!IsPackageModule(m.name)) changed = m.ReloadUserCode(warnings) || changed;
+        if (!IsPackageModule(m.name))
+            changed = m.ReloadUserCode(directory, knownFiles, warnings) || changed;
     return changed;
 }
 

@@ -50,6 +50,16 @@ void InstallPlatformHooks() {
     platform::SetMessageBoxHandler([](const std::string& caption, const std::string& text) {
         Dialogs().ShowMessage(caption, text);
     });
+    platform::SetChangedFilesHandler([](const std::string& text, bool reloadOffered) {
+        switch (Dialogs().Ask(
+            text, reloadOffered ? Buttons::ReloadOverwriteCancel : Buttons::OverwriteCancel)) {
+            case Answer::Yes:
+                return reloadOffered ? platform::ChangedFilesAnswer::Reload
+                                     : platform::ChangedFilesAnswer::Cancel;
+            case Answer::No: return platform::ChangedFilesAnswer::Overwrite;
+            default: return platform::ChangedFilesAnswer::Cancel;
+        }
+    });
     platform::SetCursorHandler([](platform::Cursor cursor) {
         if (!qApp) return;
         while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();

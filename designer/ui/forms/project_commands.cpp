@@ -8,6 +8,7 @@
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_frame.h"
 #include "designer/ui/forms/module_commands.h"
+#include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/palette.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
@@ -193,8 +194,9 @@ bool ProjectCommands::SaveAs() {
     const std::string oldName = project.name;
     const std::string oldDirectory = project.directory;
     project.SetPath(file);
+    reloaded_ = false;
     const std::optional<std::string> failure = TrySaveProject();
-    if (failure) {
+    if (failure && !reloaded_) {
         // Nothing was written there: the project stays where it was, as modified as it was, since
         // its file there is as it was. Put back before the box, which lets the window's timer
         // draw the caption.
@@ -215,6 +217,11 @@ bool ProjectCommands::SaveProject() {
 }
 
 std::optional<std::string> ProjectCommands::TrySaveProject() {
+    // A save may take user code edited outside into the module: the code pages then show it.
+    TModuleForm* editor = pages_.ActiveModuleForm();
+    const QN::Designer::Module* shown = editor ? editor->CurrentModule() : nullptr;
+    const std::string header = shown ? shown->headerUserCode : std::string();
+    const std::string source = shown ? shown->sourceUserCode : std::string();
     try {
         // Another project's files (Save As into its folder) are replaced only when the user says
         // so, asked once for all of them.
@@ -229,8 +236,19 @@ std::optional<std::string> ProjectCommands::TrySaveProject() {
             frame_.SetPanelText(
                 4, QN::util::RegistryWriteFailureText(QN::util::RecentFilesPath(product)));
         frame_.SetModified(false);
+        if (shown && (shown->headerUserCode != header || shown->sourceUserCode != source)) {
+            editor->ShowHeaderCode();
+            editor->ShowSourceCode();
+        }
         ShowWarnings(warnings);
         return std::nullopt;
+    } catch (const QN::Designer::SaveStopped& e) {
+        // The user's own answer: no failure box. Reload takes the project as its files are.
+        if (e.choice == QN::Designer::SaveStopped::Choice::Reload) {
+            reloaded_ = true;
+            OpenProject(GetProject().GetFileName());
+        }
+        return std::string();
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();
     } catch (...) {

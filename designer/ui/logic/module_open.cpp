@@ -1,42 +1,38 @@
 #include "designer/ui/logic/module_open.h"
 
 #include "designer/project/orn_project.h"
-#include "platform/atomic_file.h"
+#include "platform/file_memory.h"
+#include "platform/file_read.h"
 #include "util/paths.h"
-
-#include <cstdio>
 
 namespace QN::ui {
 
+// The module's user code is in the header and source beside the file opened, whatever name that
+// file has; nothing is copied into the project's folder. The next save writes the module's files
+// there, and asks before it writes over a file of its name that the project did not write.
 ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file) {
     ModuleOpening result;
-    const std::string directory = project.directory;
-    const Designer::Module* loaded = project.LoadModule(file, &result.warnings);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(file);
+    Designer::Module* loaded = project.LoadModule(file, &result.warnings);
     if (loaded == nullptr) {
         result.error = "Failed to open: " + file;
         return result;
     }
-    const std::string name = loaded->name;
-    std::vector<std::string> copied;
-    for (const char* extension : {"h", "cpp"}) {
-        const std::string source = util::ChangeExtension(file, extension);
-        if (util::SameFolder(util::FolderPart(source), directory)) continue;
-        const std::string target = directory + util::FileName(source);
-        if (util::CopyToNewFile(source, target)) {
-            copied.push_back(target);
-            continue;
-        }
-        for (const std::string& copy : copied) std::remove(copy.c_str());
-        project.RemoveModule(name);
-        return {"",
-                "Failed to copy: " + util::FileName(source) + "\n" + platform::CopyFailureText(),
-                {}};
+    const std::string header = util::ChangeExtension(file, "h");
+    const std::string base = header.substr(0, header.size() - 2);
+    platform::FileMemory seen;
+    loaded->TakeUserCodeFrom(base, result.warnings, &seen);
+    // Opened from where the project keeps it, the module file and its code files are the
+    // project's own as read now.
+    const std::string own = project.directory + loaded->name;
+    if (util::SameFolder(util::FolderPart(file), project.directory) &&
+        util::FileName(file) == loaded->name + ".ornmod") {
+        project.knownFiles.Merge(seen);
+        if (bytes)
+            project.knownFiles.Remember(own + ".ornmod",
+                                        {platform::ContentHash(*bytes), loaded->uuid, 0});
     }
-    // Its user code is in the header and source beside the project; the next save writes them
-    // from the module, so the module must hold it now.
-    if (Designer::Module* module = project.FindModule(name))
-        module->TakeUserCode(directory, result.warnings);
-    result.moduleName = name;
+    result.moduleName = loaded->name;
     return result;
 }
 

@@ -19,11 +19,9 @@ struct ModuleOpening {
     std::vector<std::string> warnings;
 };
 
-// Loads the module file into the project, copies its generated header and source beside the
-// project (never over a file there; nothing when the module file lies in the project's folder)
-// and takes its user code from them. The module is loaded first and its files copied after, so
-// that a module the project already holds copies nothing; a copy that fails removes the files
-// copied so far and takes the module out again.
+// Loads the module file into the project and takes its user code from the header and source
+// beside it, of the file's own name (lib/K5copy.ornmod: lib/K5copy.h and .cpp), never from the
+// files of the module's name in the project's folder, and copies nothing there.
 ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file);
 
 }  // namespace QN::ui

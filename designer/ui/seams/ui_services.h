@@ -14,7 +14,9 @@ class QPrinter;
 namespace QN::ui {
 
 enum class Answer { Yes, No, Cancel, Ok };
-enum class Buttons { YesNoCancel, YesNo };
+// ReloadOverwriteCancel: the buttons Reload (answered Yes), Overwrite (No) and Cancel;
+// OverwriteCancel the last two.
+enum class Buttons { YesNoCancel, YesNo, ReloadOverwriteCancel, OverwriteCancel };
 
 // One file dialog. filter is in the class library's form "description|pattern|description|...".
 struct FileDialogOptions {

@@ -2,6 +2,7 @@
 #include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/logic/dialog_texts.h"
 
+#include <QPushButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
@@ -25,6 +26,8 @@ constexpr int kDesktopToolWait = 3000;
 class QtDialogs : public IDialogs {
 public:
     Answer Ask(const std::string& text, Buttons buttons) override {
+        if (buttons == Buttons::ReloadOverwriteCancel || buttons == Buttons::OverwriteCancel)
+            return AskReloadOverwrite(text, buttons == Buttons::ReloadOverwriteCancel);
         const auto set = buttons == Buttons::YesNoCancel
                              ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No;
@@ -35,6 +38,19 @@ public:
             case QMessageBox::No: return Answer::No;
             default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
         }
+    }
+
+    static Answer AskReloadOverwrite(const std::string& text, bool withReload) {
+        QMessageBox box(QMessageBox::Warning, kApplicationTitle, Q(text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        QPushButton* reload =
+            withReload ? box.addButton("Reload", QMessageBox::DestructiveRole) : nullptr;
+        QPushButton* overwrite = box.addButton("Overwrite", QMessageBox::AcceptRole);
+        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+        box.exec();
+        if (reload && box.clickedButton() == reload) return Answer::Yes;
+        if (box.clickedButton() == overwrite) return Answer::No;
+        return Answer::Cancel;
     }
 
     void ShowError(const std::string& text) override {

@@ -2,6 +2,7 @@
 
 #include "designer/codegen/user_code.h"
 #include "platform/exception.h"
+#include "platform/file_memory.h"
 #include "support/temp_folder.h"
 #include "util/paths.h"
 
@@ -40,7 +41,13 @@ protected:
                             fs::file_time_type::clock::now() + std::chrono::seconds(secondsAhead));
     }
 
+    // What the activation does for one module.
+    bool Reload(Module& m, std::vector<std::string>* warnings = nullptr) {
+        return m.ReloadUserCode(GetProject().directory, known_, warnings);
+    }
+
     QN::testing::TempFolder folder_;
+    QN::platform::FileMemory known_;
 };
 
 TEST_F(ModuleFilesTest, FirstSaveWritesBothFilesWithCrlfByteForByte) {
@@ -127,7 +134,7 @@ TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
         ASSERT_TRUE(Save(m));
         m.headerUserCode = m.sourceUserCode = "lost";
         m.headerTime = m.sourceTime = 0;
-        EXPECT_TRUE(m.ReloadUserCode());
+        EXPECT_TRUE(Reload(m));
         // The stubs written into the region are the user's from now on.
         const std::string stubs =
             "\nprivate:\n\t//----------------------------------------\n\tvoid OnClk()\n\t{\n\t}";
@@ -136,53 +143,49 @@ TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
     }
 }
 
-TEST_F(ModuleFilesTest, ReloadTakesOnlyFilesNewerThanTheStoredTime) {
-    Module& m = Counter(true);
-    m.headerUserCode = "\nint h;";
-    m.sourceUserCode = "\nint s;";
-    ASSERT_TRUE(Save(m));
-    const auto written = m.headerTime;
-
+// The activation takes a file by what it holds, not by its time: a copy brought back with an
+// older time (cp -p, rsync -a, a restore) is taken as well, and a file as it was read is not.
+TEST_F(ModuleFilesTest, ReloadTakesAFileWhoseContentChangedWhateverItsTime) {
     struct Row {
         const char* what;
-        std::uint64_t storedHeader;
-        bool expectRead;
+        const char* code;  // written into the header's region; nullptr: the header as read
+        int secondsAhead;  // its time afterwards, against now
+        bool taken;
     };
     const Row rows[] = {
-        {"stored 0", 0, true},
-        {"stored equal", written, false},
-        {"stored later", written + 1, false},
-        {"stored -1, compared signed", static_cast<std::uint64_t>(-1), true},
+        {"as read, touched later", nullptr, 100, false},
+        {"as read, touched earlier", nullptr, -100000, false},
+        {"edited, a later time", "int later;", 100, true},
+        {"edited, an older time", "int older;", -100000, true},
+        {"edited, the same time as read", "int same;", 0, true},
     };
     for (const Row& row : rows) {
-        m.headerUserCode = "held";
-        m.headerTime = row.storedHeader;
-        m.sourceTime = QN::util::GetLastWriteTime(SourcePath());
-        EXPECT_EQ(m.ReloadUserCode(), row.expectRead) << row.what;
-        if (row.expectRead) {
-            EXPECT_EQ(m.headerUserCode.rfind("\nint h;", 0), 0u) << row.what;
-            EXPECT_EQ(m.headerTime, written) << row.what;
-        } else {
-            EXPECT_EQ(m.headerUserCode, "held") << row.what;
-        }
-        EXPECT_EQ(m.sourceUserCode, "\nint s;") << row.what;
+        GetProject().modules.clear();
+        known_ = {};
+        Module& m = Counter(true);
+        m.headerUserCode = "\nint held;";
+        std::filesystem::remove(HeaderPath());
+        ASSERT_TRUE(Save(m));
+        ASSERT_TRUE(Reload(m)) << row.what;  // the first look remembers both files
+        const std::string held = m.headerUserCode;
+        const auto readTime = std::filesystem::last_write_time(HeaderPath());
+        if (row.code)
+            folder_.Write("Counter.h", std::string("// edited\n#pragma region ORN User Code\n") +
+                                           row.code + "\n#pragma endregion\n");
+        std::filesystem::last_write_time(HeaderPath(),
+                                         readTime + std::chrono::seconds(row.secondsAhead));
+        EXPECT_EQ(Reload(m), row.taken) << row.what;
+        EXPECT_EQ(m.headerUserCode, row.taken ? "\n" + std::string(row.code ? row.code : "") : held)
+            << row.what;
+        EXPECT_FALSE(Reload(m)) << row.what << ": taken once";
     }
 
-    // Only the source newer: the header's code stays as held.
-    m.headerUserCode = "held";
-    m.headerTime = QN::util::GetLastWriteTime(HeaderPath());
-    folder_.Write("Counter.cpp", "#pragma region ORN User Code\nint t;\n#pragma endregion");
-    Touch(SourcePath());
-    EXPECT_TRUE(m.ReloadUserCode());
-    EXPECT_EQ(m.headerUserCode, "held");
-    EXPECT_EQ(m.sourceUserCode, "\nint t;");
-
-    // Missing files are skipped.
+    // The same text with other line ends is no change; a missing file gives nothing.
+    folder_.Write("Counter.h", QN::platform::NormaliseLineEnds(folder_.Read("Counter.h")));
+    EXPECT_FALSE(Reload(GetProject().modules.front()));
     std::filesystem::remove(HeaderPath());
     std::filesystem::remove(SourcePath());
-    m.headerTime = m.sourceTime = 0;
-    EXPECT_FALSE(m.ReloadUserCode());
-    EXPECT_EQ(m.sourceUserCode, "\nint t;");
+    EXPECT_FALSE(Reload(GetProject().modules.front()));
 }
 
 TEST_F(ModuleFilesTest, ADamagedRegionKeepsTheHeldCodeAndSaysSo) {
@@ -196,7 +199,7 @@ TEST_F(ModuleFilesTest, ADamagedRegionKeepsTheHeldCodeAndSaysSo) {
     Touch(SourcePath());
 
     std::vector<std::string> warnings;
-    EXPECT_TRUE(m.ReloadUserCode(&warnings));
+    EXPECT_TRUE(Reload(m, &warnings));
     EXPECT_EQ(m.headerUserCode, "\nint kept;");
     EXPECT_EQ(m.sourceUserCode, "\nint alsoKept;");
     ASSERT_EQ(warnings.size(), 2u);
@@ -204,7 +207,7 @@ TEST_F(ModuleFilesTest, ADamagedRegionKeepsTheHeldCodeAndSaysSo) {
     EXPECT_THAT(warnings[1], HasSubstr(SourcePath()));
     // Reported once: the file's time is taken.
     warnings.clear();
-    EXPECT_FALSE(m.ReloadUserCode(&warnings));
+    EXPECT_FALSE(Reload(m, &warnings));
     EXPECT_TRUE(warnings.empty());
     // The next save puts the held code back into a complete region.
     Save(m);
@@ -215,7 +218,7 @@ TEST_F(ModuleFilesTest, OldMarkersAreReadAndTheNextFileCarriesTheNewOnes) {
     Module& m = Counter(true);
     folder_.Write("Counter.cpp", "// old\r\n//<ORN_user>\r\nint legacy;\r\n//</ORN_user>\r\n");
     Touch(SourcePath());
-    EXPECT_TRUE(m.ReloadUserCode());
+    EXPECT_TRUE(Reload(m));
     EXPECT_EQ(m.sourceUserCode, "\nint legacy;");
     Save(m);
     EXPECT_THAT(folder_.Read("Counter.cpp"),

@@ -1,6 +1,7 @@
 // Two programs that opened the same project (two windows, a window and a script) save different
 // edits at the same instant, many times over: each must be told the truth, and the folder must
-// hold one whole save, nothing of the other mixed in and nothing left beside it.
+// hold one whole save, nothing of the other mixed in and nothing left beside it. The later save
+// finds the earlier one's files and, with nobody to ask, writes nothing.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -133,10 +134,21 @@ TEST_F(ConcurrentSaveTest, TwoProgramsSavingAtOnceLeaveOneWholeSaveAndEachIsTold
                 toldSaved.push_back(saver.state);
                 continue;
             }
-            // The only refusal a good save may meet: the other save held the folder too long.
+            // The refusals a good save may meet: the other save held the folder too long, or
+            // the other save came first and its files are not as this program read them, which
+            // it does not write over unasked.
             EXPECT_EQ(saver.status, 1) << saver.message;
-            EXPECT_EQ(saver.message, AnotherSaveText("Failed to save", Dir() + "demo.orn"));
+            const std::string file = Dir() + "demo.orn";
+            if (saver.message != AnotherSaveText("Failed to save", file)) {
+                EXPECT_EQ(saver.message.rfind("Failed to save " + file +
+                                                  ": it would write over files that are not as "
+                                                  "the designer left them:\n",
+                                              0),
+                          0u)
+                    << saver.message;
+            }
         }
+        EXPECT_LE(toldSaved.size(), 1u) << "a save wrote over the other's without a word";
         EXPECT_EQ(FilesInFolder(), expectedFiles);  // no journal, no staged file left
         const std::string state = WholeStateOnDisk();
         ASSERT_NE(state, "") << "the folder mixes two saves";

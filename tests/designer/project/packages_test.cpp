@@ -96,6 +96,21 @@ TEST_F(PackageImportTest, ImportsLibraryModulesWithTheirPortsOnly) {
     EXPECT_EQ(P().packages.size(), 1u);
 }
 
+// A package's module file counts only when it holds the module its entry names, as a project's
+// own do: a stray copy of another project's module in its place is left out, named.
+TEST_F(PackageImportTest, AModuleFileHoldingAnotherModuleIsLeftOutAndNamed) {
+    Module stranger("Timer");
+    stranger.inPorts.push_back(InPort("strangersPort", "int", IPoint(0, 16)));
+    WriteModuleFile(PackageDir() + "Clock.ornmod", stranger);
+    std::vector<std::string> warnings;
+    P().AddPackage("util/util.orn", &warnings);
+    EXPECT_EQ(ModuleNames(), (std::vector<std::string>{"util::Timer"}));
+    EXPECT_EQ(P().modules[0].inPorts.at(0).name, "tick");  // the package's own Timer
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0], "Package util/util.orn: the entry Clock: " + PackageDir() +
+                               "Clock.ornmod holds the module Timer, not Clock; it is left out");
+}
+
 TEST_F(PackageImportTest, AModuleNameTakenAlreadyBlocksOnlyThatModule) {
     P().modules.emplace_back("util::Clock");
     P().AddPackage("util/util.orn");

@@ -63,13 +63,18 @@ TEST_F(ProjectSaveTest, WritesEveryOwnModuleAndListsItsName) {
     EXPECT_EQ(a->headerTime, headerTime);
     EXPECT_EQ(a->sourceTime, util::GetLastWriteTime(Dir() + "A.cpp"));
 
+    // Written over since, they are replaced only on the user's word, each kept beside itself.
     folder.Write("A.ornmod", "stale");
     folder.Write("demo.orn", "stale");
+    const ChangedFilesAnswers overwrite(platform::ChangedFilesAnswer::Overwrite);
     P().Save();
+    EXPECT_EQ(overwrite.asked.size(), 1u);
     EXPECT_EQ(util::GetLastWriteTime(Dir() + "A.h"), headerTime);
     EXPECT_EQ(P().modules[0].headerTime, headerTime);
     EXPECT_EQ(folder.Read("demo.orn"), orn);
     EXPECT_NE(folder.Read("A.ornmod"), "stale");
+    EXPECT_EQ(folder.Read("A.ornmod.replaced"), "stale");
+    EXPECT_EQ(folder.Read("demo.orn.replaced"), "stale");
 }
 
 TEST_F(ProjectSaveTest, WhatIsSavedOpensAgainWithItsUserCode) {

@@ -9,6 +9,7 @@
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
+#include "platform/ui_hooks.h"
 #include "support/single_threaded_fork.h"
 #include "support/temp_folder.h"
 
@@ -126,6 +127,28 @@ std::string FailureOf(F f) {
     }
     return "";
 }
+
+// Answers a save's question about changed files as the user would, for as long as it lives, and
+// keeps each question asked.
+class ChangedFilesAnswers {
+public:
+    explicit ChangedFilesAnswers(platform::ChangedFilesAnswer answer)
+        : saved_(platform::SetChangedFilesHandler(
+              [this, answer](const std::string& text, bool reloadOffered) {
+                  asked.push_back(text);
+                  offeredReload.push_back(reloadOffered);
+                  return answer;
+              })) {}
+    ~ChangedFilesAnswers() { platform::SetChangedFilesHandler(std::move(saved_)); }
+    ChangedFilesAnswers(const ChangedFilesAnswers&) = delete;
+    ChangedFilesAnswers& operator=(const ChangedFilesAnswers&) = delete;
+
+    std::vector<std::string> asked;
+    std::vector<bool> offeredReload;
+
+private:
+    platform::ChangedFilesHandler saved_;
+};
 
 // Every test gets the single project fresh, a folder of its own (the project's directory, with
 // its final "/") and an empty settings store, and leaves the project fresh.

@@ -70,11 +70,11 @@ TEST_F(ActivationReload, OnlyAnEditOutsideTheProgramIsTakenBack) {
     const Designer::Module* counter = GetProject().FindModule("counter");
     ASSERT_NE(counter, nullptr);
     EXPECT_NE(counter->headerUserCode.find("// kept by the user"), std::string::npos);
-    EXPECT_EQ(fs::last_write_time(folder / "road/counter.h"),
-              fs::last_write_time(folder / "lib/counter.h"));
+    EXPECT_FALSE(fs::exists(folder / "road/counter.h"));  // nothing copied in
     EXPECT_TRUE(form.IsModified());
+    GetProject().Save();
 
-    // An editor outside changes the copy; coming back takes its user code.
+    // An editor outside changes the saved header; coming back takes its user code.
     std::string header = folder.Read("road/counter.h");
     const std::string kept = "// kept by the user";
     header.replace(header.find(kept), kept.size(), "// changed outside");

@@ -154,13 +154,14 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     const Case cases[] = {
         {"from elsewhere, with m1.h already beside the project",
          folder / "lib/m1.ornmod",
-         {"Failed to copy: m1.h\nFailed to write " + folder / "p/m1.h" + ": File exists"},
-         false},
+         {},
+         true},
         {"a module the project holds",
          folder / "p/p.orn",
          {"Failed to open: " + folder / "p/p.orn"},
-         false},
+         true},
     };
+    const std::string header = folder.Read("p/m1.h");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dialogs->log.clear();
@@ -171,20 +172,8 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
     }
     EXPECT_EQ(dialogs->fileDialogs.back().title, "Open modules");
     EXPECT_TRUE(dialogs->fileDialogs.back().multiple);
-
-    // From elsewhere with nothing in the way: both files are copied and the module opened.
-    std::filesystem::remove(folder / "p/m1.h");
-    std::filesystem::remove(folder / "p/m1.cpp");
-    dialogs->log.clear();
-    dialogs->openFiles.push_back({folder / "lib/m1.ornmod"});
-    form.Modules().OpenModuleBtnClick(nullptr);
-    EXPECT_TRUE(dialogs->Of("error").empty());
-    ASSERT_NE(GetProject().FindModule("m1"), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(folder / "p/m1.h"));
-    EXPECT_TRUE(std::filesystem::exists(folder / "p/m1.cpp"));
-    EXPECT_EQ(form.Pages().ModulePages->ActivePage()->Caption, "m1");
-    EXPECT_EQ(ProjectTree::NodeText(form.Tree().SelectedNode()), "m1");
-    EXPECT_NE(form.Tree().FindFolderNode("Wires"), nullptr);
+    // Nothing was copied over the project's own m1.h, which the old module wrote.
+    EXPECT_EQ(folder.Read("p/m1.h"), header);
     EXPECT_TRUE(form.IsModified());
 
     // From the project's own folder nothing is copied; a second open of the same module fails.
@@ -195,23 +184,18 @@ TEST_F(ModuleCommandsTest, OpeningModuleFiles) {
               std::vector<std::string>{"Failed to open: " + folder / "p/m1.ornmod"});
 }
 
-TEST_F(ModuleCommandsTest, AFailedCopyTakesTheModuleOutAgain) {
+TEST_F(ModuleCommandsTest, AModuleFileWithoutItsSourceComesInWithItsHeadersCode) {
     TMainForm& form = StartWithModule();
     std::filesystem::create_directories(folder / "lib");
     std::filesystem::copy(folder / "p/m1.ornmod", folder / "lib/m1.ornmod");
     std::filesystem::copy(folder / "p/m1.h", folder / "lib/m1.h");
-    // No m1.cpp beside it: the header is copied, then the source fails.
     GetProject().RemoveModule("m1");
     std::filesystem::remove(folder / "p/m1.h");
     dialogs->openFiles.push_back({folder / "lib/m1.ornmod"});
-    const int pages = form.Pages().ModulePages->PageCount();
     form.Modules().OpenModuleBtnClick(nullptr);
-    EXPECT_EQ(dialogs->Of("error"),
-              std::vector<std::string>{"Failed to copy: m1.cpp\nFailed to read " +
-                                       folder / "lib/m1.cpp" + ": No such file or directory"});
-    EXPECT_EQ(GetProject().FindModule("m1"), nullptr);
-    EXPECT_FALSE(std::filesystem::exists(folder / "p/m1.h"));
-    EXPECT_EQ(form.Pages().ModulePages->PageCount(), pages);
+    EXPECT_TRUE(dialogs->Of("error").empty());
+    EXPECT_NE(GetProject().FindModule("m1"), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(folder / "p/m1.h"));  // nothing copied in
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/logic/module_open.h"
+#include "platform/exception.h"
 #include "support/temp_folder.h"
 
 #include <gmock/gmock.h>
@@ -40,63 +41,64 @@ protected:
     QN::testing::TempFolder folder;
 };
 
-TEST_F(ModuleOpenTest, TheModuleComesInWithItsFilesOrNotAtAll) {
-    enum Setup { Plain, SourceMissing, HeaderAlreadyBeside, ModuleAlreadyHeld, NoModuleFile };
+// The module's user code comes from the files opened with it, whatever their name; nothing is
+// copied beside the project, and an old file of the module's name there gives nothing.
+TEST_F(ModuleOpenTest, TheModuleTakesTheCodeOfTheFilesOpenedWithItAndLeavesNothingBehind) {
+    enum Setup { Plain, UnderAnotherName, SourceMissing, ModuleAlreadyHeld, NoModuleFile };
     struct Row {
         const char* what;
         Setup setup;
-        std::string error;  // "" when the module comes in
+        const char* file;  // below folder
+        const char* code;  // the header's user code taken; nullptr: the open fails
     };
     const Row rows[] = {
-        {"files copied beside the project", Plain, ""},
-        {"a source that cannot be copied", SourceMissing,
-         "Failed to copy: m1.cpp\nFailed to read " + folder / "lib/m1.cpp" +
-             ": No such file or directory"},
-        {"a header of that name beside the project", HeaderAlreadyBeside,
-         "Failed to copy: m1.h\nFailed to write " + folder / "p/m1.h" + ": File exists"},
-        {"a module the project holds", ModuleAlreadyHeld, "Failed to open: "},
-        {"no module file", NoModuleFile, "Failed to open: "},
+        {"its own name", Plain, "lib/m1.ornmod", "int fromLib;"},
+        {"a copy under another name", UnderAnotherName, "lib/m1copy.ornmod", "int fromCopy;"},
+        {"no source beside it", SourceMissing, "lib/m1.ornmod", "int fromLib;"},
+        {"a module the project holds", ModuleAlreadyHeld, "lib/m1.ornmod", nullptr},
+        {"no module file", NoModuleFile, "lib/none.ornmod", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         SetUp();
-        std::string file = folder / "lib/m1.ornmod";
+        folder.Write("p/m1.h",
+                     "#pragma region ORN User Code\nint oldUnrelated;\n#pragma endregion\n");
+        if (row.setup == UnderAnotherName) {
+            fs::copy_file(folder / "lib/m1.ornmod", folder / "lib/m1copy.ornmod");
+            folder.Write("lib/m1copy.h",
+                         "#pragma region ORN User Code\nint fromCopy;\n#pragma endregion\n");
+        }
         if (row.setup == SourceMissing) fs::remove(folder / "lib/m1.cpp");
-        if (row.setup == HeaderAlreadyBeside) folder.Write("p/m1.h", "mine");
         if (row.setup == ModuleAlreadyHeld) GetProject().AddModule("m1");
-        if (row.setup == NoModuleFile) file = folder / "lib/none.ornmod";
         const std::size_t modules = GetProject().modules.size();
 
-        const ModuleOpening opened = OpenModuleFile(GetProject(), file);
+        const ModuleOpening opened = OpenModuleFile(GetProject(), folder / row.file);
 
-        if (row.error.empty()) {
-            EXPECT_EQ(opened.moduleName, "m1");
-            EXPECT_EQ(opened.error, "");
-            ASSERT_NE(GetProject().FindModule("m1"), nullptr);
-            EXPECT_THAT(GetProject().FindModule("m1")->headerUserCode, HasSubstr("int fromLib;"));
-            for (const char* name : {"m1.h", "m1.cpp"}) {
-                EXPECT_EQ(folder.Read(std::string("p/") + name),
-                          folder.Read(std::string("lib/") + name));
-                EXPECT_EQ(fs::last_write_time(folder / (std::string("p/") + name)),
-                          fs::last_write_time(folder / (std::string("lib/") + name)));
-            }
+        // Nothing is copied in, and the old header of the module's name stays as it was.
+        EXPECT_EQ(folder.Read("p/m1.h"),
+                  "#pragma region ORN User Code\nint oldUnrelated;\n#pragma endregion\n");
+        for (const char* name : {"p/m1.cpp", "p/m1copy.h", "p/m1copy.cpp"})
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
+        if (!row.code) {
+            EXPECT_EQ(opened.moduleName, "");
+            EXPECT_EQ(opened.error.rfind("Failed to open: ", 0), 0u) << opened.error;
+            EXPECT_EQ(GetProject().modules.size(), modules);
             continue;
         }
-        EXPECT_EQ(opened.moduleName, "");
-        EXPECT_EQ(opened.error.rfind(row.error, 0), 0u) << opened.error;
-        EXPECT_EQ(GetProject().modules.size(), modules);
-        // Nothing copied stays behind, and nothing of the user's is replaced.
-        EXPECT_FALSE(fs::exists(folder / "p/m1.cpp"));
-        if (row.setup == HeaderAlreadyBeside) {
-            EXPECT_EQ(folder.Read("p/m1.h"), "mine");
-        } else {
-            EXPECT_FALSE(fs::exists(folder / "p/m1.h"));
-        }
+        EXPECT_EQ(opened.error, "");
+        ASSERT_EQ(opened.moduleName, "m1");
+        EXPECT_THAT(GetProject().FindModule("m1")->headerUserCode, HasSubstr(row.code));
+        EXPECT_THAT(GetProject().FindModule("m1")->headerUserCode,
+                    ::testing::Not(HasSubstr("oldUnrelated")));
+
+        // The project's save meets the old header, which no module of it wrote, and asks;
+        // with nobody to answer it writes nothing.
+        EXPECT_THROW(GetProject().Save(), QN::Exception);
+        EXPECT_FALSE(fs::exists(folder / "p/m1.ornmod"));
     }
 }
 
-// A module file in the project's own folder has its files there already: a copy would fail on
-// them.
+// A module file in the project's own folder has its files there already.
 TEST_F(ModuleOpenTest, AModuleInTheProjectFolderCopiesNothing) {
     GetProject().SetPath(folder / "lib/other.orn");
     const ModuleOpening opened = OpenModuleFile(GetProject(), folder / "lib/m1.ornmod");
