@@ -44,6 +44,11 @@ ModuleDiagramView* ViewInFront(const DesignPages& pages) {
     return editor->ModuleView;
 }
 
+bool IsMenu(const QWidget* widget) {
+    return qobject_cast<const QMenuBar*>(widget) != nullptr ||
+           qobject_cast<const QMenu*>(widget) != nullptr;
+}
+
 }  // namespace
 
 EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& pages,
@@ -100,7 +105,12 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
     // The menu names what Ctrl+Z does where the focus is. The pages are the context: the focus
     // moves while the window is torn down, after the pages went.
     connect(qApp, &QApplication::focusChanged, pages.ModulePages,
-            QN::ui::Guarded([this] { UpdateStates(); }));
+            [this](QWidget*, QWidget* now) {
+                QN::ui::Guard([&] {
+                    if (!IsMenu(now)) focusBeforeMenu_ = now;
+                    UpdateStates();
+                });
+            });
     connect(EditMenu, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }
@@ -164,8 +174,13 @@ void EditCommands::UpdateStates() {
     if (view != nullptr && !view->ZoomChanged) view->ZoomChanged = [this] { UpdateStates(); };
 }
 
-std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() {
+QWidget* EditCommands::EditFocus() const {
     QWidget* focus = QApplication::focusWidget();
+    return IsMenu(focus) ? focusBeforeMenu_.data() : focus;
+}
+
+std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() const {
+    QWidget* focus = EditFocus();
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly())
         return TextUndo{text->document()->isUndoAvailable(), text->document()->isRedoAvailable()};
     if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
@@ -177,7 +192,7 @@ void EditCommands::Undo1Click() { Reverse(true); }
 void EditCommands::Redo1Click() { Reverse(false); }
 
 void EditCommands::Reverse(bool undo) {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = EditFocus();
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) {
         undo ? text->undo() : text->redo();
         return;

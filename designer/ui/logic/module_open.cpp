@@ -1,5 +1,6 @@
 #include "designer/ui/logic/module_open.h"
 
+#include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
 #include "platform/atomic_file.h"
 #include "util/paths.h"
@@ -17,6 +18,11 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
         return result;
     }
     const std::string name = loaded->name;
+    // Its instances may close a loop through modules the project holds.
+    if (const std::string refusal = Designer::LoopRefusal(project, name); !refusal.empty()) {
+        project.RemoveModule(name);
+        return {"", "Failed to open: " + file + "\n" + refusal, std::move(result.warnings)};
+    }
     std::vector<std::string> copied;
     for (const char* extension : {"h", "cpp"}) {
         const std::string source = util::ChangeExtension(file, extension);
