@@ -9,17 +9,21 @@ namespace QN::Designer {
 
 namespace {
 
-// Each module's distinct instantiated module names, in the order of its instances, with every
-// name passed through rename.
+// Each module's distinct instantiated module names, in the order of its instances, as they stand
+// after renaming oldName to newName the way the project renames (FollowModuleRename): the module
+// takes the new name, the others retarget their instances, its own instances stay as they were.
 using InstanceGraph = std::map<std::string, std::vector<std::string>>;
 
-template <typename Rename>
-InstanceGraph GraphOf(const Project& project, Rename rename) {
+InstanceGraph GraphOf(const Project& project, const std::string& oldName = "",
+                      const std::string& newName = "") {
     InstanceGraph graph;
     for (const Module& m : project.modules) {
-        std::vector<std::string>& held = graph[rename(m.name)];
+        const bool renamed = !oldName.empty() && m.name == oldName;
+        std::vector<std::string>& held = graph[renamed ? newName : m.name];
         for (const Instance& instance : m.instances) {
-            const std::string name = rename(instance.moduleName);
+            const std::string& name = !renamed && !oldName.empty() && instance.moduleName == oldName
+                                          ? newName
+                                          : instance.moduleName;
             if (std::find(held.begin(), held.end(), name) == held.end()) held.push_back(name);
         }
     }
@@ -66,8 +70,6 @@ std::string LoopText(const std::vector<std::string>& loop) {
         text += (i == 0 ? "" : ", ") + loop[i] + " holds " + loop[i + 1];
     return text;
 }
-
-std::string Unchanged(const std::string& name) { return name; }
 
 }  // namespace
 
@@ -133,13 +135,12 @@ std::vector<std::string> ModulesHolding(const Project& project, const std::strin
 
 std::string InstanceLoopRefusal(const Project& project, const std::string& holder,
                                 const std::string& held) {
-    return LoopText(LoopThrough(GraphOf(project, Unchanged), holder, held));
+    return LoopText(LoopThrough(GraphOf(project), holder, held));
 }
 
 std::string RenameLoopRefusal(const Project& project, const std::string& oldName,
                               const std::string& newName) {
-    const auto renamed = [&](const std::string& name) { return name == oldName ? newName : name; };
-    const InstanceGraph graph = GraphOf(project, renamed);
+    const InstanceGraph graph = GraphOf(project, oldName, newName);
     const auto found = graph.find(newName);
     if (found == graph.end()) return "";
     for (const std::string& held : found->second)

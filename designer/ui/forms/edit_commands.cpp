@@ -107,7 +107,7 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
     connect(qApp, &QApplication::focusChanged, pages.ModulePages,
             [this](QWidget*, QWidget* now) {
                 QN::ui::Guard([&] {
-                    if (!IsMenu(now)) focusBeforeMenu_ = now;
+                    if (now != nullptr && !IsMenu(now)) focusBeforeMenu_ = now;
                     UpdateStates();
                 });
             });
@@ -176,7 +176,9 @@ void EditCommands::UpdateStates() {
 
 QWidget* EditCommands::EditFocus() const {
     QWidget* focus = QApplication::focusWidget();
-    return IsMenu(focus) ? focusBeforeMenu_.data() : focus;
+    if (focus != nullptr && !IsMenu(focus)) return focus;
+    QWidget* before = focusBeforeMenu_.data();
+    return before != nullptr && before->isVisible() ? before : nullptr;
 }
 
 std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() const {

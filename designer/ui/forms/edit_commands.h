@@ -52,8 +52,9 @@ private:
         bool canRedo;
     };
     // The widget whose keys Undo and Redo stand for: the one with the focus, or, while a menu
-    // holds the focus (the menu bar driven from the keys takes it and gives it back as its item
-    // triggers), the one that had it before. Label and action both ask it, so they agree.
+    // holds the focus or none has it (the menu bar driven from the keys takes it, and may leave
+    // none behind once its item triggered), the one shown that had it before. Label and action
+    // both ask it, so they agree.
     QWidget* EditFocus() const;
     // The typing's own undo of that widget when it is a code page or text field; none elsewhere.
     std::optional<TextUndo> FocusedTextUndo() const;

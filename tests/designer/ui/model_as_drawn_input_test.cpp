@@ -5,15 +5,18 @@
 #include "road_fixture.h"
 
 #include "designer/project/orn_project.h"
+#include "designer/ui/app/designer_application.h"
 #include "designer/ui/editor/module_image.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/project_tree.h"
+#include "designer/ui/widgets/module_view.h"
 #include "support/temp_folder.h"
 #include "target_paths.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -21,6 +24,11 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
+
+namespace QN::Editor {
+// Which parts differ, not the raw bytes (defined with the undo tests).
+void PrintTo(const ModuleImage& image, std::ostream* out);
+}  // namespace QN::Editor
 
 namespace QN::testing {
 namespace {
@@ -33,7 +41,7 @@ class ModuleAsDrawn : public RoadTest {
 protected:
     void SetUp() override {
         fs::copy(ORN_EXAMPLE_SOURCE, folder / "demo", fs::copy_options::recursive);
-        StartDesigner({QString::fromStdString((folder / "demo/demo.orn").string())});
+        StartDesigner({QString::fromStdString(folder / "demo/demo.orn")});
         ASSERT_NE(GetProject().FindModule("TestDemo"), nullptr);
         scripted->log.clear();
     }
@@ -44,6 +52,18 @@ protected:
 
     static Designer::Module& Module(const std::string& name) {
         return *GetProject().FindModule(name);
+    }
+    // The module as drawn and coded, its page in front and drawn (a drawing keeps where its
+    // handlers lie): its image without the times of its generated files, which the window's own
+    // refresh may move.
+    ModuleImage Image(const std::string& name) {
+        Select({name});
+        form->Pages().ActiveModuleForm()->ModuleView->repaint();
+        QApplication::processEvents();
+        Designer::Module m = Module(name);
+        m.headerTime = 0;
+        m.sourceTime = 0;
+        return CaptureModule(m);
     }
     // Ctrl+Z with the focus in the tree, where no text field takes it.
     void Undo() {
@@ -63,21 +83,21 @@ protected:
 // Another net's name (or a port's) would join two nets no wire joins and make each net's user
 // code name the other: refused with the reason, nothing changed.
 TEST_F(ModuleAsDrawn, ANetRenamedOntoAnotherNetIsRefused) {
-    const ModuleImage before = CaptureModule(Module("TestDemo"));
+    const ModuleImage before = Image("TestDemo");
     for (const char* taken : {"ticks", "counts"}) {
         SCOPED_TRACE(taken);
         TypeRow({"TestDemo", "Wires", "phase"}, "Name", taken);
         EXPECT_EQ(scripted->Of("error"),
                   std::vector<std::string>{std::string("Net ") + taken + " already exists"});
         scripted->log.clear();
-        EXPECT_EQ(CaptureModule(Module("TestDemo")), before);
+        EXPECT_EQ(Image("TestDemo"), before);
     }
 }
 
 // A rename that followed into the user code, where the user's own words read as the new name:
 // its undo gives back the code byte for byte and rewrites none of the user's words.
 TEST_F(ModuleAsDrawn, ARenameIsUndoneByteForByteInTheUserCode) {
-    const ModuleImage before = CaptureModule(Module("TestDemo"));
+    const ModuleImage before = Image("TestDemo");
     ASSERT_NE(before.headerUserCode.find("ticks = ++next_;"), std::string::npos);
     ASSERT_NE(before.headerUserCode.find("phase = next_ % 2;"), std::string::npos);
     TypeRow({"TestDemo", "Wires", "phase"}, "Name", "next_");
@@ -85,7 +105,7 @@ TEST_F(ModuleAsDrawn, ARenameIsUndoneByteForByteInTheUserCode) {
     ASSERT_NE(Module("TestDemo").headerUserCode.find("next_ = next_ % 2;"), std::string::npos);
     Select({"TestDemo"});
     Undo();
-    const ModuleImage undone = CaptureModule(Module("TestDemo"));
+    const ModuleImage undone = Image("TestDemo");
     EXPECT_EQ(undone.headerUserCode, before.headerUserCode);
     EXPECT_EQ(undone.sourceUserCode, before.sourceUserCode);
     EXPECT_EQ(undone, before);
@@ -112,11 +132,11 @@ TEST_F(ModuleAsDrawn, AModuleCannotBePlacedInsideItself) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.placed) + " in " + row.holder);
-        const ModuleImage before = CaptureModule(Module(row.holder));
+        const ModuleImage before = Image(row.holder);
         PlaceInstance(row.holder, row.placed);
         EXPECT_EQ(scripted->Of("error"), std::vector<std::string>{row.refusal});
         scripted->log.clear();
-        EXPECT_EQ(CaptureModule(Module(row.holder)), before);
+        EXPECT_EQ(Image(row.holder), before);
         const std::string header = Module(row.holder).HeaderText();
         EXPECT_EQ(header.find("#include \"" + std::string(row.placed) + ".h\""),
                   std::string::npos);

@@ -700,9 +700,10 @@ TEST_F(Road, AModuleDeletedUnderItsInstancesIsSavedAndNamedByBuild) {
     ASSERT_FALSE(built.empty());
     const auto listed = std::find(built.begin(), built.end(), missing);
     EXPECT_NE(listed, built.end()) << ::testing::PrintToString(built);
-    EXPECT_LT(listed - built.begin(),
-              std::find(built.begin(), built.end(), kDashes) - built.begin())
-        << "listed before the build starts";
+    const auto started = std::find_if(built.begin(), built.end(), [](const std::string& line) {
+        return line.rfind("msbuild ", 0) == 0;
+    });
+    EXPECT_LT(listed, started) << "listed before the build starts";
     EXPECT_LT(std::count(built.begin(), built.end(), "Build succeeded."), 2)
         << ::testing::PrintToString(built);
     EXPECT_FALSE(fs::exists(demo + "/VC8/DebugDll/TestDemo.exe"));
