@@ -126,7 +126,8 @@ std::string UnresolvedText(const UnresolvedReference& reference) {
 
 std::vector<std::string> ModulesHolding(const Project& project, const std::string& name) {
     std::vector<std::string> holders;
-    for (const UnresolvedReference& reference : UnresolvedInstancesAndPins(project, std::set<std::string>{name}))
+    for (const UnresolvedReference& reference :
+         UnresolvedInstancesAndPins(project, std::set<std::string>{name}))
         if (reference.kind == UnresolvedReference::Kind::Module && reference.module == name &&
             std::find(holders.begin(), holders.end(), reference.holder) == holders.end())
             holders.push_back(reference.holder);

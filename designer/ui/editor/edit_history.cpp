@@ -17,7 +17,8 @@ std::size_t SharedFront(const std::string& a, const std::string& b) {
 // The length of the shared back of a and b that leaves at least front characters of each before it.
 std::size_t SharedBack(const std::string& a, const std::string& b, std::size_t front) {
     std::size_t n = 0;
-    while (n + front < a.size() && n + front < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n])
+    while (n + front < a.size() && n + front < b.size() &&
+           a[a.size() - 1 - n] == b[b.size() - 1 - n])
         ++n;
     return n;
 }
@@ -30,7 +31,8 @@ std::size_t SharedBack(const std::string& a, const std::string& b, std::size_t f
 // same stretch typed into it: the change's own text is reversed byte for byte and the typed text
 // stays as typed. Otherwise the two overlap, and the code stays as it is now: no text the step
 // did not write is ever rewritten.
-std::string CarryTyping(const std::string& target, const std::string& left, const std::string& now) {
+std::string CarryTyping(const std::string& target, const std::string& left,
+                        const std::string& now) {
     if (now == left) return target;
     if (target == left) return now;
     const std::size_t front = SharedFront(left, now);

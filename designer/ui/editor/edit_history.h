@@ -19,8 +19,7 @@ namespace QN::Editor {
 // The user code to restore when the step's image holds target, the step left the code as left,
 // and it is now: target when nothing was typed since; with what was typed, as typed, where the
 // typing lies apart from all that the step changed; else now, untouched.
-std::string CarryTyping(const std::string& target, const std::string& left,
-                        const std::string& now);
+std::string CarryTyping(const std::string& target, const std::string& left, const std::string& now);
 
 // What Undo and Redo hand back: the image to restore and the name of the change.
 struct HistoryStep {

@@ -134,8 +134,8 @@ void ModuleEditorCore::Insert() {
     // An instance that would make a module hold itself is refused where it is placed, with the
     // loop; the tool is put down first, so the refusal ends the insert.
     if (m != nullptr && MouseState == MouseState::InsertInstance) {
-        const std::string refusal = Designer::InstanceLoopRefusal(
-            Designer::GetProject(), m->name, host_.SelectedPaletteModule());
+        const std::string refusal = Designer::InstanceLoopRefusal(Designer::GetProject(), m->name,
+                                                                  host_.SelectedPaletteModule());
         if (!refusal.empty()) {
             ModelPoint = kNoPreview;
             SelectArrowTool();

@@ -104,13 +104,12 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
             QN::ui::Guarded([this] { UpdateStates(); }));
     // The menu names what Ctrl+Z does where the focus is. The pages are the context: the focus
     // moves while the window is torn down, after the pages went.
-    connect(qApp, &QApplication::focusChanged, pages.ModulePages,
-            [this](QWidget*, QWidget* now) {
-                QN::ui::Guard([&] {
-                    if (now != nullptr && !IsMenu(now)) focusBeforeMenu_ = now;
-                    UpdateStates();
-                });
-            });
+    connect(qApp, &QApplication::focusChanged, pages.ModulePages, [this](QWidget*, QWidget* now) {
+        QN::ui::Guard([&] {
+            if (now != nullptr && !IsMenu(now)) focusBeforeMenu_ = now;
+            UpdateStates();
+        });
+    });
     connect(EditMenu, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }

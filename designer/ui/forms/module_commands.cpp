@@ -183,11 +183,11 @@ void ModuleCommands::DeleteBtnClick(QObject* Sender) {
     if (!QN::ui::IsDeletableImage(image)) return;
     const std::string text = ProjectTree::NodeText(node);
     // A module others hold instances of leaves them without it: the question names them.
-    const std::vector<std::string> holders =
-        QN::ui::IsModuleImage(image) ? QN::Designer::ModulesHolding(GetProject(), text)
-                                     : std::vector<std::string>{};
-    const QN::ui::Answer answer = QN::ui::Dialogs().Ask(
-        QN::ui::DeleteQuestion(text, holders), QN::ui::Buttons::YesNo);
+    const std::vector<std::string> holders = QN::ui::IsModuleImage(image)
+                                                 ? QN::Designer::ModulesHolding(GetProject(), text)
+                                                 : std::vector<std::string>{};
+    const QN::ui::Answer answer =
+        QN::ui::Dialogs().Ask(QN::ui::DeleteQuestion(text, holders), QN::ui::Buttons::YesNo);
     if (answer == QN::ui::Answer::Yes) {
         QN::ui::TreeNodeToDelete target{image, text, ProjectTree::NodeText(node->parent()),
                                         std::nullopt, 0};

@@ -47,8 +47,9 @@ std::string DeleteQuestion(const std::string& text, const std::vector<std::strin
     question += "\n\nInstances of " + text + " are held by ";
     for (std::size_t i = 0; i < holders.size(); ++i)
         question += (i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ") + holders[i];
-    return question + ". They stay there without their module: Build lists them, and their code "
-                      "does not compile until a module " +
+    return question +
+           ". They stay there without their module: Build lists them, and their code "
+           "does not compile until a module " +
            text + " is back.";
 }
 

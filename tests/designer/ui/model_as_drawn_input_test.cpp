@@ -138,8 +138,7 @@ TEST_F(ModuleAsDrawn, AModuleCannotBePlacedInsideItself) {
         scripted->log.clear();
         EXPECT_EQ(Image(row.holder), before);
         const std::string header = Module(row.holder).HeaderText();
-        EXPECT_EQ(header.find("#include \"" + std::string(row.placed) + ".h\""),
-                  std::string::npos);
+        EXPECT_EQ(header.find("#include \"" + std::string(row.placed) + ".h\""), std::string::npos);
     }
 }
 

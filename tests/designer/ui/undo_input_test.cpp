@@ -412,8 +412,7 @@ TEST_F(UndoInput, TheMenuDoesWhatItsLabelSaysHoweverItIsOpened) {
         // From the first menu to Edit, then down to the item.
         for (QAction* entry : bar->actions()) {
             if (entry == edit.EditMenu->menuAction()) break;
-            if (!entry->isSeparator() && entry->isVisible())
-                QTest::keyClick(bar, Qt::Key_Right);
+            if (!entry->isSeparator() && entry->isVisible()) QTest::keyClick(bar, Qt::Key_Right);
         }
         QTest::keyClick(bar, Qt::Key_Down);
         for (int waited = 0; !edit.EditMenu->isVisible() && waited < 10000; waited += 10)

@@ -38,8 +38,7 @@ protected:
     // Build's list of what cannot be written as drawn.
     static std::vector<std::string> Listed() {
         std::vector<std::string> lines;
-        for (const auto& reference :
-             Designer::UnresolvedInstancesAndPins(Designer::GetProject()))
+        for (const auto& reference : Designer::UnresolvedInstancesAndPins(Designer::GetProject()))
             lines.push_back(Designer::UnresolvedText(reference));
         return lines;
     }

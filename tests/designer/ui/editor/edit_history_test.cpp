@@ -461,7 +461,7 @@ TEST_F(HistoryTest, TheSavedPointGoesWithTheStepsTheByteLimitDrops) {
 TEST_F(HistoryTest, UndoRestoresTheCodeItWroteAndKeepsWhatWasTyped) {
     struct Row {
         const char* what;
-        std::string code;                          // the source's code before the rename
+        std::string code;                         // the source's code before the rename
         std::function<void(std::string&)> typed;  // typed into it after the rename
         std::string undone;
         std::string redone;
