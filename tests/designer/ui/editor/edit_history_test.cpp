@@ -350,8 +350,8 @@ TEST_F(HistoryTest, UndoWorksAcrossASave) {
     EXPECT_EQ(M().inPorts[0].name, "start");
 }
 
-// Typing in the code pages makes no step. Code that a rename changed and nobody touched since
-// follows the undo and the redo; code typed since the change, or since its undo, stays. A module
+// Typing in the code pages makes no step. What a rename wrote into the code follows the undo and
+// the redo; code typed since the change, or since its undo, stays as typed. A module
 // renamed meanwhile changes the code and the history alike: the code still counts as untouched.
 TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
     M().sourceUserCode = "\n// in1 feeds other\n";
@@ -385,10 +385,9 @@ TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
 
     ASSERT_TRUE(UndoModuleChange(history, M()));
     M().headerUserCode += "// more\n";
-    const std::string more = M().headerUserCode;
     ASSERT_TRUE(RedoModuleChange(history, M()));
     EXPECT_EQ(M().inPorts[0].name, "start");
-    EXPECT_EQ(M().headerUserCode, more);
+    EXPECT_EQ(M().headerUserCode, renamedHeader + "// more\n");
     EXPECT_EQ(M().sourceUserCode, typed);
 }
 
