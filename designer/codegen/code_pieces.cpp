@@ -2,6 +2,8 @@
 
 #include "designer/model/module_class.h"
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/instance_references.h"
+#include "designer/project/orn_project.h"
 #include "util/identity.h"
 #include "util/strings.h"
 
@@ -107,12 +109,16 @@ void WriteInitialisers(std::ostream& os, const Module& module, const char* lineB
 void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent) {
     const std::string inner = indent + "\t";
     os << indent << "{";
+    // A connection the drawing means but the map cannot say stops the compiler, naming it,
+    // rather than building a model whose pin is silently left open. (A net the module lacks is
+    // written by its name, which the compiler refuses by that name.)
+    const std::vector<UnresolvedReference> unresolved =
+        UnresolvedInstancesAndPins(GetProject(), module);
     for (const Instance& instance : module.instances) {
-        // A connection the drawing means but the map cannot say stops the compiler, naming it,
-        // rather than building a model whose pin is silently left open. (A net the module lacks
-        // is written by its name, which the compiler refuses by that name.)
-        for (const std::string& text : instance.UnresolvedPins(nullptr))
-            os << "\n#error \"" << module.name << ": " << text << "\"";
+        for (const UnresolvedReference& reference : unresolved)
+            if (reference.kind == UnresolvedReference::Kind::Port &&
+                reference.instance == instance.name)
+                os << "\n#error \"" << UnresolvedText(reference) << "\"";
         if (instance.HasPorts()) instance.WriteConnection(os << inner);
     }
     for (const EHandler& handler : module.prints)

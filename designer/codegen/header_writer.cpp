@@ -3,6 +3,7 @@
 #include "designer/model/module_class.h"
 #include "designer/model/orn_designer_common.h"
 #include "designer/codegen/user_code.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
 #include "util/strings.h"
 
@@ -43,7 +44,17 @@ void WriteMemberDeclarations(std::ostream& os, const Module& module) {
     for (const OutPort& port : module.outPorts) port.WriteDeclaration(os);
     for (const GPort& port : module.gPorts) port.WriteDeclaration(os);
     if (module.publicPorts) os << "\nprivate:";
-    for (const Instance& instance : module.instances) instance.WriteDeclaration(os);
+    // An instance whose module the project does not hold has no member to declare: the compiler
+    // is stopped where it would stand, naming it, rather than building a model without it.
+    const std::vector<UnresolvedReference> unresolved =
+        UnresolvedInstancesAndPins(GetProject(), module);
+    for (const Instance& instance : module.instances) {
+        for (const UnresolvedReference& reference : unresolved)
+            if (reference.kind == UnresolvedReference::Kind::Module &&
+                reference.instance == instance.name)
+                os << "\n#error \"" << UnresolvedText(reference) << "\"";
+        instance.WriteDeclaration(os);
+    }
 
     // One member per net, typed by its first wire; a connector net is the port itself.
     std::set<std::string> declared;

@@ -142,19 +142,4 @@ void Instance::Connect(Wire& wire) {
     }
 }
 
-std::vector<std::string> Instance::UnresolvedPins(const Module* enclosing) const {
-    std::vector<std::string> texts;
-    const Module* m = GetModule();
-    if (m == nullptr) return texts;
-    for (const auto& [port, net] : portMap) {
-        const std::string head = "instance " + name + " maps " + port;
-        if (m->FindPort(port) == nullptr)
-            texts.push_back(head + ", which " + m->name + " does not have");
-        else if (enclosing != nullptr && enclosing->FindWire(net) == nullptr &&
-                 enclosing->FindPort(net) == nullptr)
-            texts.push_back(head + " to " + net + ", which " + enclosing->name + " does not have");
-    }
-    return texts;
-}
-
 }  // namespace QN::Designer

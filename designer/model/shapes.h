@@ -219,12 +219,6 @@ public:
     // Records wire's net for every pin that one of its points lies on, and fills the wire's
     // empty net properties from that port. Only this wire changes, not the rest of its net.
     void Connect(Wire& wire);
-    // The pin map's entries that name a port the instantiated module does not have, or (given
-    // enclosing, the module holding this instance) a net that enclosing does not hold, one text
-    // each in map order: "instance counter maps tick, which Counter does not have", "instance
-    // counter maps tick to ticks, which TestDemo does not have". Such an entry cannot be written
-    // as the drawing means it. None while the instantiated module is missing.
-    std::vector<std::string> UnresolvedPins(const Module* enclosing) const;
 
     bool IntersectsRect(const IRect& r) const override;
     bool HitTest(const IPoint& p) const override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "designer/model/module_lookup.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/name_rules.h"
 #include "platform/exception.h"
 #include "util/identity.h"
@@ -85,6 +86,9 @@ bool Project::RenameModule(std::string oldName, std::string newName) {
     if (std::string refusal = ModuleNameRefusal(newName, *this); !refusal.empty())
         throw Exception(refusal);
     if (FindModule(newName) != nullptr) return false;
+    // Instances of newName that were unresolved until now would resolve to this module.
+    if (std::string refusal = RenameLoopRefusal(*this, oldName, newName); !refusal.empty())
+        throw Exception(refusal);
     for (Module& m : modules) FollowModuleRename(m, oldName, newName);
     // An unread module stays listed after the module it followed, under its new name.
     for (UnreadModule& u : unreadModules)

@@ -179,7 +179,8 @@ public:
     std::vector<Module>& GetModules();
 
     // False, changing nothing, when newName is taken; a newName that ModuleNameRefusal refuses
-    // throws QN::Exception with that refusal, changing nothing. Otherwise renames the module,
+    // throws QN::Exception with that refusal, changing nothing, as does a rename that would make
+    // a module hold itself (RenameLoopRefusal). Otherwise renames the module,
     // retargets every instance of it and replaces the whole word in every module's user code;
     // true also when no module bore oldName.
     bool RenameModule(std::string oldName, std::string newName);

@@ -6,6 +6,46 @@
 
 namespace QN::Editor {
 
+namespace {
+
+std::size_t SharedFront(const std::string& a, const std::string& b) {
+    std::size_t n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+// The length of the shared back of a and b that leaves at least front characters of each before it.
+std::size_t SharedBack(const std::string& a, const std::string& b, std::size_t front) {
+    std::size_t n = 0;
+    while (n + front < a.size() && n + front < b.size() &&
+           a[a.size() - 1 - n] == b[b.size() - 1 - n])
+        ++n;
+    return n;
+}
+
+}  // namespace
+
+// The typing is one stretch of left replaced (now differs from left only between their shared
+// front and back). When that stretch lies wholly in a part that the step's own change left as
+// it was (before or after everything the change altered), the restored code is target with the
+// same stretch typed into it: the change's own text is reversed byte for byte and the typed text
+// stays as typed. Otherwise the two overlap, and the code stays as it is now: no text the step
+// did not write is ever rewritten.
+std::string CarryTyping(const std::string& target, const std::string& left,
+                        const std::string& now) {
+    if (now == left) return target;
+    if (target == left) return now;
+    const std::size_t front = SharedFront(left, now);
+    const std::size_t back = SharedBack(left, now, front);
+    const std::size_t kept = SharedFront(left, target);
+    const std::size_t keptBack = SharedBack(left, target, kept);
+    if (left.size() - back <= kept)
+        return now.substr(0, now.size() - back) + target.substr(left.size() - back);
+    if (front >= left.size() - keptBack)
+        return target.substr(0, target.size() - (left.size() - front)) + now.substr(front);
+    return now;
+}
+
 EditHistory::EditHistory(std::size_t byteLimit) : byteLimit_(byteLimit) {}
 
 EditHistory::UserCode EditHistory::CodeOf(const ModuleImage& image) {
@@ -17,9 +57,8 @@ std::size_t EditHistory::EntryBytes(const Entry& entry) {
     return entry.step.change.size() + entry.step.image.Bytes() + left;
 }
 
-void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left,
-                       std::optional<CodeRenaming> renaming) {
-    Entry entry{std::move(step), nextSerial_++, std::nullopt, std::move(renaming)};
+void EditHistory::Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left) {
+    Entry entry{std::move(step), nextSerial_++, std::nullopt};
     const ModuleImage& image = entry.step.image;
     if (left.headerUserCode != image.headerUserCode || left.sourceUserCode != image.sourceUserCode)
         entry.left = CodeOf(left);
@@ -52,12 +91,12 @@ void EditHistory::Changed() const {
 }
 
 void EditHistory::Commit(const std::string& module, std::string change, ModuleImage before,
-                         const ModuleImage& after, std::optional<CodeRenaming> renaming) {
+                         const ModuleImage& after) {
     Stacks& stacks = modules_[module];
     while (!stacks.redo.empty()) Take(stacks.redo, true);
     // The saved state lay ahead among the redo steps just dropped.
     if (stacks.saved && *stacks.saved > stacks.undo.size()) stacks.saved.reset();
-    Push(stacks.undo, {std::move(change), std::move(before)}, after, std::move(renaming));
+    Push(stacks.undo, {std::move(change), std::move(before)}, after);
     if (stacks.undo.size() > kMaxSteps) DropOldest(stacks, true);
     Trim(&stacks.undo.back());
     Changed();
@@ -83,27 +122,11 @@ std::optional<HistoryStep> EditHistory::Move(const std::string& module, ModuleIm
     Entry entry = Take(from, true);
     HistoryStep& step = entry.step;
     const UserCode left = entry.left ? *entry.left : CodeOf(step.image);
-    const bool typedSince =
-        current.headerUserCode != left.header || current.sourceUserCode != left.source;
-    if (entry.renaming && typedSince) {
-        // The rename is applied to the code as it is now, so that what was typed since stays
-        // and the code names what the restored module names. Untouched code is restored as
-        // the image holds it: renaming back would also take words the rename never made (a
-        // function already named as the instance was renamed to).
-        Designer::Module code(module);
-        code.headerUserCode = current.headerUserCode;
-        code.sourceUserCode = current.sourceUserCode;
-        if (undo) code.ReplaceInUserCode(entry.renaming->to, entry.renaming->from);
-        else code.ReplaceInUserCode(entry.renaming->from, entry.renaming->to);
-        step.image.headerUserCode = std::move(code.headerUserCode);
-        step.image.sourceUserCode = std::move(code.sourceUserCode);
-    } else {
-        if (current.headerUserCode != left.header)
-            step.image.headerUserCode = current.headerUserCode;
-        if (current.sourceUserCode != left.source)
-            step.image.sourceUserCode = current.sourceUserCode;
-    }
-    Push(to, {step.change, std::move(current)}, step.image, std::move(entry.renaming));
+    step.image.headerUserCode =
+        CarryTyping(step.image.headerUserCode, left.header, current.headerUserCode);
+    step.image.sourceUserCode =
+        CarryTyping(step.image.sourceUserCode, left.source, current.sourceUserCode);
+    Push(to, {step.change, std::move(current)}, step.image);
     Trim(&to.back());
     Changed();
     return std::move(step);

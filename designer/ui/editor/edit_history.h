@@ -16,12 +16,10 @@
 
 namespace QN::Editor {
 
-// A rename that followed into the user code: every whole word from became to.
-struct CodeRenaming {
-    std::string from;
-    std::string to;
-    bool operator==(const CodeRenaming&) const = default;
-};
+// The user code to restore when the step's image holds target, the step left the code as left,
+// and it is now: target when nothing was typed since; with what was typed, as typed, where the
+// typing lies apart from all that the step changed; else now, untouched.
+std::string CarryTyping(const std::string& target, const std::string& left, const std::string& now);
 
 // What Undo and Redo hand back: the image to restore and the name of the change.
 struct HistoryStep {
@@ -49,20 +47,18 @@ public:
     explicit EditHistory(std::size_t byteLimit = kDefaultByteLimit);
 
     // Records a change of module from the image before to the image after. The module's redo
-    // steps go: they led away from a state that has now changed otherwise. A change that
-    // renamed in the user code says so: its undo renames back in the code as it is then (the
-    // user may have typed elsewhere since), and its redo renames again.
+    // steps go: they led away from a state that has now changed otherwise.
     void Commit(const std::string& module, std::string change, ModuleImage before,
-                const ModuleImage& after, std::optional<CodeRenaming> renaming = std::nullopt);
+                const ModuleImage& after);
 
     // Takes back the newest change of module. current is the module's image now, kept for Redo;
     // the result holds the image to restore and the change's name. Nothing, and nothing kept,
     // when there is no step.
     //
-    // The user code is the code pages' own, typed there with their own undo: a header or source
-    // code no longer as the change left it was typed since, and the image given back holds it
-    // as it is now. Code still as the change left it is restored with the rest, so that a rename
-    // that followed into the code is taken back there too. Redo likewise.
+    // The user code is restored with the rest, byte for byte as the image holds it, so that a
+    // rename that followed into the code is taken back there too; never by a substitution, which
+    // would also rewrite the user's own words. Code typed since the change (the code pages' own,
+    // with their own undo) stays as typed: see CarryTyping. Redo likewise.
     std::optional<HistoryStep> Undo(const std::string& module, ModuleImage current);
     // Repeats the change that the last Undo of module took back; the mirror of Undo.
     std::optional<HistoryStep> Redo(const std::string& module, ModuleImage current);
@@ -109,7 +105,6 @@ private:
         // The user code the step was taken from (as the change, or the undo, left it) where it
         // differs from the image's own.
         std::optional<UserCode> left;
-        std::optional<CodeRenaming> renaming;
     };
     // Oldest first: the back is the step that Undo (or Redo) takes next.
     struct Stacks {
@@ -122,8 +117,7 @@ private:
     std::optional<HistoryStep> Move(const std::string& module, ModuleImage current, bool undo);
     static UserCode CodeOf(const ModuleImage& image);
     static std::size_t EntryBytes(const Entry& entry);
-    void Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left,
-              std::optional<CodeRenaming> renaming);
+    void Push(std::deque<Entry>& stack, HistoryStep step, const ModuleImage& left);
     Entry Take(std::deque<Entry>& stack, bool newest);
     // Drops the oldest undo or redo step of stacks; the saved point follows or goes.
     void DropOldest(Stacks& stacks, bool undoStep);

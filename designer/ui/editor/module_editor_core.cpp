@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "designer/project/instance_references.h"
+#include "designer/project/orn_project.h"
 #include "designer/ui/editor/new_shape.h"
 #include "designer/ui/editor/selection_edit.h"
+#include "platform/exception.h"
 
 namespace QN::Editor {
 
@@ -128,6 +131,17 @@ void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
 
 void ModuleEditorCore::Insert() {
     Module* m = PrunedModule();
+    // An instance that would make a module hold itself is refused where it is placed, with the
+    // loop; the tool is put down first, so the refusal ends the insert.
+    if (m != nullptr && MouseState == MouseState::InsertInstance) {
+        const std::string refusal = Designer::InstanceLoopRefusal(Designer::GetProject(), m->name,
+                                                                  host_.SelectedPaletteModule());
+        if (!refusal.empty()) {
+            ModelPoint = kNoPreview;
+            SelectArrowTool();
+            throw Exception(refusal);
+        }
+    }
     BeginChange();
     Shape* shape =
         m ? InsertNewShape(*m, MouseState, ModelPoint, host_.SelectedPaletteModule()) : nullptr;

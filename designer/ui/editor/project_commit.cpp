@@ -37,10 +37,6 @@ ProjectCommit::ProjectCommit(EditHistory& history, const std::vector<Designer::M
     }
 }
 
-void ProjectCommit::RecordRenaming(const std::string& module, CodeRenaming renaming) {
-    renamings_[module] = std::move(renaming);
-}
-
 // A rename keeps the module in its place in the project's list: the one name gone and the one
 // come at the same position. Only a name that changed is looked for in the whole list, so that
 // an edit that renames nothing costs what its modules cost, however large the project.
@@ -90,12 +86,8 @@ void ProjectCommit::Push(const std::vector<Designer::Module>& modules, const std
             if (found != modules.end()) m = &*found;
         }
         if (m == nullptr) continue;
-        if (const ModuleImage after = CaptureModule(*m); after != image) {
-            const auto renaming = renamings_.find(name);
-            history_.Commit(
-                name, change, std::move(image), after,
-                renaming == renamings_.end() ? std::nullopt : std::optional(renaming->second));
-        }
+        if (const ModuleImage after = CaptureModule(*m); after != image)
+            history_.Commit(name, change, std::move(image), after);
     }
 }
 

@@ -41,9 +41,6 @@ public:
     ProjectCommit(EditHistory& history, const std::vector<Designer::Module>& modules,
                   const ModulesReach& reach = ModulesReach::All());
 
-    // The change renamed in module's user code; its step says so (see EditHistory::Commit).
-    void RecordRenaming(const std::string& module, CodeRenaming renaming);
-
     // After the change: a module renamed takes its history along (the history follows the
     // rename in every image, so that no undo brings the old name back); a module gone loses
     // its history; every imaged module whose image now differs gets a step named change. Once:
@@ -57,7 +54,6 @@ private:
     // a module in its place. Only these can be renamed or removed by the change.
     std::vector<std::pair<std::size_t, std::string>> watched_;
     std::size_t count_ = 0;  // the project's modules, packages' included
-    std::map<std::string, CodeRenaming> renamings_;
     bool pushed_ = false;
 };
 

@@ -73,8 +73,4 @@ void ModulesChangeScope::FollowInterfaces() const {
     }
 }
 
-void ModulesChangeScope::RecordRenaming(const std::string& module, CodeRenaming renaming) {
-    if (commit_) commit_->RecordRenaming(module, std::move(renaming));
-}
-
 }  // namespace QN::Editor

@@ -37,9 +37,6 @@ public:
     ModulesChangeScope(const ModulesChangeScope&) = delete;
     ModulesChangeScope& operator=(const ModulesChangeScope&) = delete;
 
-    // The change renamed in module's user code: its undo renames back in the code as it is then.
-    void RecordRenaming(const std::string& module, CodeRenaming renaming);
-
 private:
     struct Watched {
         std::size_t at;  // the module's place in the project's list, which a rename keeps

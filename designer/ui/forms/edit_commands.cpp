@@ -44,6 +44,11 @@ ModuleDiagramView* ViewInFront(const DesignPages& pages) {
     return editor->ModuleView;
 }
 
+bool IsMenu(const QWidget* widget) {
+    return qobject_cast<const QMenuBar*>(widget) != nullptr ||
+           qobject_cast<const QMenu*>(widget) != nullptr;
+}
+
 }  // namespace
 
 EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& pages,
@@ -99,8 +104,12 @@ EditCommands::EditCommands(QMainWindow& window, MainFrame& frame, DesignPages& p
             QN::ui::Guarded([this] { UpdateStates(); }));
     // The menu names what Ctrl+Z does where the focus is. The pages are the context: the focus
     // moves while the window is torn down, after the pages went.
-    connect(qApp, &QApplication::focusChanged, pages.ModulePages,
-            QN::ui::Guarded([this] { UpdateStates(); }));
+    connect(qApp, &QApplication::focusChanged, pages.ModulePages, [this](QWidget*, QWidget* now) {
+        QN::ui::Guard([&] {
+            if (now != nullptr && !IsMenu(now)) focusBeforeMenu_ = now;
+            UpdateStates();
+        });
+    });
     connect(EditMenu, &QMenu::aboutToShow, this, QN::ui::Guarded([this] { UpdateStates(); }));
     UpdateStates();
 }
@@ -164,8 +173,15 @@ void EditCommands::UpdateStates() {
     if (view != nullptr && !view->ZoomChanged) view->ZoomChanged = [this] { UpdateStates(); };
 }
 
-std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() {
+QWidget* EditCommands::EditFocus() const {
     QWidget* focus = QApplication::focusWidget();
+    if (focus != nullptr && !IsMenu(focus)) return focus;
+    QWidget* before = focusBeforeMenu_.data();
+    return before != nullptr && before->isVisible() ? before : nullptr;
+}
+
+std::optional<EditCommands::TextUndo> EditCommands::FocusedTextUndo() const {
+    QWidget* focus = EditFocus();
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly())
         return TextUndo{text->document()->isUndoAvailable(), text->document()->isRedoAvailable()};
     if (auto* line = qobject_cast<QLineEdit*>(focus); line != nullptr && !line->isReadOnly())
@@ -177,7 +193,7 @@ void EditCommands::Undo1Click() { Reverse(true); }
 void EditCommands::Redo1Click() { Reverse(false); }
 
 void EditCommands::Reverse(bool undo) {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = EditFocus();
     if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text != nullptr && !text->isReadOnly()) {
         undo ? text->undo() : text->redo();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <optional>
 
@@ -50,8 +51,13 @@ private:
         bool canUndo;
         bool canRedo;
     };
-    // The typing's own undo of the code page or text field with the focus; none elsewhere.
-    static std::optional<TextUndo> FocusedTextUndo();
+    // The widget whose keys Undo and Redo stand for: the one with the focus, or, while a menu
+    // holds the focus or none has it (the menu bar driven from the keys takes it, and may leave
+    // none behind once its item triggered), the one shown that had it before. Label and action
+    // both ask it, so they agree.
+    QWidget* EditFocus() const;
+    // The typing's own undo of that widget when it is a code page or text field; none elsewhere.
+    std::optional<TextUndo> FocusedTextUndo() const;
     QAction* Command(const char* name, const QString& text, const QList<QKeySequence>& keys,
                      void (EditCommands::*handler)());
     void CreateMenu();
@@ -71,4 +77,5 @@ private:
     ProjectTree& tree_;
     Palette& palette_;
     QN::Editor::EditHistory history_;
+    QPointer<QWidget> focusBeforeMenu_;
 };

@@ -2,6 +2,7 @@
 #include "designer/ui/forms/module_commands.h"
 
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
@@ -33,6 +34,7 @@
 #include <QTreeWidgetItem>
 #include <QWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <type_traits>
 
@@ -180,8 +182,12 @@ void ModuleCommands::DeleteBtnClick(QObject* Sender) {
     }
     if (!QN::ui::IsDeletableImage(image)) return;
     const std::string text = ProjectTree::NodeText(node);
+    // A module others hold instances of leaves them without it: the question names them.
+    const std::vector<std::string> holders = QN::ui::IsModuleImage(image)
+                                                 ? QN::Designer::ModulesHolding(GetProject(), text)
+                                                 : std::vector<std::string>{};
     const QN::ui::Answer answer =
-        QN::ui::Dialogs().Ask("Do you want to delete " + text + "?", QN::ui::Buttons::YesNo);
+        QN::ui::Dialogs().Ask(QN::ui::DeleteQuestion(text, holders), QN::ui::Buttons::YesNo);
     if (answer == QN::ui::Answer::Yes) {
         QN::ui::TreeNodeToDelete target{image, text, ProjectTree::NodeText(node->parent()),
                                         std::nullopt, 0};
@@ -194,6 +200,7 @@ void ModuleCommands::DeleteBtnClick(QObject* Sender) {
         // changes; a module deleted takes its history along whatever the scope images.
         std::vector<std::string> reached{target.parentText};
         if (target.grandparentText) reached.push_back(*target.grandparentText);
+        if (QN::ui::IsModuleImage(image)) reached.push_back(text);
         const QN::ui::TreeDeletion deleted = [&] {
             const QN::Editor::ModulesChangeScope change(
                 "Delete " + text, QN::Editor::ModulesReach::Of(std::move(reached)));
@@ -212,6 +219,11 @@ void ModuleCommands::DeleteBtnClick(QObject* Sender) {
             // step reverses.
             frame_.ShowModifiedMark();
         }
+        // The modules left holding instances of a deleted module show it in their code.
+        for (TModuleForm* editor : pages_.ModuleForms())
+            if (const Module* m = editor->CurrentModule();
+                m != nullptr && std::find(holders.begin(), holders.end(), m->name) != holders.end())
+                editor->RegenerateCode();
     }
     if (TModuleForm* editor = pages_.ActiveModuleForm()) {
         editor->ClearSelection();

@@ -4,6 +4,7 @@
 
 #include "designer/build/build_commands.h"
 #include "designer/model/orn_designer_common.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/command_widgets.h"
 #include "designer/ui/forms/design_pages.h"
@@ -168,7 +169,10 @@ void OutsideTools::BuildBtnClick(QObject*) {
     for (const std::string& line : QN::ui::NamesNotInCpp(project)) MemoForm->AppendLine(line);
     for (const std::string& line : QN::ui::PortsWithoutDataType(project))
         MemoForm->AppendLine(line);
-    for (const std::string& line : QN::ui::UnresolvedPins(project)) MemoForm->AppendLine(line);
+    // An instance or pin that the generated code cannot write as drawn: the compiler stops at
+    // each, but its error would not say which instance of which module went astray.
+    for (const auto& reference : QN::Designer::UnresolvedInstancesAndPins(project))
+        MemoForm->AppendLine(QN::Designer::UnresolvedText(reference));
     QN::platform::ProcessMessages();
     const auto kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();

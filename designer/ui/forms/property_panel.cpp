@@ -143,7 +143,6 @@ void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& 
                                   neighbours_.frame.IsModified()};
     QN::Editor::ModulesChangeScope change("Edit " + KeyName,
                                           ui::EditReach(typed.title, typed.node));
-    const std::optional<std::string> module = ui::EditedModule(typed.title, typed.node);
     ui::EditEffects effects;
     try {
         effects = ui::ValidateProperty(GetProject(), typed, PropertyEdit::AskYesNo());
@@ -155,8 +154,6 @@ void PropertyPanel::PropertyListValidate(QObject*, int, int, const std::string& 
         PropertyList->RestoreCurrentRow();
         return;
     }
-    if (effects.codeRenaming && module)
-        change.RecordRenaming(*module, {effects.codeRenaming->first, effects.codeRenaming->second});
     edit.Apply(effects);
 }
 

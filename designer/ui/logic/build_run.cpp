@@ -89,17 +89,6 @@ std::vector<std::string> NamesNotInCpp(const Designer::Project& project) {
     return lines;
 }
 
-std::vector<std::string> UnresolvedPins(const Designer::Project& project) {
-    std::vector<std::string> lines;
-    for (const Designer::Module& m : project.modules) {
-        if (Designer::IsPackageModule(m.name)) continue;
-        for (const Designer::Instance& instance : m.instances)
-            for (const std::string& text : instance.UnresolvedPins(&m))
-                lines.push_back(m.name + ": " + text);
-    }
-    return lines;
-}
-
 std::vector<std::string> PortsWithoutDataType(const Designer::Project& project) {
     std::vector<std::string> lines;
     const auto blank = [](const std::string& type) {

@@ -21,12 +21,6 @@ std::vector<std::string> PortsWithoutDataType(const Designer::Project& project);
 // that cannot be a C++ name, led by the module's name ("module1: port name ...").
 std::vector<std::string> NamesNotInCpp(const Designer::Project& project);
 
-// One line per pin-map entry of the project's own modules' instances that the generated files
-// cannot write as drawn (Designer::Instance::UnresolvedPins), led by the module's name
-// ("TestDemo: instance counter maps tick, which Counter does not have"). The compiler stops at
-// each too, but its error would not say which pin of which instance went astray.
-std::vector<std::string> UnresolvedPins(const Designer::Project& project);
-
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or
 // else an empty line, a warning that names "ORN_include" when no kernel is in effect, and what
 // msbuild wrote, followed by a line when msbuild could not be found, failed, or was ended by a

@@ -1,5 +1,6 @@
 #include "designer/ui/logic/module_open.h"
 
+#include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
 #include "platform/file_memory.h"
 #include "platform/file_read.h"
@@ -17,6 +18,13 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
     if (loaded == nullptr) {
         result.error = "Failed to open: " + file;
         return result;
+    }
+    // Its instances may close a loop through modules the project holds.
+    if (const std::string refusal = Designer::LoopRefusal(project, loaded->name);
+        !refusal.empty()) {
+        const std::string name = loaded->name;  // the module and its name go with the removal
+        project.RemoveModule(name);
+        return {"", "Failed to open: " + file + "\n" + refusal, std::move(result.warnings)};
     }
     const std::string header = util::ChangeExtension(file, "h");
     const std::string base = header.substr(0, header.size() - 2);

@@ -41,8 +41,6 @@ struct EditEffects {
     std::optional<std::pair<std::string, std::string>> folderNodesRename;
     std::vector<std::string> refreshFolders;  // tree folders of the current module to rebuild
     std::vector<RowUpdate> rows;
-    // A name the edit renamed in the module's user code too: from, to.
-    std::optional<std::pair<std::string, std::string>> codeRenaming;
     bool resizeView = false;               // the active module editor resizes its diagram
     bool showSourceInOpenEditors = false;  // every open editor shows its source anew
     bool showHelpPage = false;             // the Home page reloads its help

@@ -180,11 +180,13 @@ EditEffects PortPage(Project& project, const ValidatedEdit& edit, V row) {
             if (text == port->name) return {};
             CheckNewName(text, "port", project);
             if (module.FindPort(text) != nullptr) Refuse("Port " + text + " already exists");
+            // The port's own net bears its name; a net of the new name is another one, which
+            // the rename would silently join to it.
+            if (module.FindWire(text) != nullptr) Refuse("Net " + text + " already exists");
             const std::string oldName = port->name;
             module.RenamePort(oldName, text);
             EditEffects effects = Changed();
             effects.nodeText = text;
-            effects.codeRenaming = std::make_pair(oldName, text);
             effects.refreshFolders.push_back("Wires");
             effects.warning = Designer::NotACppNameText("port", text);
             return effects;
@@ -225,7 +227,6 @@ EditEffects InstancePage(Project& project, const ValidatedEdit& edit, V row) {
     module.ReplaceInUserCode(oldName, text);
     EditEffects effects = Changed();
     effects.nodeText = text;
-    effects.codeRenaming = std::make_pair(oldName, text);
     effects.warning = Designer::NotACppNameText("instance", text);
     return effects;
 }
@@ -239,12 +240,14 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
     switch (row) {
         case V::NetName: {
             if (text == net) return {};
-            // No uniqueness test: a name another net has joins the two nets.
             CheckNewName(text, "net", project);
+            // Another net's (or port's) name would join the two nets without a wire drawn
+            // between them, and the user code of each would then name the other.
+            if (module.FindWire(text) != nullptr) Refuse("Net " + text + " already exists");
+            if (module.FindPort(text) != nullptr) Refuse("Port " + text + " already exists");
             module.RenameNet(net, text);
             EditEffects effects = Changed();
             effects.folderNodesRename = std::make_pair(net, text);
-            effects.codeRenaming = std::make_pair(net, text);
             effects.warning = Designer::NotACppNameText("net", text);
             return effects;
         }
@@ -275,7 +278,6 @@ EditEffects RenameFunction(Project& project, Module& module, std::string& name,
     module.ReplaceInUserCode(oldName, text);
     EditEffects effects = Changed();
     effects.nodeText = text;
-    effects.codeRenaming = std::make_pair(oldName, text);
     effects.warning = Designer::NotACppNameText(kind, text);
     return effects;
 }

@@ -41,6 +41,18 @@ Shape* FindElement(Module& m, Designer::ShapeKind kind, const std::string& text,
 
 }  // namespace
 
+std::string DeleteQuestion(const std::string& text, const std::vector<std::string>& holders) {
+    std::string question = "Do you want to delete " + text + "?";
+    if (holders.empty()) return question;
+    question += "\n\nInstances of " + text + " are held by ";
+    for (std::size_t i = 0; i < holders.size(); ++i)
+        question += (i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ") + holders[i];
+    return question +
+           ". They stay there without their module: Build lists them, and their code "
+           "does not compile until a module " +
+           text + " is back.";
+}
+
 bool IsDeletableImage(NodeImage image) {
     return image != NodeImage::Root && image != NodeImage::Project;
 }

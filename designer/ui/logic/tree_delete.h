@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "designer/ui/logic/node_image.h"
 
@@ -20,6 +21,10 @@ struct TreeNodeToDelete {
     std::optional<std::string> grandparentText;  // an element's module, when the node has one
     int position = 0;                            // an element's place among its folder's nodes
 };
+
+// "Do you want to delete text?"; for a module that others hold instances of (holders), followed
+// by their names and what becomes of those instances.
+std::string DeleteQuestion(const std::string& text, const std::vector<std::string>& holders);
 
 // The root and the project node cannot be deleted.
 bool IsDeletableImage(NodeImage image);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "platform/exception.h"
@@ -284,10 +285,32 @@ TEST_F(PropertyValidate, EqualValuesChangeNothingAndValuesAreStored) {
     EXPECT_EQ(Top().pageHeight, 1);
 }
 
-TEST_F(PropertyValidate, NetRenameJoinsNetsAndRenamesTheirNodes) {
-    const EditEffects e = Validate("Wire Properties", "Name", "net2", Element(0));
-    EXPECT_EQ(e.folderNodesRename, std::make_pair(std::string("net1"), std::string("net2")));
-    for (const Designer::Wire& wire : Top().wires) EXPECT_EQ(wire.name, "net2");
+// A rename onto another net's or port's name would join two nets that no wire joins, and the
+// user code of each would then name the other: refused, changing nothing. A fresh name renames
+// every wire of the net and its nodes.
+TEST_F(PropertyValidate, NetAndPortRenamesNeverJoinTwoNets) {
+    struct Row {
+        const char* title;
+        const char* newName;
+        std::string refusal;
+    };
+    const std::vector<Row> rows = {
+        {"Wire Properties", "net2", "Net net2 already exists"},
+        {"Wire Properties", "in2", "Port in2 already exists"},
+        {"Port Properties", "net2", "Net net2 already exists"},
+        {"Port Properties", "in2", "Port in2 already exists"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.title) + " to " + row.newName);
+        const std::string before = Designer::ModuleFileBytes(Top());
+        EXPECT_EQ(Refusal(row.title, "Name", row.newName, Element(0)), row.refusal);
+        EXPECT_EQ(Designer::ModuleFileBytes(Top()), before);
+    }
+    const EditEffects e = Validate("Wire Properties", "Name", "bus", Element(0));
+    EXPECT_EQ(e.folderNodesRename, std::make_pair(std::string("net1"), std::string("bus")));
+    EXPECT_EQ(Top().wires[0].name, "bus");
+    EXPECT_EQ(Top().wires[1].name, "bus");
+    EXPECT_EQ(Top().wires[2].name, "net2");
 }
 
 TEST_F(PropertyValidate, RenamesOntoExistingFilesAskFirst) {

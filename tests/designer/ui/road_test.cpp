@@ -656,5 +656,67 @@ TEST_F(Road, AProjectNamedInATerminalBuildsAndRunsWhereverTheDesignerWasStarted)
     }
 }
 
+// A module that another holds instances of, deleted through the tree: the question names the
+// holder; the deletion marks the project modified, Ctrl+S stores it and the reopened project
+// lacks the module; Build lists the instance left without its module before it starts, and the
+// holder's generated header names it where its member stood, so the build fails saying why
+// instead of building a model without it.
+TEST_F(Road, AModuleDeletedUnderItsInstancesIsSavedAndNamedByBuild) {
+    fs::copy(ORN_EXAMPLE_SOURCE, folder / "demo", fs::copy_options::recursive);
+    const std::string demo = fs::canonical(folder / "demo").string();
+    StartDesigner({QString::fromStdString(demo + "/demo.orn")});
+    form->MainTimerTimer(nullptr);
+    ASSERT_FALSE(form->windowTitle().endsWith('*'));
+    const std::string missing =
+        "TestDemo: instance counter shows Counter, which the project does not have";
+
+    Step("delete Counter, which TestDemo holds");
+    Select({"Counter"});
+    scripted->answers.push_back(ui::Answer::Yes);
+    Click(form->Modules().DeleteBtn);
+    EXPECT_EQ(scripted->Of("ask"),
+              Strings{"Do you want to delete Counter?\n\nInstances of Counter are held by "
+                      "TestDemo. They stay there without their module: Build lists them, and "
+                      "their code does not compile until a module Counter is back."});
+    ASSERT_EQ(GetProject().FindModule("Counter"), nullptr);
+    form->MainTimerTimer(nullptr);
+    EXPECT_TRUE(form->windowTitle().endsWith('*')) << form->windowTitle().toStdString();
+    EXPECT_TRUE(form->IsModified());
+
+    Step("Ctrl+S");
+    form->Tree().DesignTree->setFocus();
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    form->MainTimerTimer(nullptr);
+    EXPECT_FALSE(form->windowTitle().endsWith('*'));
+    EXPECT_EQ(ReadFileBytes(demo + "/demo.orn").find("Counter"), std::string::npos)
+        << ReadFileBytes(demo + "/demo.orn");
+    const std::string header = ReadFileBytes(demo + "/TestDemo.h");
+    EXPECT_NE(header.find("\n#error \"" + missing + "\""), std::string::npos) << header;
+
+    Step("Build");
+    const Strings built = ThroughOutputDialog(
+        form->Tools().BuildBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
+    ASSERT_FALSE(built.empty());
+    const auto listed = std::find(built.begin(), built.end(), missing);
+    EXPECT_NE(listed, built.end()) << ::testing::PrintToString(built);
+    const auto started = std::find_if(built.begin(), built.end(), [](const std::string& line) {
+        return line.rfind("msbuild ", 0) == 0;
+    });
+    EXPECT_LT(listed, started) << "listed before the build starts";
+    EXPECT_LT(std::count(built.begin(), built.end(), "Build succeeded."), 2)
+        << ::testing::PrintToString(built);
+    EXPECT_FALSE(fs::exists(demo + "/VC8/DebugDll/TestDemo.exe"));
+
+    Step("reopen");
+    ui::DestroyForms();
+    Designer::GetProject() = Designer::Project();
+    StartDesigner({QString::fromStdString(demo + "/demo.orn")});
+    EXPECT_EQ(GetProject().FindModule("Counter"), nullptr);
+    EXPECT_NE(GetProject().FindModule("TestDemo"), nullptr);
+    ui::DestroyForms();
+    Designer::GetProject() = Designer::Project();
+}
+
 }  // namespace
 }  // namespace QN::testing

@@ -397,6 +397,67 @@ TEST_F(UndoInput, TheMenuSaysAndDoesWhatTheKeysDoWhereTheFocusIs) {
     EXPECT_EQ(Top().inPorts.size(), 2u);
 }
 
+// The menu's label and its action come from one place at one moment, however the menu is
+// opened: with the mouse, or from the keys (Alt and the arrows), where the menu bar holds the
+// focus while it is open and gives it back as the item triggers. A line typed into the header
+// page is the typing's to take back, and the port inserted before it stays.
+TEST_F(UndoInput, TheMenuDoesWhatItsLabelSaysHoweverItIsOpened) {
+    EditCommands& edit = *form->findChild<EditCommands*>();
+    const auto byMouse = [&](QAction* item) { return ChooseFromEdit(item); };
+    const auto byKeys = [&](QAction* item) {
+        QMenuBar* bar = form->MainMenu1;
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : form, Qt::Key_Alt, Qt::AltModifier);
+        Settle();
+        // From the first menu to Edit, then down to the item.
+        for (QAction* entry : bar->actions()) {
+            if (entry == edit.EditMenu->menuAction()) break;
+            if (!entry->isSeparator() && entry->isVisible()) QTest::keyClick(bar, Qt::Key_Right);
+        }
+        QTest::keyClick(bar, Qt::Key_Down);
+        for (int waited = 0; !edit.EditMenu->isVisible() && waited < 10000; waited += 10)
+            Settle(10);
+        EXPECT_TRUE(edit.EditMenu->isVisible());
+        const std::string text = item->text().toStdString();
+        for (QAction* entry : edit.EditMenu->actions()) {
+            if (entry == item) break;
+            if (!entry->isSeparator() && entry->isEnabled())
+                QTest::keyClick(edit.EditMenu, Qt::Key_Down);
+        }
+        EXPECT_EQ(edit.EditMenu->activeAction(), item);
+        QTest::keyClick(edit.EditMenu, Qt::Key_Return);
+        for (int waited = 0; edit.EditMenu->isVisible() && waited < 10000; waited += 10) Settle(10);
+        Settle();
+        return text;
+    };
+    const std::vector<std::pair<const char*, std::function<std::string(QAction*)>>> ways = {
+        {"mouse", byMouse}, {"keys", byKeys}};
+    for (const auto& [way, choose] : ways) {
+        SCOPED_TRACE(way);
+        ShowPage(editor->ModuleSheet);
+        InsertPort(QPoint(800, 304 + 32 * int(Top().inPorts.size())));
+        const std::size_t ports = Top().inPorts.size();
+        ShowPage(editor->HppSheet);
+        QPlainTextEdit* code = editor->HeaderEdit;
+        const QString shown = code->toPlainText();
+        code->setFocus();
+        code->moveCursor(QTextCursor::End);
+        QTest::keyClicks(code, "// typed");
+        QTest::keyClick(code, Qt::Key_Return);
+        Settle();
+        const QString typed = code->toPlainText();
+        ASSERT_NE(typed, shown);
+        ASSERT_EQ(QApplication::focusWidget(), code);
+
+        EXPECT_EQ(choose(edit.Undo1), "Undo Typing");
+        EXPECT_NE(code->toPlainText(), typed);
+        EXPECT_EQ(Top().inPorts.size(), ports) << "the port stays";
+        EXPECT_EQ(choose(edit.Redo1), "Redo Typing");
+        EXPECT_EQ(code->toPlainText(), typed);
+        EXPECT_EQ(Top().inPorts.size(), ports);
+    }
+}
+
 // The "*" follows the history's saved point: undoing or redoing back to it clears the mark, away
 // from it sets it, a save moves it, and code typed since keeps the mark until the next save.
 TEST_F(UndoInput, TheModifiedMarkFollowsTheSavedPoint) {
@@ -437,8 +498,8 @@ TEST_F(UndoInput, TheModifiedMarkFollowsTheSavedPoint) {
     }
 }
 
-// A rename that followed into the user code is taken back there by its undo, in the code as it
-// is then: what was typed since stays, and the code names what the diagram names again.
+// A rename that followed into the user code is taken back there by its undo: what it wrote is
+// restored byte for byte, and what was typed since stays as typed, never rewritten.
 TEST_F(UndoInput, ARenameIsUndoneInTheCodeTypedSince) {
     struct Row {
         std::vector<std::string> node;
@@ -476,9 +537,10 @@ TEST_F(UndoInput, ARenameIsUndoneInTheCodeTypedSince) {
         ShowPage(editor->ModuleSheet);
         Undo();
         EXPECT_EQ(row.name(Top()), old);
-        EXPECT_EQ(Top().sourceUserCode, "\n\tuse(" + old + ");  again(" + old + ");  // typed\n");
+        EXPECT_EQ(Top().sourceUserCode,
+                  "\n\tuse(" + old + ");  again(" + row.newName + ");  // typed\n");
         EXPECT_TRUE(editor->SourceEdit->toPlainText().contains(
-            QString::fromStdString("again(" + old + ");  // typed")));
+            QString::fromStdString("use(" + old + ");  again(" + row.newName + ");  // typed")));
         Redo();
         EXPECT_EQ(row.name(Top()), row.newName);
         EXPECT_EQ(Top().sourceUserCode,

@@ -1,9 +1,9 @@
 // Before a build: an instance's pin-map entry that the generated files cannot write as drawn (a
 // port its module does not have, a net its own module does not hold) is named, and the generated
 // connection stops the compiler there instead of leaving the pin silently open.
+#include "designer/project/instance_references.h"
 #include "designer/project/module_interface.h"
 #include "designer/project/orn_project.h"
-#include "designer/ui/logic/build_run.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,14 @@ protected:
     }
     void TearDown() override { Designer::GetProject() = Designer::Project(); }
 
+    // Build's list of what cannot be written as drawn.
+    static std::vector<std::string> Listed() {
+        std::vector<std::string> lines;
+        for (const auto& reference : Designer::UnresolvedInstancesAndPins(Designer::GetProject()))
+            lines.push_back(Designer::UnresolvedText(reference));
+        return lines;
+    }
+
     static Designer::Module& Demo() { return *Designer::GetProject().FindModule("TestDemo"); }
     static Designer::Module& Counter() { return *Designer::GetProject().FindModule("Counter"); }
 };
@@ -47,7 +55,7 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
         "TestDemo: instance counter maps spare to gone, which TestDemo does not have",
         "TestDemo: instance counter maps tick, which Counter does not have",
     };
-    EXPECT_EQ(UnresolvedPins(Designer::GetProject()), lines);
+    EXPECT_EQ(Listed(), lines);
     // The port it does not have stops the compiler before the connection; the net it does not
     // hold is written by its name, which the compiler refuses by that name.
     const std::string header = Demo().HeaderText();
@@ -58,7 +66,7 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
 
     // Taken again from the drawing, every entry resolves; the pin left open stays "_".
     EXPECT_TRUE(Designer::TakePinsFromDrawing(Demo()));
-    EXPECT_TRUE(UnresolvedPins(Designer::GetProject()).empty());
+    EXPECT_TRUE(Listed().empty());
     EXPECT_EQ(Demo().HeaderText().find("#error"), std::string::npos);
     EXPECT_NE(Demo().HeaderText().find("counter ( ticks, _, counts );"), std::string::npos);
     EXPECT_FALSE(Designer::TakePinsFromDrawing(Demo()));

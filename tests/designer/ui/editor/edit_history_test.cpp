@@ -360,7 +360,7 @@ TEST_F(HistoryTest, AnUndoneRenameLeavesWordsItNeverMade) {
         const ModuleImage before = CaptureModule(M());
         M().RenamePort("in1", "start");
         const ModuleImage after = CaptureModule(M());
-        history.Commit("m", "Edit Name", before, after, CodeRenaming{"in1", "start"});
+        history.Commit("m", "Edit Name", before, after);
 
         ASSERT_TRUE(UndoModuleChange(history, M()));
         EXPECT_EQ(M().inPorts[0].name, "in1");
@@ -372,8 +372,8 @@ TEST_F(HistoryTest, AnUndoneRenameLeavesWordsItNeverMade) {
     }
 }
 
-// Typing in the code pages makes no step. Code that a rename changed and nobody touched since
-// follows the undo and the redo; code typed since the change, or since its undo, stays. A module
+// Typing in the code pages makes no step. What a rename wrote into the code follows the undo and
+// the redo; code typed since the change, or since its undo, stays as typed. A module
 // renamed meanwhile changes the code and the history alike: the code still counts as untouched.
 TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
     M().sourceUserCode = "\n// in1 feeds other\n";
@@ -400,17 +400,16 @@ TEST_F(HistoryTest, UserCodeFollowsUndoAndRedoUnlessTypedSince) {
     ASSERT_TRUE(UndoModuleChange(history, M()));
     EXPECT_EQ(M().inPorts[0].name, "in1");
     EXPECT_EQ(M().headerUserCode, before.headerUserCode) << "untouched since the rename";
-    EXPECT_EQ(M().sourceUserCode, typed);
+    EXPECT_EQ(M().sourceUserCode, "\n// in1 feeds peer\n// typed\n");
     ASSERT_TRUE(RedoModuleChange(history, M()));
     EXPECT_EQ(M().headerUserCode, renamedHeader);
     EXPECT_EQ(M().sourceUserCode, typed);
 
     ASSERT_TRUE(UndoModuleChange(history, M()));
     M().headerUserCode += "// more\n";
-    const std::string more = M().headerUserCode;
     ASSERT_TRUE(RedoModuleChange(history, M()));
     EXPECT_EQ(M().inPorts[0].name, "start");
-    EXPECT_EQ(M().headerUserCode, more);
+    EXPECT_EQ(M().headerUserCode, renamedHeader + "// more\n");
     EXPECT_EQ(M().sourceUserCode, typed);
 }
 
@@ -476,34 +475,45 @@ TEST_F(HistoryTest, TheSavedPointGoesWithTheStepsTheByteLimitDrops) {
     EXPECT_FALSE(limited.AtSavedPoint());
 }
 
-// A step that records its renaming renames back in the code as the code is at the undo, and
-// again at the redo: what was typed since stays, in the renamed line too, and only whole words
-// change.
-TEST_F(HistoryTest, ARecordedRenamingIsReversedInTheCodeAsItIsNow) {
+// A rename that followed into the user code is undone by the image: the code as it was, byte for
+// byte, also where the user's own words read as the new name did. What was typed since stays as
+// typed, renamed neither back nor forth; typing over what the rename wrote leaves the code as
+// typed, and nothing else is rewritten.
+TEST_F(HistoryTest, UndoRestoresTheCodeItWroteAndKeepsWhatWasTyped) {
     struct Row {
         const char* what;
-        std::string typed;  // appended to the source's code after the rename
+        std::string code;                         // the source's code before the rename
+        std::function<void(std::string&)> typed;  // typed into it after the rename
         std::string undone;
         std::string redone;
     };
+    const auto none = [](std::string&) {};
     const std::vector<Row> rows = {
-        {"nothing typed", "", "\n// in1 feeds other\n", "\n// start feeds other\n"},
-        {"typed elsewhere", "int x = start;  // restarted\n",
-         "\n// in1 feeds other\nint x = in1;  // restarted\n",
+        {"nothing typed", "\n// in1 feeds other\n", none, "\n// in1 feeds other\n",
+         "\n// start feeds other\n"},
+        {"the user's own word is the new name", "\n\tstart = in1 + 1;\n", none,
+         "\n\tstart = in1 + 1;\n", "\n\tstart = start + 1;\n"},
+        {"typed after", "\n// in1 feeds other\n",
+         [](std::string& code) { code += "int x = start;  // restarted\n"; },
+         "\n// in1 feeds other\nint x = start;  // restarted\n",
          "\n// start feeds other\nint x = start;  // restarted\n"},
+        {"typed before", "\n// in1 feeds other\n",
+         [](std::string& code) { code.insert(0, "// start first"); },
+         "// start first\n// in1 feeds other\n", "// start first\n// start feeds other\n"},
+        {"typed over the renamed word", "\n// in1 feeds other\n",
+         [](std::string& code) { code.replace(code.find("start"), 5, "begin"); },
+         "\n// begin feeds other\n", "\n// begin feeds other\n"},
     };
-    M().sourceUserCode = "\n// in1 feeds other\n";
     const ModuleImage start = CaptureModule(M());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         EditHistory h;
         RestoreModule(M(), start);
+        M().sourceUserCode = row.code;
         ProjectCommit commit(h, GetProject().GetModules(), ModulesReach::Of({"m"}));
         M().RenamePort("in1", "start");
-        commit.RecordRenaming("m", {"in1", "start"});
         commit.Push(GetProject().GetModules(), "Edit Name");
-        ASSERT_EQ(M().sourceUserCode, "\n// start feeds other\n");
-        M().sourceUserCode += row.typed;
+        row.typed(M().sourceUserCode);
 
         ASSERT_EQ(UndoModuleChange(h, M()), "Edit Name");
         EXPECT_EQ(M().inPorts[0].name, "in1");

@@ -11,6 +11,7 @@
 
 #include "designer/codegen/code_pieces.h"
 #include "designer/model/instance_symbol.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/edit_history.h"
 #include "designer/ui/editor/editor_host.h"
@@ -79,7 +80,10 @@ const std::vector<std::string> kConditions{"", "true"};
 // Build's list of what its generated files cannot write as drawn. The one place the walk asks
 // Build; every instance pin that does not resolve must be in it.
 std::vector<std::string> BuildListsUnresolved(const Project& project) {
-    return ui::UnresolvedPins(project);
+    std::vector<std::string> listed;
+    for (const auto& reference : Designer::UnresolvedInstancesAndPins(project))
+        listed.push_back(Designer::UnresolvedText(reference));
+    return listed;
 }
 
 // The first line where two texts differ, as it stood in each.
@@ -658,13 +662,31 @@ void Walk::CheckMark() const {
 }
 
 void Walk::CheckUnresolvedListed() const {
+    // Found here from the drawings alone: an instance of a module the project lacks, a pin of a
+    // port its module lacks, a pin on a net its holder lacks; each must lead a line of the list.
     const std::vector<std::string> listed = BuildListsUnresolved(GetProject());
-    for (const Module& m : GetProject().GetModules()) {
+    const auto require = [&listed](const std::string& lead) {
+        if (std::none_of(listed.begin(), listed.end(),
+                         [&](const std::string& line) { return line.rfind(lead, 0) == 0; }))
+            throw Broken{"Build does not list " + lead + "..."};
+    };
+    const Project& project = GetProject();
+    for (const Module& m : project.GetModules()) {
         if (IsPackageModule(m.name)) continue;
-        for (const Instance& i : m.instances)
-            for (const std::string& text : i.UnresolvedPins(&m))
-                if (std::find(listed.begin(), listed.end(), m.name + ": " + text) == listed.end())
-                    throw Broken{"Build does not list " + m.name + ": " + text};
+        for (const Instance& i : m.instances) {
+            const Module* shown = project.FindModule(i.moduleName);
+            if (shown == nullptr) {
+                require(m.name + ": instance " + i.name + " shows " + i.moduleName + ",");
+                continue;
+            }
+            for (const auto& [port, net] : i.portMap) {
+                if (shown->FindPort(port) == nullptr)
+                    require(m.name + ": instance " + i.name + " maps " + port + ",");
+                else if (!net.empty() && net != "_" && m.FindWire(net) == nullptr &&
+                         m.FindPort(net) == nullptr)
+                    require(m.name + ": instance " + i.name + " maps " + port + " to " + net);
+            }
+        }
     }
 }
 
