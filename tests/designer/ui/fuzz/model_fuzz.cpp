@@ -406,9 +406,6 @@ void Walk::EditProperty() {
     try {
         const ui::EditEffects effects =
             ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
-        if (effects.codeRenaming)
-            change.RecordRenaming(module,
-                                  {effects.codeRenaming->first, effects.codeRenaming->second});
         if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
             host_.moduleName = effects.paletteRename->second;
     } catch (const Exception&) {
@@ -670,7 +667,7 @@ void Walk::CheckUnresolvedListed() const {
                          [&](const std::string& line) { return line.rfind(lead, 0) == 0; }))
             throw Broken{"Build does not list " + lead + "..."};
     };
-    const Project& project = GetProject();
+    Project& project = GetProject();
     for (const Module& m : project.GetModules()) {
         if (IsPackageModule(m.name)) continue;
         for (const Instance& i : m.instances) {
