@@ -385,8 +385,7 @@ void ReleaseInBackground(std::vector<int> held) {
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
-    if (lastWriteError < 0)
-        text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
+    if (lastWriteError < 0) text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
 }

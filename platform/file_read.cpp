@@ -141,6 +141,8 @@ std::string ReadFailureText(const std::string& path) {
     return "Failed to read " + path + ": " + ReadFailureReason();
 }
 
+int ReadFailureError() { return lastRefusedKind == FileKind::Regular ? lastReadError : 0; }
+
 bool ReadFoundNothing() {
     // A folder of the path that is a file holds nothing either.
     return lastRefusedKind == FileKind::Regular &&

@@ -37,6 +37,9 @@ std::string ReadFailureText(const std::string& path);
 // Whether the last failed read of this thread found nothing at its path: no such file, or a file
 // where one of its folders should be.
 bool ReadFoundNothing();
+// The system's error number of the last failed read of this thread (EACCES, ENAMETOOLONG, ...);
+// 0 when what stood at the path was no regular file.
+int ReadFailureError();
 
 // Which files an input stream reads: regular files only, or also what only streams (a FIFO, a
 // character device), for a reader that is pointed at one on purpose and waits for its writer.

@@ -13,6 +13,7 @@
 #include "platform/text_file.h"
 #include "util/paths.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
@@ -72,10 +73,20 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
 bool SaveGenerated(const std::string& path, const std::string& text, bool force,
                    std::uint64_t& storedTime, platform::FileSet* files) {
     std::optional<std::string> existing = platform::ReadFileBytes(path);
-    if (!existing && !platform::ReadFoundNothing())
+    if (!existing && !platform::ReadFoundNothing()) {
+        // What to do depends on why: a name too long for the system holds no file at all.
+        const int error = platform::ReadFailureError();
+        if (error == ENAMETOOLONG)
+            throw QN::Exception(platform::ReadFailureText(path) +
+                                "; save the project in a folder with a shorter path, or give the "
+                                "module a shorter name");
         throw QN::Exception(platform::ReadFailureText(path) +
-                            "; it is not written over, since its user code could not be taken. "
-                            "Make it readable and save again");
+                            "; it is not written over, since its user code could not be taken. " +
+                            (error == 0 ? "Move it out of the way and save again"
+                             : error == EACCES || error == EPERM
+                                 ? "Make it readable and save again"
+                                 : "Save again once it can be read"));
+    }
     if (!force && existing &&
         platform::NormaliseLineEnds(*existing) == platform::NormaliseLineEnds(text))
         return false;

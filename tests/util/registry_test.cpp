@@ -139,11 +139,9 @@ TEST(RecentList, NamesRoundTripAndPlainListsReadAsBefore) {
     const std::vector<std::string> odd{"/p/a;b.orn", "\"q", "plain", "", "a\"b", ";", "\"\";\""};
     EXPECT_EQ(SplitRecentList(JoinRecentList(odd)), odd);
     const std::pair<std::string, std::vector<std::string>> plain[] = {
-        {"a;b", {"a", "b"}},
-        {"", {""}},
-        {"a;;b;", {"a", "", "b", ""}},
-        {"\"open;x", {"\"open", "x"}},       // a quote left open is plain text
-        {"\"a\"b;c", {"\"a\"b", "c"}},     // so is one not followed by ";" or the end
+        {"a;b", {"a", "b"}},           {"", {""}}, {"a;;b;", {"a", "", "b", ""}},
+        {"\"open;x", {"\"open", "x"}},  // a quote left open is plain text
+        {"\"a\"b;c", {"\"a\"b", "c"}},  // so is one not followed by ";" or the end
     };
     for (const auto& [stored, names] : plain) EXPECT_EQ(SplitRecentList(stored), names) << stored;
 }

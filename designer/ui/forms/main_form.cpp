@@ -47,7 +47,8 @@ TMainForm* MainForm = nullptr;
 using QN::ui::Guarded;
 using QN::ui::Q;
 
-TMainForm::TMainForm(QWidget* owner, const std::vector<std::string>& arguments) : QMainWindow(owner) {
+TMainForm::TMainForm(QWidget* owner, const std::vector<std::string>& arguments)
+    : QMainWindow(owner) {
     MainForm = this;
     setObjectName("MainForm");
     setWindowTitle("ORN Designer");

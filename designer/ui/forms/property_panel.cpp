@@ -163,4 +163,3 @@ void PropertyPanel::PropertyListKeyPress(QObject* Sender, char& Key) {
     if (row < 0) return;
     PropertyListValidate(Sender, 1, row, PropertyList->Key(row), PropertyList->Value(row));
 }
-

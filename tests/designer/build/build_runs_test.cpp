@@ -60,9 +60,9 @@ TEST_F(TestProgramRun, AProjectFolderWithABackslashIsItsOwnNotAnother) {
     QN::testing::TempSettings settings;
     project_.directory = folder_ / "bs\\x/";
     for (const auto& [at, whose] : {std::pair{"bs\\x", "own"}, std::pair{"bs/x", "other"}}) {
-        const std::string program = folder_.Write(std::string(at) + "/VC10/DebugDll/T.exe",
-                                                  std::string("#!/bin/sh\necho ") + whose +
-                                                      "; pwd; echo \"$LD_LIBRARY_PATH\"\n");
+        const std::string program = folder_.Write(
+            std::string(at) + "/VC10/DebugDll/T.exe",
+            std::string("#!/bin/sh\necho ") + whose + "; pwd; echo \"$LD_LIBRARY_PATH\"\n");
         chmod(program.c_str(), 0755);
     }
     EXPECT_EQ(TestProgramPath(project_, "T", "VC10", BuildTarget::DebugDll),
@@ -70,8 +70,7 @@ TEST_F(TestProgramRun, AProjectFolderWithABackslashIsItsOwnNotAnother) {
     const ChildRun run =
         RunTestProgram(project_, "T", "VC10", BuildTarget::DebugDll, std::chrono::seconds(30));
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    const std::string expected =
-        "own\n" + folder_ / "bs\\x\n" + folder_ / "bs\\x/VC10/DebugDll:";
+    const std::string expected = "own\n" + folder_ / "bs\\x\n" + folder_ / "bs\\x/VC10/DebugDll:";
     EXPECT_EQ(run.output.rfind(expected, 0), 0u) << run.output;
     EXPECT_EQ(MsbuildCommand(project_, CompilerKind::VisualCpp2010, {}).directory,
               folder_ / "bs\\x");

@@ -112,15 +112,18 @@ TEST_F(GeneratedCodeCompiles, LibraryModulesInlineAndNot) {
     Module& user = GetProject().AddModule("User");
     user.instances.push_back(Instance("Counter", "c1", "", {}));
     user.instances.push_back(Instance("RichInline", "r1", "", {}));
-    user.instances.push_back(Instance("Missing", "m1", "", {}));
     user.instances[0].portMap = {{"clk", "tick"}};
     Wire tick("tick", {{0, 0}, {10, 0}});
     tick.dataType = "bool";
     user.wires.push_back(tick);
-    folder_.Write("Missing.h", "#pragma once\n");
     SaveAll();
     for (const char* file : {"Counter.cpp", "RichInline.cpp", "RichOutOfLine.cpp", "User.cpp"})
         EXPECT_TRUE(Compiles(file));
+    // An instance of a module the project does not have stops the compiler, never vanishes.
+    GetProject().FindModule("User")->instances.push_back(Instance("Missing", "m1", "", {}));
+    folder_.Write("Missing.h", "#pragma once\n");
+    SaveAll();
+    EXPECT_FALSE(Compiles("User.cpp"));
 }
 
 TEST_F(GeneratedCodeCompiles, TestModulesInlineAndNot) {

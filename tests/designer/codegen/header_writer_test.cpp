@@ -245,11 +245,15 @@ TEST_F(CodegenTest, IncludesInstancesAndConnections) {
                   "\"Missing.h\""
                   "\n#include \"Plain.h\"\n#include \"pkg.h\"\n#include \"zpk.h\"\n#include a.h"
                   "\n#include <b.h>\n#include c.h\n\n\nnamespace demo {"));
-    // A missing module's instance gets no member, no initialiser and no connection.
-    EXPECT_THAT(header, HasSubstr("private:\n\tFilter\t\tf1;\n\tPlain\t\tp1;\n\tpkg::Gain\t\tg1;"
-                                  "\n\tFilter\t\tf2;\npublic:"));
-    EXPECT_THAT(header, Not(HasSubstr("m1")));
-    EXPECT_THAT(header, Not(HasSubstr("z1")));
+    // A missing module's instance gets no member, no initialiser and no connection: an #error
+    // names it where its member would stand, so the compiler stops there.
+    EXPECT_THAT(header,
+                HasSubstr("private:\n\tFilter\t\tf1;\n\tPlain\t\tp1;\n\tpkg::Gain\t\tg1;"
+                          "\n\tFilter\t\tf2;\n#error \"Top: instance m1 shows Missing, which the "
+                          "project does not have\"\n#error \"Top: instance z1 shows zpk::Absent, "
+                          "which the project does not have\"\npublic:"));
+    EXPECT_THAT(header, Not(HasSubstr("m1(")));
+    EXPECT_THAT(header, Not(HasSubstr("z1 (")));
     EXPECT_THAT(header, HasSubstr("\n\t{\n\t\tf1 ( w1, _, clk );\n\t\tg1 ( _ );\n\t\tf2 ( _, _, _ "
                                   ");\n\t\tPostConstructor();"));
 }

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -121,6 +123,32 @@ TEST_F(ModuleFilesTest, AFailedWriteThrowsAndKeepsTheStoredTimes) {
     } catch (const QN::Exception& e) {
         EXPECT_EQ(e.Message(),
                   "Failed to write " + missing + "Counter.h: No such file or directory");
+    }
+}
+
+// A header that cannot be read is never written over, and the failure says what to do, which
+// depends on why: a FIFO in its place, and a name longer than the system allows (which holds no
+// file at all, so no code was lost).
+TEST_F(ModuleFilesTest, AHeaderThatCannotBeReadSaysWhatToDo) {
+    Module& m = Counter(true);
+    const std::string fifo = folder_ / "Fifo.h";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tooLong = folder_ / (std::string(300, 'K') + ".h");
+    const std::pair<std::string, std::string> rows[] = {
+        {fifo, "Failed to read " + fifo +
+                   ": it is a FIFO, not a file; it is not written over, since its user code "
+                   "could not be taken. Move it out of the way and save again"},
+        {tooLong, "Failed to read " + tooLong +
+                      ": File name too long; save the project in a folder with a shorter path, "
+                      "or give the module a shorter name"},
+    };
+    for (const auto& [path, said] : rows) {
+        try {
+            m.SaveHeader(path);
+            ADD_FAILURE() << "saved " << path;
+        } catch (const QN::Exception& e) {
+            EXPECT_EQ(e.Message(), said);
+        }
     }
 }
 

@@ -258,7 +258,8 @@ TEST(Exports, PiecesGiveTheTextOfOne) {
     const ExportPieces whole{SIZE_MAX, 1, {}};
     const struct {
         ExportPieces pieces;
-    } rows[] = {{{1, 4, {}}}, {{100, 3, {}}}, {{4096, 2, {}}}, {{65536, 8, {}}}, {{4096, 1, {}}}, {{}}};
+    } rows[] = {{{1, 4, {}}},     {{100, 3, {}}},  {{4096, 2, {}}},
+                {{65536, 8, {}}}, {{4096, 1, {}}}, {{}}};
     for (const std::vector<const Trace*>* traces : {&all, &none}) {
         const auto texts = [&](const ExportPieces& pieces) {
             StringExportWriter dump, csv, vcd;

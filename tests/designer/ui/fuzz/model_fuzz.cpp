@@ -28,6 +28,7 @@
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/tree_delete.h"
 #include "platform/exception.h"
+#include "platform/ui_hooks.h"
 
 #include <sys/stat.h>
 
@@ -103,8 +104,14 @@ public:
     Walk(std::uint32_t seed, std::string folder) : rng_(seed), folder_(std::move(folder)) {
         host_.history = &history_;
         SetTheEditHistory(&history_);
+        // A save that meets files no module of the project wrote (those of a deleted module whose
+        // name another module took since) asks; the walk answers as a user who means to replace
+        // them, and the save keeps a copy of each.
+        askedBefore_ = platform::SetChangedFilesHandler(
+            [](const std::string&, bool) { return platform::ChangedFilesAnswer::Overwrite; });
     }
     ~Walk() {
+        platform::SetChangedFilesHandler(std::move(askedBefore_));
         SetTheEditHistory(nullptr);
         GetProject() = Project();
     }
@@ -112,6 +119,8 @@ public:
     FuzzResult Run(int steps);
 
 private:
+    platform::ChangedFilesHandler askedBefore_;
+
     // Random choices.
     std::size_t Below(std::size_t n) {
         return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_);
