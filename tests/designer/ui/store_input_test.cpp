@@ -144,7 +144,7 @@ TEST_F(StoreInput, FifosInTheProjectFolderAreRefusedAtOnce) {
     EXPECT_EQ(saved, std::vector<std::string>{
                          "ORN Designer 2.0: File Save - Failed: Failed to read " + folder / "K1.h" +
                          ": it is a FIFO, not a file; it is not written over, since its user code "
-                         "could not be taken. Make it readable and save again"});
+                         "could not be taken. Move it out of the way and save again"});
     EXPECT_TRUE(form->IsModified());
     EXPECT_TRUE(fs::is_fifo(folder / "K1.h"));
     EXPECT_TRUE(fs::is_fifo(folder / "K3.ornmod"));
