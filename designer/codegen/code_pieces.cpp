@@ -106,6 +106,13 @@ void WriteInitialisers(std::ostream& os, const Module& module, const char* lineB
     }
 }
 
+void WriteUnresolvedErrors(std::ostream& os, const std::vector<UnresolvedReference>& unresolved,
+                           const std::string& instance, UnresolvedReference::Kind kind) {
+    for (const UnresolvedReference& reference : unresolved)
+        if (reference.kind == kind && reference.instance == instance)
+            os << "\n#error \"" << UnresolvedText(reference) << "\"";
+}
+
 void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent) {
     const std::string inner = indent + "\t";
     os << indent << "{";
@@ -115,10 +122,7 @@ void WriteConstructorBody(std::ostream& os, const Module& module, const std::str
     const std::vector<UnresolvedReference> unresolved =
         UnresolvedInstancesAndPins(GetProject(), module);
     for (const Instance& instance : module.instances) {
-        for (const UnresolvedReference& reference : unresolved)
-            if (reference.kind == UnresolvedReference::Kind::Port &&
-                reference.instance == instance.name)
-                os << "\n#error \"" << UnresolvedText(reference) << "\"";
+        WriteUnresolvedErrors(os, unresolved, instance.name, UnresolvedReference::Kind::Port);
         if (instance.HasPorts()) instance.WriteConnection(os << inner);
     }
     for (const EHandler& handler : module.prints)

@@ -4,6 +4,9 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#include "designer/project/instance_references.h"
 
 // Pieces that the generated header and source share. Every line break is one "\n"; the file
 // writer turns it into CRLF.
@@ -48,6 +51,11 @@ inline constexpr const char* kRunStatement = "ORN::Run(ORN::Tick * 10, ORN::Sec 
 // The constructor's initialiser list, from " : ORN::Module(orn_module_name)" on; lineBreak goes
 // where the list breaks ("\n\t\t" inside the class, "\n" in the source).
 void WriteInitialisers(std::ostream& os, const Module& module, const char* lineBreak);
+
+// An "#error" line, on a line of its own, for each reference of the kind left unresolved at the
+// instance named (UnresolvedInstancesAndPins of its module): the compiler stops there, naming it.
+void WriteUnresolvedErrors(std::ostream& os, const std::vector<UnresolvedReference>& unresolved,
+                           const std::string& instance, UnresolvedReference::Kind kind);
 
 // The constructor's body: braces at outer indent, statements one tab deeper.
 void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent);

@@ -49,10 +49,8 @@ void WriteMemberDeclarations(std::ostream& os, const Module& module) {
     const std::vector<UnresolvedReference> unresolved =
         UnresolvedInstancesAndPins(GetProject(), module);
     for (const Instance& instance : module.instances) {
-        for (const UnresolvedReference& reference : unresolved)
-            if (reference.kind == UnresolvedReference::Kind::Module &&
-                reference.instance == instance.name)
-                os << "\n#error \"" << UnresolvedText(reference) << "\"";
+        code::WriteUnresolvedErrors(os, unresolved, instance.name,
+                                    UnresolvedReference::Kind::Module);
         instance.WriteDeclaration(os);
     }
 

@@ -37,36 +37,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> TemporaryFiles(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (platform::IsTemporaryFileName(entry.path().filename().string()))
-            found.push_back(entry.path().filename().string());
-    return found;
-}
-
 class ExportTest : public TracerWindowTest {
 protected:
-    // Opens the File menu with a click on the menu bar and picks the entry of its access key.
-    void PickFromFileMenu(TracerWindow& window, Qt::Key key) {
-        Activate(window);
-        QAction* fileAction = window.menuBar()->actions().front();
-        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
-                          window.menuBar()->actionGeometry(fileAction).center());
-        QMenu* file = fileAction->menu();
-        ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }));
-        QTest::keyClick(file, key);
-        ASSERT_TRUE(WaitFor([&] { return !file->isVisible(); }));
-        QApplication::processEvents();
-    }
-
-    void Activate(TracerWindow& window) {
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        if (!QApplication::focusWidget()) window.Plot()->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
-    }
-
     std::string Status(TracerWindow& window) {
         return window.statusBar()->currentMessage().toStdString();
     }

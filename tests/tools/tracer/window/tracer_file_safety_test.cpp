@@ -25,29 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> TemporaryFiles(const std::string& folder) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (platform::IsTemporaryFileName(entry.path().filename().string()))
-            found.push_back(entry.path().filename().string());
-    return found;
-}
-
 class FileSafetyTest : public TracerWindowTest {
 protected:
-    // Opens the File menu with a click on the menu bar and picks the entry of its access key.
-    void PickFromFileMenu(TracerWindow& window, Qt::Key key) {
-        Activate(window);
-        QAction* fileAction = window.menuBar()->actions().front();
-        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
-                          window.menuBar()->actionGeometry(fileAction).center());
-        QMenu* file = fileAction->menu();
-        ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }));
-        QTest::keyClick(file, key);
-        ASSERT_TRUE(WaitFor([&] { return !file->isVisible(); }));
-        QApplication::processEvents();
-    }
-
     // Ctrl+P, with the window active as it is when the user presses it (a box just closed may
     // have left no window active offscreen).
     void PressPrint(TracerWindow& window) {
@@ -55,14 +34,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
     }
 
-    // The window active with the keyboard's focus in it, as after a click into it.
-    void Activate(TracerWindow& window) {
-        window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-        if (!QApplication::focusWidget()) window.Plot()->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
-    }
-
+    // The run's trace shown in the window, the window active.
     void ShowRun(TracerWindow& window) {
         window.show();
         ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(50))));

@@ -5,15 +5,19 @@
 // and a working folder of the test's own, and a trace file's contents of a counter's run.
 
 #include "designer/ui/seams/ui_services.h"
+#include "platform/atomic_file.h"
 #include "support/screenshot_folder.h"
 #include "support/temp_folder.h"
 #include "tools/tracer/trace_file_fixture.h"
+#include "tools/tracer/window/trace_plot.h"
 #include "tools/tracer/window/tracer_window.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QImage>
 #include <QPrinter>
 #include <QPushButton>
@@ -22,6 +26,7 @@
 #include <QTreeWidget>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <cmath>
 #include <string>
@@ -131,6 +136,28 @@ protected:
         return condition();
     }
 
+    // The window active with a widget in focus, as it is when the user presses a key (a box just
+    // closed may have left no window active offscreen).
+    void Activate(TracerWindow& window) {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        if (!QApplication::focusWidget()) window.Plot()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    }
+
+    // Opens the File menu with a click on the menu bar and picks the entry of its access key.
+    void PickFromFileMenu(TracerWindow& window, Qt::Key key) {
+        Activate(window);
+        QAction* fileAction = window.menuBar()->actions().front();
+        QTest::mouseClick(window.menuBar(), Qt::LeftButton, {},
+                          window.menuBar()->actionGeometry(fileAction).center());
+        QMenu* file = fileAction->menu();
+        ASSERT_TRUE(WaitFor([&] { return file->isVisible(); }));
+        QTest::keyClick(file, key);
+        ASSERT_TRUE(WaitFor([&] { return !file->isVisible(); }));
+        QApplication::processEvents();
+    }
+
     std::vector<std::string> ListColumn(TracerWindow& window, int column) {
         std::vector<std::string> texts;
         for (int i = 0; i < window.TraceList()->topLevelItemCount(); ++i)
@@ -146,6 +173,15 @@ protected:
 private:
     ui::UiServices saved_;
 };
+
+// The names of the file layer's temporary files in folder.
+inline std::vector<std::string> TemporaryFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (platform::IsTemporaryFileName(entry.path().filename().string()))
+            found.push_back(entry.path().filename().string());
+    return found;
+}
 
 // A run of a counter: ticks 1, 2, 3, ... every 10 ticks, counts doubled, and a slow sine.
 inline TraceTable RunTraces(int samples) {
