@@ -613,6 +613,7 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
     cut.progress = [&](std::size_t done, std::size_t count) {
         pieces.store(count);
         written.store(done);
+        if (exportPieceWritten) exportPieceWritten(done);
         return !cancelled.load();
     };
     const bool wasActive = isActiveWindow();

@@ -39,6 +39,10 @@ class TracePlot;
 class TracerWindow : public QMainWindow {
     Q_OBJECT
 public:
+    // Called on an export's own thread after each piece it wrote, before it asks whether it was
+    // cancelled: a test holds the export there to cancel it at a point of its choosing.
+    static inline std::function<void(std::size_t written)> exportPieceWritten;
+
     explicit TracerWindow(QWidget* parent = nullptr);
     ~TracerWindow() override;
 

@@ -18,6 +18,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/fsuid.h>
@@ -67,14 +71,22 @@ TEST_F(ExportTest, ALongExportShowsItsProgressAndCancelLeavesTheFile) {
     const std::string target = folder.Write("out.csv", "old");
     bool sawBox = false;
     bool cancel = true;
+    // The export waits after its first piece until the box has been answered, so that it is
+    // under way, whatever the machine's speed, when the user sees the box and clicks.
+    std::atomic<bool> answered{false};
+    TracerWindow::exportPieceWritten = [&answered](std::size_t) {
+        while (!answered.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
     std::function<void()> answer = [&] {
         auto* box = window.findChild<QProgressDialog*>("exportProgress");
         if (!box || !box->isVisible()) return QTimer::singleShot(5, answer);
         sawBox = true;
-        if (!cancel) return;
-        auto* button = box->findChild<QPushButton*>();
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        if (cancel) {
+            auto* button = box->findChild<QPushButton*>();
+            ASSERT_NE(button, nullptr);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        answered.store(true);
     };
     QTimer::singleShot(0, answer);
     dialogs->saveFiles = {target};
@@ -88,6 +100,7 @@ TEST_F(ExportTest, ALongExportShowsItsProgressAndCancelLeavesTheFile) {
 
     cancel = false;
     sawBox = false;
+    answered.store(false);
     QTimer::singleShot(0, answer);
     dialogs->saveFiles = {target};
     PickFromFileMenu(window, Qt::Key_C);
@@ -98,6 +111,7 @@ TEST_F(ExportTest, ALongExportShowsItsProgressAndCancelLeavesTheFile) {
     for (const Trace& trace : window.Traces().traces) all.push_back(&trace);
     EXPECT_TRUE(folder.Read("out.csv") == CsvText(all));
     EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+    TracerWindow::exportPieceWritten = nullptr;
 }
 
 // TERM, HUP or INT to the window while its export writes: the temporary file goes with the
