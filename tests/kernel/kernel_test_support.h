@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -13,6 +12,7 @@
 
 #include "kernel/orn.h"
 #include "kernel/os_thread.h"
+#include "support/process_state.h"
 
 namespace ORN::test {
 
@@ -68,8 +68,7 @@ inline bool WaitUntilBlocked(unsigned tid) {
     const std::string path = "/proc/self/task/" + std::to_string(tid) + "/stat";
     const auto end = std::chrono::steady_clock::now() + kHangCap;
     while (std::chrono::steady_clock::now() < end) {
-        std::ifstream in(path);
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string stat = QN::testing::ReadProcFile(path);
         const std::size_t close = stat.rfind(')');
         if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'S')
             return true;

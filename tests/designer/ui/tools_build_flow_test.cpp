@@ -80,8 +80,7 @@ bool HangGrandchildRunning() {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "cmdline");
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string text = QN::testing::ReadProcFile(entry.path() / "cmdline");
         if (text == command && QN::testing::ProcessRunning(std::stoi(name))) return true;
     }
     return false;

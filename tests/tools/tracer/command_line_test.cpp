@@ -4,6 +4,7 @@
 #include "tools/tracer/core/command_line.h"
 
 #include "platform/atomic_file.h"
+#include "support/process_state.h"
 #include "support/temp_folder.h"
 #include "trace_file_fixture.h"
 #include "util/process.h"
@@ -17,7 +18,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -220,8 +220,7 @@ TEST(CommandLine, TheWindowFormsBecomeTheWindowProgram) {
             if ((ended = child.WaitFor(20))) break;
             std::error_code error;
             running = fs::read_symlink(proc + "/exe", error).string();
-            std::ifstream command(proc + "/cmdline");
-            line.assign(std::istreambuf_iterator<char>(command), {});
+            line = QN::testing::ReadProcFile(proc + "/cmdline");
         }
         child.Kill();
         EXPECT_FALSE(ended) << "the window program ended on its own";

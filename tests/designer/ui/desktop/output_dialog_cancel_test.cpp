@@ -98,8 +98,7 @@ bool GroupRunning(pid_t group) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(entry.path() / "stat");
-        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        const std::string text = QN::testing::ReadProcFile(entry.path() / "stat");
         // After the name in parentheses: state, parent, process group.
         const auto close = text.rfind(')');
         if (close == std::string::npos) continue;
