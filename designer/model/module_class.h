@@ -132,6 +132,12 @@ public:
     void ConnectPorts();
     void AssignNetToPort(std::string netName, const PortBase& port);
     void ConnectInstances();
+    // JoinNets, ConnectPorts and ConnectInstances, run again until a run changes nothing: one
+    // run can leave a net half-derived (a port's name given to a net while a stale wire already
+    // bore it, a value filled from a pin that a port then resets), which the next click would
+    // change with no step holding it. Every refresh ends here, so a module between edits is
+    // exactly as its drawing gives it. True when a run changed anything.
+    bool SettleNets();
     // Below two points null. The pointer stays valid until wires next changes its size.
     Wire* AddWire(const IPolyline& points);
     // The old names are taken by value: callers pass names held by the wires being renamed.

@@ -4,9 +4,7 @@ namespace QN::Designer {
 
 void Module::Refresh() {
     UpdateBounds();
-    JoinNets();
-    ConnectPorts();
-    ConnectInstances();
+    SettleNets();
 }
 
 InPort* Module::AddInPort(const InPort& port) {

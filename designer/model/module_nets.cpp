@@ -6,7 +6,10 @@
 
 #include "designer/model/module_class.h"
 
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "util/strings.h"
 
@@ -93,6 +96,50 @@ void Module::AssignNetToPort(std::string netName, const PortBase& port) {
         wire.dataType = port.dataType;
         wire.type = WireType::Connector;
     }
+}
+
+namespace {
+
+// What the net steps derive: every wire's net and values, and every instance's pins.
+struct DerivedNets {
+    struct Net {
+        std::string name, dataType, initialValue, eventType, signalCondition;
+        WireType type;
+        IPolyline junctions;
+        bool operator==(const Net&) const = default;
+    };
+    std::vector<Net> wires;
+    std::vector<std::map<std::string, std::string>> pins;
+    bool operator==(const DerivedNets&) const = default;
+};
+
+DerivedNets DerivedOf(const Module& m) {
+    DerivedNets derived;
+    derived.wires.reserve(m.wires.size());
+    for (const Wire& w : m.wires)
+        derived.wires.push_back({w.name, w.dataType, w.initialValue, w.eventType, w.signalCondition,
+                                 w.type, w.junctions});
+    derived.pins.reserve(m.instances.size());
+    for (const Instance& i : m.instances) derived.pins.push_back(i.portMap);
+    return derived;
+}
+
+}  // namespace
+
+bool Module::SettleNets() {
+    // Two runs settle every drawing met so far; the bound only keeps a drawing whose joins
+    // chase each other from looping.
+    const DerivedNets was = DerivedOf(*this);
+    DerivedNets before = was;
+    for (int run = 0; run < 8; ++run) {
+        JoinNets();
+        ConnectPorts();
+        ConnectInstances();
+        DerivedNets after = DerivedOf(*this);
+        if (after == before) break;
+        before = std::move(after);
+    }
+    return !(before == was);
 }
 
 void Module::ConnectInstances() {

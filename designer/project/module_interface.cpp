@@ -36,12 +36,13 @@ PinMaps PinMapsOf(const Module& m) {
     return maps;
 }
 
-// The instances' pins from the drawing: the wires' nets on the symbols' pins as they lie now.
+// The instances' pins from the drawing: the wires' nets on the symbols' pins as they lie now,
+// and what the pins hand to the nets.
 bool Reconnect(Module& m) {
     const PinMaps before = PinMapsOf(m);
     const IRect bounds = m.bounds;
     m.UpdateBounds();
-    m.ConnectInstances();
+    m.SettleNets();
     return PinMapsOf(m) != before || !(m.bounds == bounds);
 }
 
@@ -97,19 +98,8 @@ std::vector<std::string> FollowInterface(Project& project, const std::string& mo
     return followed;
 }
 
-// Only the maps: the wires and bounds stay as the image has them (connecting fills a wire's
-// empty values from the pin's port, which would be a change that no step holds; the bounds
-// follow the symbols shown, which FollowInterface takes care of when one of those changes).
-bool TakePinsFromDrawing(Module& module) {
-    Module drawn = module;
-    drawn.ConnectInstances();
-    bool changed = false;
-    for (std::size_t i = 0; i < module.instances.size(); ++i) {
-        if (module.instances[i].portMap == drawn.instances[i].portMap) continue;
-        module.instances[i].portMap = std::move(drawn.instances[i].portMap);
-        changed = true;
-    }
-    return changed;
-}
+// The bounds stay as the image has them: they follow the symbols shown, which FollowInterface
+// takes care of when one of those changes.
+bool TakePinsFromDrawing(Module& module) { return module.SettleNets(); }
 
 }  // namespace QN::Designer

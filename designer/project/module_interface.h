@@ -51,9 +51,9 @@ ModuleInterface InterfaceOf(const Module& module);
 std::vector<std::string> FollowInterface(Project& project, const std::string& module,
                                          const ModuleInterface* before = nullptr);
 
-// The module's instances take their pins again from its drawing, as the modules they show are
-// now (an image brought back by undo holds the pins of when it was taken, which the ports' order
-// or names may since have changed under). True when anything changed.
+// The module's nets and its instances' pins taken again from its drawing, as the modules they
+// show are now (an image brought back by undo holds the pins of when it was taken, which the
+// ports' order, names or values may since have changed under). True when anything changed.
 bool TakePinsFromDrawing(Module& module);
 
 }  // namespace QN::Designer

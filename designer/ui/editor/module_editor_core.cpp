@@ -38,7 +38,11 @@ void ModuleEditorCore::BeginChange() {
 
 void ModuleEditorCore::EndChange(const std::string& change) {
     if (!pending_) return;
-    if (const Module* m = host_.CurrentModule()) pending_->Push(*m, change);
+    // The step holds the module as its drawing gives it, which the next click would show.
+    if (Module* m = host_.CurrentModule()) {
+        m->SettleNets();
+        pending_->Push(*m, change);
+    }
     pending_.reset();
 }
 

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "designer/project/module_interface.h"
 #include "designer/project/orn_project.h"
 
 namespace QN::Editor {
@@ -40,6 +41,10 @@ ModulesChangeScope::ModulesChangeScope(std::string change, const ModulesReach& r
 ModulesChangeScope::~ModulesChangeScope() {
     // Only our own images are read back, and those read whole; a failure costs only the step,
     // and the user is told, since Undo will not take this change back.
+    // The step holds each module it reached as its drawing gives it, which the next click
+    // would show.
+    for (const Watched& w : watched_)
+        if (Designer::Module* m = Now(w)) m->SettleNets();
     if (commit_) {
         try {
             commit_->Push(Designer::GetProject().GetModules(), change_);
@@ -58,18 +63,23 @@ ModulesChangeScope::~ModulesChangeScope() {
 }
 
 // A module found under its name, or renamed in its place (the list kept its length).
+Designer::Module* ModulesChangeScope::Now(const Watched& w) const {
+    Designer::Project& project = Designer::GetProject();
+    const std::vector<Designer::Module>& modules = project.GetModules();
+    if (Designer::Module* found = project.FindModule(w.name)) return found;
+    if (modules.size() == count_ && w.at < modules.size())
+        return project.FindModule(modules[w.at].name);
+    return nullptr;
+}
+
 void ModulesChangeScope::FollowInterfaces() const {
-    const std::vector<Designer::Module>& modules = Designer::GetProject().GetModules();
     for (const Watched& w : watched_) {
-        const Designer::Module* m = nullptr;
-        if (w.at < modules.size() && modules[w.at].name == w.name) {
-            m = &modules[w.at];
-        } else if (const Designer::Module* found = Designer::GetProject().FindModule(w.name)) {
-            m = found;
-        } else if (modules.size() == count_ && w.at < modules.size()) {
-            m = &modules[w.at];
+        if (const Designer::Module* m = Now(w)) {
+            w.interface.Follow(*m);
+        } else {
+            // Removed: its instances in other modules now show nothing and connect to no wire.
+            ReportFollowedModules(Designer::FollowInterface(Designer::GetProject(), w.name));
         }
-        if (m != nullptr) w.interface.Follow(*m);
     }
 }
 

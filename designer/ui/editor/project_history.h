@@ -43,6 +43,7 @@ private:
         std::string name;
         InterfaceWatch interface;
     };
+    Designer::Module* Now(const Watched& w) const;
     void FollowInterfaces() const;
 
     std::string change_;

@@ -142,11 +142,7 @@ std::set<ShapeKind> CopyShapes(Module& m, std::vector<Shape*>& selection, const 
     return kinds;
 }
 
-void RefreshNets(Module& m) {
-    m.JoinNets();
-    m.ConnectPorts();
-    m.ConnectInstances();
-}
+void RefreshNets(Module& m) { m.SettleNets(); }
 
 void MoveShapeWithNets(Module& m, Shape& shape, const IPoint& delta) {
     shape.Move(delta);

@@ -24,19 +24,24 @@ Interfaces PackageInterfaces(const Designer::Project& project) {
     return interfaces;
 }
 
-// A package's module read anew may have other ports than before: the own modules holding
-// instances of it follow, as they follow an own module's change. An instance of a module no
-// longer imported keeps its pins until the module is back.
+// A package's module read anew may have other ports than before, or be gone: the own modules
+// holding instances of it follow, as they follow an own module's change or removal (an instance
+// of a module no longer imported connects to no wire; its pins come back with the module).
 void FollowPackageModules(Designer::Project& project, const Interfaces& before) {
     std::vector<std::string> followed;
-    for (const auto& [name, now] : PackageInterfaces(project)) {
-        const auto was = before.find(name);
-        if (was != before.end() && was->second == now) continue;
-        const Designer::ModuleInterface* had = was != before.end() ? &was->second : nullptr;
+    const auto follow = [&](const std::string& name, const Designer::ModuleInterface* had) {
         for (std::string& module : Designer::FollowInterface(project, name, had))
             if (std::find(followed.begin(), followed.end(), module) == followed.end())
                 followed.push_back(std::move(module));
+    };
+    const Interfaces now = PackageInterfaces(project);
+    for (const auto& [name, interface] : now) {
+        const auto was = before.find(name);
+        if (was != before.end() && was->second == interface) continue;
+        follow(name, was != before.end() ? &was->second : nullptr);
     }
+    for (const auto& [name, interface] : before)
+        if (now.count(name) == 0) follow(name, &interface);
     Editor::ReportFollowedModules(followed);
 }
 

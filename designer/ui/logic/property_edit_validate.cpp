@@ -6,6 +6,7 @@
 #include "designer/ui/logic/property_edit_names.h"
 #include "designer/ui/logic/property_edit_numbers.h"
 #include "designer/ui/logic/property_edit_rows.h"
+#include "designer/ui/logic/property_page.h"
 #include "platform/exception.h"
 #include "util/paths.h"
 #include "util/strings.h"
@@ -235,6 +236,11 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
     Module& module = ElementModule(project, edit.node, "Cannot find wire module");
     Wire& wire = WireAtNode(module, edit.node.index);
     const std::string& text = edit.text;
+    // A connector's name and values are its port's: its page shows them read-only, and a row
+    // the page does not offer for editing is not edited, whoever asks.
+    if (const PropertyRow* shown = BuildWirePage(&wire).Find(edit.key);
+        shown == nullptr || shown->readOnly)
+        return {};
     // The net's name is copied: the setters rename and retype the wires holding it.
     const std::string net = wire.name;
     switch (row) {

@@ -14,6 +14,7 @@
 #include "designer/ui/forms/module_form.h"
 #include "designer/ui/forms/position_dialog.h"
 #include "designer/ui/forms/project_tree.h"
+#include "designer/ui/editor/module_image.h"
 #include "designer/ui/widgets/module_view.h"
 #include "platform/recording_canvas.h"
 
@@ -306,6 +307,58 @@ TEST_F(InstanceFollow, AnUndoneDefaultValueLeavesNothingInTheHolder) {
     EXPECT_FALSE(Marked());
     Redo();
     EXPECT_NE(GetProject().FindModule("top")->HeaderText().find("w1(7)"), std::string::npos);
+}
+
+// What an edit leaves is the model as drawn: a click on an empty spot of a page afterwards, which
+// takes the nets and pins again from the drawing, changes no module. Each edit as the user makes
+// it, and what it left at once.
+TEST_F(InstanceFollow, AClickAfterAnEditChangesNoModule) {
+    struct Case {
+        std::string name;
+        std::function<void()> edit;
+        std::function<void()> left;
+    };
+    Designer::Module& top = *GetProject().FindModule("top");
+    const std::vector<Case> cases{
+        {"w2's type emptied: it takes its pin's at once",
+         [this] {
+             Select({"top", "Wires", "w2"});
+             EnterRow("Data Type");
+             TypeAndEnter("");
+         },
+         [&top] { EXPECT_EQ(top.FindWire("w2")->dataType, "int"); }},
+        {"q's type changed: the net on its pin follows at once",
+         [this] {
+             Select({"sub", "Ports", "q"});
+             EnterRow("Data Type");
+             TypeAndEnter("double");
+         },
+         [&top] { EXPECT_EQ(top.FindWire("w2")->dataType, "double"); }},
+        {"sub deleted: sub1 connects to no wire at once",
+         [this] {
+             Select({"sub"});
+             dialogs->answers.push_back(ui::Answer::Yes);
+             ClickAt(form->Modules().DeleteBtn);
+             SettleTick();
+         },
+         [this] {
+             EXPECT_EQ(GetProject().FindModule("sub"), nullptr);
+             EXPECT_EQ(Sub1().portMap, PinMap{});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.edit();
+        c.left();
+        std::map<std::string, Editor::ModuleImage> before;
+        for (const Designer::Module& m : GetProject().GetModules())
+            before.emplace(m.name, Editor::CaptureModule(m));
+        Select({"top"});
+        ClickAt(topEditor->ModuleView, QPoint(900, 700));
+        SettleTick();
+        for (const Designer::Module& m : GetProject().GetModules())
+            EXPECT_TRUE(Editor::CaptureModule(m) == before.at(m.name)) << m.name;
+    }
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ void PropertyWindowTest::TypeAndEnter(const std::string& text) {
     ASSERT_NE(line, nullptr);
     line->setFocus();
     line->selectAll();
+    // Typing nothing over the selection would keep it: an empty value is the selection erased.
+    if (text.empty()) QTest::keyClick(line, Qt::Key_Backspace);
     QTest::keyClicks(line, QString::fromStdString(text));
     QTest::keyClick(line, Qt::Key_Return);
     // The grid handles Enter once its key event is over.

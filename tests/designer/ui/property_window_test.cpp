@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <map>
 #include <stdexcept>
 
 #include "designer/project/name_rules.h"
@@ -140,7 +141,9 @@ TEST_F(PropertyWindow, TriggersDialogReplacesTheTriggerSet) {
 
 TEST_F(PropertyWindow, PortConnectionsAreAViewOnly) {
     StartOnProject();
-    Top().instances[0].portMap = {{"q", "net1"}};
+    // From sub1's output pin q to a point of net1.
+    Top().AddWire({{256, 160}, {400, 160}, {400, 400}});
+    ASSERT_EQ(Top().instances[0].portMap, (std::map<std::string, std::string>{{"q", "net1"}}));
     Select({"top", "Instances", "sub1"});
     EnterRow("Port Connections");
     scripted->onModal = [](QDialog& dialog) {

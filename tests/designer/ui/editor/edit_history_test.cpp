@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                                s.Click(480, 160);
                                s.editor.MouseDown(MouseButton::Right, false, 600, 600);
                            }},
-                      Edit{"Change Data Type",
-                           [](Scene& s) { s.m.SetNetDataType(s.m.wires[0].name, "double"); }},
+                      Edit{"Change Initial Value",
+                           [](Scene& s) { s.m.SetNetInitialValue(s.m.wires[0].name, "1"); }},
                       Edit{"Rename Port", [](Scene& s) { s.m.RenamePort("in1", "start"); }}));
 
 // Whatever takes the mouse from a drag before its release (Undo, another tool, another page, an

@@ -280,18 +280,17 @@ void Walk::InsertShape() {
     std::vector<std::string> others;
     for (const Module& m : GetProject().GetModules()) others.push_back(m.name);
     host_.palette = Pick(others);
-    // A module holding itself, or one that holds it, is another story; keep the instances a tree.
-    if (tool == MouseState::InsertInstance && host_.palette == module) return;
-    if (tool == MouseState::InsertInstance && !IsPackageModule(host_.palette)) {
-        const Module* shown = GetProject().FindModule(host_.palette);
-        for (const Instance& i : shown->instances)
-            if (i.moduleName == module) return;
-    }
     const IPoint p(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
     Note("insert " + MouseStateText(tool) + " " + host_.palette + " in " + module + " at " +
          std::to_string(p.x) + "," + std::to_string(p.y));
     editor_.SelectTool(tool);
-    Click(p);
+    try {
+        editor_.MouseDown(MouseButton::Left, false, p.x, p.y);
+    } catch (const Exception&) {
+        // An instance that would make a module hold itself is refused, and nothing changes;
+        // the window still gets the button's release.
+    }
+    editor_.MouseUp(MouseButton::Left, false, p.x, p.y);
     editor_.SelectArrowTool();
 }
 
@@ -471,7 +470,8 @@ void Walk::DeleteModule() {
     editor_.ClearSelection();
     ui::TreeNodeToDelete node{ui::NodeImage::Module, module, GetProject().name, std::nullopt, 0};
     {
-        const ModulesChangeScope change("Delete " + module, ModulesReach::Of({node.parentText}));
+        const ModulesChangeScope change("Delete " + module,
+                                        ModulesReach::Of({node.parentText, module}));
         ui::DeleteTreeNode(GetProject(), node);
     }
     // The window counts a module's removal as a change that no step reverses.
@@ -621,18 +621,32 @@ std::map<std::string, std::string> Walk::Generated() const {
     return texts;
 }
 
-// Every instance's pins are those its drawing gives, with the module it shows as it is now.
+// Every module is as its drawing gives it: the nets where wires touch, the connectors of its
+// ports and every instance's pins, with the modules they show as they are now. A click, a page
+// opening or a redraw refreshes them all, so anything stale here is a change no step holds.
 void Walk::CheckPins() const {
     for (const Module& m : GetProject().GetModules()) {
         if (IsPackageModule(m.name)) continue;
         Module drawn = m;
-        drawn.ConnectInstances();
+        RefreshNets(drawn);
         for (std::size_t i = 0; i < m.instances.size(); ++i) {
             if (m.instances[i].GetModule() == nullptr) continue;
             if (m.instances[i].portMap != drawn.instances[i].portMap)
                 throw Broken{"the pins of " + m.name + "'s instance " + m.instances[i].name +
                              " are not those of its drawing"};
         }
+        for (std::size_t w = 0; w < m.wires.size(); ++w) {
+            const Wire& was = m.wires[w];
+            const Wire& now = drawn.wires[w];
+            if (was.name != now.name || was.type != now.type || was.dataType != now.dataType ||
+                was.junctions != now.junctions)
+                throw Broken{"the wire " + std::to_string(w) + " of " + m.name +
+                             " is not as its drawing gives it: " + was.name + " " +
+                             std::to_string(int(was.type)) + " " + was.dataType + " where " +
+                             now.name + " " + std::to_string(int(now.type)) + " " + now.dataType};
+        }
+        if (CaptureModule(m) != CaptureModule(drawn))
+            throw Broken{"the module " + m.name + " is not as its drawing gives it"};
     }
 }
 

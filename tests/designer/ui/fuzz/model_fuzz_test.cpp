@@ -29,6 +29,18 @@ const Seed kSeeds[] = {
     {80, 600, "an undone port event type stayed on the holder's net, unmarked"},
     {83, 600, "an undone port data type stayed on the holder's net, unmarked"},
     {7, 600, "an undone port rename renamed back a word of the code it never made"},
+    {74, 600,
+     "a connector's type edited where the page shows it read-only; the next click undid it"},
+    {90, 600,
+     "a connector's type edited where the page shows it read-only; the next click undid it"},
+    {56, 600, "a type emptied on a pin's net, which the next click filled again, unmarked"},
+    {8, 600, "a copied port left its net half-derived for the next click to change"},
+    {58, 600, "a net renamed onto another left pins that the next click changed"},
+    {5, 600, "a module's removal left its holders' pins for the next click to change"},
+    {35, 600, "a module's removal left the type its pin gave a holder's net"},
+    {257, 600, "a port's removal left the type its pin gave a holder's net"},
+    {24, 600, "a port's new type reached the holder's net only at the next click"},
+    {9, 600, "a package module gone on re-import left its holders' pins and nets"},
 };
 
 std::string Report(const FuzzResult& result) {
