@@ -238,8 +238,8 @@ EditEffects WirePage(Project& project, const ValidatedEdit& edit, V row) {
     const std::string& text = edit.text;
     // A connector's name and values are its port's: its page shows them read-only, and a row
     // the page does not offer for editing is not edited, whoever asks.
-    if (const PropertyRow* shown = BuildWirePage(&wire).Find(edit.key);
-        shown == nullptr || shown->readOnly)
+    const PropertyPage page = BuildWirePage(&wire);
+    if (const PropertyRow* shown = page.Find(edit.key); shown == nullptr || shown->readOnly)
         return {};
     // The net's name is copied: the setters rename and retype the wires holding it.
     const std::string net = wire.name;
