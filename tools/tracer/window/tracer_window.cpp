@@ -13,6 +13,7 @@
 #include "tools/tracer/core/trace_search.h"
 #include "tools/tracer/window/file_filters.h"
 #include "tools/tracer/window/sample_table_model.h"
+#include "tools/tracer/window/trace_list_model.h"
 #include "tools/tracer/window/trace_plot.h"
 #include "util/registry.h"
 
@@ -36,11 +37,10 @@
 #include <QProgressDialog>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <atomic>
@@ -60,8 +60,6 @@ constexpr const char* kPositionSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\T
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
-enum Column { kName, kCount, kFirst, kLast, kLow, kHigh };
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number as typed into a field ("12.5", " -3 "); none for anything else.
@@ -71,19 +69,6 @@ std::optional<double> TypedNumber(const QLineEdit& field) {
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
-
-// The numbers' columns aligned right, as one rule of the list rather than a value kept by each
-// of its items: a file may hold a hundred thousand traces.
-class NumbersRightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() != kName) option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
 
 // What changes when a file is rewritten: its identity, size and time of last change.
 std::string FileStamp(const std::string& path) {
@@ -99,7 +84,8 @@ std::string FileStamp(const std::string& path) {
 
 TracerWindow::TracerWindow(QWidget* parent)
     : QMainWindow(parent),
-      list_(new QTreeWidget),
+      list_(new QTreeView),
+      traces_(new TraceListModel(this)),
       plot_(new TracePlot),
       table_(new QTableView),
       model_(new SampleTableModel(this)),
@@ -110,10 +96,12 @@ TracerWindow::TracerWindow(QWidget* parent)
     setObjectName("TracerWindow");
     setWindowTitle("Tracer");
     list_->setObjectName("traces");
+    list_->setModel(traces_);
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
+    // Rows of one height let the view place any of a million rows (End, a scroll) without
+    // measuring those before it.
+    list_->setUniformRowHeights(true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->setItemDelegate(new NumbersRightDelegate(list_));
     // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
     // list by its own mouse events, which need no drag and drop from the desktop.
     list_->viewport()->installEventFilter(this);
@@ -148,13 +136,12 @@ TracerWindow::TracerWindow(QWidget* parent)
     const int listWidth = std::min(440, width() / 3);
     main->setSizes({listWidth, width() - listWidth});
 
-    connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-        if (!filling_ && column == kName) ShowChecked();
-    });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        model_->SetTrace(item ? set_.Find(item->text(kName).toStdString()) : nullptr);
-        UpdateCursorTexts();
-    });
+    connect(traces_, &TraceListModel::ChecksChanged, this, [this] { ShowChecked(); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                model_->SetTrace(traces_->TraceAt(current.row()));
+                UpdateCursorTexts();
+            });
     connect(plot_, &TracePlot::CursorsChanged, this, &TracerWindow::UpdateCursorTexts);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TracerWindow::FileChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TracerWindow::FileChanged);
@@ -220,6 +207,7 @@ void TracerWindow::closeEvent(QCloseEvent* event) {
 TracerWindow::~TracerWindow() {
     reloadTimer_.stop();
     model_->SetTrace(nullptr);
+    traces_->Clear();
     plot_->SetTraces({});
 }
 
@@ -369,6 +357,7 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     plot_->SetCursorA(std::nullopt);
     plot_->SetCursorB(std::nullopt);
     model_->SetTrace(nullptr);
+    traces_->Clear();
     set_ = std::move(traces);
     file_ = path;
     loadedStamp_ = stamp;
@@ -384,11 +373,10 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     TraceView view = ArrangeTraces(names, remembered.value_or(TraceView{}));
     if (!remembered && set_.traces.size() <= kCheckedAtOpen)
         for (auto& entry : view) entry.second = true;
-    FillList(view);
-    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    traces_->SetTraces(set_, view);
+    if (traces_->rowCount() > 0) list_->setCurrentIndex(traces_->index(0, 0));
     RememberRecent(path);
-    // The list holds the view as arranged: it need not be read back from the list's items.
-    ShowChecked(view, true);
+    ShowChecked(true);
     Watch();
 }
 
@@ -416,17 +404,18 @@ void TracerWindow::Reload() {
     retriesLeft_ = 0;
     if (!shown_) return Show(file_, std::move(fresh), stamp, identity);
     const TraceView view = View();
-    const QTreeWidgetItem* current = list_->currentItem();
-    const std::string selected = current ? current->text(kName).toStdString() : "";
+    const Trace* current = traces_->TraceAt(list_->currentIndex().row());
+    const std::string selected = current ? current->name : "";
     plot_->SetTraces({});
     model_->SetTrace(nullptr);
+    traces_->Clear();
     set_ = std::move(fresh);
     loadedStamp_ = stamp;
     identity_ = identity;
     reloadFailure_.clear();
     std::vector<std::string> names;
     for (const Trace& trace : set_.traces) names.push_back(trace.name);
-    FillList(ArrangeTraces(names, view));
+    traces_->SetTraces(set_, ArrangeTraces(names, view));
     if (!selected.empty()) SelectTrace(selected);
     // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
@@ -437,20 +426,12 @@ void TracerWindow::Reload() {
 
 std::vector<std::string> TracerWindow::CheckedTraces() const {
     std::vector<std::string> names;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->checkState(kName) == Qt::Checked)
-            names.push_back(item->text(kName).toStdString());
-    }
+    for (const Trace* trace : traces_->Checked()) names.push_back(trace->name);
     return names;
 }
 
 void TracerWindow::SetChecked(const std::string& name, bool checked) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->text(kName).toStdString() == name)
-            item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-    }
+    traces_->SetChecked(traces_->RowOf(name), checked);
 }
 
 bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -463,8 +444,9 @@ bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
     const QPoint at = mouse->position().toPoint();
     if (type == QEvent::MouseButtonPress) {
         drag_ = {};
-        if (mouse->button() == Qt::LeftButton && list_->itemAt(at))
-            drag_ = ListDrag{list_->indexOfTopLevelItem(list_->itemAt(at)), at, false};
+        if (const QModelIndex pressed = list_->indexAt(at);
+            mouse->button() == Qt::LeftButton && pressed.isValid())
+            drag_ = ListDrag{pressed.row(), at, false};
         return false;
     }
     if (!drag_) return false;
@@ -487,39 +469,30 @@ bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
     list_->viewport()->unsetCursor();
     // Dropped on the lower half of a row: after it; on the upper half: before it; below the
     // last row: last.
-    QTreeWidgetItem* target = list_->itemAt(at);
-    int to = list_->topLevelItemCount() - 1;
-    if (target) {
-        const QRect row = list_->visualItemRect(target);
-        to = list_->indexOfTopLevelItem(target) + (at.y() >= row.center().y() ? 1 : 0);
+    const QModelIndex target = list_->indexAt(at);
+    int to = traces_->rowCount() - 1;
+    if (target.isValid()) {
+        const QRect row = list_->visualRect(target);
+        to = target.row() + (at.y() >= row.center().y() ? 1 : 0);
         if (to > drag.row) --to;
     }
     MoveTrace(drag.row, to);
     return true;
 }
 
-TraceView TracerWindow::View() const {
-    TraceView view;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list_->topLevelItem(i);
-        view.emplace_back(item->text(kName).toStdString(), item->checkState(kName) == Qt::Checked);
-    }
-    return view;
-}
+TraceView TracerWindow::View() const { return traces_->View(); }
 
 void TracerWindow::MoveSelectedTrace(int by) {
-    QTreeWidgetItem* item = list_->currentItem();
-    if (item) MoveTrace(list_->indexOfTopLevelItem(item), list_->indexOfTopLevelItem(item) + by);
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid()) MoveTrace(current.row(), current.row() + by);
 }
 
 void TracerWindow::MoveTrace(int from, int to) {
-    if (from < 0 || to < 0 || to >= list_->topLevelItemCount() || from == to) return;
-    QTreeWidgetItem* item = list_->topLevelItem(from);
-    filling_ = true;
-    list_->takeTopLevelItem(from);
-    list_->insertTopLevelItem(to, item);
-    filling_ = false;
-    list_->setCurrentItem(item);
+    if (from < 0 || to < 0 || from >= traces_->rowCount() || to >= traces_->rowCount() ||
+        from == to)
+        return;
+    traces_->Move(from, to);
+    list_->setCurrentIndex(traces_->index(to, 0));
     ShowChecked();
 }
 
@@ -577,9 +550,8 @@ bool TracerWindow::ApplyTypedTickUnit() {
 }
 
 void TracerWindow::SelectTrace(const std::string& name) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (list_->topLevelItem(i)->text(kName).toStdString() == name)
-            list_->setCurrentItem(list_->topLevelItem(i));
+    if (const int row = traces_->RowOf(name); row >= 0)
+        list_->setCurrentIndex(traces_->index(row, 0));
 }
 
 bool TracerWindow::ExportCsv(const std::string& path) {
@@ -834,42 +806,10 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
     return files;
 }
 
-void TracerWindow::FillList(const TraceView& view) {
-    filling_ = true;
-    list_->clear();
-    // Made apart and added at once: an item added to the list one at a time costs the list and
-    // its view a round of updates each.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(view.size()));
-    for (const auto& [name, checked] : view) {
-        const Trace* trace = set_.Find(name);
-        if (!trace) continue;
-        const TraceSummary summary = Summarize(*trace);
-        // The columns' texts at once, so that the item sizes its columns once.
-        QStringList texts{Q(trace->name), QString::number(summary.count)};
-        if (summary.count > 0)
-            texts << QString::number(summary.firstTime) << QString::number(summary.lastTime);
-        if (summary.values.Valid())
-            texts << QString::number(summary.values.low, 'g', 6)
-                  << QString::number(summary.values.high, 'g', 6);
-        auto* item = new QTreeWidgetItem(texts);
-        items.append(item);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-    }
-    list_->addTopLevelItems(items);
-    filling_ = false;
-}
-
-void TracerWindow::ShowChecked(bool fitAll) { ShowChecked(View(), fitAll); }
-
-void TracerWindow::ShowChecked(const TraceView& view, bool fitAll) {
-    std::vector<const Trace*> traces;
-    for (const auto& [name, checked] : view)
-        if (const Trace* trace = checked ? set_.Find(name) : nullptr) traces.push_back(trace);
-    plot_->SetTraces(traces, fitAll);
+void TracerWindow::ShowChecked(bool fitAll) {
+    plot_->SetTraces(traces_->Checked(), fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView(view);
+    if (shown_) RememberView(View());
 }
 
 void TracerWindow::RememberView(const TraceView& view) {
@@ -944,10 +884,7 @@ void TracerWindow::Message(const std::string& text) {
 }
 
 std::vector<const Trace*> TracerWindow::CheckedTracePointers() const {
-    std::vector<const Trace*> traces;
-    for (const std::string& name : CheckedTraces())
-        if (const Trace* trace = set_.Find(name)) traces.push_back(trace);
-    return traces;
+    return traces_->Checked();
 }
 
 std::string TracerWindow::AskSaveFile(const std::string& title, const std::string& filter,

@@ -28,12 +28,13 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QTableView;
-class QTreeWidget;
+class QTreeView;
 class WindowPlace;
 
 namespace QN::tracer {
 
 class SampleTableModel;
+class TraceListModel;
 class TracePlot;
 
 class TracerWindow : public QMainWindow {
@@ -86,7 +87,7 @@ public:
     bool Print();
 
     TracePlot* Plot() const { return plot_; }
-    QTreeWidget* TraceList() const { return list_; }
+    QTreeView* TraceList() const { return list_; }
     QTableView* SampleTable() const { return table_; }
     QLabel* CursorLabel() const { return cursorLabel_; }
     QLineEdit* GoToField() const { return goTo_; }
@@ -122,15 +123,11 @@ private:
     // Shows traces read from path as a newly opened file.
     void Show(const std::string& path, TraceSet traces, const std::string& stamp,
               std::optional<FileIdentity> identity);
-    // Fills the list in the view's order with its checks.
-    void FillList(const TraceView& view);
     void BuildFields();
     // Remembers the list's order and checks for the file.
     void RememberView(const TraceView& view);
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
-    // The same, where the list's order and checks are known to be view.
-    void ShowChecked(const TraceView& view, bool fitAll);
     void UpdateCursorTexts();
     void FileChanged();
     void Watch();
@@ -163,7 +160,8 @@ private:
     std::optional<FileIdentity> identity_;  // the file read, wherever it is now
     std::string reloadFailure_;             // why the last reload failed; empty when it did not
     bool exporting_ = false;                // the traces are being written on another thread
-    QTreeWidget* list_;
+    QTreeView* list_;
+    TraceListModel* traces_;
     TracePlot* plot_;
     QTableView* table_;
     SampleTableModel* model_;
@@ -176,7 +174,6 @@ private:
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
     int retriesLeft_ = 0;
-    bool filling_ = false;
     bool shown_ = false;  // whether file_ has been read, or is only waited for
     std::optional<ListDrag> drag_;
 };
