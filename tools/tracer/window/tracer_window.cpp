@@ -16,6 +16,7 @@
 #include "tools/tracer/window/trace_list_model.h"
 #include "tools/tracer/window/trace_plot.h"
 #include "util/registry.h"
+#include "util/trace_reader.h"
 
 #include <sys/stat.h>
 
@@ -194,7 +195,7 @@ void TracerWindow::BuildFields() {
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
     // An export under way writes from the traces the window holds: its Cancel ends it first.
-    if (exporting_) {
+    if (busy_) {
         event->ignore();
         return;
     }
@@ -326,14 +327,17 @@ void TracerWindow::BuildMenus() {
 }
 
 bool TracerWindow::OpenFile(const std::string& path) {
-    if (exporting_) return false;
-    TraceSet fresh;
+    if (busy_) return false;
     const std::string stamp = FileStamp(path);
     const std::optional<FileIdentity> identity = IdentityOf(path);
-    try {
-        fresh = LoadTraceSet(path);
-    } catch (const std::exception& e) {
-        Message(e.what());
+    std::string failure;
+    std::optional<TraceSet> fresh = Load(path, "Open", failure);
+    if (!fresh && failure.empty()) {
+        statusBar()->showMessage(Q("Open cancelled: " + path + " was not opened"), 5000);
+        return false;
+    }
+    if (!fresh) {
+        Message(failure);
         // Started on a test module's trace file before its first run: the run writes it later.
         if (!shown_) {
             file_ = path;
@@ -343,8 +347,38 @@ bool TracerWindow::OpenFile(const std::string& path) {
         }
         return false;
     }
-    Show(path, std::move(fresh), stamp, identity);
+    Show(path, std::move(*fresh), stamp, identity);
     return true;
+}
+
+std::optional<TraceSet> TracerWindow::Load(const std::string& path, const std::string& title,
+                                           std::string& failure) {
+    // Said at once, so that the window's first paint already tells what it is doing; the box
+    // follows once the read takes long.
+    statusBar()->showMessage(Q("Reading " + path + "..."));
+    std::optional<TraceSet> traces;
+    bool stopped = false;
+    const bool cancelled = RunWithProgress(
+        "openProgress", title, "Reading " + path, [&](const WorkProgress& tell) {
+            const auto progress = [&tell](std::uint64_t done, std::uint64_t count) {
+                if (openProgressed) openProgressed(done);
+                return tell(done, count);
+            };
+            try {
+                traces = LoadTraceSet(path, TraceUse::kPlot, progress);
+            } catch (const util::TraceReadCancelled&) {
+                stopped = true;
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+    statusBar()->clearMessage();
+    // Cancel pressed as the read ended still keeps the window as it was, as the user asked.
+    if (cancelled || stopped) {
+        failure.clear();
+        return std::nullopt;
+    }
+    return traces;
 }
 
 void TracerWindow::Show(const std::string& path, TraceSet traces, const std::string& stamp,
@@ -383,33 +417,41 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
 void TracerWindow::Reload() {
     if (file_.empty()) return;
     // The traces are being written out: they stay until the export ends.
-    if (exporting_) return reloadTimer_.start(kRetryMs);
+    if (busy_) return reloadTimer_.start(kRetryMs);
     const std::string stamp = FileStamp(file_);
     const std::optional<FileIdentity> identity = IdentityOf(file_);
-    TraceSet fresh;
-    try {
-        fresh = LoadTraceSet(file_);
-    } catch (const std::exception& e) {
+    // Taken before the read, while which the watcher may report the file changed again.
+    const int retries = retriesLeft_;
+    std::string failure;
+    std::optional<TraceSet> fresh = Load(file_, "Reload", failure);
+    if (!fresh && failure.empty()) {
+        retriesLeft_ = 0;
+        statusBar()->showMessage("Reload cancelled: the traces read before are shown", 5000);
+        Watch();
+        return;
+    }
+    if (!fresh) {
         // A test run rewrites the file while the watcher already reports it: cut short, empty or
         // briefly gone, it is most likely still being written.
-        if (retriesLeft_-- > 0) {
+        if (retries > 0) {
+            retriesLeft_ = retries - 1;
             reloadTimer_.start(kRetryMs);
         } else {
-            reloadFailure_ = OneLine(e.what());
+            reloadFailure_ = OneLine(failure);
             statusBar()->showMessage(Q("Cannot reload: " + reloadFailure_));
         }
         Watch();
         return;
     }
     retriesLeft_ = 0;
-    if (!shown_) return Show(file_, std::move(fresh), stamp, identity);
+    if (!shown_) return Show(file_, std::move(*fresh), stamp, identity);
     const TraceView view = View();
     const Trace* current = traces_->TraceAt(list_->currentIndex().row());
     const std::string selected = current ? current->name : "";
     plot_->SetTraces({});
     model_->SetTrace(nullptr);
     traces_->Clear();
-    set_ = std::move(fresh);
+    set_ = std::move(*fresh);
     loadedStamp_ = stamp;
     identity_ = identity;
     reloadFailure_.clear();
@@ -576,58 +618,26 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
         return false;
     }
     if (RefusedTarget(path)) return false;
-    // Written on a thread of its own, as the command line writes it, while the window goes on
-    // painting and the progress box offers Cancel. The traces stay as they are meanwhile: a
-    // reload waits for the export's end (Reload).
-    std::atomic<std::size_t> written{0}, pieces{1};
-    std::atomic<bool> cancelled{false};
-    ExportPieces cut;
-    cut.progress = [&](std::size_t done, std::size_t count) {
-        pieces.store(count);
-        written.store(done);
-        if (exportPieceWritten) exportPieceWritten(done);
-        return !cancelled.load();
-    };
-    const bool wasActive = isActiveWindow();
-    QProgressDialog progress(Q("Exporting " + kind + " to " + path), "Cancel", 0, kProgressSteps,
-                             this);
-    progress.setObjectName("exportProgress");
-    progress.setWindowTitle("Export " + Q(kind));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
-    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled.store(true); });
-    QEventLoop loop;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, &progress, [&] {
-        const std::size_t count = std::max<std::size_t>(1, pieces.load());
-        progress.setValue(static_cast<int>(written.load() * kProgressSteps / count));
-    });
-    tick.start(kProgressTickMs);
+    // Written on a thread of its own, as the command line writes it: a reload waits for the
+    // export's end (Reload).
     std::string failure;
-    exporting_ = true;
-    std::thread writer([&] {
-        try {
-            std::ostringstream none;  // the window never writes the standard output
-            failure = WriteExport(path, file_, ShownIdentity(), none,
-                                  [&](ExportWriter& out) { write(traces, out, cut); });
-        } catch (const std::exception& e) {
-            failure = std::string("Failed to write ") + path + ": " + e.what();
-        }
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    writer.join();
-    exporting_ = false;
-    tick.stop();
-    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
-    // they came from it.
-    progress.hide();
-    if (wasActive) activateWindow();
-    if (!failure.empty() && cancelled.load()) {
+    const bool cancelled = RunWithProgress(
+        "exportProgress", "Export " + kind, "Exporting " + kind + " to " + path,
+        [&](const WorkProgress& tell) {
+            ExportPieces cut;
+            cut.progress = [&tell](std::size_t done, std::size_t count) {
+                if (exportPieceWritten) exportPieceWritten(done);
+                return tell(done, count);
+            };
+            try {
+                std::ostringstream none;  // the window never writes the standard output
+                failure = WriteExport(path, file_, ShownIdentity(), none,
+                                      [&](ExportWriter& out) { write(traces, out, cut); });
+            } catch (const std::exception& e) {
+                failure = std::string("Failed to write ") + path + ": " + e.what();
+            }
+        });
+    if (!failure.empty() && cancelled) {
         statusBar()->showMessage(Q("Export cancelled: " + path + " is as it was"), 5000);
         return false;
     }
@@ -637,6 +647,50 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
     }
     Exported(path);
     return true;
+}
+
+bool TracerWindow::RunWithProgress(const char* name, const std::string& title,
+                                   const std::string& text,
+                                   const std::function<void(const WorkProgress&)>& work) {
+    std::atomic<std::uint64_t> done{0}, count{1};
+    std::atomic<bool> cancelled{false};
+    const WorkProgress tell = [&](std::uint64_t now, std::uint64_t of) {
+        count.store(of);
+        done.store(now);
+        return !cancelled.load();
+    };
+    const bool wasActive = isActiveWindow();
+    QProgressDialog progress(Q(text), "Cancel", 0, kProgressSteps, this);
+    progress.setObjectName(name);
+    progress.setWindowTitle(Q(title));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled.store(true); });
+    QEventLoop loop;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        const std::uint64_t of = std::max<std::uint64_t>(1, count.load());
+        progress.setValue(static_cast<int>(std::min(done.load(), of) * kProgressSteps / of));
+    });
+    tick.start(kProgressTickMs);
+    busy_ = true;
+    std::thread worker([&] {
+        work(tell);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    busy_ = false;
+    tick.stop();
+    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
+    // they came from it.
+    progress.hide();
+    if (wasActive) activateWindow();
+    return cancelled.load();
 }
 
 bool TracerWindow::WriteBytes(const std::string& path, std::string_view bytes) {
