@@ -54,8 +54,7 @@ TraceSet LoadTraceSet(const std::string& path, TraceUse use = TraceUse::kPlot,
 // Builds the set from traces already read (the reader's result, moved in). progress, when given,
 // is told the samples done of all of them, as LoadTraceSet's is.
 TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces,
-                      TraceUse use = TraceUse::kPlot,
-                      const util::TraceReadProgress& progress = {});
+                      TraceUse use = TraceUse::kPlot, const util::TraceReadProgress& progress = {});
 
 // Of a trace with its levels.
 TraceSummary Summarize(const Trace& trace);

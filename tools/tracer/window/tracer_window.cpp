@@ -358,8 +358,8 @@ std::optional<TraceSet> TracerWindow::Load(const std::string& path, const std::s
     statusBar()->showMessage(Q("Reading " + path + "..."));
     std::optional<TraceSet> traces;
     bool stopped = false;
-    const bool cancelled = RunWithProgress(
-        "openProgress", title, "Reading " + path, [&](const WorkProgress& tell) {
+    const bool cancelled =
+        RunWithProgress("openProgress", title, "Reading " + path, [&](const WorkProgress& tell) {
             const auto progress = [&tell](std::uint64_t done, std::uint64_t count) {
                 if (openProgressed) openProgressed(done);
                 return tell(done, count);
@@ -937,9 +937,7 @@ void TracerWindow::Message(const std::string& text) {
     ui::Dialogs().ShowWarning("Tracer", OneLine(text));
 }
 
-std::vector<const Trace*> TracerWindow::CheckedTracePointers() const {
-    return traces_->Checked();
-}
+std::vector<const Trace*> TracerWindow::CheckedTracePointers() const { return traces_->Checked(); }
 
 std::string TracerWindow::AskSaveFile(const std::string& title, const std::string& filter,
                                       const std::string& suffix) {

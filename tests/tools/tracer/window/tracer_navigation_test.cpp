@@ -93,8 +93,7 @@ TEST_F(NavigationTest, SearchesMoveCursorAToTheSelectedTracesEdgesAndCrossings) 
                   {"b.other", {{0, 1}, {50, 2}}}});
     TracePlot& plot = *window.Plot();
     QTreeView& list = *window.TraceList();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      RowRect(list, 0).center());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, 0).center());
     ASSERT_EQ(CurrentName(list), "a.step");
     plot.SetRange(0, 50);  // the first edge lies beyond the view
 

@@ -27,9 +27,7 @@ protected:
             names.push_back(plot.NameText(i).section('\n', 0, 0).toStdString());
         return names;
     }
-    static QPoint Row(QTreeView& list, int row) {
-        return RowRect(list, row).center();
-    }
+    static QPoint Row(QTreeView& list, int row) { return RowRect(list, row).center(); }
 };
 
 const TraceTable kThree = {{"a.x", {{0, 1}}}, {"b.y", {{0, 2}}}, {"c.z", {{0, 3}}}};
