@@ -1,15 +1,19 @@
 #include "tools/tracer/window/trace_list_model.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace QN::tracer {
 
 void TraceListModel::SetTraces(const TraceSet& set, const TraceView& view) {
     beginResetModel();
     rows_.clear();
-    rows_.reserve(view.size());
-    for (const auto& [name, checked] : view)
-        if (const Trace* trace = set.Find(name)) rows_.push_back({trace, checked});
+    std::vector<std::string_view> names;
+    names.reserve(set.traces.size());
+    for (const Trace& trace : set.traces) names.push_back(trace.name);
+    const auto order = ArrangeOrder(names, view);
+    rows_.reserve(order.size());
+    for (const auto& [at, checked] : order) rows_.push_back({&set.traces[at], checked});
     endResetModel();
 }
 
@@ -19,10 +23,12 @@ void TraceListModel::Clear() {
     endResetModel();
 }
 
-TraceView TraceListModel::View() const {
+TraceView TraceListModel::View(std::size_t whole) const {
     TraceView view;
-    view.reserve(rows_.size());
-    for (const Row& row : rows_) view.emplace_back(row.trace->name, row.checked);
+    view.reserve(std::min(whole, rows_.size()));
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (i < whole || rows_[i].checked)
+            view.emplace_back(rows_[i].trace->name, rows_[i].checked);
     return view;
 }
 

@@ -21,13 +21,15 @@ public:
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // The traces of set named by view, in its order with its checks; names the set lacks are
-    // left out. The set must outlive its use here (until the next SetTraces).
+    // The traces of set arranged as view had them (ArrangeTraces). The set must outlive its use
+    // here (until the next SetTraces).
     void SetTraces(const TraceSet& set, const TraceView& view);
     void Clear();
 
-    // The traces in list order with their checks.
-    TraceView View() const;
+    // The traces in list order with their checks; past the first whole of them, only the checked
+    // ones (all that RememberView keeps of a longer list, where a copy of every name would cost
+    // each tick of a box).
+    TraceView View(std::size_t whole = static_cast<std::size_t>(-1)) const;
     // The checked traces in list order.
     std::vector<const Trace*> Checked() const;
     const Trace* TraceAt(int row) const;

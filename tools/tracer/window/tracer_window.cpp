@@ -399,15 +399,15 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     reloadFailure_.clear();
     shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
-    std::vector<std::string> names;
-    for (const Trace& trace : set_.traces) names.push_back(trace.name);
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
-    const auto remembered = FindView(views, QFileInfo(Q(path)).absoluteFilePath().toStdString());
-    TraceView view = ArrangeTraces(names, remembered.value_or(TraceView{}));
-    if (!remembered && set_.traces.size() <= kCheckedAtOpen)
-        for (auto& entry : view) entry.second = true;
-    traces_->SetTraces(set_, view);
+    std::optional<TraceView> view =
+        FindView(views, QFileInfo(Q(path)).absoluteFilePath().toStdString());
+    if (!view && set_.traces.size() <= kCheckedAtOpen) {
+        view.emplace();
+        for (const Trace& trace : set_.traces) view->emplace_back(trace.name, true);
+    }
+    traces_->SetTraces(set_, view.value_or(TraceView{}));
     if (traces_->rowCount() > 0) list_->setCurrentIndex(traces_->index(0, 0));
     RememberRecent(path);
     ShowChecked(true);
@@ -455,9 +455,7 @@ void TracerWindow::Reload() {
     loadedStamp_ = stamp;
     identity_ = identity;
     reloadFailure_.clear();
-    std::vector<std::string> names;
-    for (const Trace& trace : set_.traces) names.push_back(trace.name);
-    traces_->SetTraces(set_, ArrangeTraces(names, view));
+    traces_->SetTraces(set_, view);
     if (!selected.empty()) SelectTrace(selected);
     // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
@@ -863,7 +861,7 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
 void TracerWindow::ShowChecked(bool fitAll) {
     plot_->SetTraces(traces_->Checked(), fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView(View());
+    if (shown_) RememberView(traces_->View(kMostRememberedTraces));
 }
 
 void TracerWindow::RememberView(const TraceView& view) {
