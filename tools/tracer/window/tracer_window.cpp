@@ -194,7 +194,8 @@ void TracerWindow::BuildFields() {
 }
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
-    // An export under way writes from the traces the window holds: its Cancel ends it first.
+    // An export under way writes from the traces the window holds, an open reads for it on
+    // another thread: the progress box's Cancel ends either first.
     if (busy_) {
         event->ignore();
         return;
