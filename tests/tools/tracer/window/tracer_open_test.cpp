@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -66,7 +67,9 @@ protected:
             for (QWidget* widget : QApplication::topLevelWidgets())
                 if (widget->objectName() == "openProgress" && widget->isVisible())
                     box = static_cast<QProgressDialog*>(widget);
-            if (!box) return QTimer::singleShot(5, ask_);
+            // Answered once the user can see it: a click reaches a box only once it is drawn.
+            if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+                return QTimer::singleShot(5, ask_);
             sawBox_ = true;
             answer(*box);
             answered_.store(true);
@@ -79,8 +82,12 @@ protected:
         auto* button = box.findChild<QPushButton*>();
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(box.wasCanceled());
     }
-    static void PressEscape(QProgressDialog& box) { QTest::keyClick(&box, Qt::Key_Escape); }
+    static void PressEscape(QProgressDialog& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        EXPECT_TRUE(box.wasCanceled());
+    }
 
 private:
     std::atomic<bool> answered_{false};
@@ -102,6 +109,7 @@ TEST_F(OpenTest, ALongOpenShowsItsProgressAndCancelKeepsTheFileShown) {
 
     using Answer = void (*)(QProgressDialog&);
     for (const Answer cancel : {&OpenTest::ClickCancel, &OpenTest::PressEscape}) {
+        SCOPED_TRACE(cancel == &OpenTest::ClickCancel ? "click" : "escape");
         AnswerTheBox(cancel);
         dialogs->openFiles = {{large}};
         PickFromFileMenu(window, Qt::Key_O);
