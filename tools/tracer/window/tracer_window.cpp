@@ -426,7 +426,10 @@ void TracerWindow::Reload() {
     std::string failure;
     std::optional<TraceSet> fresh = Load(file_, "Reload", failure);
     if (!fresh && failure.empty()) {
+        // The watcher's word of the change being read, come meanwhile, is not acted on either:
+        // the next change reloads.
         retriesLeft_ = 0;
+        reloadTimer_.stop();
         statusBar()->showMessage("Reload cancelled: the traces read before are shown", 5000);
         Watch();
         return;
@@ -462,6 +465,9 @@ void TracerWindow::Reload() {
     ShowChecked();
     UpdateCursorTexts();
     statusBar()->showMessage("Reloaded", 3000);
+    // The watcher reported the change just read while it was read: the file is read again only
+    // if it has changed since.
+    if (FileStamp(file_) == loadedStamp_) reloadTimer_.stop();
     Watch();
 }
 

@@ -152,6 +152,29 @@ TEST_F(OpenTest, AnOpenCancelledAtTheStartLeavesTheWindowEmpty) {
     EXPECT_EQ(dialogs->messages, std::vector<std::string>{});
 }
 
+// The file shown rewritten as a large one: the reload the watcher starts comes under the same box,
+// and its Cancel keeps the traces read before; the next change is read again.
+TEST_F(OpenTest, AReloadCancelledKeepsTheTracesReadBefore) {
+    TracerWindow window;
+    window.show();
+    const std::string file = WriteTrace("run.trace", RunTraces(50));
+    ASSERT_TRUE(window.OpenFile(file));
+    const TraceView before = window.View();
+    AnswerTheBox(&OpenTest::ClickCancel);
+    folder.Write("run.trace", ManyTraces(50000));
+    ASSERT_TRUE(WaitFor([&] { return Status(window).rfind("Reload cancelled", 0) == 0; }))
+        << Status(window);
+    EXPECT_TRUE(SawBox());
+    EXPECT_EQ(Status(window), "Reload cancelled: the traces read before are shown");
+    EXPECT_EQ(window.View(), before);
+    EXPECT_EQ(ListColumn(window, 1), (std::vector<std::string>{"50", "50", "50"}));
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{});
+
+    folder.Write("run.trace", TraceFileBytes(RunTraces(60)));
+    EXPECT_TRUE(WaitFor([&] { return ListColumn(window, 1).front() == "60"; }));
+    EXPECT_EQ(window.View(), before);
+}
+
 // A million traces in the list: End goes to the last, shows it and lists its samples; Space ticks
 // it and plots it; Up goes on from there.
 TEST_F(OpenTest, EndInAListOfAMillionTracesSelectsAndShowsTheLastTrace) {
