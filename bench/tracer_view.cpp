@@ -20,6 +20,8 @@
 #include <qcustomplot.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QChart>
 #include <QChartView>
 #include <QLineSeries>
@@ -100,7 +102,8 @@ Figures Summary(std::vector<double> times) {
 }
 
 // The child of the many-traces case: opens the file in the window and lets it show its first
-// frame; prints the time.
+// frame, then presses End in the trace list until the last trace is current and shown; prints
+// both times.
 int OpenMany(int argc, char** argv, const std::string& file) {
     QApplication app(argc, argv);
     QN::tracer::TracerWindow window;
@@ -112,7 +115,15 @@ int OpenMany(int argc, char** argv, const std::string& file) {
     window.grab();
     const double ms = Ms(Clock::now() - start);
     if (!opened) return 1;
-    std::printf("%.1f\n", ms);
+    QTreeView& list = *window.TraceList();
+    list.setFocus();
+    const auto pressed = Clock::now();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+    QApplication::sendEvent(&list, &end);
+    window.grab();
+    const double endMs = Ms(Clock::now() - pressed);
+    if (list.currentIndex().row() != list.model()->rowCount() - 1) return 1;
+    std::printf("%.1f %.1f\n", ms, endMs);
     return 0;
 }
 
@@ -127,23 +138,26 @@ double DumpMs(const std::string& file) {
     return run.exitCode && *run.exitCode == 0 ? ms : -1;
 }
 
-// The median of a child's printed time over runs; negative when a child failed.
-double MedianOpenMs(const char* program, const std::string& file, int runs) {
-    std::vector<double> times;
+// The medians of a child's printed times over runs (the open, then End in the list); negative when
+// a child failed.
+std::pair<double, double> MedianOpenMs(const char* program, const std::string& file, int runs) {
+    std::vector<double> times, ends;
     for (int run = 0; run < runs; ++run) {
         const auto child = QN::util::RunToEnd({program, "--open-many", file}, "", nullptr,
                                               std::chrono::minutes(5));
         std::string last = child.output;
         while (!last.empty() && last.back() == '\n') last.pop_back();
         last = last.substr(last.rfind('\n') == std::string::npos ? 0 : last.rfind('\n') + 1);
-        double ms = 0;
-        if (!child.exitCode || *child.exitCode != 0 || std::sscanf(last.c_str(), "%lf", &ms) != 1) {
+        double ms = 0, endMs = 0;
+        if (!child.exitCode || *child.exitCode != 0 ||
+            std::sscanf(last.c_str(), "%lf %lf", &ms, &endMs) != 2) {
             std::printf("  the child failed: %s\n", child.output.c_str());
-            return -1;
+            return {-1, -1};
         }
         times.push_back(ms);
+        ends.push_back(endMs);
     }
-    return Summary(times).median;
+    return {Summary(times).median, Summary(ends).median};
 }
 
 // Files of many traces: the window's open until its first frame against `tracer --dump` of the
@@ -159,17 +173,17 @@ void ManyTraces(const char* program) {
     std::printf(
         "\nMany traces: open in the window until the first frame vs tracer --dump to "
         "/dev/null (medians of 3, ms)\n");
-    std::printf("%-8s %-8s %10s %10s %7s %s\n", "traces", "samples", "window", "dump", "ratio",
-                "goal: within 2 x");
+    std::printf("%-8s %-8s %10s %10s %7s %-17s %s\n", "traces", "samples", "window", "dump",
+                "ratio", "goal: within 2 x", "End in the list");
     for (const Case& c : cases) {
         const QN::Bench::TraceFile file("/tmp", c.traces, c.samples);
         if (file.Path().empty()) continue;
         std::vector<double> dumps;
         for (int run = 0; run < 3; ++run) dumps.push_back(DumpMs(file.Path()));
         const double dump = Summary(dumps).median;
-        const double open = MedianOpenMs(program, file.Path(), 3);
-        std::printf("%-8d %-8d %10.0f %10.0f %7.2f %s\n", c.traces, c.samples, open, dump,
-                    open / dump, open > 0 && dump > 0 && open <= 2 * dump ? "met" : "not met");
+        const auto [open, end] = MedianOpenMs(program, file.Path(), 3);
+        std::printf("%-8d %-8d %10.0f %10.0f %7.2f %-17s %.1f\n", c.traces, c.samples, open, dump,
+                    open / dump, open > 0 && dump > 0 && open <= 2 * dump ? "met" : "not met", end);
     }
 }
 

@@ -69,6 +69,19 @@ struct PendingTrace {
     std::uint64_t offset = 0;
 };
 
+// The read's progress as the caller is told it: the bytes of names and counts read, then those of
+// the records, which are read after all of them.
+struct Progress {
+    const TraceReadProgress& tell;
+    std::uint64_t size = 0;     // the file's, or none for a stream
+    std::uint64_t headers = 0;  // of the bytes before, between and after the records
+
+    bool Tell(std::uint64_t recordsRead) const {
+        const std::uint64_t done = headers + recordsRead;
+        return !tell || tell(done, std::max(size, done));
+    }
+};
+
 // A part of a trace's records, read as one piece of work.
 struct RecordRun {
     PendingTrace* trace;
@@ -98,7 +111,7 @@ bool ReadAt(int fd, char* bytes, std::size_t n, std::uint64_t offset) {
 // file's records into fresh memory (each page cleared by the system first) costs most of its
 // opening, and the pages of different runs are independent. false when the file ended within them
 // (it was cut short since its counts were read).
-bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending) {
+bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending, const Progress& progress) {
     std::vector<RecordRun> runs;
     std::size_t total = 0;
     for (PendingTrace& trace : pending) {
@@ -107,13 +120,14 @@ bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending) {
             runs.push_back({&trace, first, std::min(kRecordsPerRun, count - first)});
         total += count;
     }
-    std::atomic<bool> cut{false};
+    std::atomic<bool> cut{false}, cancelled{false};
+    std::atomic<std::uint64_t> read{0};
     ForEachInParallel(
         runs.size(),
         [&](std::size_t r) {
             const RecordRun& run = runs[r];
             std::array<char, kTraceRecordsPerRead * kRecordWidth> block;
-            for (std::size_t done = 0; done < run.count && !cut;) {
+            for (std::size_t done = 0; done < run.count && !cut && !cancelled;) {
                 const std::size_t n = std::min(run.count - done, kTraceRecordsPerRead);
                 const std::size_t at = run.first + done;
                 if (!ReadAt(fd, block.data(), n * kRecordWidth,
@@ -124,9 +138,11 @@ bool ReadPendingRecords(int fd, std::vector<PendingTrace>& pending) {
                 DecodeRecords(block.data(), n, run.trace->times.data() + at,
                               run.trace->values.data() + at);
                 done += n;
+                if (!progress.Tell(read += n * kRecordWidth)) cancelled = true;
             }
         },
         total < kParallelFrom ? 1 : AvailableThreads(), 1);
+    if (cancelled) throw TraceReadCancelled();
     return !cut;
 }
 
@@ -194,7 +210,7 @@ namespace {
 // the records are read once the names and counts are known, in parallel; otherwise one after
 // another as the stream gives them.
 std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform::FileInput& input,
-                                               int fd) {
+                                               int fd, const TraceReadProgress& tell) {
     if (!input.IsOpen())
         throw std::runtime_error("cannot read the trace file " + path + ": " +
                                  platform::ReadFailureReason());
@@ -218,6 +234,8 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform
     if (!in.good() || tag != "QNTRACE" || timeWidth != kTimeWidth || valueWidth != kValueWidth)
         throw notATraceFile;
     std::vector<PendingTrace> pending;
+    Progress progress{tell, input.Size().value_or(0)};
+    std::uint64_t skipped = 0;  // the records' bytes passed over, to be read after the names
     // A count larger than the bytes left is a file cut short, like a read past its end.
     try {
         // A trace takes at least its name's length and its sample count.
@@ -239,20 +257,23 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform
             const std::uint32_t records = in.ReadCount(kRecordWidth);
             if (fd < 0) {
                 entry->second = ReadRecords(in, records);
-                continue;
+            } else {
+                PendingTrace& trace = pending.emplace_back();
+                trace.entry = entry;
+                trace.offset = in.Position();
+                trace.times.resize(records);
+                trace.values.resize(records);
+                in.Skip(std::uint64_t{records} * kRecordWidth);
+                skipped += std::uint64_t{records} * kRecordWidth;
             }
-            PendingTrace& trace = pending.emplace_back();
-            trace.entry = entry;
-            trace.offset = in.Position();
-            trace.times.resize(records);
-            trace.values.resize(records);
-            in.Skip(std::uint64_t{records} * kRecordWidth);
+            progress.headers = in.Position() - skipped;
+            if (!progress.Tell(0)) throw TraceReadCancelled();
         }
     } catch (const std::length_error&) {
         throw cutShort;
     }
     if (!in.good()) throw cutShort;
-    if (!pending.empty() && !ReadPendingRecords(fd, pending)) throw cutShort;
+    if (!pending.empty() && !ReadPendingRecords(fd, pending, progress)) throw cutShort;
     // The kernel writes nothing after its last trace: more bytes are a trace the count leaves out
     // or a file written into, and showing the rest as the whole would hide that.
     char after = 0;
@@ -265,12 +286,13 @@ std::map<std::string, TraceSamples> ReadTraces(const std::string& path, platform
 
 }  // namespace
 
-std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path) {
+std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path,
+                                                  const TraceReadProgress& progress) {
     // A FIFO is read as a stream, waiting for its writer; a regular file's records are read
     // through the same open file as its names and counts, so that a file put in the path's place
     // meanwhile cannot mix with it.
     platform::FileInput input(path, platform::StreamSources::AlsoStreams);
-    return ReadTraces(path, input, input.Size() ? input.Descriptor() : -1);
+    return ReadTraces(path, input, input.Size() ? input.Descriptor() : -1, progress);
 }
 
 }  // namespace QN::util

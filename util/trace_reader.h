@@ -6,10 +6,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,9 +137,20 @@ private:
 // The samples of a trace are read from the file this many records at a time.
 inline constexpr std::size_t kTraceRecordsPerRead = 4096;
 
+// How far a read has come: done of count bytes of the file (a stream without a size counts what
+// it has read so far). false from it gives the read up: ReadTraceFile throws TraceReadCancelled.
+// It may be called from several of the reader's threads at once.
+using TraceReadProgress = std::function<bool(std::uint64_t done, std::uint64_t count)>;
+
+// A read given up by its progress function.
+struct TraceReadCancelled : std::runtime_error {
+    TraceReadCancelled() : std::runtime_error("the read was cancelled") {}
+};
+
 // The traces of the file by name. Throws std::runtime_error naming the file when it cannot be
 // read, is not a trace file (too short for a header; tag, version or field widths differ), ends
 // within its traces or goes on after its last one.
-std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path);
+std::map<std::string, TraceSamples> ReadTraceFile(const std::string& path,
+                                                  const TraceReadProgress& progress = {});
 
 }  // namespace QN::util

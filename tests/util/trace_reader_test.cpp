@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <exception>
 #include <fstream>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -57,7 +59,8 @@ std::string TraceBytes(const std::string& name, const TraceSamples& samples) {
 
 // The traces of a file read from a pipe, which has no size to check its counts against; throws
 // what the reader throws.
-std::map<std::string, TraceSamples> ReadThroughPipe(const std::string& bytes) {
+std::map<std::string, TraceSamples> ReadThroughPipe(
+    const std::string& bytes, const QN::util::TraceReadProgress& progress = {}) {
     int fds[2];
     if (pipe(fds) != 0) throw std::runtime_error("no pipe");
     std::thread writer([&] {
@@ -71,7 +74,7 @@ std::map<std::string, TraceSamples> ReadThroughPipe(const std::string& bytes) {
     std::map<std::string, TraceSamples> traces;
     std::exception_ptr error;
     try {
-        traces = ReadTraceFile("/dev/fd/" + std::to_string(fds[0]));
+        traces = ReadTraceFile("/dev/fd/" + std::to_string(fds[0]), progress);
     } catch (...) {
         error = std::current_exception();
     }
@@ -304,4 +307,68 @@ TEST_F(TraceReader, AStreamWithoutASizeTakesMemoryOnlyForWhatArrives) {
             },
             ::testing::ExitedWithCode(0), "ends within its traces")
             << what;
+}
+
+namespace {
+
+// A read told to a progress function: how far it last said it came, of how much, and whether it
+// ever went back or past its count. The reader's threads may tell it at once.
+struct ProgressSeen {
+    std::mutex mutex;
+    std::uint64_t done = 0, count = 0, calls = 0;
+    bool wrong = false;
+
+    void Tell(std::uint64_t now, std::uint64_t of) {
+        const std::lock_guard<std::mutex> lock(mutex);
+        wrong = wrong || now > of || (count != 0 && of != count);
+        done = std::max(done, now);
+        count = of;
+        ++calls;
+    }
+};
+
+}  // namespace
+
+// The progress of a read counts the file's bytes up to its size, in the names and in the records
+// read in parallel; an answer of no, in either part, gives the read up with TraceReadCancelled.
+TEST_F(TraceReader, ProgressCountsTheFileAndAnAnswerOfNoStopsTheRead) {
+    // More records than one thread reads alone, so that they are read in parallel.
+    TraceSamples many;
+    for (std::uint32_t i = 0; i < 700000; ++i) many.emplace_back(i, i * 0.5);
+    const std::string bytes = Head() + U32(3) + TraceBytes("a.empty", {}) +
+                              TraceBytes("b.many", many) + TraceBytes("c.many", many);
+    const std::string path = folder_.Write("many.trc", bytes);
+
+    ProgressSeen whole;
+    const auto traces = ReadTraceFile(path, [&](std::uint64_t done, std::uint64_t count) {
+        whole.Tell(done, count);
+        return true;
+    });
+    EXPECT_EQ(traces.at("c.many"), many);
+    EXPECT_FALSE(whole.wrong);
+    EXPECT_EQ(whole.count, bytes.size());
+    EXPECT_EQ(whole.done, bytes.size());
+
+    // No at the first word (among the names), and once the records are under way.
+    for (const std::uint64_t stopFrom : {std::uint64_t{0}, std::uint64_t{bytes.size() / 2}}) {
+        SCOPED_TRACE(stopFrom);
+        ProgressSeen stopped;
+        EXPECT_THROW(ReadTraceFile(path,
+                                   [&](std::uint64_t done, std::uint64_t count) {
+                                       stopped.Tell(done, count);
+                                       return stopFrom != 0 && done < stopFrom;
+                                   }),
+                     QN::util::TraceReadCancelled);
+        EXPECT_LT(stopped.done, bytes.size());
+    }
+
+    // A stream counts what it has read, having no size to count against.
+    std::uint64_t streamed = 0;
+    const auto read = ReadThroughPipe(bytes, [&](std::uint64_t done, std::uint64_t count) {
+        EXPECT_EQ(count, done);
+        streamed = std::max(streamed, done);
+        return true;
+    });
+    EXPECT_EQ(read.at("b.many"), many);
+    EXPECT_EQ(streamed, bytes.size());
 }

@@ -53,10 +53,15 @@ std::pair<std::uint32_t, std::uint32_t> TraceSet::TimeSpan() const {
     return {first, last};
 }
 
-TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces, TraceUse use) {
+TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces, TraceUse use,
+                      const util::TraceReadProgress& progress) {
+    std::uint64_t total = 0, done = 0;
+    if (progress)
+        for (const auto& entry : traces) total += entry.second.size();
     TraceSet set;
     set.traces.reserve(traces.size());
     for (auto& [name, samples] : traces) {
+        done += samples.size();
         // The kernel appends in the order of simulated time, which never goes back; a file from
         // elsewhere may not, and every lookup below needs the order.
         if (!std::is_sorted(samples.times().begin(), samples.times().end()))
@@ -64,11 +69,13 @@ TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces, TraceUse
         Trace trace{name, std::move(samples), {}};
         if (use == TraceUse::kPlot) trace.levels = MinMaxLevels(trace.samples);
         set.traces.push_back(std::move(trace));
+        if (progress && !progress(done, total)) throw util::TraceReadCancelled();
     }
     return set;
 }
 
-TraceSet LoadTraceSet(const std::string& path, TraceUse use) {
+TraceSet LoadTraceSet(const std::string& path, TraceUse use,
+                      const util::TraceReadProgress& progress) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
         const int error = errno;
@@ -80,7 +87,18 @@ TraceSet LoadTraceSet(const std::string& path, TraceUse use) {
                                  ", not a regular file");
     }
     if (info.st_size == 0) throw std::runtime_error(path + " is empty");
-    return MakeTraceSet(util::ReadTraceFile(path), use);
+    if (!progress) return MakeTraceSet(util::ReadTraceFile(path), use);
+    // The file's bytes read, then as many again for the levels, told in proportion to the
+    // samples they are built over: a file of samples costs about as much in both.
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const util::TraceReadProgress read = [&](std::uint64_t done, std::uint64_t) {
+        return progress(std::min(done, size), 2 * size);
+    };
+    const util::TraceReadProgress levels = [&](std::uint64_t done, std::uint64_t count) {
+        const double share = count == 0 ? 1.0 : static_cast<double>(done) / count;
+        return progress(size + static_cast<std::uint64_t>(share * size), 2 * size);
+    };
+    return MakeTraceSet(util::ReadTraceFile(path, read), use, levels);
 }
 
 TraceSummary Summarize(const Trace& trace) {

@@ -45,11 +45,16 @@ struct TraceSet {
 
 // Reads a trace file. Throws std::runtime_error with a one-line message when the file is missing,
 // not a regular file (a pipe would block, a device never end), empty, damaged or cut short.
-TraceSet LoadTraceSet(const std::string& path, TraceUse use = TraceUse::kPlot);
+// progress, when given, is told how far the reading and then the building of the levels have
+// come, in steps of a count that stays the same; false from it gives the load up by
+// util::TraceReadCancelled. It may be called from several threads at once.
+TraceSet LoadTraceSet(const std::string& path, TraceUse use = TraceUse::kPlot,
+                      const util::TraceReadProgress& progress = {});
 
-// Builds the set from traces already read (the reader's result, moved in).
+// Builds the set from traces already read (the reader's result, moved in). progress, when given,
+// is told the samples done of all of them, as LoadTraceSet's is.
 TraceSet MakeTraceSet(std::map<std::string, util::TraceSamples> traces,
-                      TraceUse use = TraceUse::kPlot);
+                      TraceUse use = TraceUse::kPlot, const util::TraceReadProgress& progress = {});
 
 // Of a trace with its levels.
 TraceSummary Summarize(const Trace& trace);

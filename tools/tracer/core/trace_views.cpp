@@ -77,27 +77,37 @@ TraceView StoredView(const TraceView& view) {
 }  // namespace
 
 TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view) {
-    // Each name's place among names, and whether it has been placed: a file may hold a hundred
-    // thousand traces, and the arrangement must cost no more than a look at each.
-    std::unordered_map<std::string_view, std::size_t> at;
-    at.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) at.try_emplace(names[i], i);
-    std::vector<bool> placed(names.size(), false);
+    const std::vector<std::string_view> places(names.begin(), names.end());
     TraceView arranged;
     arranged.reserve(names.size());
-    for (const auto& [name, checked] : view) {
-        const auto found = at.find(name);
-        if (found == at.end() || placed[found->second]) continue;
-        placed[found->second] = true;
-        arranged.emplace_back(name, checked);
+    for (const auto& [at, checked] : ArrangeOrder(places, view))
+        arranged.emplace_back(names[at], checked);
+    return arranged;
+}
+
+std::vector<std::pair<std::size_t, bool>> ArrangeOrder(const std::vector<std::string_view>& names,
+                                                       const TraceView& view) {
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    // The view's names are looked up, not the file's: a view remembered holds at most
+    // kMostRememberedTraces, while the file may hold a million traces, each looked at once.
+    // A name the view holds twice counts once, at its first place.
+    std::unordered_map<std::string_view, std::size_t> inView;
+    inView.reserve(view.size());
+    for (std::size_t i = 0; i < view.size(); ++i) inView.try_emplace(view[i].first, i);
+    std::vector<std::size_t> at(view.size(), kNone);  // where names holds view entry i's name
+    std::vector<bool> viewed(view.empty() ? 0 : names.size(), false);
+    for (std::size_t n = 0; n < names.size() && !view.empty(); ++n) {
+        const auto found = inView.find(names[n]);
+        if (found == inView.end()) continue;
+        viewed[n] = true;
+        if (at[found->second] == kNone) at[found->second] = n;
     }
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        // A name the list holds twice counts once, at its first place.
-        const std::size_t first = at.find(names[i])->second;
-        if (placed[first]) continue;
-        placed[first] = true;
-        arranged.emplace_back(names[i], false);
-    }
+    std::vector<std::pair<std::size_t, bool>> arranged;
+    arranged.reserve(names.size());
+    for (std::size_t i = 0; i < view.size(); ++i)
+        if (at[i] != kNone) arranged.emplace_back(at[i], view[i].second);
+    for (std::size_t n = 0; n < names.size(); ++n)
+        if (view.empty() || !viewed[n]) arranged.emplace_back(n, false);
     return arranged;
 }
 

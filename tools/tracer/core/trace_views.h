@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,8 +17,13 @@ namespace QN::tracer {
 using TraceView = std::vector<std::pair<std::string, bool>>;
 
 // The file's traces arranged as view had them: the names view knows in its order with its
-// checks, then the others in the file's order, unchecked.
+// checks, then the others in the file's order, unchecked. names are the file's, each once.
 TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& view);
+
+// The same as places in names, each with its check: what a list over the file's traces keeps
+// without a copy of every name.
+std::vector<std::pair<std::size_t, bool>> ArrangeOrder(const std::vector<std::string_view>& names,
+                                                       const TraceView& view);
 
 // At most this many traces of a file's view are stored, whatever the file holds: the setting is
 // rewritten whenever a box is ticked.

@@ -13,8 +13,10 @@
 #include "tools/tracer/core/trace_search.h"
 #include "tools/tracer/window/file_filters.h"
 #include "tools/tracer/window/sample_table_model.h"
+#include "tools/tracer/window/trace_list_model.h"
 #include "tools/tracer/window/trace_plot.h"
 #include "util/registry.h"
+#include "util/trace_reader.h"
 
 #include <sys/stat.h>
 
@@ -36,11 +38,10 @@
 #include <QProgressDialog>
 #include <QSplitter>
 #include <QStatusBar>
-#include <QStyledItemDelegate>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolBar>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <atomic>
@@ -60,8 +61,6 @@ constexpr const char* kPositionSetting = "HKEY_CURRENT_USER\\SOFTWARE\\Quenor\\T
 constexpr std::size_t kRecentCount = 10;
 constexpr std::size_t kCheckedAtOpen = 20;
 
-enum Column { kName, kCount, kFirst, kLast, kLow, kHigh };
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // A number as typed into a field ("12.5", " -3 "); none for anything else.
@@ -71,19 +70,6 @@ std::optional<double> TypedNumber(const QLineEdit& field) {
     if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
-
-// The numbers' columns aligned right, as one rule of the list rather than a value kept by each
-// of its items: a file may hold a hundred thousand traces.
-class NumbersRightDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.column() != kName) option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
-    }
-};
 
 // What changes when a file is rewritten: its identity, size and time of last change.
 std::string FileStamp(const std::string& path) {
@@ -99,7 +85,8 @@ std::string FileStamp(const std::string& path) {
 
 TracerWindow::TracerWindow(QWidget* parent)
     : QMainWindow(parent),
-      list_(new QTreeWidget),
+      list_(new QTreeView),
+      traces_(new TraceListModel(this)),
       plot_(new TracePlot),
       table_(new QTableView),
       model_(new SampleTableModel(this)),
@@ -110,10 +97,12 @@ TracerWindow::TracerWindow(QWidget* parent)
     setObjectName("TracerWindow");
     setWindowTitle("Tracer");
     list_->setObjectName("traces");
+    list_->setModel(traces_);
     list_->setRootIsDecorated(false);
-    list_->setHeaderLabels({"Trace", "Samples", "First", "Last", "Min", "Max"});
+    // Rows of one height let the view place any of a million rows (End, a scroll) without
+    // measuring those before it.
+    list_->setUniformRowHeights(true);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    list_->setItemDelegate(new NumbersRightDelegate(list_));
     // A trace dragged with the mouse changes its place in the list (ListDrag): moved within the
     // list by its own mouse events, which need no drag and drop from the desktop.
     list_->viewport()->installEventFilter(this);
@@ -148,13 +137,12 @@ TracerWindow::TracerWindow(QWidget* parent)
     const int listWidth = std::min(440, width() / 3);
     main->setSizes({listWidth, width() - listWidth});
 
-    connect(list_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem*, int column) {
-        if (!filling_ && column == kName) ShowChecked();
-    });
-    connect(list_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
-        model_->SetTrace(item ? set_.Find(item->text(kName).toStdString()) : nullptr);
-        UpdateCursorTexts();
-    });
+    connect(traces_, &TraceListModel::ChecksChanged, this, [this] { ShowChecked(); });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                model_->SetTrace(traces_->TraceAt(current.row()));
+                UpdateCursorTexts();
+            });
     connect(plot_, &TracePlot::CursorsChanged, this, &TracerWindow::UpdateCursorTexts);
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, &TracerWindow::FileChanged);
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &TracerWindow::FileChanged);
@@ -206,8 +194,9 @@ void TracerWindow::BuildFields() {
 }
 
 void TracerWindow::closeEvent(QCloseEvent* event) {
-    // An export under way writes from the traces the window holds: its Cancel ends it first.
-    if (exporting_) {
+    // An export under way writes from the traces the window holds, an open reads for it on
+    // another thread: the progress box's Cancel ends either first.
+    if (busy_) {
         event->ignore();
         return;
     }
@@ -220,6 +209,7 @@ void TracerWindow::closeEvent(QCloseEvent* event) {
 TracerWindow::~TracerWindow() {
     reloadTimer_.stop();
     model_->SetTrace(nullptr);
+    traces_->Clear();
     plot_->SetTraces({});
 }
 
@@ -338,14 +328,17 @@ void TracerWindow::BuildMenus() {
 }
 
 bool TracerWindow::OpenFile(const std::string& path) {
-    if (exporting_) return false;
-    TraceSet fresh;
+    if (busy_) return false;
     const std::string stamp = FileStamp(path);
     const std::optional<FileIdentity> identity = IdentityOf(path);
-    try {
-        fresh = LoadTraceSet(path);
-    } catch (const std::exception& e) {
-        Message(e.what());
+    std::string failure;
+    std::optional<TraceSet> fresh = Load(path, "Open", failure);
+    if (!fresh && failure.empty()) {
+        statusBar()->showMessage(Q("Open cancelled: " + path + " was not opened"), 5000);
+        return false;
+    }
+    if (!fresh) {
+        Message(failure);
         // Started on a test module's trace file before its first run: the run writes it later.
         if (!shown_) {
             file_ = path;
@@ -355,8 +348,38 @@ bool TracerWindow::OpenFile(const std::string& path) {
         }
         return false;
     }
-    Show(path, std::move(fresh), stamp, identity);
+    Show(path, std::move(*fresh), stamp, identity);
     return true;
+}
+
+std::optional<TraceSet> TracerWindow::Load(const std::string& path, const std::string& title,
+                                           std::string& failure) {
+    // Said at once, so that the window's first paint already tells what it is doing; the box
+    // follows once the read takes long.
+    statusBar()->showMessage(Q("Reading " + path + "..."));
+    std::optional<TraceSet> traces;
+    bool stopped = false;
+    const bool cancelled =
+        RunWithProgress("openProgress", title, "Reading " + path, [&](const WorkProgress& tell) {
+            const auto progress = [&tell](std::uint64_t done, std::uint64_t count) {
+                if (openProgressed) openProgressed(done);
+                return tell(done, count);
+            };
+            try {
+                traces = LoadTraceSet(path, TraceUse::kPlot, progress);
+            } catch (const util::TraceReadCancelled&) {
+                stopped = true;
+            } catch (const std::exception& e) {
+                failure = e.what();
+            }
+        });
+    statusBar()->clearMessage();
+    // Cancel pressed as the read ended still keeps the window as it was, as the user asked.
+    if (cancelled || stopped) {
+        failure.clear();
+        return std::nullopt;
+    }
+    return traces;
 }
 
 void TracerWindow::Show(const std::string& path, TraceSet traces, const std::string& stamp,
@@ -369,6 +392,7 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     plot_->SetCursorA(std::nullopt);
     plot_->SetCursorB(std::nullopt);
     model_->SetTrace(nullptr);
+    traces_->Clear();
     set_ = std::move(traces);
     file_ = path;
     loadedStamp_ = stamp;
@@ -376,81 +400,85 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     reloadFailure_.clear();
     shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
-    std::vector<std::string> names;
-    for (const Trace& trace : set_.traces) names.push_back(trace.name);
     std::string views;
     util::ReadRegistryValue(kViewsSetting, views);
-    const auto remembered = FindView(views, QFileInfo(Q(path)).absoluteFilePath().toStdString());
-    TraceView view = ArrangeTraces(names, remembered.value_or(TraceView{}));
-    if (!remembered && set_.traces.size() <= kCheckedAtOpen)
-        for (auto& entry : view) entry.second = true;
-    FillList(view);
-    if (list_->topLevelItemCount() > 0) list_->setCurrentItem(list_->topLevelItem(0));
+    std::optional<TraceView> view =
+        FindView(views, QFileInfo(Q(path)).absoluteFilePath().toStdString());
+    if (!view && set_.traces.size() <= kCheckedAtOpen) {
+        view.emplace();
+        for (const Trace& trace : set_.traces) view->emplace_back(trace.name, true);
+    }
+    traces_->SetTraces(set_, view.value_or(TraceView{}));
+    if (traces_->rowCount() > 0) list_->setCurrentIndex(traces_->index(0, 0));
     RememberRecent(path);
-    // The list holds the view as arranged: it need not be read back from the list's items.
-    ShowChecked(view, true);
+    ShowChecked(true);
     Watch();
 }
 
 void TracerWindow::Reload() {
     if (file_.empty()) return;
     // The traces are being written out: they stay until the export ends.
-    if (exporting_) return reloadTimer_.start(kRetryMs);
+    if (busy_) return reloadTimer_.start(kRetryMs);
     const std::string stamp = FileStamp(file_);
     const std::optional<FileIdentity> identity = IdentityOf(file_);
-    TraceSet fresh;
-    try {
-        fresh = LoadTraceSet(file_);
-    } catch (const std::exception& e) {
+    // Taken before the read, while which the watcher may report the file changed again.
+    const int retries = retriesLeft_;
+    std::string failure;
+    std::optional<TraceSet> fresh = Load(file_, "Reload", failure);
+    if (!fresh && failure.empty()) {
+        // The watcher's word of the change being read, come meanwhile, is not acted on either:
+        // the next change reloads.
+        retriesLeft_ = 0;
+        reloadTimer_.stop();
+        statusBar()->showMessage("Reload cancelled: the traces read before are shown", 5000);
+        Watch();
+        return;
+    }
+    if (!fresh) {
         // A test run rewrites the file while the watcher already reports it: cut short, empty or
         // briefly gone, it is most likely still being written.
-        if (retriesLeft_-- > 0) {
+        if (retries > 0) {
+            retriesLeft_ = retries - 1;
             reloadTimer_.start(kRetryMs);
         } else {
-            reloadFailure_ = OneLine(e.what());
+            reloadFailure_ = OneLine(failure);
             statusBar()->showMessage(Q("Cannot reload: " + reloadFailure_));
         }
         Watch();
         return;
     }
     retriesLeft_ = 0;
-    if (!shown_) return Show(file_, std::move(fresh), stamp, identity);
+    if (!shown_) return Show(file_, std::move(*fresh), stamp, identity);
     const TraceView view = View();
-    const QTreeWidgetItem* current = list_->currentItem();
-    const std::string selected = current ? current->text(kName).toStdString() : "";
+    const Trace* current = traces_->TraceAt(list_->currentIndex().row());
+    const std::string selected = current ? current->name : "";
     plot_->SetTraces({});
     model_->SetTrace(nullptr);
-    set_ = std::move(fresh);
+    traces_->Clear();
+    set_ = std::move(*fresh);
     loadedStamp_ = stamp;
     identity_ = identity;
     reloadFailure_.clear();
-    std::vector<std::string> names;
-    for (const Trace& trace : set_.traces) names.push_back(trace.name);
-    FillList(ArrangeTraces(names, view));
+    traces_->SetTraces(set_, view);
     if (!selected.empty()) SelectTrace(selected);
     // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
     UpdateCursorTexts();
     statusBar()->showMessage("Reloaded", 3000);
+    // The watcher reported the change just read while it was read: the file is read again only
+    // if it has changed since.
+    if (FileStamp(file_) == loadedStamp_) reloadTimer_.stop();
     Watch();
 }
 
 std::vector<std::string> TracerWindow::CheckedTraces() const {
     std::vector<std::string> names;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->checkState(kName) == Qt::Checked)
-            names.push_back(item->text(kName).toStdString());
-    }
+    for (const Trace* trace : traces_->Checked()) names.push_back(trace->name);
     return names;
 }
 
 void TracerWindow::SetChecked(const std::string& name, bool checked) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->text(kName).toStdString() == name)
-            item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-    }
+    traces_->SetChecked(traces_->RowOf(name), checked);
 }
 
 bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -463,8 +491,9 @@ bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
     const QPoint at = mouse->position().toPoint();
     if (type == QEvent::MouseButtonPress) {
         drag_ = {};
-        if (mouse->button() == Qt::LeftButton && list_->itemAt(at))
-            drag_ = ListDrag{list_->indexOfTopLevelItem(list_->itemAt(at)), at, false};
+        if (const QModelIndex pressed = list_->indexAt(at);
+            mouse->button() == Qt::LeftButton && pressed.isValid())
+            drag_ = ListDrag{pressed.row(), at, false};
         return false;
     }
     if (!drag_) return false;
@@ -487,39 +516,30 @@ bool TracerWindow::eventFilter(QObject* watched, QEvent* event) {
     list_->viewport()->unsetCursor();
     // Dropped on the lower half of a row: after it; on the upper half: before it; below the
     // last row: last.
-    QTreeWidgetItem* target = list_->itemAt(at);
-    int to = list_->topLevelItemCount() - 1;
-    if (target) {
-        const QRect row = list_->visualItemRect(target);
-        to = list_->indexOfTopLevelItem(target) + (at.y() >= row.center().y() ? 1 : 0);
+    const QModelIndex target = list_->indexAt(at);
+    int to = traces_->rowCount() - 1;
+    if (target.isValid()) {
+        const QRect row = list_->visualRect(target);
+        to = target.row() + (at.y() >= row.center().y() ? 1 : 0);
         if (to > drag.row) --to;
     }
     MoveTrace(drag.row, to);
     return true;
 }
 
-TraceView TracerWindow::View() const {
-    TraceView view;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = list_->topLevelItem(i);
-        view.emplace_back(item->text(kName).toStdString(), item->checkState(kName) == Qt::Checked);
-    }
-    return view;
-}
+TraceView TracerWindow::View() const { return traces_->View(); }
 
 void TracerWindow::MoveSelectedTrace(int by) {
-    QTreeWidgetItem* item = list_->currentItem();
-    if (item) MoveTrace(list_->indexOfTopLevelItem(item), list_->indexOfTopLevelItem(item) + by);
+    const QModelIndex current = list_->currentIndex();
+    if (current.isValid()) MoveTrace(current.row(), current.row() + by);
 }
 
 void TracerWindow::MoveTrace(int from, int to) {
-    if (from < 0 || to < 0 || to >= list_->topLevelItemCount() || from == to) return;
-    QTreeWidgetItem* item = list_->topLevelItem(from);
-    filling_ = true;
-    list_->takeTopLevelItem(from);
-    list_->insertTopLevelItem(to, item);
-    filling_ = false;
-    list_->setCurrentItem(item);
+    if (from < 0 || to < 0 || from >= traces_->rowCount() || to >= traces_->rowCount() ||
+        from == to)
+        return;
+    traces_->Move(from, to);
+    list_->setCurrentIndex(traces_->index(to, 0));
     ShowChecked();
 }
 
@@ -577,9 +597,8 @@ bool TracerWindow::ApplyTypedTickUnit() {
 }
 
 void TracerWindow::SelectTrace(const std::string& name) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (list_->topLevelItem(i)->text(kName).toStdString() == name)
-            list_->setCurrentItem(list_->topLevelItem(i));
+    if (const int row = traces_->RowOf(name); row >= 0)
+        list_->setCurrentIndex(traces_->index(row, 0));
 }
 
 bool TracerWindow::ExportCsv(const std::string& path) {
@@ -604,58 +623,26 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
         return false;
     }
     if (RefusedTarget(path)) return false;
-    // Written on a thread of its own, as the command line writes it, while the window goes on
-    // painting and the progress box offers Cancel. The traces stay as they are meanwhile: a
-    // reload waits for the export's end (Reload).
-    std::atomic<std::size_t> written{0}, pieces{1};
-    std::atomic<bool> cancelled{false};
-    ExportPieces cut;
-    cut.progress = [&](std::size_t done, std::size_t count) {
-        pieces.store(count);
-        written.store(done);
-        if (exportPieceWritten) exportPieceWritten(done);
-        return !cancelled.load();
-    };
-    const bool wasActive = isActiveWindow();
-    QProgressDialog progress(Q("Exporting " + kind + " to " + path), "Cancel", 0, kProgressSteps,
-                             this);
-    progress.setObjectName("exportProgress");
-    progress.setWindowTitle("Export " + Q(kind));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(kProgressDelayMs);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
-    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled.store(true); });
-    QEventLoop loop;
-    QTimer tick;
-    connect(&tick, &QTimer::timeout, &progress, [&] {
-        const std::size_t count = std::max<std::size_t>(1, pieces.load());
-        progress.setValue(static_cast<int>(written.load() * kProgressSteps / count));
-    });
-    tick.start(kProgressTickMs);
+    // Written on a thread of its own, as the command line writes it: a reload waits for the
+    // export's end (Reload).
     std::string failure;
-    exporting_ = true;
-    std::thread writer([&] {
-        try {
-            std::ostringstream none;  // the window never writes the standard output
-            failure = WriteExport(path, file_, ShownIdentity(), none,
-                                  [&](ExportWriter& out) { write(traces, out, cut); });
-        } catch (const std::exception& e) {
-            failure = std::string("Failed to write ") + path + ": " + e.what();
-        }
-        QMetaObject::invokeMethod(
-            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
-    });
-    loop.exec();
-    writer.join();
-    exporting_ = false;
-    tick.stop();
-    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
-    // they came from it.
-    progress.hide();
-    if (wasActive) activateWindow();
-    if (!failure.empty() && cancelled.load()) {
+    const bool cancelled = RunWithProgress(
+        "exportProgress", "Export " + kind, "Exporting " + kind + " to " + path,
+        [&](const WorkProgress& tell) {
+            ExportPieces cut;
+            cut.progress = [&tell](std::size_t done, std::size_t count) {
+                if (exportPieceWritten) exportPieceWritten(done);
+                return tell(done, count);
+            };
+            try {
+                std::ostringstream none;  // the window never writes the standard output
+                failure = WriteExport(path, file_, ShownIdentity(), none,
+                                      [&](ExportWriter& out) { write(traces, out, cut); });
+            } catch (const std::exception& e) {
+                failure = std::string("Failed to write ") + path + ": " + e.what();
+            }
+        });
+    if (!failure.empty() && cancelled) {
         statusBar()->showMessage(Q("Export cancelled: " + path + " is as it was"), 5000);
         return false;
     }
@@ -665,6 +652,50 @@ bool TracerWindow::ExportText(const std::string& path, const std::string& kind,
     }
     Exported(path);
     return true;
+}
+
+bool TracerWindow::RunWithProgress(const char* name, const std::string& title,
+                                   const std::string& text,
+                                   const std::function<void(const WorkProgress&)>& work) {
+    std::atomic<std::uint64_t> done{0}, count{1};
+    std::atomic<bool> cancelled{false};
+    const WorkProgress tell = [&](std::uint64_t now, std::uint64_t of) {
+        count.store(of);
+        done.store(now);
+        return !cancelled.load();
+    };
+    const bool wasActive = isActiveWindow();
+    QProgressDialog progress(Q(text), "Cancel", 0, kProgressSteps, this);
+    progress.setObjectName(name);
+    progress.setWindowTitle(Q(title));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(kProgressDelayMs);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    connect(&progress, &QProgressDialog::canceled, this, [&cancelled] { cancelled.store(true); });
+    QEventLoop loop;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, &progress, [&] {
+        const std::uint64_t of = std::max<std::uint64_t>(1, count.load());
+        progress.setValue(static_cast<int>(std::min(done.load(), of) * kProgressSteps / of));
+    });
+    tick.start(kProgressTickMs);
+    busy_ = true;
+    std::thread worker([&] {
+        work(tell);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    loop.exec();
+    worker.join();
+    busy_ = false;
+    tick.stop();
+    // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
+    // they came from it.
+    progress.hide();
+    if (wasActive) activateWindow();
+    return cancelled.load();
 }
 
 bool TracerWindow::WriteBytes(const std::string& path, std::string_view bytes) {
@@ -834,42 +865,10 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
     return files;
 }
 
-void TracerWindow::FillList(const TraceView& view) {
-    filling_ = true;
-    list_->clear();
-    // Made apart and added at once: an item added to the list one at a time costs the list and
-    // its view a round of updates each.
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(view.size()));
-    for (const auto& [name, checked] : view) {
-        const Trace* trace = set_.Find(name);
-        if (!trace) continue;
-        const TraceSummary summary = Summarize(*trace);
-        // The columns' texts at once, so that the item sizes its columns once.
-        QStringList texts{Q(trace->name), QString::number(summary.count)};
-        if (summary.count > 0)
-            texts << QString::number(summary.firstTime) << QString::number(summary.lastTime);
-        if (summary.values.Valid())
-            texts << QString::number(summary.values.low, 'g', 6)
-                  << QString::number(summary.values.high, 'g', 6);
-        auto* item = new QTreeWidgetItem(texts);
-        items.append(item);
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(kName, checked ? Qt::Checked : Qt::Unchecked);
-    }
-    list_->addTopLevelItems(items);
-    filling_ = false;
-}
-
-void TracerWindow::ShowChecked(bool fitAll) { ShowChecked(View(), fitAll); }
-
-void TracerWindow::ShowChecked(const TraceView& view, bool fitAll) {
-    std::vector<const Trace*> traces;
-    for (const auto& [name, checked] : view)
-        if (const Trace* trace = checked ? set_.Find(name) : nullptr) traces.push_back(trace);
-    plot_->SetTraces(traces, fitAll);
+void TracerWindow::ShowChecked(bool fitAll) {
+    plot_->SetTraces(traces_->Checked(), fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView(view);
+    if (shown_) RememberView(traces_->View(kMostRememberedTraces));
 }
 
 void TracerWindow::RememberView(const TraceView& view) {
@@ -943,12 +942,7 @@ void TracerWindow::Message(const std::string& text) {
     ui::Dialogs().ShowWarning("Tracer", OneLine(text));
 }
 
-std::vector<const Trace*> TracerWindow::CheckedTracePointers() const {
-    std::vector<const Trace*> traces;
-    for (const std::string& name : CheckedTraces())
-        if (const Trace* trace = set_.Find(name)) traces.push_back(trace);
-    return traces;
-}
+std::vector<const Trace*> TracerWindow::CheckedTracePointers() const { return traces_->Checked(); }
 
 std::string TracerWindow::AskSaveFile(const std::string& title, const std::string& filter,
                                       const std::string& suffix) {

@@ -28,12 +28,13 @@ class QLineEdit;
 class QMenu;
 class QPainter;
 class QTableView;
-class QTreeWidget;
+class QTreeView;
 class WindowPlace;
 
 namespace QN::tracer {
 
 class SampleTableModel;
+class TraceListModel;
 class TracePlot;
 
 class TracerWindow : public QMainWindow {
@@ -42,11 +43,15 @@ public:
     // Called on an export's own thread after each piece it wrote, before it asks whether it was
     // cancelled: a test holds the export there to cancel it at a point of its choosing.
     static inline std::function<void(std::size_t written)> exportPieceWritten;
+    // Called on a reading thread of an open or reload each time it tells how far it has come,
+    // before it asks whether it was cancelled: a test holds the read there the same way.
+    static inline std::function<void(std::uint64_t done)> openProgressed;
 
     explicit TracerWindow(QWidget* parent = nullptr);
     ~TracerWindow() override;
 
-    // Opens a trace file; a file that cannot be read is said in a message, and the one shown
+    // Opens a trace file, read on a thread of its own under a progress box whose Cancel keeps
+    // the window as it was; a file that cannot be read is said in a message, and the one shown
     // stays. Checks every trace of a file with up to twenty traces, else none. While no file is
     // shown, one that cannot be read yet is watched and opened once it can.
     bool OpenFile(const std::string& path);
@@ -86,7 +91,7 @@ public:
     bool Print();
 
     TracePlot* Plot() const { return plot_; }
-    QTreeWidget* TraceList() const { return list_; }
+    QTreeView* TraceList() const { return list_; }
     QTableView* SampleTable() const { return table_; }
     QLabel* CursorLabel() const { return cursorLabel_; }
     QLineEdit* GoToField() const { return goTo_; }
@@ -98,8 +103,8 @@ public:
     // How often and how long apart a file that cannot be read is tried again after it changed.
     static constexpr int kRetries = 10;
     static constexpr int kRetryMs = 300;
-    // The export's progress box: shown once an export has run this long (a short one comes and
-    // goes without it), its steps, and how often it is brought up to date.
+    // The progress box of an export or an open: shown once it has run this long (a short one
+    // comes and goes without it), its steps, and how often it is brought up to date.
     static constexpr int kProgressDelayMs = 300;
     static constexpr int kProgressSteps = 1000;
     static constexpr int kProgressTickMs = 50;
@@ -122,15 +127,11 @@ private:
     // Shows traces read from path as a newly opened file.
     void Show(const std::string& path, TraceSet traces, const std::string& stamp,
               std::optional<FileIdentity> identity);
-    // Fills the list in the view's order with its checks.
-    void FillList(const TraceView& view);
     void BuildFields();
     // Remembers the list's order and checks for the file.
     void RememberView(const TraceView& view);
     // Plots the checked traces, over their whole time with fitAll, else over the same range.
     void ShowChecked(bool fitAll = false);
-    // The same, where the list's order and checks are known to be view.
-    void ShowChecked(const TraceView& view, bool fitAll);
     void UpdateCursorTexts();
     void FileChanged();
     void Watch();
@@ -144,6 +145,18 @@ private:
     // (known by its identity, wherever it is now), or path is no regular file, whose open or
     // writes could stop the window.
     bool RefusedTarget(const std::string& path);
+    // How far work on another thread has come, told from any of its threads: done of count;
+    // false once the user cancelled it.
+    using WorkProgress = std::function<bool(std::uint64_t done, std::uint64_t count)>;
+    // Runs work on a thread of its own while the window goes on painting and a progress box (the
+    // widget name; shown once the work has run kProgressDelayMs) offers Cancel; the traces stay
+    // as they are meanwhile (busy_). Whether Cancel was pressed; work learns it from tell.
+    bool RunWithProgress(const char* name, const std::string& title, const std::string& text,
+                         const std::function<void(const WorkProgress& tell)>& work);
+    // Reads path under a progress box, as an export is written. None when it was not read:
+    // failure says why, and is empty where the user cancelled the read.
+    std::optional<TraceSet> Load(const std::string& path, const std::string& title,
+                                 std::string& failure);
     using TextWriter =
         std::function<void(const std::vector<const Trace*>&, ExportWriter&, const ExportPieces&)>;
     bool ExportText(const std::string& path, const std::string& kind, const TextWriter& write);
@@ -162,8 +175,9 @@ private:
     std::string loadedStamp_;               // what the file's status said when it was read
     std::optional<FileIdentity> identity_;  // the file read, wherever it is now
     std::string reloadFailure_;             // why the last reload failed; empty when it did not
-    bool exporting_ = false;                // the traces are being written on another thread
-    QTreeWidget* list_;
+    bool busy_ = false;  // the traces are being read or written on another thread
+    QTreeView* list_;
+    TraceListModel* traces_;
     TracePlot* plot_;
     QTableView* table_;
     SampleTableModel* model_;
@@ -176,7 +190,6 @@ private:
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
     int retriesLeft_ = 0;
-    bool filling_ = false;
     bool shown_ = false;  // whether file_ has been read, or is only waited for
     std::optional<ListDrag> drag_;
 };

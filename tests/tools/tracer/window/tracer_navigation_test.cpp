@@ -92,10 +92,9 @@ TEST_F(NavigationTest, SearchesMoveCursorAToTheSelectedTracesEdgesAndCrossings) 
     Open(window, {{"a.step", {{0, 0}, {100, 5}, {200, 5}, {300, -1}, {400, 2}}},
                   {"b.other", {{0, 1}, {50, 2}}}});
     TracePlot& plot = *window.Plot();
-    QTreeWidget& list = *window.TraceList();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
-                      list.visualItemRect(list.topLevelItem(0)).center());
-    ASSERT_EQ(list.currentItem()->text(0).toStdString(), "a.step");
+    QTreeView& list = *window.TraceList();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, RowRect(list, 0).center());
+    ASSERT_EQ(CurrentName(list), "a.step");
     plot.SetRange(0, 50);  // the first edge lies beyond the view
 
     struct Step {

@@ -27,9 +27,7 @@ protected:
             names.push_back(plot.NameText(i).section('\n', 0, 0).toStdString());
         return names;
     }
-    static QPoint Row(QTreeWidget& list, int row) {
-        return list.visualItemRect(list.topLevelItem(row)).center();
-    }
+    static QPoint Row(QTreeView& list, int row) { return RowRect(list, row).center(); }
 };
 
 const TraceTable kThree = {{"a.x", {{0, 1}}}, {"b.y", {{0, 2}}}, {"c.z", {{0, 3}}}};
@@ -42,7 +40,7 @@ TEST_F(OrderTest, DraggedAndMovedTracesKeepTheirPlaceAcrossAReloadAndInOpenRecen
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     window.SetChecked("b.y", false);
-    QTreeWidget& list = *window.TraceList();
+    QTreeView& list = *window.TraceList();
 
     // c.z selected and moved up twice by keys.
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, Row(list, 2));
@@ -55,11 +53,11 @@ TEST_F(OrderTest, DraggedAndMovedTracesKeepTheirPlaceAcrossAReloadAndInOpenRecen
     // a.x dragged onto the lower half of b.y with the mouse: it goes below b.y, and the rows the
     // mouse passes are not selected on the way.
     QWidget& viewport = *list.viewport();
-    const QRect below = list.visualItemRect(list.topLevelItem(2));
+    const QRect below = RowRect(list, 2);
     const QPoint from = Row(list, 1), to(below.center().x(), below.bottom() - 1);
     QTest::mousePress(&viewport, Qt::LeftButton, {}, from);
     for (int i = 1; i <= 4; ++i) QTest::mouseMove(&viewport, from + (to - from) * i / 4);
-    EXPECT_EQ(list.currentItem()->text(0).toStdString(), "a.x");
+    EXPECT_EQ(CurrentName(list), "a.x");
     QTest::mouseRelease(&viewport, Qt::LeftButton, {}, to);
     EXPECT_TRUE(WaitFor([&] {
         return Names(window) == std::vector<std::string>{"c.z+", "b.y-", "a.x+"};

@@ -23,7 +23,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <chrono>
 #include <filesystem>
@@ -160,9 +160,18 @@ protected:
 
     std::vector<std::string> ListColumn(TracerWindow& window, int column) {
         std::vector<std::string> texts;
-        for (int i = 0; i < window.TraceList()->topLevelItemCount(); ++i)
-            texts.push_back(window.TraceList()->topLevelItem(i)->text(column).toStdString());
+        const QAbstractItemModel& list = *window.TraceList()->model();
+        for (int i = 0; i < list.rowCount(); ++i)
+            texts.push_back(list.index(i, column).data().toString().toStdString());
         return texts;
+    }
+
+    // Where the list shows its row.
+    static QRect RowRect(QTreeView& list, int row) {
+        return list.visualRect(list.model()->index(row, 0));
+    }
+    static std::string CurrentName(QTreeView& list) {
+        return list.currentIndex().siblingAtColumn(0).data().toString().toStdString();
     }
 
     testing::TempSettings settings;

@@ -79,8 +79,8 @@ TEST_F(TracerWindowTest, OpensListsAndPlotsTheTraces) {
     Shot(window, "tracer_1_opened");
 
     // Unchecking by a click on the check box takes the plot away.
-    QTreeWidget* list = window.TraceList();
-    const QRect box = list->visualItemRect(list->topLevelItem(2));
+    QTreeView* list = window.TraceList();
+    const QRect box = RowRect(*list, 2);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       QPoint(box.left() + 10, box.center().y()));
     if (window.CheckedTraces().size() == 3)  // the style puts the box elsewhere
@@ -277,7 +277,7 @@ TEST_F(TracerWindowTest, CursorsAreDraggedAndSteppedFromSampleToSample) {
     EXPECT_NEAR(plot.Range().second - plot.Range().first, 1000, 1e-6);
 
     // In the trace list the arrows stay the list's own.
-    auto* list = window.findChild<QTreeWidget*>();
+    auto* list = window.findChild<QTreeView*>();
     ASSERT_TRUE(list);
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Right);
