@@ -12,6 +12,7 @@
 #include "tools/tracer/core/export_target.h"
 #include "tools/tracer/core/exports.h"
 #include "tools/tracer/window/trace_plot.h"
+#include "util/process.h"
 
 #include <QMenuBar>
 #include <QProgressDialog>
@@ -26,10 +27,10 @@
 #include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -114,33 +115,50 @@ TEST_F(ExportTest, ALongExportShowsItsProgressAndCancelLeavesTheFile) {
     TracerWindow::exportPieceWritten = nullptr;
 }
 
-// TERM, HUP or INT to the window while its export writes: the temporary file goes with the
-// process, which ends by that signal, and the old file stays. The window runs in a child process
-// with the handlers its program installs at its start.
-TEST_F(ExportTest, ASignalDuringAnExportTakesItsTemporaryFileAway) {
+// The window of the signal test below, in a process of its own: this program started again on
+// this case, with the trace to show and the file to export to in ORN_EXPORT_CHILD ("trace\ntarget").
+// It exports until the signal ends it, with the handlers the window's program installs at its
+// start. (A fork of the test's own process would hold Qt's threads as gone, and its painting
+// could wait for them for ever.)
+TEST_F(ExportTest, ChildExportsUntilASignalEndsIt) {
+    const char* job = std::getenv("ORN_EXPORT_CHILD");
+    if (job == nullptr) GTEST_SKIP() << "started by ASignalDuringAnExportTakesItsTemporaryFileAway";
+    const std::string text = job;
+    const std::size_t cut = text.find('\n');
+    ASSERT_NE(cut, std::string::npos) << text;
+    RemoveUnfinishedExportOnSignals();
     TracerWindow window;
     window.show();
-    ASSERT_TRUE(window.OpenFile(WriteTrace("long.trace", LongRun())));
+    ASSERT_TRUE(window.OpenFile(text.substr(0, cut)));
+    window.ExportCsv(text.substr(cut + 1));
+}
+
+// TERM, HUP or INT to the window while its export writes: the temporary file goes with the
+// process, which ends by that signal, and the old file stays.
+TEST_F(ExportTest, ASignalDuringAnExportTakesItsTemporaryFileAway) {
+    const std::string trace = WriteTrace("long.trace", LongRun());
     const std::string target = folder.Write("big.csv", "old");
+    // The child's own temporary folders, which its end by a signal leaves, go with this test's.
+    const std::string childTemp = folder / "child";
+    ASSERT_EQ(mkdir(childTemp.c_str(), 0700), 0);
+    util::Environment environment = util::CurrentEnvironment();
+    environment["ORN_EXPORT_CHILD"] = trace + "\n" + target;
+    environment["TMPDIR"] = childTemp;
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            RemoveUnfinishedExportOnSignals();
-            window.ExportCsv(target);
-            _exit(0);
-        }
+        util::Process child = util::StartProcess(
+            {self, "--gtest_filter=ExportTest.ChildExportsUntilASignalEndsIt"}, "", &environment);
+        ASSERT_TRUE(child.Started());
         // The signal comes as soon as the export's temporary file is there, while the export
         // may still be noting it for the signal's handler.
-        while (TemporaryFiles(folder.Path()).empty() && waitpid(child, nullptr, WNOHANG) == 0)
+        while (TemporaryFiles(folder.Path()).empty() && !child.HasEnded())
             std::this_thread::yield();
         ASSERT_EQ(TemporaryFiles(folder.Path()).size(), 1u)
             << "the export ended before its temporary file was seen";
-        ASSERT_EQ(kill(child, signal), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+        ASSERT_EQ(kill(child.Id(), signal), 0);
+        ASSERT_TRUE(child.WaitFor(-1));
+        EXPECT_EQ(child.TermSignal(), std::optional<int>(signal));
         EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
         EXPECT_EQ(folder.Read("big.csv"), "old");
     }
