@@ -126,7 +126,11 @@ TEST_F(OpenTest, ALongOpenShowsItsProgressAndCancelKeepsTheFileShown) {
         EXPECT_EQ(window.RecentFiles().front(), first);
     }
 
-    AnswerTheBox([](QProgressDialog&) {});
+    // The box as the user meets it, over the window still showing the first file.
+    AnswerTheBox([this, &window](QProgressDialog& box) {
+        Shot(window, "tracer_open_progress_window");
+        Shot(box, "tracer_open_progress_box");
+    });
     dialogs->openFiles = {{large}};
     PickFromFileMenu(window, Qt::Key_O);
     ASSERT_TRUE(WaitFor([&] { return window.File() == large; }));
