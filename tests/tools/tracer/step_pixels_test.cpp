@@ -122,6 +122,10 @@ TEST(StepPixels, LightTheSamePixelsAsTheLineThroughEverySample) {
         // finite value.
         {"not finite values held", {{1, nan}, {3, 2}, {5, inf}, {7, -inf}, {8, 1}}, {0, 10, 10}},
         {"not finite before the window", {{0, nan}, {12, 4}}, {10, 20, 10}},
+        // Infinities among the finite values of a column reach the plot's edges there.
+        {"infinities inside a column",
+         {{1, 2}, {2, inf}, {3, 4}, {4, -inf}, {5, 3}, {6, 12}, {7, inf}, {8, 5}},
+         {0, 10, 2}},
         {"a lone value between values that are not finite",
          {{1, nan}, {3, 6}, {5, nan}},
          {0, 8, 8}},
@@ -130,15 +134,18 @@ TEST(StepPixels, LightTheSamePixelsAsTheLineThroughEverySample) {
 }
 
 // Long traces, where the levels do the work: every zoom from the whole trace down to a few
-// samples, at random places, with column counts that do and do not divide the span.
+// samples, at random places, with column counts that do and do not divide the span. Now and then
+// an infinity, which a wide column holds among many finite values.
 TEST(StepPixels, LongTracesMatchAtEveryZoom) {
+    const double inf = std::numeric_limits<double>::infinity();
     std::mt19937 random(5);
     Samples samples;
     std::uint32_t t = 0;
     for (int i = 0; i < 20000; ++i) {
         t += random() % 4;  // repeated times too
         const double wave = 10 + 9 * std::sin(i / 300.0);
-        samples.emplace_back(t, i % 500 < 250 ? wave : static_cast<double>(random() % 21));
+        const double value = i % 500 < 250 ? wave : static_cast<double>(random() % 21);
+        samples.emplace_back(t, i % 2999 == 7 ? inf : i % 3989 == 11 ? -inf : value);
     }
     const Trace trace = MakeTrace(samples);
     for (double span = t; span >= 4; span /= 3) {

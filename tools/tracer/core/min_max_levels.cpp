@@ -50,16 +50,22 @@ void WidenByRanges(ValueRange& range, const ValueRange* parts, std::size_t count
 
 MinMaxLevels::MinMaxLevels(const util::TraceSamples& samples) {
     const util::Column<double>& values = samples.values();
-    if (values.size() <= kBlock) return;
-    // Each block's range is made where it can stay in registers, then stored once.
+    // Each block's range is made where it can stay in registers, then stored once; the
+    // infinities are noted on the same pass.
+    const bool blocks = values.size() > kBlock;
     util::Column<ValueRange> level;
-    level.reserve((values.size() + kBlock - 1) / kBlock);
+    if (blocks) level.reserve((values.size() + kBlock - 1) / kBlock);
     for (std::size_t first = 0; first < values.size(); first += kBlock) {
         ValueRange range = kEmpty;
         const std::size_t last = std::min(first + kBlock, values.size());
-        for (std::size_t i = first; i < last; ++i) Widen(range, values[i]);
-        level.push_back(range);
+        for (std::size_t i = first; i < last; ++i) {
+            const double v = values[i];
+            if (std::isinf(v)) (v > 0 ? plusInfinities_ : minusInfinities_).push_back(i);
+            Widen(range, v);
+        }
+        if (blocks) level.push_back(range);
     }
+    if (!blocks) return;
     levels_.push_back(std::move(level));
     while (levels_.back().size() > kBlock) {
         const util::Column<ValueRange>& below = levels_.back();
@@ -96,6 +102,14 @@ ValueRange MinMaxLevels::Range(const util::TraceSamples& samples, std::size_t fi
         ++level;
     }
     return range;
+}
+
+MinMaxLevels::Infinities MinMaxLevels::InfinitiesIn(std::size_t first, std::size_t last) const {
+    const auto within = [first, last](const std::vector<std::size_t>& positions) {
+        const auto it = std::lower_bound(positions.begin(), positions.end(), first);
+        return it != positions.end() && *it < last;
+    };
+    return {within(plusInfinities_), within(minusInfinities_)};
 }
 
 void MinMaxLevels::Prefetch(const util::TraceSamples& samples, std::size_t position) const {

@@ -33,6 +33,14 @@ public:
     // that are not finite (NaN, infinities) are left out.
     ValueRange Range(const util::TraceSamples& samples, std::size_t first, std::size_t last) const;
 
+    // Whether the samples [first, last) hold +inf, and -inf: a plot marks them along its edges,
+    // where the finite range cannot show them.
+    struct Infinities {
+        bool plus = false;
+        bool minus = false;
+    };
+    Infinities InfinitiesIn(std::size_t first, std::size_t last) const;
+
     // Asks the processor to fetch, ahead of time, what a Range that starts or ends near sample
     // `position` reads first: the samples and the lowest level's entries around it. A plot that
     // asks ranges column after column waits for memory at each column's edges unless they were
@@ -41,6 +49,10 @@ public:
 
 private:
     std::vector<util::Column<ValueRange>> levels_;
+    // The positions of the infinite samples, ascending: most traces have none, and a look-up
+    // costs a search among those a trace has.
+    std::vector<std::size_t> plusInfinities_;
+    std::vector<std::size_t> minusInfinities_;
 };
 
 }  // namespace QN::tracer

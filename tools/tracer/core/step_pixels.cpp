@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace QN::tracer {
 
@@ -102,6 +103,8 @@ void StepPixels(const StepColumns& line, int columns, const PixelGrid& grid,
             cover(row(column.low));
             cover(row(column.high));
         }
+        if (column.plusInfinity) cover(row(std::numeric_limits<double>::infinity()));
+        if (column.minusInfinity) cover(row(-std::numeric_limits<double>::infinity()));
         held = row(column.last);
         cover(held);
         if (top != kNone) strokes.Upright(x, top, bottom);

@@ -97,7 +97,9 @@ void ReduceColumns(const Trace& trace, const TimeWindow& window, StepColumns& ou
         __builtin_prefetch(times.data() + edge);
         trace.levels.Prefetch(trace.samples, edge);
         const ValueRange range = trace.levels.Range(trace.samples, i, next);
-        out.columns.push_back({c, t, range.low, range.high, values[next - 1]});
+        const MinMaxLevels::Infinities infinities = trace.levels.InfinitiesIn(i, next);
+        out.columns.push_back(
+            {c, t, range.low, range.high, values[next - 1], infinities.plus, infinities.minus});
         i = next;
     }
 }

@@ -30,14 +30,17 @@ struct TimeWindow {
 };
 
 // What the samples within one pixel column make of the step line: the column, the time of its
-// first sample, its lowest and highest finite value (low > high when it has none) and its last
-// value. The value held as a column starts is the last value of the column before it.
+// first sample, its lowest and highest finite value (low > high when it has none), its last
+// value, and whether it holds +inf or -inf. The value held as a column starts is the last value
+// of the column before it.
 struct StepColumn {
     int column;
     double time;
     double low;
     double high;
     double last;
+    bool plusInfinity = false;
+    bool minusInfinity = false;
     friend bool operator==(const StepColumn&, const StepColumn&) = default;
 };
 
