@@ -309,7 +309,10 @@ bool Builder::CompileAll(const BuildPlan& plan, const std::vector<Unit>& units, 
                 } catch (const std::exception& e) {
                     messages += std::string("error: ") + e.what() + "\n";
                 }
-                if (!ok) failed = true;
+                if (!ok) {
+                    failed = true;
+                    if (sourceFailed) sourceFailed();
+                }
             }
             // Each source's messages whole, in the order of the sources, as soon as those before
             // it have had theirs.

@@ -61,6 +61,10 @@ public:
     // library, else the output itself.
     static std::string LinkFile(const BuildPlan& plan);
 
+    // Called on the failing source's thread once its failure stops further compiles: tests hold
+    // the other compilers until then, so that which sources start never rests on the timing.
+    static inline std::function<void()> sourceFailed;
+
 private:
     std::ostream& out_;
     Runner runner_;

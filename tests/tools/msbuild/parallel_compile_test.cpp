@@ -4,8 +4,11 @@
 #include "build_fixture.h"
 #include "util/parallel.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <sstream>
 
 using namespace msbuild_test;
 
@@ -59,7 +62,10 @@ std::vector<std::pair<std::string, std::string>> Blocks(const std::string& outpu
 // A source with an error among many, compiled by one, three and one compiler per processor: the
 // build fails; every file that was compiled is reported in the order of the sources, with all of
 // its messages under its name and none of another's; and after the failure no further compiler
-// starts, so no object appears for a source that lies beyond those that could already run.
+// starts, so no object appears for a source that lies beyond those that could already run. The
+// compilers of the sources after the broken one are held until its failure is known, so that
+// none of them has freed its place for a further source before, however the machine schedules
+// them.
 TEST_F(MsbuildBuild, AFailingSourceStopsFurtherCompilesAndTheMessagesStayWholeInOrder) {
     constexpr int kSources = 16;
     constexpr int kBroken = 2;
@@ -72,9 +78,34 @@ TEST_F(MsbuildBuild, AFailingSourceStopsFurtherCompilesAndTheMessagesStayWholeIn
         const fs::path folder = root_ / "many";
         fs::remove_all(folder);
         WriteManySources(folder, kSources, kBroken);
-        std::string output;
-        EXPECT_EQ(
-            Msbuild({(folder / "many.vcxproj").string(), "/t:Build", row.jobsSwitch}, &output), 1);
+        std::mutex lock;
+        std::condition_variable known;
+        bool failureKnown = false;
+        QN::msbuild::Builder::sourceFailed = [&] {
+            const std::lock_guard<std::mutex> hold(lock);
+            failureKnown = true;
+            known.notify_all();
+        };
+        // The sources after the broken one wait for its failure; those before it run free, as
+        // the broken one starts only when a compiler is free.
+        const auto held = [&](const std::vector<std::string>& argv) {
+            const bool after = std::any_of(argv.begin(), argv.end(), [](const std::string& a) {
+                const std::string name = fs::path(a).filename().string();
+                return name.size() == 7 && name[0] == 's' && name.substr(3) == ".cpp" &&
+                       std::stoi(name.substr(1, 2)) > kBroken;
+            });
+            if (after) {
+                std::unique_lock<std::mutex> hold(lock);
+                known.wait(hold, [&] { return failureKnown; });
+            }
+            return QN::msbuild::RunChild(argv);
+        };
+        std::ostringstream out;
+        EXPECT_EQ(QN::msbuild::RunMsbuild(
+                      {(folder / "many.vcxproj").string(), "/t:Build", row.jobsSwitch}, out, held),
+                  1);
+        QN::msbuild::Builder::sourceFailed = nullptr;
+        const std::string output = out.str();
         EXPECT_NE(output.find("\nBuild FAILED.\n"), std::string::npos) << output;
 
         const auto blocks = Blocks(output);
