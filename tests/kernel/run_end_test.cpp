@@ -236,6 +236,17 @@ TEST(KilledRunTest, LeavesAnEmptyTraceNotTheEarlierRunsOne) {
 namespace ORN {
 namespace {
 
+// In a child: the log and trace set, ten ticks run by a ticker in the model's own code; the
+// caller's code then goes on while nobody steps.
+void RunTenTicksInOwnCode(const std::string& log, const std::string& trace) {
+    SetLog(log);
+    SetTraceFile(trace);
+    static Ticker* ticker = new Ticker;
+    ticker->at = At::OwnCode;
+    ticker->Schedule(&Ticker::Tick, SimDiff(1));
+    GetSimulator().Run(SimDiff(10));
+}
+
 // A model that logs in its own code while nobody steps, when SIGTERM comes: the watcher ends the
 // run on its own thread beside that code, and the log file it flushes is written whole up to
 // where the model was, with nothing torn (a thread sanitizer sees no race).
@@ -244,13 +255,7 @@ TEST(EndedBySignalTest, TheLogWrittenWhileNobodyStepsIsKeptAndNothingRaces) {
     const std::string log = PathFor("logging_own_code.log");
     fs::remove(log);
     test::Child child([&](int ready) {
-        SetLog(log);
-        SetTraceFile(trace);
-        Simulator& sim = GetSimulator();
-        static Ticker* ticker = new Ticker;
-        ticker->at = At::OwnCode;
-        ticker->Schedule(&Ticker::Tick, SimDiff(1));
-        sim.Run(SimDiff(10));
+        RunTenTicksInOwnCode(log, trace);
         for (unsigned line = 0;; ++line) {
             Log() << "own line " << line << "\n";
             if (line == 1000) test::SayReady(ready);
@@ -274,13 +279,7 @@ TEST(EndedBySignalTest, AForkedChildEndsByTheDefaultActionAndLeavesTheParentBe) 
     const std::string log = PathFor("forking.log");
     fs::remove(trace);
     test::Child child([&](int ready) {
-        SetLog(log);
-        SetTraceFile(trace);
-        Simulator& sim = GetSimulator();
-        static Ticker* ticker = new Ticker;
-        ticker->at = At::OwnCode;
-        ticker->Schedule(&Ticker::Tick, SimDiff(1));
-        sim.Run(SimDiff(10));
+        RunTenTicksInOwnCode(log, trace);
         int started[2];
         ORN_CHILD_CHECK(pipe(started) == 0);
         const pid_t forked = fork();
@@ -300,7 +299,7 @@ TEST(EndedBySignalTest, AForkedChildEndsByTheDefaultActionAndLeavesTheParentBe) 
         ORN_CHILD_CHECK(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
         // Still the parent's run: ticks go on until its own SIGTERM.
         test::SayReady(ready);
-        sim.Run(SimDiff(4000000000u));
+        GetSimulator().Run(SimDiff(4000000000u));
     });
     ASSERT_TRUE(child.WaitUntilReady());
     child.Send(SIGTERM);
