@@ -74,7 +74,9 @@ private:
 
 // Waits `delay` of simulated time inside a fiber (on the simulator thread) or a kernel thread:
 // a zero delay resumes in the next delta cycle. Anywhere else (the main fiber, a worker, an
-// asynchronous run's thread) it throws std::runtime_error before it schedules anything.
+// asynchronous run's thread) it throws std::runtime_error before it schedules anything; a delay
+// that would pass the last tick of simulated time throws std::out_of_range, and the wait does
+// not begin.
 ORN_API void Wait(const SimTime::Diff& delay);
 
 namespace imp {

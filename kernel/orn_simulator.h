@@ -60,7 +60,9 @@ public:
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
     void MakeThread(const ActionFunction& action, unsigned stackSize);
 
-    // Any thread. A zero Diff goes to the zero-delay queue; empty actions are dropped.
+    // Any thread. A zero Diff goes to the zero-delay queue; empty actions are dropped. A delay
+    // that would pass the last tick of simulated time (4294967295) throws std::out_of_range,
+    // as do the delayed signal assignments, Stop and Wait that schedule through it.
     void Schedule(const ActionFunction& action, SimTime::Diff delay);
     void Schedule(const ActionFunction& action, TimeT<double>::Diff delay);
     void Schedule(const ActionFunction& action, SimTime time);

@@ -2,10 +2,16 @@
 // library unloads, into one binary trace file that the trace viewer reads.
 #pragma once
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "orn_export.h"
@@ -44,6 +50,51 @@ class TraceFile;
 namespace imp {
 // Writes the process's trace file now, as at exit (internal to the kernel).
 void WriteTraceFileNow();
+
+// The records of one trace of a trace file, held as the file holds them (12 bytes each: the
+// time, then the value, little-endian), in blocks that grow with the trace: the file is then
+// written block by block straight from memory, with nothing to convert at the end of the run.
+class ORN_API TraceRecords {
+public:
+    static constexpr std::size_t kRecordBytes = 12;
+
+    TraceRecords() = default;
+    TraceRecords(const TraceRecords& other);
+    TraceRecords& operator=(const TraceRecords& other);
+    TraceRecords(TraceRecords&&) noexcept = default;
+    TraceRecords& operator=(TraceRecords&&) noexcept = default;
+
+    void Add(unsigned time, double value) {
+        if (free_ == 0) NewBlock();
+        Put(time, value);
+    }
+    std::size_t Count() const { return count_; }
+    // Each block's bytes in order: whole records, in the order of their addition.
+    std::vector<std::string_view> Blocks() const;
+
+private:
+    void NewBlock();
+    void Put(unsigned time, double value) {
+        if constexpr (std::endian::native == std::endian::big) {
+            time = __builtin_bswap32(time);
+            std::uint64_t bits;
+            std::memcpy(&bits, &value, 8);
+            bits = __builtin_bswap64(bits);
+            std::memcpy(&value, &bits, 8);
+        }
+        std::memcpy(end_, &time, 4);
+        std::memcpy(end_ + 4, &value, 8);
+        end_ += kRecordBytes;
+        --free_;
+        ++count_;
+    }
+
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::vector<std::size_t> blockRecords_;  // the room of each block, in records
+    char* end_ = nullptr;                    // where the next record goes in the last block
+    std::size_t free_ = 0;                   // records that still fit in the last block
+    std::size_t count_ = 0;
+};
 }  // namespace imp
 // The process's trace file, created on first use and written at exit or unload.
 ORN_API TraceFile& GetTraceFile();
@@ -71,10 +122,11 @@ private:
     friend void imp::WriteTraceFileNow();
     void Dump();  // the binary file
     // True when the file was written whole.
-    static bool WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces);
+    static bool WriteFile(const std::string& fileName,
+                          const std::map<std::string, imp::TraceRecords>& traces);
 
-    mutable std::mutex mutex_;             // guards traces_, fileName_ and placeholder_
-    std::map<std::string, Trace> traces_;  // byte-wise order of names
+    mutable std::mutex mutex_;  // guards traces_, fileName_ and placeholder_
+    std::map<std::string, imp::TraceRecords> traces_;  // byte-wise order of names
     std::string fileName_;
     // The empty file under fileName_ is this object's own; not copied, since a copy that is
     // named anew must not remove the original's file.

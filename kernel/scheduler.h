@@ -275,8 +275,9 @@ public:
     SimTime Now() const { return SimTime(now_.load(std::memory_order_acquire)); }
 
     // Stepping thread. When an event waits, moves the current time to the earliest event's time
-    // and returns true; time never goes back, so an earlier event (from a stale time, or a time
-    // that wrapped past 2^32) runs at the current time. Returns false when nothing waits.
+    // and returns true; time never goes back, so an earlier event (from a stale absolute time,
+    // one that wrapped past 2^32 among them) runs at the current time. Returns false when nothing
+    // waits.
     bool Advance() {
         unsigned earliest = 0;
         if (!Earliest(earliest)) return false;

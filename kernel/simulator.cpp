@@ -58,6 +58,13 @@ public:
     void Close() { CloseOrLeave(); }
     void CloseAtExit();
     void DropPendingUpdatesOf(const void* signal);
+    // An event `delay` ticks from now on the simulated-time queue; std::out_of_range when its
+    // time would pass the last tick.
+    void ScheduleAfter(const ActionFunction& action, SimTime::Diff delay) {
+        const unsigned now = sim_.Now().Get();
+        if (delay.Get() > std::numeric_limits<unsigned>::max() - now) RefuseDelay(now, delay);
+        sim_.Schedule(action, SimTime(now + delay.Get()));
+    }
 
     void MakeFiber(const ActionFunction& action, unsigned stackSize);
     void MakeThread(const ActionFunction& action, unsigned stackSize);
@@ -92,6 +99,8 @@ private:
     unsigned SpanStart(SimTime::Diff limit) const;
     [[noreturn, gnu::noinline, gnu::cold]] static void RefuseSpan(unsigned start,
                                                                   SimTime::Diff limit);
+    [[noreturn, gnu::noinline, gnu::cold]] static void RefuseDelay(unsigned now,
+                                                                   SimTime::Diff delay);
     bool StopAsyncRun();
     bool CloseOrLeave();
     // A kernel thread or worker may not wait for a close made by another thread, which waits for
@@ -318,13 +327,15 @@ void SimulatorImp::AfterStep() {
 }
 
 // SIGTERM or SIGINT came (see stop_signals.h): the step is done, so the run ends in order on the
-// stepping thread, as the end of the process would: the close, the log, the trace file; then the
-// process ends by the signal. The close's waits are bounded as always.
+// stepping thread: the trace file, the close, the log; then the process ends by the signal. The
+// trace comes first: it holds the run's data, and the close may wait up to seconds for busy
+// threads (its waits are bounded as always), which must not come out of the time a runner
+// leaves before its SIGKILL. What the close still adds to the trace stays in memory.
 void SimulatorImp::EndRunBySignal(int signal) {
     if (!imp::ClaimStopSignalEnd()) imp::ParkUntilTheEnd();
+    imp::WriteTraceFileNow();
     CloseNow();
     imp::FlushLogNow();
-    imp::WriteTraceFileNow();
     imp::EndBySignal(signal);
 }
 
@@ -344,15 +355,15 @@ void SimulatorImp::WatchStopSignal(int signal) {
     for (;;) {
         if (self->TryClaim(me)) {
             if (!imp::ClaimStopSignalEnd()) return;
+            imp::WriteTraceFileNow();
             self->CloseNow();
             imp::FlushLogFileNow();
-            imp::WriteTraceFileNow();
             imp::EndBySignal(signal);
         }
         if (std::chrono::steady_clock::now() >= graceEnd) {
             if (!imp::ClaimStopSignalEnd()) return;
-            imp::FlushLogFileNow();
             imp::WriteTraceFileNow();
+            imp::FlushLogFileNow();
             imp::EndBySignal(signal);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -417,23 +428,40 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
 }
 
 // Simulated time never goes back (see Scheduler::Advance), so it never passes the last tick a
-// 32-bit count holds: an event whose time wraps past it runs at the current time. A run limited
-// to a span that ends beyond that tick could therefore never reach its end (a model that keeps
-// scheduling would keep it at the top for good), and its end, taken as now + span, would wrap to
-// a small count that now is already past, so that the run ran nothing. Such a span is refused;
-// every other one is measured from the run's start, which needs no wrap at all.
+// 32-bit count holds. A run limited to a span that ends beyond that tick could never reach its
+// end, and its end, taken as now + span, would wrap to a small count that now is already past, so
+// that the run ran nothing. Such a span is refused; every other one is measured from the run's
+// start, which needs no wrap at all. A span that ends at the last tick itself is reached: the
+// delays that would lead past it are refused (see ScheduleAfter), so nothing keeps the step at
+// the top from coming to its end.
 unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
     const unsigned start = sim_.Now().Get();
     if (limit.Get() > std::numeric_limits<unsigned>::max() - start) RefuseSpan(start, limit);
     return start;
 }
 
+namespace {
+std::string PastTheLastTick(const std::string& what, unsigned ticks, unsigned from) {
+    return "Simulator: " + what + " " + std::to_string(ticks) + " ticks from simulated time " +
+           std::to_string(from) + " would pass " +
+           std::to_string(std::numeric_limits<unsigned>::max()) +
+           ", the last tick of simulated time, which never wraps back to 0";
+}
+}  // namespace
+
 // Out of line and cold: the text it builds stays out of the run loops' code.
 void SimulatorImp::RefuseSpan(unsigned start, SimTime::Diff limit) {
-    throw std::out_of_range("Simulator: Run for " + std::to_string(limit.Get()) +
-                            " ticks from simulated time " + std::to_string(start) + " would pass " +
-                            std::to_string(std::numeric_limits<unsigned>::max()) +
-                            ", the last tick of simulated time, which never wraps back to 0");
+    throw std::out_of_range(PastTheLastTick("Run for", limit.Get(), start));
+}
+
+// An event past the last tick would wrap to a time earlier than now and so run at once, in the
+// step under way; an event that scheduled itself again would run there for ever, and the step
+// (with every Run, every signal and every time-out that waits for its end) would never end. The
+// delay is refused instead, where the model asks for it: in a handler or a fiber the report names
+// the module in the log and the model goes on without that event; a bare action's refusal leaves
+// the step, as any exception of an action does.
+void SimulatorImp::RefuseDelay(unsigned now, SimTime::Diff delay) {
+    throw std::out_of_range(PastTheLastTick("a delay of", delay.Get(), now));
 }
 
 // The simulator is never freed, so a run thread that outlives the bounded join of a close still
@@ -747,7 +775,7 @@ void Simulator::MakeThread(const ActionFunction& action, unsigned stackSize) {
 
 void Simulator::Schedule(const ActionFunction& action, SimTime::Diff delay) {
     if (delay == SimTime::Diff(0)) imp_->zero_.Schedule(action);
-    else imp_->sim_.Schedule(action, delay);
+    else imp_->ScheduleAfter(action, delay);
 }
 void Simulator::Schedule(const ActionFunction& action, TimeT<double>::Diff delay) {
     if (delay == TimeT<double>::Diff(0.0)) imp_->zero_.Schedule(action);

@@ -1,5 +1,5 @@
-// SIGTERM and SIGINT end a run in order: the step in progress finishes, the simulator closes, the
-// log and the trace file are written, and the process then ends by that same signal, so that a
+// SIGTERM and SIGINT end a run in order: the step in progress finishes, the trace file is written,
+// the simulator closes, the log is flushed, and the process then ends by that same signal, so that a
 // test runner's time-out or a Ctrl+C keeps what the model wrote. Internal to the kernel.
 //
 // Only where the program left the signal's default action in place when the simulator started:
@@ -8,11 +8,11 @@
 // The handler itself does only what a signal handler may: it records the signal, raises the flag
 // that the stepping thread tests after every step, and writes one byte to a pipe. Everything else
 // runs on ordinary threads:
-//  - The stepping thread, at the end of its step (see SimulatorImp::AfterStep), closes, writes and
+//  - The stepping thread, at the end of its step (see SimulatorImp::AfterStep), writes, closes and
 //    ends the process.
 //  - A watcher thread, woken by the pipe, covers the cases where no step comes to an end: nobody
 //    steps (the model is in its own code before, between or after its runs), in which case it
-//    makes the close and the writes itself at once; or the step does not return within a grace
+//    makes the writes and the close itself at once; or the step does not return within a grace
 //    period (a model stuck inside a handler), in which case it writes the trace file and flushes
 //    the log file (each has a lock of its own) and ends the process without the close, which must
 //    never run beside a step.

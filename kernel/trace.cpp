@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -28,10 +29,17 @@ void RemovePlaceholder(const std::string& name) {
         std::remove(name.c_str());
 }
 
-// The file's bytes are made in pieces of about this size and handed on one piece at a time: a
-// trace of tens of megabytes is written within the grace a runner gives a run that it ends (the
-// bytes are copied as blocks, not value by value through a stream), and never held twice.
+// Small pieces of the file (the header, each trace's name and count, the first small blocks of
+// a trace) are gathered up to this size and handed on together; a block larger than a piece is
+// handed on as it stands, from the trace's own memory.
 constexpr std::size_t kPieceBytes = 1 << 20;
+constexpr std::size_t kGatheredBlockBytes = 64 << 10;
+
+// A trace's first block holds a few records, and each next one twice as many up to the largest:
+// a file of thousands of short traces costs little memory, and a long trace is held in blocks of
+// the largest size, each written with one call.
+constexpr std::size_t kFirstBlockRecords = 64;
+constexpr std::size_t kLargestBlockRecords = 64 << 10;
 
 void AppendLittleEndian(std::string& out, std::uint64_t v, int size) {
     char bytes[8];
@@ -43,15 +51,48 @@ void AppendCount(std::string& out, std::size_t n) {
     if (n > UINT32_MAX) throw std::length_error("trace file: count beyond 32 bits");
     AppendLittleEndian(out, n, 4);
 }
-
-void AppendRecord(std::string& out, const TraceRec& record) {
-    std::uint64_t bits;
-    const double value = record.GetValue();
-    std::memcpy(&bits, &value, sizeof bits);
-    AppendLittleEndian(out, record.GetTime(), 4);
-    AppendLittleEndian(out, bits, 8);
-}
 }  // namespace
+
+namespace imp {
+
+TraceRecords::TraceRecords(const TraceRecords& other) {
+    for (std::string_view block : other.Blocks())
+        for (std::size_t at = 0; at < block.size(); at += kRecordBytes) {
+            if (free_ == 0) NewBlock();
+            std::memcpy(end_, block.data() + at, kRecordBytes);
+            end_ += kRecordBytes;
+            --free_;
+            ++count_;
+        }
+}
+
+TraceRecords& TraceRecords::operator=(const TraceRecords& other) {
+    if (this != &other) *this = TraceRecords(other);
+    return *this;
+}
+
+void TraceRecords::NewBlock() {
+    const std::size_t records = blockRecords_.empty()
+                                    ? kFirstBlockRecords
+                                    : std::min(blockRecords_.back() * 2, kLargestBlockRecords);
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(records * kRecordBytes));
+    blockRecords_.push_back(records);
+    end_ = blocks_.back().get();
+    free_ = records;
+}
+
+std::vector<std::string_view> TraceRecords::Blocks() const {
+    std::vector<std::string_view> blocks;
+    blocks.reserve(blocks_.size());
+    for (std::size_t i = 0; i < blocks_.size(); ++i) {
+        const std::size_t room = blockRecords_[i] * kRecordBytes;
+        const std::size_t used = i + 1 == blocks_.size() ? room - free_ * kRecordBytes : room;
+        blocks.emplace_back(blocks_[i].get(), used);
+    }
+    return blocks;
+}
+
+}  // namespace imp
 
 void TraceRec::Dump(std::ostream& out) const { out << ' ' << time_ << ' ' << value_; }
 
@@ -80,7 +121,7 @@ TraceFile::~TraceFile() { Dump(); }
 
 void TraceFile::Add(const std::string& name, SimTime time, double value) {
     std::lock_guard guard(mutex_);
-    traces_[name].Add(TraceRec(time.Get(), value));
+    traces_[name].Add(time.Get(), value);
 }
 
 // The file is written at the end of the run, so a run that never gets there (killed outright)
@@ -101,35 +142,44 @@ void TraceFile::SetFileName(const std::string& fileName) {
 // record's time (4) and value (8), then each trace in name order: name, record count, records.
 // A failure is said once per file name (see ReportWriteFailure).
 //
-// The file replaces what is under the name only once it is whole and on the disk (a temporary
-// beside it, renamed over it): a run killed while it writes, by SIGKILL or by a second signal,
-// leaves the empty trace that naming the file put there, which the viewer reads, instead of a
-// cut one, which it refuses whole. Temporaries of runs killed before are removed when a run names
-// the file. A device or FIFO named as the trace (/dev/null) is written into directly.
-bool TraceFile::WriteFile(const std::string& fileName, const std::map<std::string, Trace>& traces) {
+// The file replaces what is under the name only once it is whole (a temporary beside it, renamed
+// over it): a run killed while it writes, by SIGKILL or by a second signal, leaves the empty trace
+// that naming the file put there, which the viewer reads, instead of a cut one, which it refuses
+// whole. It is renamed as soon as its last byte is written and flushed to the disk after that: a
+// runner's SIGKILL that comes while the disk catches up with a large trace finds it in place
+// already. Temporaries of runs killed before are removed when a run names the file. A device or
+// FIFO named as the trace (/dev/null) is written into directly.
+bool TraceFile::WriteFile(const std::string& fileName,
+                          const std::map<std::string, imp::TraceRecords>& traces) {
     QN::util::BinWriter header(kTraceFileVersion);
     header << "QNTRACE" << std::uint32_t{4} << std::uint32_t{8};
     header.WriteCount(traces.size());
     std::string piece = header.Bytes();
-    piece.reserve(kPieceBytes + 64);
+    piece.reserve(kPieceBytes);
 
     QN::platform::FileReplacement file;
     errno = 0;
     bool written = file.Open(fileName, std::nullopt, QN::platform::WriteInto::AlsoStreams);
+    auto handOn = [&] {
+        written = written && file.Write(piece);
+        piece.clear();
+    };
     for (auto trace = traces.begin(); written && trace != traces.end(); ++trace) {
-        const std::vector<TraceRec>& records = trace->second.GetData();
         AppendCount(piece, trace->first.size());
         piece += trace->first;
-        AppendCount(piece, records.size());
-        for (const TraceRec& record : records) {
-            AppendRecord(piece, record);
-            if (piece.size() < kPieceBytes) continue;
-            written = file.Write(piece);
-            piece.clear();
-            if (!written) break;
+        AppendCount(piece, trace->second.Count());
+        for (std::string_view block : trace->second.Blocks()) {
+            if (block.size() <= kGatheredBlockBytes) {
+                piece += block;
+                if (piece.size() >= kPieceBytes) handOn();
+                continue;
+            }
+            if (!piece.empty()) handOn();
+            written = written && file.Write(block);
         }
     }
-    written = written && file.Write(piece) && file.Commit();
+    handOn();
+    written = written && file.CommitBeforeFlush();
     if (!written) imp::ReportWriteFailure("trace file", fileName, errno);
     return written;
 }

@@ -511,6 +511,30 @@ bool FileReplacement::Commit() {
     return ok && SyncFolder(FolderOf(target_));
 }
 
+// The rename needs only the bytes to be in the file, which a process killed after it keeps
+// whole; the flush to the disk that Commit waits for first can take seconds for a large file.
+bool FileReplacement::CommitBeforeFlush() {
+    if (fd_ < 0) return false;
+    if (direct_) return Commit();
+    bool ok = !failed_;
+    if (ok && ::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        NoteWriteError();
+        ok = false;
+    }
+    if (!ok) ::unlink(temporary_.c_str());
+    temporary_.clear();
+    if (ok && ::fsync(fd_) != 0) {
+        NoteWriteError();
+        ok = false;
+    }
+    if (::close(fd_) != 0 && ok) {
+        NoteWriteError();
+        ok = false;
+    }
+    fd_ = -1;
+    return ok && SyncFolder(FolderOf(target_));
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, WriteInto into) {
     FileReplacement file;
     return file.Open(path, std::nullopt, into) && file.Write(bytes) && file.Commit();

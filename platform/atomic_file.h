@@ -85,6 +85,12 @@ public:
     // so that the new name lasts; a file written into directly is closed. false when this or any
     // write failed: a replaced target then keeps its old content.
     [[nodiscard]] bool Commit();
+    // As Commit, in the other order: the temporary file renamed over the target as soon as every
+    // byte has been written, then flushed to the disk with its folder. For a file that must be in
+    // place before its writer may be killed (a run's trace at the end of its grace): a kill during
+    // the flush leaves it whole, where Commit would leave the old content. A crash of the system
+    // in that moment may leave it short; false when the flush or any write failed.
+    [[nodiscard]] bool CommitBeforeFlush();
     // The temporary file while it is written (for a signal handler that must remove it); empty
     // when the target is written into directly, and once committed.
     const std::string& TemporaryPath() const { return temporary_; }
