@@ -14,6 +14,9 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
+#include <fstream>
+#include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -265,17 +268,36 @@ void DrainAvailable(int fd, std::vector<char>& buffer, ChildRun& run, const RunW
     }
 }
 
+// What the process has written so far (to files and pipes alike), as the system counts it;
+// nothing when the system does not say.
+std::optional<unsigned long long> BytesWrittenBy(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    std::string key;
+    unsigned long long value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:") return value;
+    return std::nullopt;
+}
+
 // Ends a child that ran too long or was stopped: SIGTERM to its group first, so that it can end
-// in order, and SIGKILL when it is still running after the grace. Its output is read meanwhile
-// (it may have much to say while it ends), and the watcher's window stays alive. Whatever else
-// of its group is left once it has ended is killed, as a plain kill would have done.
+// in order, and SIGKILL when it is still running after the grace. A child that is still writing
+// (a test program writing a large trace) keeps its grace while it writes: the SIGKILL comes once
+// it has written nothing for the grace, or kWritingGraceCap after the SIGTERM. Its output is read
+// meanwhile (it may have much to say while it ends), and the watcher's window stays alive.
+// Whatever else of its group is left once it has ended is killed, as a plain kill would have done.
 void EndChild(Process& child, bool& outputOpen, std::vector<char>& buffer, ChildRun& run,
               const RunWatch& watch) {
     using namespace std::chrono;
     child.SignalGroup(SIGTERM);
-    const auto deadline = steady_clock::now() + kTerminateGrace;
+    const auto start = steady_clock::now();
+    auto lastWrite = start;
+    std::optional<unsigned long long> written = BytesWrittenBy(child.Id());
     while (!child.HasEnded()) {
-        if (steady_clock::now() >= deadline) {
+        const auto now = steady_clock::now();
+        const std::optional<unsigned long long> writtenNow = BytesWrittenBy(child.Id());
+        if (writtenNow && written && *writtenNow != *written) lastWrite = now;
+        written = writtenNow;
+        if (now - lastWrite >= kTerminateGrace || now - start >= kWritingGraceCap) {
             run.killed = true;
             break;
         }

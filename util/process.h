@@ -95,8 +95,9 @@ struct ChildRun {
     bool started = false;
     bool timedOut = false;  // it was still running at the time-out and was ended
     bool stopped = false;   // the watcher's stop ended it
-    // After a time-out or a stop: the child was still running kTerminateGrace after SIGTERM, so
-    // SIGKILL ended it.
+    // After a time-out or a stop: the child was still running kTerminateGrace after SIGTERM (or
+    // after its last write, while it went on writing; kWritingGraceCap at the most), so SIGKILL
+    // ended it.
     bool killed = false;
     // As Process::ExitCode; none when not started or when a time-out or a stop ended it by a
     // signal (a child that exited by itself on SIGTERM keeps its code).
@@ -130,7 +131,8 @@ struct RunWatch {
 // that stops reading gets no more, and the designer no SIGPIPE), collects its output and waits
 // for it to end. When timeOut is given and passes first (or the watch's stop says so), the
 // child's whole process group gets SIGTERM and, when the child is still running
-// kTerminateGrace later, SIGKILL; whatever it started is killed once it has ended. Its output is
+// kTerminateGrace later, SIGKILL (a child still writing, such as a test program writing its
+// trace, keeps the grace from its last write, up to kWritingGraceCap); whatever it started is killed once it has ended. Its output is
 // read meanwhile, so a child writing while it ends cannot stall on a full pipe. Output left in the pipe by a grandchild that outlives the child is
 // read only as far as it is there when the child ends, so such a grandchild cannot stall the
 // caller.

@@ -1,4 +1,5 @@
 #include "util/process.h"
+#include "util/terminate_grace.h"
 
 #include "support/process_state.h"
 #include "support/scoped_environment.h"
@@ -236,6 +237,26 @@ TEST(RunToEnd, EndsAChildWithSigtermFirstAndKillsItOnlyWhenItIgnoresThat) {
         EXPECT_EQ(run.termSignal, row.termSignal) << what;
         EXPECT_EQ(run.killed, row.killed) << what;
     }
+}
+
+// A child that is still writing when the grace has passed (a test program writing a large trace
+// as it ends) is not killed while it writes: the SIGKILL waits until it has written nothing for
+// the grace. This one writes a line every half second for longer than the grace, then exits.
+TEST(RunToEnd, LetsAChildEndingInOrderFinishWhatItIsWriting) {
+    const long long lines = 2 * QN::util::kTerminateGrace.count() / 1000 + 4;
+    std::string seen;
+    RunWatch watch;
+    watch.output = [&seen](const char* data, std::size_t size) { seen.append(data, size); };
+    watch.stop = [&seen] { return seen.find("ready\n") != std::string::npos; };
+    const ChildRun run = RunToEnd(
+        {ORN_TEST_CHILD_PROGRAM, "term-write", std::to_string(lines), "500"}, "", nullptr,
+        std::nullopt, watch);
+    EXPECT_TRUE(run.stopped);
+    EXPECT_FALSE(run.killed);
+    EXPECT_EQ(run.exitCode, 0);
+    std::string whole = "ready\n";
+    for (long long i = 0; i < lines; ++i) whole += "writing\n";
+    EXPECT_EQ(run.output, whole);
 }
 
 // Without keeping, the output goes to the watcher alone: a child that writes much costs the

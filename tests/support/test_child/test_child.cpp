@@ -2,6 +2,9 @@
 //   test_child term-ignore           says "ready", ignores SIGTERM and waits for ever
 //   test_child term-end              says "ready"; on SIGTERM says "ending" and ends by SIGTERM
 //   test_child term-exit CODE        says "ready"; on SIGTERM exits with CODE
+//   test_child term-write N MS       says "ready"; on SIGTERM says "writing" N times, MS ms
+//                                    apart (a program writing its results as it ends), then
+//                                    exits with 0
 //   test_child print BYTES LINE      writes BYTES bytes in lines of LINE bytes (each ending in
 //                                    "\n"; 0: no line break at all) and exits with 0
 // Started without arguments (as the test runner starts a test module's program), it takes them
@@ -40,6 +43,21 @@ void EndOnTerm(int) {
 }
 
 void ExitOnTerm(int) { _exit(exitCode); }
+
+volatile sig_atomic_t termed = 0;
+
+void NoteTerm(int) { termed = 1; }
+
+int WriteOnTerm(long long times, long long ms) {
+    signal(SIGTERM, NoteTerm);
+    Say("ready\n");
+    while (!termed) pause();
+    for (long long i = 0; i < times; ++i) {
+        Say("writing\n");
+        usleep(static_cast<useconds_t>(ms * 1000));
+    }
+    return 0;
+}
 
 [[noreturn]] void WaitForEver() {
     for (;;) pause();
@@ -89,8 +107,11 @@ int main(int argc, char** argv) {
         Say("ready\n");
         WaitForEver();
     }
+    if (mode == "term-write" && argc > 3)
+        return WriteOnTerm(std::atoll(words[2].c_str()), std::atoll(words[3].c_str()));
     if (mode == "print" && argc > 3)
         return Print(std::atoll(words[2].c_str()), std::atoll(words[3].c_str()));
-    Say("usage: test_child term-ignore | term-end | term-exit CODE | print BYTES LINE\n");
+    Say("usage: test_child term-ignore | term-end | term-exit CODE | term-write N MS | "
+        "print BYTES LINE\n");
     return 2;
 }
