@@ -117,14 +117,15 @@ int main(int argc, char** argv) {
     const int traces = argc > 1 ? std::atoi(argv[1]) : 4;
     const std::uint64_t megabytes = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024;
     const std::uint64_t samplesEach = (megabytes << 20) / 12 / static_cast<unsigned>(traces);
-    const std::string folder = QN::Bench::BaseFolder() + "/orn_trace_end_" + std::to_string(getpid());
+    const std::string folder =
+        QN::Bench::BaseFolder() + "/orn_trace_end_" + std::to_string(getpid());
     fs::create_directories(folder);
     const int rounds = QN::Bench::Rounds(3);
 
-    std::printf("Trace at the end of a run ended by SIGTERM: %d traces, %llu MB of samples "
-                "(load average %s)\n",
-                traces, static_cast<unsigned long long>(megabytes),
-                QN::Bench::LoadAverage().c_str());
+    std::printf(
+        "Trace at the end of a run ended by SIGTERM: %d traces, %llu MB of samples "
+        "(load average %s)\n",
+        traces, static_cast<unsigned long long>(megabytes), QN::Bench::LoadAverage().c_str());
     std::vector<double> whole, end, cp, cpSync;
     for (int r = 0; r < rounds; ++r) {
         const Round round = OneRound(folder, traces, samplesEach);
@@ -135,9 +136,10 @@ int main(int argc, char** argv) {
         std::printf("  round %d: whole %.2f s, ended %.2f s; cp %.2f s, cp + sync %.2f s\n", r + 1,
                     round.toWhole, round.toEnd, round.cp, round.cpSync);
     }
-    std::printf("median of %d: SIGTERM to the whole trace %.2f s, to the end %.2f s; cp %.2f s, "
-                "cp + sync %.2f s (load average after: %s)\n",
-                rounds, QN::Bench::Median(whole), QN::Bench::Median(end), QN::Bench::Median(cp),
-                QN::Bench::Median(cpSync), QN::Bench::LoadAverage().c_str());
+    std::printf(
+        "median of %d: SIGTERM to the whole trace %.2f s, to the end %.2f s; cp %.2f s, "
+        "cp + sync %.2f s (load average after: %s)\n",
+        rounds, QN::Bench::Median(whole), QN::Bench::Median(end), QN::Bench::Median(cp),
+        QN::Bench::Median(cpSync), QN::Bench::LoadAverage().c_str());
     fs::remove_all(folder);
 }

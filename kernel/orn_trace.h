@@ -125,7 +125,7 @@ private:
     static bool WriteFile(const std::string& fileName,
                           const std::map<std::string, imp::TraceRecords>& traces);
 
-    mutable std::mutex mutex_;  // guards traces_, fileName_ and placeholder_
+    mutable std::mutex mutex_;                         // guards traces_, fileName_ and placeholder_
     std::map<std::string, imp::TraceRecords> traces_;  // byte-wise order of names
     std::string fileName_;
     // The empty file under fileName_ is this object's own; not copied, since a copy that is

@@ -441,9 +441,13 @@ unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
 }
 
 namespace {
-std::string PastTheLastTick(const std::string& what, unsigned ticks, unsigned from) {
-    return "Simulator: " + what + " " + std::to_string(ticks) + " ticks from simulated time " +
-           std::to_string(from) + " would pass " +
+// The text of both refusals, built once and out of line: text built in each would grow this unit
+// enough that the compiler stops inlining the step's signal pulses into the run loops (11 more
+// instructions a hop of the signal ring, scripts/bench_instructions).
+[[gnu::noinline, gnu::cold]] std::string PastTheLastTick(const char* what, unsigned ticks,
+                                                         unsigned from) {
+    return std::string("Simulator: ") + what + " " + std::to_string(ticks) +
+           " ticks from simulated time " + std::to_string(from) + " would pass " +
            std::to_string(std::numeric_limits<unsigned>::max()) +
            ", the last tick of simulated time, which never wraps back to 0";
 }

@@ -165,7 +165,8 @@ TEST_P(RunAtTheTopTest, EndsAtTheLastTickWithItsTicksRunExactly) {
         } catch (const std::out_of_range& e) {
             threw = true;
             const std::string what = e.what();
-            ORN_CHILD_CHECK(what.find("1 ticks from simulated time 4294967295") != std::string::npos);
+            ORN_CHILD_CHECK(what.find("1 ticks from simulated time 4294967295") !=
+                            std::string::npos);
         }
         ORN_CHILD_CHECK(threw == row.runThrows);
         ORN_CHILD_CHECK(sim.CurrentSimTime().Get() == kTop);

@@ -248,9 +248,9 @@ TEST(RunToEnd, LetsAChildEndingInOrderFinishWhatItIsWriting) {
     RunWatch watch;
     watch.output = [&seen](const char* data, std::size_t size) { seen.append(data, size); };
     watch.stop = [&seen] { return seen.find("ready\n") != std::string::npos; };
-    const ChildRun run = RunToEnd(
-        {ORN_TEST_CHILD_PROGRAM, "term-write", std::to_string(lines), "500"}, "", nullptr,
-        std::nullopt, watch);
+    const ChildRun run =
+        RunToEnd({ORN_TEST_CHILD_PROGRAM, "term-write", std::to_string(lines), "500"}, "", nullptr,
+                 std::nullopt, watch);
     EXPECT_TRUE(run.stopped);
     EXPECT_FALSE(run.killed);
     EXPECT_EQ(run.exitCode, 0);
