@@ -1,7 +1,8 @@
 // A run of 1 GB of samples ended by SIGTERM, as a test runner ends a run at its time-out: the
 // time from the signal until the whole trace is under its name, and until the process has ended
 // (the trace flushed to the disk), against `cp` of the same bytes (with and without a sync of
-// the copy). The runner's SIGKILL comes 5 s after its SIGTERM.
+// the copy). Each timing starts after a sync, with nothing left to write back. The runner's
+// SIGKILL comes once the program has written nothing for 5 s.
 //
 //   trace_end [TRACES] [MEGABYTES]      defaults: 4 traces, 1024 MB of samples in all
 // Files go to ORN_BENCH_DIR (else TMPDIR, else /tmp); ORN_BENCH_ROUNDS rounds (default 3).
@@ -83,6 +84,9 @@ Round OneRound(const std::string& folder, int traces, std::uint64_t samplesEach)
     if (read(ready[0], &byte, 1) != 1) std::exit(1);
     close(ready[0]);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // into its run
+    // Every timing starts with nothing left to write back: the write of one round (or of other
+    // programs) would otherwise throttle the next writer to the disk's pace.
+    sync();
 
     Round round;
     const auto start = Clock::now();
@@ -103,8 +107,10 @@ Round OneRound(const std::string& folder, int traces, std::uint64_t samplesEach)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const std::string copy = folder + "/copy.trace";
+    sync();
     round.cp = Timed("cp '" + trace + "' '" + copy + "'");
     fs::remove(copy);
+    sync();
     round.cpSync = Timed("cp '" + trace + "' '" + copy + "' && sync '" + copy + "'");
     fs::remove(copy);
     fs::remove(trace);

@@ -145,7 +145,8 @@ void TraceFile::SetFileName(const std::string& fileName) {
 // The file replaces what is under the name only once it is whole (a temporary beside it, renamed
 // over it): a run killed while it writes, by SIGKILL or by a second signal, leaves the empty trace
 // that naming the file put there, which the viewer reads, instead of a cut one, which it refuses
-// whole. It is renamed as soon as its last byte is written and flushed to the disk after that: a
+// whole. Its bytes go to the system's cache at the pace of memory, not of the disk (DeferFlush),
+// it is renamed as soon as its last byte is written, and flushed to the disk after that: a
 // runner's SIGKILL that comes while the disk catches up with a large trace finds it in place
 // already. Temporaries of runs killed before are removed when a run names the file. A device or
 // FIFO named as the trace (/dev/null) is written into directly.
@@ -160,6 +161,7 @@ bool TraceFile::WriteFile(const std::string& fileName,
     QN::platform::FileReplacement file;
     errno = 0;
     bool written = file.Open(fileName, std::nullopt, QN::platform::WriteInto::AlsoStreams);
+    file.DeferFlush();
     auto handOn = [&] {
         written = written && file.Write(piece);
         piece.clear();

@@ -480,8 +480,7 @@ bool FileReplacement::Write(std::string_view bytes) {
     // A long file goes to the disk while the rest is still being written, so that the flush
     // before the rename waits for its last part only. This only starts the writing: the flush
     // still makes the file durable and reports any failure.
-    constexpr unsigned long long kHandOnBytes = 8ull << 20;
-    if (!failed_ && !direct_ && written_ - handedOn_ >= kHandOnBytes) {
+    if (!failed_ && !direct_ && handOnBytes_ != 0 && written_ - handedOn_ >= handOnBytes_) {
         ::sync_file_range(fd_, static_cast<off_t>(handedOn_),
                           static_cast<off_t>(written_ - handedOn_), SYNC_FILE_RANGE_WRITE);
         handedOn_ = written_;

@@ -81,6 +81,11 @@ public:
                             WriteInto into = WriteInto::RegularFilesOnly);
     // false once any write has failed (a full disk, a closed FIFO, /dev/full).
     [[nodiscard]] bool Write(std::string_view bytes);
+    // From now on Write hands nothing to the disk as it goes (see Write): the bytes stay in the
+    // system's cache until the commit flushes them. For a writer that must be through as fast as
+    // it can (a run's trace before its runner's SIGKILL), since handing on makes each write wait
+    // for the disk when it is busy; with CommitBeforeFlush.
+    void DeferFlush() { handOnBytes_ = 0; }
     // The temporary file flushed to the disk and renamed over the target, and the folder flushed
     // so that the new name lasts; a file written into directly is closed. false when this or any
     // write failed: a replaced target then keeps its old content.
@@ -104,6 +109,7 @@ private:
     // Bytes written, and how many of them the disk has been asked to take already.
     unsigned long long written_ = 0;
     unsigned long long handedOn_ = 0;
+    unsigned long long handOnBytes_ = 8ull << 20;  // hand on every this many bytes; 0: never
 };
 
 // Stages bytes, flushes them and renames them over path, so that path holds either its old

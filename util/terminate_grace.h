@@ -23,7 +23,7 @@ inline constexpr std::chrono::milliseconds kStepGrace = kTerminateGrace / 5;
 // The longest a program ended from outside may go on writing before SIGKILL ends it all the same:
 // one that writes without end (its own SIGTERM handler printing in a loop) must not keep its
 // runner for ever.
-inline constexpr std::chrono::milliseconds kWritingGraceCap = kTerminateGrace * 12;
+inline constexpr std::chrono::milliseconds kWritingGraceCap = kTerminateGrace * 60;
 
 static_assert(kStepGrace * 2 < kTerminateGrace, "the writes need the larger part of the grace");
 
