@@ -8,6 +8,7 @@
 #include "util/paths.h"
 
 #include <set>
+#include <system_error>
 
 namespace QN::ui {
 
@@ -56,7 +57,10 @@ void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind ki
     if (cancelled) plumber.SetStopCheck(cancelled);
     plumber.Run();
     if (!plumber.Started()) {
-        out.AppendLine("*** Cannot run msbuild in \"" + command.directory + "\" ***");
+        std::string line = "*** Cannot run msbuild in \"" + command.directory + "\"";
+        if (const int error = plumber.Result().startError; error != 0)
+            line += ": " + std::generic_category().message(error);
+        out.AppendLine(line + " ***");
         return;
     }
     lines.Finish();
