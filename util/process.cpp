@@ -81,9 +81,12 @@ void PrependSearchPath(Environment& environment, const std::string& variable,
 }
 
 Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
-                     const Environment* environment, StandardStreams streams) {
+                     const Environment* environment, StandardStreams streams, pid_t group) {
     Process process;
-    if (arguments.empty() || arguments[0].empty()) return process;
+    if (arguments.empty() || arguments[0].empty()) {
+        process.startError_ = ENOENT;
+        return process;
+    }
 
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -98,7 +101,8 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     }
 
     SpawnSetup setup;
-    // Its own process group, default signal handling and nothing blocked, whatever ours are.
+    // Its own process group (or the one named), default signal handling and nothing blocked,
+    // whatever ours are.
     sigset_t none;
     sigset_t defaults;
     sigemptyset(&none);
@@ -107,7 +111,7 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
         sigaddset(&defaults, signal);
     posix_spawnattr_setflags(
         &setup.attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    posix_spawnattr_setpgroup(&setup.attributes, 0);
+    posix_spawnattr_setpgroup(&setup.attributes, group);
     posix_spawnattr_setsigmask(&setup.attributes, &none);
     posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&setup.actions, directory.c_str());
@@ -115,8 +119,12 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     int inputPipe[2] = {-1, -1};
     int outputPipe[2] = {-1, -1};
     if (streams == StandardStreams::Redirected) {
-        if (pipe2(inputPipe, O_CLOEXEC) != 0) return process;
+        if (pipe2(inputPipe, O_CLOEXEC) != 0) {
+            process.startError_ = errno;
+            return process;
+        }
         if (pipe2(outputPipe, O_CLOEXEC) != 0) {
+            process.startError_ = errno;
             CloseFd(inputPipe[0]);
             CloseFd(inputPipe[1]);
             return process;
@@ -140,9 +148,11 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     if (error != 0) {
         CloseFd(inputPipe[1]);
         CloseFd(outputPipe[0]);
+        process.startError_ = error;
         return process;
     }
     process.pid_ = pid;
+    process.ownGroup_ = group == 0;
     process.input_ = inputPipe[1];
     process.output_ = outputPipe[0];
     return process;
@@ -150,6 +160,8 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
 
 Process::Process(Process&& other) noexcept
     : pid_(std::exchange(other.pid_, 0)),
+      startError_(std::exchange(other.startError_, 0)),
+      ownGroup_(std::exchange(other.ownGroup_, true)),
       exitCode_(std::exchange(other.exitCode_, std::nullopt)),
       termSignal_(std::exchange(other.termSignal_, std::nullopt)),
       input_(std::exchange(other.input_, -1)),
@@ -159,6 +171,8 @@ Process& Process::operator=(Process&& other) noexcept {
     if (this != &other) {
         Reset();
         pid_ = std::exchange(other.pid_, 0);
+        startError_ = std::exchange(other.startError_, 0);
+        ownGroup_ = std::exchange(other.ownGroup_, true);
         exitCode_ = std::exchange(other.exitCode_, std::nullopt);
         termSignal_ = std::exchange(other.termSignal_, std::nullopt);
         input_ = std::exchange(other.input_, -1);
@@ -183,6 +197,8 @@ void Process::Reset() noexcept {
         }
     }
     pid_ = 0;
+    startError_ = 0;
+    ownGroup_ = true;
     exitCode_.reset();
     termSignal_.reset();
 }
@@ -215,12 +231,12 @@ bool Process::WaitFor(int milliseconds) {
 
 void Process::Kill() {
     if (pid_ <= 0 || exitCode_) return;
-    kill(-pid_, SIGKILL);
+    kill(ownGroup_ ? -pid_ : pid_, SIGKILL);
     WaitFor(-1);
 }
 
 void Process::SignalGroup(int signal) {
-    if (pid_ > 0 && !exitCode_) kill(-pid_, signal);
+    if (pid_ > 0 && !exitCode_) kill(ownGroup_ ? -pid_ : pid_, signal);
 }
 
 bool Process::HasEnded() {
@@ -350,13 +366,17 @@ void WriteAvailable(Process& child, const std::string& input, std::size_t& writt
 
 ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
                   const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
-                  const RunWatch& watch, const std::string& input) {
+                  const RunWatch& watch, const std::string& input, pid_t group) {
     using namespace std::chrono;
     ChildRun run;
     std::optional<SigpipeBlock> sigpipe;
     if (!input.empty()) sigpipe.emplace();
-    Process child = StartProcess(arguments, directory, environment, StandardStreams::Redirected);
-    if (!child.Started()) return run;
+    Process child =
+        StartProcess(arguments, directory, environment, StandardStreams::Redirected, group);
+    if (!child.Started()) {
+        run.startError = child.StartError();
+        return run;
+    }
     run.started = true;
     std::size_t written = 0;
     if (!input.empty())

@@ -14,7 +14,8 @@
 
 // Child processes, started from an argument vector without a shell, so no text from a project
 // can change what runs. Each child leads its own process group, so that ending it also ends
-// whatever it started; every child is reaped.
+// whatever it started, unless the caller names a group for it to join (a build's shared group,
+// which the caller ends itself); every child is reaped.
 namespace QN::util {
 
 // Environment variables by name, built for one child.
@@ -47,6 +48,9 @@ public:
     // 0 when the start failed.
     pid_t Id() const { return pid_; }
     bool Started() const { return pid_ > 0; }
+    // Why the start failed: the system's error number (ENOENT, EACCES, E2BIG, ...); 0 once
+    // started.
+    int StartError() const { return startError_; }
 
     // Waits up to milliseconds (negative: without limit) for the child to end and reaps it; true
     // when it has ended. True at once for a child already reaped; false for no child.
@@ -59,7 +63,8 @@ public:
     // Kills the child's whole process group and reaps the child.
     void Kill();
     // Sends signal to the child's whole process group, unless the child has been reaped (its
-    // group's number may then belong to another).
+    // group's number may then belong to another). A child that joined a group not its own is
+    // signalled alone: the others of that group are not this child's to end.
     void SignalGroup(int signal);
     // Whether the child has ended, without reaping it: until it is reaped its process-group
     // number stays its own, so the group can still be signalled safely.
@@ -73,10 +78,12 @@ public:
 
 private:
     friend Process StartProcess(const std::vector<std::string>&, const std::string&,
-                                const Environment*, StandardStreams);
+                                const Environment*, StandardStreams, pid_t);
     void Reset() noexcept;
 
     pid_t pid_ = 0;
+    int startError_ = 0;
+    bool ownGroup_ = true;
     std::optional<int> exitCode_;
     std::optional<int> termSignal_;
     int input_ = -1;
@@ -84,15 +91,17 @@ private:
 };
 
 // Starts arguments[0] (searched in our PATH when it holds no "/") with the arguments, in directory
-// ("" keeps ours), with environment (null: ours). A program that cannot be started, a folder that
-// does not exist or an empty argument vector gives a handle that is not Started().
+// ("" keeps ours), with environment (null: ours), leading a process group of its own, or joining
+// `group` when that is not 0. A program that cannot be started, a folder that does not exist or
+// an empty argument vector gives a handle that is not Started(), with the reason.
 Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
                      const Environment* environment = nullptr,
-                     StandardStreams streams = StandardStreams::Inherited);
+                     StandardStreams streams = StandardStreams::Inherited, pid_t group = 0);
 
 // How a child run to its end went, and what it wrote (output and error together, in order).
 struct ChildRun {
     bool started = false;
+    int startError = 0;     // why it could not be started (an errno value)
     bool timedOut = false;  // it was still running at the time-out and was ended
     bool stopped = false;   // the watcher's stop ended it
     // After a time-out or a stop: the child was still running kTerminateGrace after SIGTERM (or
@@ -136,8 +145,9 @@ struct RunWatch {
 // read meanwhile, so a child writing while it ends cannot stall on a full pipe. Output left in the pipe by a grandchild that outlives the child is
 // read only as far as it is there when the child ends, so such a grandchild cannot stall the
 // caller.
+// A group other than 0 is joined as StartProcess does; the child is then signalled alone.
 ChildRun RunToEnd(const std::vector<std::string>& arguments, const std::string& directory,
                   const Environment* environment, std::optional<std::chrono::milliseconds> timeOut,
-                  const RunWatch& watch = {}, const std::string& input = {});
+                  const RunWatch& watch = {}, const std::string& input = {}, pid_t group = 0);
 
 }  // namespace QN::util

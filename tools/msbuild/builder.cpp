@@ -1,6 +1,7 @@
 #include "tools/msbuild/builder.h"
 
 #include "tools/msbuild/linker_directives.h"
+#include "tools/msbuild/response_file.h"
 #include "platform/atomic_file.h"
 #include "util/parallel.h"
 #include "util/paths.h"
@@ -26,8 +27,10 @@ namespace QN::msbuild {
 
 struct Builder::Unit {
     std::string source;
-    std::string base;  // intermediate files are base + ".o", ".d", ".libs", ".cmd", ".ii"
+    // intermediate files are base + ".o", ".d", ".libs", ".cmd", ".ii", ".rsp"
+    std::string base;
     std::string Object() const { return base + ".o"; }
+    std::string ResponseFile() const { return base + ".rsp"; }
 };
 
 namespace {
@@ -185,19 +188,29 @@ std::vector<Builder::Unit> Builder::Units(const BuildPlan& plan) const {
     return units;
 }
 
-bool Builder::Run(const std::vector<std::string>& argv, std::string& messages) const {
+bool Builder::Run(const std::vector<std::string>& argv, const std::string& responseFile,
+                  std::string& messages) const {
     if (settings_.showCommands) {
         std::string line;
         for (const auto& arg : argv) line += (line.empty() ? "" : " ") + arg;
         messages += "  " + line + "\n";
     }
-    const ChildEnd end = runner_(argv);
+    ChildEnd end;
+    if (NeedsResponseFile(argv)) {
+        if (!Write(responseFile, ResponseFileText(argv), messages)) return false;
+        end = runner_({argv.front(), "@" + responseFile});
+        Remove(responseFile);
+    } else {
+        end = runner_(argv);
+    }
     messages += end.output;
     if (!messages.empty() && messages.back() != '\n') messages += "\n";
     if (end.stopped) {
         stopped_ = true;
     } else if (!end.started) {
-        messages += "error: cannot run " + argv.front() + "\n";
+        messages += "error: cannot run " + argv.front();
+        if (end.startError != 0) messages += ": " + std::generic_category().message(end.startError);
+        messages += "\n";
     } else if (end.signal != 0) {
         // A compiler killed from outside (out of memory, a user's kill) says nothing itself.
         messages += "error: " + argv.front() + " was killed by signal " +
@@ -207,7 +220,7 @@ bool Builder::Run(const std::vector<std::string>& argv, std::string& messages) c
 }
 
 bool Builder::Produce(const std::vector<std::string>& argv, const std::string& output,
-                      std::string& messages) const {
+                      const std::string& responseFile, std::string& messages) const {
     // A fresh name that no other run takes (it holds this process's number), for the tool to
     // create anew as it would the output itself.
     const std::optional<platform::StagedFile> staged = platform::StageFile(output, "");
@@ -221,7 +234,7 @@ bool Builder::Produce(const std::vector<std::string>& argv, const std::string& o
     // The output is named last; a dependency target before it keeps the final name.
     const auto named = std::find(run.rbegin(), run.rend(), output);
     if (named != run.rend()) *named = temporary;
-    if (!Run(run, messages)) {
+    if (!Run(run, responseFile, messages)) {
         Remove(temporary);
         return false;
     }
@@ -262,7 +275,7 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force, Direc
 
     messages += "  " + fs::path(unit.source).filename().string() + "\n";
     Remove(unit.base + ".cmd");
-    if (!Produce(compile, unit.Object(), messages)) return false;
+    if (!Produce(compile, unit.Object(), unit.ResponseFile(), messages)) return false;
 
     std::vector<std::string> read = DependencyFiles(ReadText(unit.base + ".d"));
     read.push_back(unit.source);
@@ -274,7 +287,7 @@ bool Builder::Compile(const BuildPlan& plan, const Unit& unit, bool force, Direc
         preprocess.insert(preprocess.end(), options.begin(), options.end());
         for (const std::string& arg : {unit.source, std::string("-o"), unit.base + ".ii"})
             preprocess.push_back(arg);
-        const bool preprocessed = Run(preprocess, messages);
+        const bool preprocessed = Run(preprocess, unit.ResponseFile(), messages);
         if (preprocessed) {
             std::ifstream text(unit.base + ".ii");
             for (const auto& name : LibraryDirectives(text)) libraries += name + "\n";
@@ -396,7 +409,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
             UpToDate(plan.output, objects))
             return true;
         Remove(linkBase + ".cmd");
-        return said(Produce(archive, plan.output, messages) &&
+        return said(Produce(archive, plan.output, linkBase + ".rsp", messages) &&
                     Write(linkBase + ".cmd", Joined(archive), messages));
     }
 
@@ -465,7 +478,7 @@ bool Builder::Link(const BuildPlan& plan, const std::vector<Unit>& units, bool f
         UpToDate(plan.output, inputs))
         return true;
     Remove(linkBase + ".cmd");
-    if (!said(Produce(link, plan.output, messages))) return false;
+    if (!said(Produce(link, plan.output, linkBase + ".rsp", messages))) return false;
     messages.clear();
     // Only now, with the library it names in place.
     if (plan.kind == OutputKind::SharedLibrary &&
@@ -503,9 +516,13 @@ bool Builder::Build(const BuildPlan& plan, bool rebuild,
 
 void Builder::Clean(const BuildPlan& plan) {
     for (const auto& unit : Units(plan)) {
-        for (const char* ext : {".o", ".d", ".libs", ".cmd", ".ii"}) Remove(unit.base + ext);
+        for (const char* ext : {".o", ".d", ".libs", ".cmd", ".ii", ".rsp"})
+            Remove(unit.base + ext);
     }
-    Remove(plan.intermediateDir + "/" + fs::path(plan.output).filename().string() + ".cmd");
+    const std::string linkBase =
+        plan.intermediateDir + "/" + fs::path(plan.output).filename().string();
+    Remove(linkBase + ".cmd");
+    Remove(linkBase + ".rsp");
     Remove(plan.output);
     if (!plan.importLibrary.empty()) Remove(plan.importLibrary);
 }

@@ -82,11 +82,14 @@ private:
                  std::string& messages) const;
     bool Link(const BuildPlan& plan, const std::vector<Unit>& units, bool force,
               const std::vector<std::string>& linkInputs);
-    bool Run(const std::vector<std::string>& argv, std::string& messages) const;
+    // A command line too long to start as it is goes to the tool in responseFile, which is
+    // removed once the tool has ended.
+    bool Run(const std::vector<std::string>& argv, const std::string& responseFile,
+             std::string& messages) const;
     // Runs argv, whose output is `output`, with a temporary file beside it in its place, and
     // renames that over output once argv has succeeded; else removes it.
     bool Produce(const std::vector<std::string>& argv, const std::string& output,
-                 std::string& messages) const;
+                 const std::string& responseFile, std::string& messages) const;
     // Writes a file of the build's own (a signature, a library list); a failure is said.
     [[nodiscard]] static bool Write(const std::string& path, const std::string& text,
                                     std::string& messages);

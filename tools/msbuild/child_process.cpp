@@ -1,6 +1,9 @@
 #include "tools/msbuild/child_process.h"
 
+#include "tools/msbuild/build_group.h"
 #include "util/process.h"
+
+#include <signal.h>
 
 #include <atomic>
 
@@ -13,7 +16,11 @@ static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it"
 
 }  // namespace
 
-void RequestStop() { stopRequested.store(true); }
+void RequestStop() {
+    stopRequested.store(true);
+    // Everything the tools started hears it too, not only the tools themselves.
+    if (const pid_t group = BuildGroup(); group != 0) kill(-group, SIGTERM);
+}
 
 bool StopRequested() { return stopRequested.load(); }
 
@@ -25,8 +32,10 @@ ChildEnd RunChild(const std::vector<std::string>& argv) {
     }
     util::RunWatch watch;
     watch.stop = StopRequested;
-    const util::ChildRun run = util::RunToEnd(argv, "", nullptr, std::nullopt, watch);
+    const util::ChildRun run =
+        util::RunToEnd(argv, "", nullptr, std::nullopt, watch, {}, BuildGroup());
     end.started = run.started;
+    end.startError = run.startError;
     end.stopped = run.stopped;
     end.output = run.output;
     if (run.termSignal) end.signal = *run.termSignal;

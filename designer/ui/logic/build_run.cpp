@@ -8,6 +8,7 @@
 #include "util/paths.h"
 
 #include <set>
+#include <system_error>
 
 namespace QN::ui {
 
@@ -43,18 +44,27 @@ void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind ki
         out.AppendLine(CannotFindMsbuild(Designer::MSBuildFolderInEffect()));
         return;
     }
-    // Only the lines that the output area can hold are kept of what msbuild writes.
-    OutputTail tail;
+    // msbuild's messages go in as they come, each source's whole as msbuild writes it once the
+    // source is done; of a flood only the lines that the output area can hold are kept.
+    PacedLines lines([&out](std::vector<std::string>& ready) {
+        for (const std::string& line : ready) out.AppendLine(line);
+    });
     TPlumber plumber(std::move(command.arguments), command.directory, "", nullptr, 4096);
     plumber.SetEnvironment(std::move(command.environment));
-    plumber.SetChunkHandler([&tail](const std::string& chunk) { tail.Add(chunk); });
+    plumber.SetChunkHandler([&lines](const std::string& chunk) { lines.Add(chunk); });
+    // What came just before a long quiet spell (a slow source) shows within half a second.
+    plumber.SetStep([&lines](long long) { lines.Show(); });
     if (cancelled) plumber.SetStopCheck(cancelled);
     plumber.Run();
     if (!plumber.Started()) {
-        out.AppendLine("*** Cannot run msbuild in \"" + command.directory + "\" ***");
+        std::string line = "*** Cannot run msbuild in \"" + command.directory + "\"";
+        if (const int error = plumber.Result().startError; error != 0)
+            line += ": " + std::generic_category().message(error);
+        out.AppendLine(line + " ***");
         return;
     }
-    for (const std::string& line : tail.Finish()) out.AppendLine(line);
+    lines.Finish();
+    if (!lines.Any()) out.AppendLine("");
     if (plumber.Stopped()) {
         out.AppendLine("*** Cancelled by user ***");
         return;

@@ -23,8 +23,8 @@ std::vector<std::string> NamesNotInCpp(const Designer::Project& project);
 
 // Writes 82 "-" and the command line; then "*** Cancelled by user ***" when cancelled says so, or
 // else an empty line, a warning that names "ORN_include" when no kernel is in effect, and what
-// msbuild wrote, followed by a line when msbuild could not be found, failed, or was ended by a
-// Cancel (which ends its whole process group).
+// msbuild wrote (as it comes), followed by a line when msbuild could not be found or started (with
+// the system's reason), failed, or was ended by a Cancel (which ends its whole process group).
 void RunBuildCommand(const Designer::Project& project, Designer::CompilerKind kind,
                      const std::vector<std::string>& arguments,
                      const std::function<bool()>& cancelled, OutputLines& out);

@@ -93,24 +93,39 @@ void OutputLines::AppendText(const std::string& text) {
     for (const auto& line : SplitOutputLines(text)) AppendLine(line);
 }
 
-void OutputTail::Keep(std::string& line) {
-    any_ = true;
-    if (lines_.size() == kOutputAreaLines) lines_.pop_front();
-    lines_.push_back(std::move(line));
-}
+namespace {
+constexpr std::chrono::milliseconds kShowEvery{100};
+}  // namespace
 
-void OutputTail::Add(const std::string& piece) {
+PacedLines::PacedLines(std::function<void(std::vector<std::string>&)> show)
+    : show_(std::move(show)), next_(Clock::now() + kShowEvery) {}
+
+void PacedLines::Add(const std::string& piece) {
     if (!piece.empty()) any_ = true;
     splitter_.Add(piece.data(), piece.size(), [this](std::string& line) { Keep(line); });
+    if (Clock::now() >= next_) Show();
 }
 
-std::vector<std::string> OutputTail::Finish() {
+void PacedLines::Keep(std::string& line) {
+    if (ready_.size() == kOutputAreaLines) ready_.pop_front();
+    ready_.push_back(std::move(line));
+}
+
+void PacedLines::Show() {
+    const auto start = Clock::now();
+    if (!ready_.empty()) {
+        std::vector<std::string> lines(std::make_move_iterator(ready_.begin()),
+                                       std::make_move_iterator(ready_.end()));
+        ready_.clear();
+        show_(lines);
+    }
+    const auto end = Clock::now();
+    next_ = end + std::max<Clock::duration>(kShowEvery, 3 * (end - start));
+}
+
+void PacedLines::Finish() {
     splitter_.Finish([this](std::string& line) { Keep(line); });
-    if (!any_) return {""};
-    std::vector<std::string> lines(std::make_move_iterator(lines_.begin()),
-                                   std::make_move_iterator(lines_.end()));
-    lines_.clear();
-    return lines;
+    Show();
 }
 
 void OutputLineList::ReplaceLastLine(const std::string& line) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -58,19 +59,32 @@ private:
 // Splits text as AppendText shows it.
 std::vector<std::string> SplitOutputLines(const std::string& text);
 
-// The last kOutputAreaLines lines of a child's output, collected as it comes: what the output
-// area would still show of it.
-class OutputTail {
+// A child's output shown while it comes: its lines go to the area together, once a piece has
+// completed them and a tenth of a second has passed since they last went (never taking the area
+// more than a quarter of the time), and whenever the owner says so. A child that writes fast is
+// read at nearly full speed, and of what came between two showings only the lines the area can
+// hold go in.
+class PacedLines {
 public:
+    // show takes the lines that are ready (never none) and may move them away.
+    explicit PacedLines(std::function<void(std::vector<std::string>&)> show);
+
     void Add(const std::string& piece);
-    // The lines, once the output has ended (an empty output is one empty line).
-    std::vector<std::string> Finish();
+    // Shows the lines that are ready now (a half-second step, a line that must follow them).
+    void Show();
+    // The output has ended: its unfinished last line is one too, and all are shown.
+    void Finish();
+    // Whether any output came.
+    bool Any() const { return any_; }
 
 private:
+    using Clock = std::chrono::steady_clock;
     void Keep(std::string& line);
 
+    std::function<void(std::vector<std::string>&)> show_;
     OutputLineSplitter splitter_;
-    std::deque<std::string> lines_;
+    std::deque<std::string> ready_;
+    Clock::time_point next_;
     bool any_ = false;
 };
 

@@ -18,53 +18,27 @@ namespace QN::ui {
 namespace {
 
 // The last line of the area is the run's progress line; a child's output goes in above it, line
-// by line as each line completes (a line without end shown cut, once it ends). Lines go in
-// together, every tenth of a second at the most often and never taking the area more than a
-// quarter of the time: a child that writes fast is read at nearly full speed, and of what came
-// between two changes of the area only the lines it can hold go in.
+// by line as each line completes (a line without end shown cut, once it ends), paced as
+// PacedLines paces it.
 class ProgressArea {
 public:
-    explicit ProgressArea(OutputLines& out) : out_(out) {}
+    explicit ProgressArea(OutputLines& out)
+        : out_(out), lines_([this](std::vector<std::string>& lines) {
+              out_.ReplaceLastLineWith(lines, progress_);
+          }) {}
 
     void SetProgress(const std::string& line) {
-        Show();
+        lines_.Show();
         progress_ = line;
         out_.ReplaceLastLine(line);
     }
-    void Output(const std::string& chunk) {
-        splitter_.Add(chunk.data(), chunk.size(), [this](std::string& line) { Keep(line); });
-        if (Clock::now() >= next_) Show();
-    }
-    void Flush() {
-        splitter_.Finish([this](std::string& line) { Keep(line); });
-        Show();
-    }
+    void Output(const std::string& chunk) { lines_.Add(chunk); }
+    void Flush() { lines_.Finish(); }
 
 private:
-    using Clock = std::chrono::steady_clock;
-    static constexpr std::chrono::milliseconds kShowEvery{100};
-
-    void Keep(std::string& line) {
-        if (ready_.size() == kOutputAreaLines) ready_.pop_front();
-        ready_.push_back(std::move(line));
-    }
-    void Show() {
-        const auto start = Clock::now();
-        if (!ready_.empty()) {
-            out_.ReplaceLastLineWith(
-                {std::make_move_iterator(ready_.begin()), std::make_move_iterator(ready_.end())},
-                progress_);
-            ready_.clear();
-        }
-        const auto end = Clock::now();
-        next_ = end + std::max<Clock::duration>(kShowEvery, 3 * (end - start));
-    }
-
     OutputLines& out_;
     std::string progress_;
-    OutputLineSplitter splitter_;
-    std::deque<std::string> ready_;
-    Clock::time_point next_ = Clock::now() + kShowEvery;
+    PacedLines lines_;
 };
 
 }  // namespace

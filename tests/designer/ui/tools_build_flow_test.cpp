@@ -445,4 +445,17 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
         expected.insert(expected.end(), row.lines.begin(), row.lines.end());
         EXPECT_EQ(out_.lines, expected) << row.msbuild;
     }
+
+    // A project folder that has gone since: msbuild cannot start there, and the line says why.
+    EXPECT_TRUE(QN::util::WriteRegistryValue(QN::Designer::MSBuildPathKey("2.0"),
+                                             ORN_MSBUILD_FOLDER, true));
+    project_.SetPath(root_ / "gone/tiny.orn");
+    out_.lines.clear();
+    RunBuildCommand(project_, QN::Designer::CompilerKind::VisualCpp2005,
+                    QN::Designer::MsbuildArguments("tiny", QN::Designer::CompilerKind::VisualCpp2005,
+                                                   BuildTarget::DebugDll, false),
+                    {}, out_);
+    ASSERT_FALSE(out_.lines.empty());
+    EXPECT_EQ(out_.lines.back(), "*** Cannot run msbuild in \"" + root_ / "gone" +
+                                     "\": No such file or directory ***");
 }

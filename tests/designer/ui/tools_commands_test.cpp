@@ -26,6 +26,7 @@
 #include "designer/ui/widgets/qt_services.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
+#include "target_paths.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,11 +38,14 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <regex>
 
@@ -192,6 +196,80 @@ TEST_F(ToolsTest, BuildRunsMsbuildFromTheSettingsThroughTheOutputDialog) {
     EXPECT_EQ(MemoForm->Lines(),
               Prompt("Click Start to build targets. Click Cancel to cancel operation."));
     EXPECT_TRUE(MemoForm->Cancelled);
+}
+
+// Build with our msbuild and a compiler that takes its time over the project's last source: while
+// msbuild still runs, the output dialog already shows each source done before it, whole (its name
+// and both of its warnings); the slow one's messages follow once it is done, in msbuild's order.
+TEST_F(ToolsTest, BuildShowsEachSourcesMessagesAsTheSourceIsDone) {
+    const std::string gate = folder / "gate";
+    // The slow source waits for the test to see the others' messages; a minute at the most, so
+    // that a dialog that never shows them fails the test rather than hangs it.
+    const std::string compiler = Script(
+        "cc/g++",
+        "out=; src=; prev=\n"
+        "for a in \"$@\"; do\n"
+        "  [ \"$prev\" = -o ] && out=$a\n"
+        "  case $a in *.cpp) src=$a ;; esac\n"
+        "  prev=$a\n"
+        "done\n"
+        "name=${src##*/}\n"
+        "case \" $* \" in *\" -c \"*)\n"
+        "  if [ \"$name\" = Slow.cpp ]; then\n"
+        "    i=0; while [ ! -e '" + gate + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+        "  fi\n"
+        "  echo \"$name:1: warning: first of two\"; echo \"$name:2: warning: second of two\" ;;\n"
+        "esac\n"
+        ": > \"$out\"\n");
+    QN::testing::ScopedEnvironment environment;
+    environment.Set("PATH", fs::path(compiler).parent_path().string() + ":" + getenv("PATH"));
+    for (const char* version : {"2.0", "3.5", "4.0"})
+        ASSERT_TRUE(QN::util::WriteRegistryValue(
+            std::string("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\MSBuild\\ToolsVersions\\") +
+                version + "\\MSBuildToolsPath",
+            ORN_MSBUILD_FOLDER, true));
+    SetSetting("ORN_include", ORN_SDK_DIR);
+    SetSetting("ORN_lib", std::string(ORN_SDK_DIR) + "\\VC8");
+    TMainForm& form = StartIn("p");
+    GetProject().AddModule("Quick");
+    GetProject().AddModule("Slow");
+
+    const auto block = [](const std::string& source) {
+        return std::vector<std::string>{"  " + source, source + ":1: warning: first of two",
+                                        source + ":2: warning: second of two"};
+    };
+    const auto holds = [](const std::vector<std::string>& lines,
+                          const std::vector<std::string>& part) {
+        return std::search(lines.begin(), lines.end(), part.begin(), part.end()) != lines.end();
+    };
+    std::vector<std::string> whileRunning;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!whileRunning.empty() || !MemoForm->Working()) return;
+        const std::vector<std::string> lines = MemoForm->Lines();
+        if (!holds(lines, {"Quick.cpp:2: warning: second of two"})) return;
+        whileRunning = lines;
+        std::ofstream{gate};
+    });
+    Accept(2);
+    timer.start();
+    QTest::mouseClick(form.Tools().BuildBtn, Qt::LeftButton);
+    timer.stop();
+
+    ASSERT_FALSE(whileRunning.empty()) << "no message was shown while msbuild ran";
+    EXPECT_TRUE(holds(whileRunning, block("dllmacro.cpp"))) << testing::PrintToString(whileRunning);
+    EXPECT_TRUE(holds(whileRunning, block("Quick.cpp"))) << testing::PrintToString(whileRunning);
+    EXPECT_FALSE(holds(whileRunning, {"  Slow.cpp"})) << testing::PrintToString(whileRunning);
+    EXPECT_FALSE(holds(whileRunning, {"Build succeeded."}));
+    std::vector<std::string> inOrder = block("dllmacro.cpp");
+    for (const char* source : {"Quick.cpp", "Slow.cpp"}) {
+        const auto more = block(source);
+        inOrder.insert(inOrder.end(), more.begin(), more.end());
+    }
+    const std::vector<std::string> lines = MemoForm->Lines();
+    EXPECT_TRUE(holds(lines, inOrder)) << testing::PrintToString(lines);
+    EXPECT_TRUE(holds(lines, {"Build succeeded."})) << testing::PrintToString(lines);
 }
 
 TEST_F(ToolsTest, RunTestModulesOffersOnlyBuiltTargetsAndShowsHowEachRunEnded) {

@@ -89,22 +89,34 @@ TEST(OutputLines, ALongLineIsShownCutWithAMark) {
     }
 }
 
-// A build's output keeps the lines that the area can hold, the last ones; no output is one empty
-// line, as the whole text would give.
-TEST(OutputLines, TheTailKeepsTheLastLinesTheAreaHolds) {
-    OutputTail empty;
-    EXPECT_EQ(empty.Finish(), (std::vector<std::string>{""}));
+// A build's output as it comes: the area is handed the lines in order, never more at once than it
+// can hold, so that what it shows in the end is the last lines; no output hands it nothing.
+TEST(OutputLines, PacedLinesHandTheAreaTheLastLinesItHolds) {
+    std::vector<std::vector<std::string>> handed;
+    const auto show = [&handed](std::vector<std::string>& lines) { handed.push_back(lines); };
+    PacedLines empty(show);
+    empty.Show();
+    empty.Finish();
+    EXPECT_FALSE(empty.Any());
+    EXPECT_TRUE(handed.empty());
 
-    OutputTail tail;
     const std::size_t total = kOutputAreaLines + 25;
     std::string piece;
     for (std::size_t i = 0; i < total; ++i) piece += "line " + std::to_string(i) + "\n";
-    tail.Add(piece.substr(0, 1001));
-    tail.Add(piece.substr(1001));
-    tail.Add("unfinished");
-    const std::vector<std::string> lines = tail.Finish();
-    ASSERT_EQ(lines.size(), kOutputAreaLines);
-    EXPECT_EQ(lines.front(), "line 26");
-    EXPECT_EQ(lines[lines.size() - 2], "line " + std::to_string(total - 1));
-    EXPECT_EQ(lines.back(), "unfinished");
+    PacedLines paced(show);
+    paced.Add(piece.substr(0, 1001));
+    paced.Add(piece.substr(1001));
+    paced.Add("unfinished");
+    paced.Finish();
+    EXPECT_TRUE(paced.Any());
+    std::vector<std::string> area;
+    for (const auto& lines : handed) {
+        EXPECT_LE(lines.size(), kOutputAreaLines);
+        area.insert(area.end(), lines.begin(), lines.end());
+    }
+    ASSERT_GE(area.size(), kOutputAreaLines);
+    area.erase(area.begin(), area.end() - kOutputAreaLines);
+    EXPECT_EQ(area.front(), "line 26");
+    EXPECT_EQ(area[area.size() - 2], "line " + std::to_string(total - 1));
+    EXPECT_EQ(area.back(), "unfinished");
 }

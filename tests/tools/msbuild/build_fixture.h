@@ -65,6 +65,42 @@ inline void WriteCompilerStandIn(const fs::path& folder, const std::string& body
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
 }
 
+// Writes folder/name.vcxproj of the given configuration type (Application, DynamicLibrary,
+// StaticLibrary) that compiles the sources (file names in folder) and links the libraries, with
+// its outputs in "out\" and its intermediate files in "obj\".
+inline void WriteSourcesProject(const fs::path& folder, const std::string& name,
+                                const std::string& type, const std::vector<std::string>& sources,
+                                const std::vector<std::string>& libraries = {}) {
+    fs::create_directories(folder);
+    std::string items;
+    for (const auto& source : sources) items += "    <ClCompile Include=\"" + source + "\" />\n";
+    std::string dependencies;
+    for (const auto& library : libraries) dependencies += library + ";";
+    std::ofstream(folder / (name + ".vcxproj"), std::ios::trunc)
+        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<Project DefaultTargets=\"Build\" ToolsVersion=\"4.0\" "
+           "xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
+           "  <ItemGroup Label=\"ProjectConfigurations\">\n"
+           "    <ProjectConfiguration Include=\"Debug|Win32\" />\n"
+           "  </ItemGroup>\n"
+           "  <PropertyGroup>\n"
+           "    <ConfigurationType>"
+        << type
+        << "</ConfigurationType>\n"
+           "    <OutDir>out\\</OutDir>\n"
+           "    <IntDir>obj\\</IntDir>\n"
+           "  </PropertyGroup>\n"
+           "  <ItemDefinitionGroup>\n"
+           "    <Link>\n"
+           "      <AdditionalDependencies>"
+        << dependencies
+        << "</AdditionalDependencies>\n"
+           "    </Link>\n"
+           "  </ItemDefinitionGroup>\n"
+           "  <ItemGroup>\n"
+        << items << "  </ItemGroup>\n</Project>\n";
+}
+
 // Our environment with folder first on PATH.
 inline QN::util::Environment WithFirstOnPath(const fs::path& folder) {
     QN::util::Environment environment = QN::util::CurrentEnvironment();

@@ -1,5 +1,6 @@
 // Our msbuild: builds the Visual Studio and C++Builder projects that the designer writes with g++.
 
+#include "tools/msbuild/build_group.h"
 #include "tools/msbuild/child_process.h"
 #include "tools/msbuild/msbuild.h"
 
@@ -23,6 +24,8 @@ extern "C" void OnStop(int signal) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First, while this process has one thread: the watcher is forked from it.
+    QN::msbuild::StartBuildGroup();
     struct sigaction action {};
     action.sa_handler = OnStop;
     sigemptyset(&action.sa_mask);
