@@ -170,8 +170,8 @@ bool DesktopOpens(const std::string& path) {
     // The program it starts shares its streams: on the null device, it has no pipe of ours to
     // lose when the designer ends. One still running after the wait is left to run (and reaped
     // when it ends), also past the designer's end.
-    util::Process process = util::StartProcess({opener.toStdString(), path}, "", nullptr,
-                                               util::StandardStreams::Null);
+    util::Process process =
+        util::StartProcess({opener.toStdString(), path}, "", nullptr, util::StandardStreams::Null);
     if (!process.Started()) return false;
     if (!process.WaitFor(kDesktopToolWait)) return true;
     return process.ExitCode() == 0;

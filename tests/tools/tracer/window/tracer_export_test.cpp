@@ -235,9 +235,9 @@ TEST_F(ExportTest, TheTraceShownIsKnownWhereverItWasMoved) {
     }
     dialogs->messages.clear();
     EXPECT_FALSE(window.ExportCsv(folder / "t2.trc"));
-    EXPECT_EQ(dialogs->messages, std::vector<std::string>{folder / "t2.trc" +
-                                                          " is the trace file shown: it is not "
-                                                          "written over"});
+    const std::string refusal =
+        folder / "t2.trc" + " is the trace file shown: it is not written over";
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{refusal});
     EXPECT_EQ(folder.Read("t2.trc"), "another file");
 }
 

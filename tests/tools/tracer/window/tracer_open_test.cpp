@@ -199,8 +199,9 @@ TEST_F(OpenTest, AReplacedTraceWhoseReloadWasCancelledIsNeverExportedOver) {
         dialogs->messages.clear();
         dialogs->saveFiles = {file};
         PickFromFileMenu(window, key);
-        EXPECT_EQ(dialogs->messages,
-                  std::vector<std::string>{file + " is the trace file shown: it is not written over"});
+        EXPECT_EQ(
+            dialogs->messages,
+            std::vector<std::string>{file + " is the trace file shown: it is not written over"});
         EXPECT_EQ(folder.Read("run.trace"), newTrace);
     }
     EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
