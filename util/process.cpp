@@ -132,6 +132,10 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
         posix_spawn_file_actions_adddup2(&setup.actions, inputPipe[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&setup.actions, outputPipe[1], STDERR_FILENO);
+    } else if (streams == StandardStreams::Null) {
+        posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&setup.actions, STDOUT_FILENO, STDERR_FILENO);
     }
 
     pid_t pid = 0;
@@ -156,6 +160,11 @@ Process StartProcess(const std::vector<std::string>& arguments, const std::strin
     process.input_ = inputPipe[1];
     process.output_ = outputPipe[0];
     return process;
+}
+
+int ReplaceProcess(const std::string& program, char* const argv[]) {
+    execv(program.c_str(), argv);
+    return errno;
 }
 
 Process::Process(Process&& other) noexcept

@@ -32,6 +32,9 @@ void PrependSearchPath(Environment& environment, const std::string& variable,
 enum class StandardStreams {
     Inherited,   // the child shares ours
     Redirected,  // its input is a pipe we write to, its output and error one pipe we read from
+    // Its input, output and error are the null device: what it starts and leaves running holds
+    // nothing of ours, so it loses no stream when we end.
+    Null,
 };
 
 // A started child. Not copyable; moving hands the child on. Destroying a handle whose child still
@@ -97,6 +100,11 @@ private:
 Process StartProcess(const std::vector<std::string>& arguments, const std::string& directory,
                      const Environment* environment = nullptr,
                      StandardStreams streams = StandardStreams::Inherited, pid_t group = 0);
+
+// Puts program in this process's place with the arguments argv (argv[0] included, ending in a
+// null pointer) and this process's environment: the process keeps its id, parent and
+// descriptors. Returns only when program could not be started, with the system's error number.
+int ReplaceProcess(const std::string& program, char* const argv[]);
 
 // How a child run to its end went, and what it wrote (output and error together, in order).
 struct ChildRun {

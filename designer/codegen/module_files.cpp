@@ -10,12 +10,12 @@
 #include "platform/atomic_file.h"
 #include "platform/file_memory.h"
 #include "platform/file_read.h"
+#include "platform/file_time.h"
 #include "platform/text_file.h"
 #include "util/paths.h"
 
 #include <cerrno>
 #include <cstdint>
-#include <filesystem>
 #include <sstream>
 
 namespace QN::Designer {
@@ -40,22 +40,20 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
         return QN::Exception(platform::WriteFailureText(copy) + "; the damaged file " + path +
                              " is not written over");
     };
-    namespace fs = std::filesystem;
-    std::error_code timeUnknown;
-    const fs::file_time_type time = fs::last_write_time(path, timeUnknown);
-    std::error_code ignored;
+    // The damaged file is still in place while its copy is made: its time is taken from there.
+    // A time that cannot be kept leaves the copy with its own.
     if (files != nullptr) {
         const std::string copy = DamagedCopyName(path);
         const platform::StagedFile* staged = files->Stage(copy, bytes);
         if (staged == nullptr) throw failure(copy);
-        if (!timeUnknown) fs::last_write_time(staged->temporary, time, ignored);
+        (void)platform::CopyFileTimes(path, staged->temporary);
         return;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string copy = DamagedCopyName(path);
         switch (platform::WriteNewFile(copy, bytes)) {
             case platform::NewFileResult::Written:
-                if (!timeUnknown) fs::last_write_time(copy, time, ignored);
+                (void)platform::CopyFileTimes(path, copy);
                 return;
             case platform::NewFileResult::Failed: throw failure(copy);
             case platform::NewFileResult::Taken: break;  // in the meantime: the next free name

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <fstream>
 #include <optional>
@@ -74,6 +75,32 @@ TEST(StartProcess, FailsWithoutStartingAnything) {
         EXPECT_FALSE(child.WaitFor(0));
     }
     EXPECT_FALSE(StartProcess({"true"}, dir / "missing-folder").Started());
+}
+
+// Without streams of ours the child's input, output and error are the null device: what it starts
+// and leaves running holds no pipe of ours.
+TEST(StartProcess, GivesAChildWithoutStreamsOfOursTheNullDevice) {
+    QN::testing::TempFolder dir;
+    Process child = StartProcess(
+        {"/bin/sh", "-c",
+         "links=$(readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2); echo \"$links\" > \"$1\"",
+         "sh", dir / "streams"},
+        "", nullptr, StandardStreams::Null);
+    ASSERT_TRUE(child.Started());
+    EXPECT_EQ(child.InputFd(), -1);
+    EXPECT_EQ(child.OutputFd(), -1);
+    EXPECT_TRUE(child.WaitFor(10000));
+    EXPECT_EQ(child.ExitCode(), 0);
+    EXPECT_EQ(dir.Read("streams"), "/dev/null\n/dev/null\n/dev/null\n");
+}
+
+// A program that cannot take this process's place leaves it running, with the reason.
+TEST(ReplaceProcess, ReturnsTheReasonWhenTheProgramCannotStart) {
+    QN::testing::TempFolder dir;
+    char name[] = "x";
+    char* argv[] = {name, nullptr};
+    EXPECT_EQ(ReplaceProcess("/no/such/program", argv), ENOENT);
+    EXPECT_EQ(ReplaceProcess(dir.Write("plain.txt", "not a program"), argv), EACCES);
 }
 
 TEST(Process, TimeOutThenKillEndsTheWholeGroup) {

@@ -6,10 +6,8 @@
 #include "tools/tracer/core/command_line.h"
 #include "tools/tracer/core/export_target.h"
 #include "util/identity.h"
+#include "util/process.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -40,8 +38,8 @@ int RunWindow(char** argv) {
     }
     const std::string program = folder + "/" + kWindowProgram;
     argv[0] = const_cast<char*>(program.c_str());
-    execv(program.c_str(), argv);
-    std::cerr << "tracer: cannot start " << program << ": " << std::strerror(errno) << '\n';
+    const int error = QN::util::ReplaceProcess(program, argv);
+    std::cerr << "tracer: cannot start " << program << ": " << std::strerror(error) << '\n';
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "designer/ui/widgets/qt_services.h"
 #include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/logic/dialog_texts.h"
+#include "util/process.h"
 
 #include <QPushButton>
 #include <QApplication>
@@ -166,20 +167,14 @@ bool DesktopHasProgramFor(const std::string& path) {
 bool DesktopOpens(const std::string& path) {
     const QString opener = QStandardPaths::findExecutable("xdg-open");
     if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
-    // Owned by the application: one still running at exit is ended, but not the program it
-    // started, which has no pipe to lose.
-    auto* process = new QProcess(qApp);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start(opener, {Q(path)});
-    if (!process->waitForStarted(kDesktopToolWait)) {
-        process->deleteLater();
-        return false;
-    }
-    if (!process->waitForFinished(kDesktopToolWait)) return true;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // The program it starts shares its streams: on the null device, it has no pipe of ours to
+    // lose when the designer ends. One still running after the wait is left to run (and reaped
+    // when it ends), also past the designer's end.
+    util::Process process =
+        util::StartProcess({opener.toStdString(), path}, "", nullptr, util::StandardStreams::Null);
+    if (!process.Started()) return false;
+    if (!process.WaitFor(kDesktopToolWait)) return true;
+    return process.ExitCode() == 0;
 }
 
 }  // namespace QN::ui

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -100,6 +101,9 @@ TEST_F(DamagedRegionTest, OpenAndSaveLoseNoLineOfADamagedHeader) {
             std::string text;
             for (const std::string& line : damaged) text += line + "\r\n";
             folder.Write("Counter.h", text);
+            // The copy keeps the damaged file's time, as a copy in a file manager does.
+            const fs::file_time_type edited = fs::last_write_time(Header()) - std::chrono::hours(1);
+            fs::last_write_time(Header(), edited);
 
             const std::vector<std::string> warnings = P().Open(Dir() + "demo.orn");
             if (row.copyKept) {
@@ -122,6 +126,7 @@ TEST_F(DamagedRegionTest, OpenAndSaveLoseNoLineOfADamagedHeader) {
                 EXPECT_TRUE(Holds(regionLines, line)) << line;
             if (row.copyKept) {
                 EXPECT_EQ(folder.Read(fs::path(copy).filename()), text);
+                EXPECT_EQ(fs::last_write_time(copy), edited);
             } else {
                 EXPECT_FALSE(fs::exists(copy));
                 for (const std::string& line : damaged) EXPECT_TRUE(Holds(saved, line)) << line;

@@ -171,9 +171,18 @@ std::optional<FileIdentity> IdentityOf(const std::string& path) {
     return FileIdentity{info.st_dev, info.st_ino};
 }
 
-bool IsTheTraceFile(const std::string& path, const std::string& traceFile) {
-    const std::optional<FileIdentity> trace = IdentityOf(traceFile);
-    return trace && IdentityOf(path) == trace;
+namespace {
+
+bool IsTraceIdentity(std::optional<FileIdentity> output, const std::string& traceFile,
+                     std::optional<FileIdentity> read) {
+    return output && (output == read || output == IdentityOf(traceFile));
+}
+
+}  // namespace
+
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile,
+                    std::optional<FileIdentity> read) {
+    return IsTraceIdentity(IdentityOf(path), traceFile, read);
 }
 
 std::string WriteExport(const std::string& target, const std::string& traceFile, std::ostream& out,
@@ -191,7 +200,7 @@ std::string WriteExport(const std::string& target, const std::string& traceFile,
     if (struct stat info{}; descriptor && ::fstat(*descriptor, &info) == 0)
         output = FileIdentity{info.st_dev, info.st_ino};
     else if (!descriptor) output = IdentityOf(target);
-    if (trace && output == trace)
+    if (IsTraceIdentity(output, traceFile, trace))
         return (standardOutput ? std::string("the standard output") : target) +
                " is the trace file " + traceFile + ": it is not written over";
     if (standardOutput) {

@@ -22,7 +22,7 @@ namespace QN::tracer {
 std::optional<int> OwnDescriptorOf(const std::string& path);
 
 // A file as the system knows it, whatever its name: a trace read is recognised by it after a
-// rename, and a file put at the trace's old name is not taken for it.
+// rename, and a file put at the trace's name in its place is known to be another.
 struct FileIdentity {
     dev_t device;
     ino_t inode;
@@ -32,9 +32,12 @@ struct FileIdentity {
 // The identity of the file path leads to (through links); none when nothing is there.
 std::optional<FileIdentity> IdentityOf(const std::string& path);
 
-// Whether path leads (through links) to the trace file itself: an export there would destroy the
-// trace it is made from.
-bool IsTheTraceFile(const std::string& path, const std::string& traceFile);
+// Whether path leads (through links) to the trace file: the file now at traceFile, or the file
+// read before (known by its identity read, wherever it is now). An export there would destroy the
+// trace it is made from, or the newer trace that replaced it and was not read (a reload
+// cancelled): files are told apart by what they are, never by their names or by what was read.
+bool IsTheTraceFile(const std::string& path, const std::string& traceFile,
+                    std::optional<FileIdentity> read = std::nullopt);
 
 // What stands at path (through links) when it is neither a regular file nor nothing yet: "a FIFO",
 // "a socket", "a character device", "a block device", "a folder"; empty otherwise. The window
@@ -54,8 +57,9 @@ std::string SpecialFileKind(const std::string& path);
 [[nodiscard]] std::string WriteExport(const std::string& target, const std::string& traceFile,
                                       std::ostream& out,
                                       const std::function<void(ExportWriter&)>& write);
-// The same for a trace known by the identity it had when it was read (none: a trace of no file),
-// wherever it is now; traceFile only names it in a refusal.
+// The same for a trace also known by the identity it had when it was read (none: a trace of no
+// file), wherever it is now: an output that is that file, or the file now at traceFile, is
+// refused.
 [[nodiscard]] std::string WriteExport(const std::string& target, const std::string& traceFile,
                                       std::optional<FileIdentity> trace, std::ostream& out,
                                       const std::function<void(ExportWriter&)>& write);

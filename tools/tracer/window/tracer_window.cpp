@@ -722,8 +722,7 @@ std::optional<FileIdentity> TracerWindow::ShownIdentity() const {
 }
 
 bool TracerWindow::RefusedTarget(const std::string& path) {
-    const std::optional<FileIdentity> trace = ShownIdentity();
-    if (trace && IdentityOf(path) == trace) {
+    if (IsTheTraceFile(path, file_, ShownIdentity())) {
         Message(path + " is the trace file shown: it is not written over");
         return true;
     }

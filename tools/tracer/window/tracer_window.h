@@ -142,8 +142,9 @@ private:
     void Message(const std::string& text);
     std::vector<const Trace*> CheckedTracePointers() const;
     // Whether an export to path is refused (and says why): it would replace the trace file shown
-    // (known by its identity, wherever it is now), or path is no regular file, whose open or
-    // writes could stop the window.
+    // (known by its identity, wherever it is now) or the file now at its name (a newer trace whose
+    // reload was cancelled or failed), or path is no regular file, whose open or writes could stop
+    // the window.
     bool RefusedTarget(const std::string& path);
     // How far work on another thread has come, told from any of its threads: done of count;
     // false once the user cancelled it.

@@ -214,7 +214,8 @@ TEST_F(ExportTest, AFileItsOwnerMadeReadOnlyIsRefusedAsTheCommandLineRefusesIt) 
 }
 
 // The trace shown is known by the file read, wherever it goes: moved to another name, an export
-// onto that name is refused; a new file at its old name is no trace of the window's.
+// onto that name is refused. A new file at its old name is the one the window reads next, refused
+// as well, as the command line refuses its input.
 TEST_F(ExportTest, TheTraceShownIsKnownWhereverItWasMoved) {
     TracerWindow window;
     window.show();
@@ -233,8 +234,11 @@ TEST_F(ExportTest, TheTraceShownIsKnownWhereverItWasMoved) {
         EXPECT_EQ(folder.Read("t2_old.trc"), trace);
     }
     dialogs->messages.clear();
-    EXPECT_TRUE(window.ExportCsv(folder / "t2.trc"));
-    EXPECT_EQ(folder.Read("t2.trc").rfind("time,", 0), 0u);
+    EXPECT_FALSE(window.ExportCsv(folder / "t2.trc"));
+    const std::string refusal =
+        folder / "t2.trc" + " is the trace file shown: it is not written over";
+    EXPECT_EQ(dialogs->messages, std::vector<std::string>{refusal});
+    EXPECT_EQ(folder.Read("t2.trc"), "another file");
 }
 
 // A file that is not one says what it is; an export after a reload that failed says that it

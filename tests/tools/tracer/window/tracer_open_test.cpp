@@ -179,6 +179,34 @@ TEST_F(OpenTest, AReloadCancelledKeepsTheTracesReadBefore) {
     EXPECT_EQ(window.View(), before);
 }
 
+// A test run replaces the trace shown with a new file (a new inode at the same name); its reload is
+// cancelled. Export CSV, VCD and Picture from the File menu onto the trace's name are refused, as
+// the command line refuses to export onto its input: the new trace, though not read, is never
+// written over, nor is anything left beside it.
+TEST_F(OpenTest, AReplacedTraceWhoseReloadWasCancelledIsNeverExportedOver) {
+    TracerWindow window;
+    window.show();
+    const std::string file = WriteTrace("run.trace", RunTraces(50));
+    ASSERT_TRUE(window.OpenFile(file));
+    AnswerTheBox(&OpenTest::ClickCancel);
+    const std::string replacement = folder.Write("run.trace.new", ManyTraces(50000));
+    ASSERT_EQ(std::rename(replacement.c_str(), file.c_str()), 0);
+    ASSERT_TRUE(WaitFor([&] { return Status(window).rfind("Reload cancelled", 0) == 0; }))
+        << Status(window);
+    const std::string newTrace = folder.Read("run.trace");
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_V, Qt::Key_I}) {
+        SCOPED_TRACE(key);
+        dialogs->messages.clear();
+        dialogs->saveFiles = {file};
+        PickFromFileMenu(window, key);
+        EXPECT_EQ(
+            dialogs->messages,
+            std::vector<std::string>{file + " is the trace file shown: it is not written over"});
+        EXPECT_EQ(folder.Read("run.trace"), newTrace);
+    }
+    EXPECT_EQ(TemporaryFiles(folder.Path()), std::vector<std::string>{});
+}
+
 // A million traces in the list: End goes to the last, shows it and lists its samples; Space ticks
 // it and plots it; Up goes on from there.
 TEST_F(OpenTest, EndInAListOfAMillionTracesSelectsAndShowsTheLastTrace) {
