@@ -188,37 +188,25 @@ IPoint Grip(int instances) {
     return IPoint((i % 20) * 224 + 112, (i / 20) * 160 + 64);
 }
 
-// A click on an instance: pressed and released in place, which selects it.
-void BM_Click(benchmark::State& state) {
-    const int instances = static_cast<int>(state.range(0));
-    QuietHost host("wired" + std::to_string(instances));
-    WiredModule(instances);
-    QN::Editor::ModuleEditorCore editor(host);
-    const IPoint at = Grip(instances);
-    for (auto _ : state) {
-        editor.ClearSelection();
-        editor.MouseDown(QN::Editor::MouseButton::Left, false, at.x, at.y);
-        editor.MouseUp(QN::Editor::MouseButton::Left, false, at.x, at.y);
-    }
-    state.counters["wires"] = static_cast<double>(WiredModule(instances).wires.size());
-}
-BENCHMARK(BM_Click)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
-
-// A click on an instance already selected: the press begins a drag (the module's image is taken
-// for the step), the release in place ends it with nothing moved and no step stored.
-void BM_ClickSelected(benchmark::State& state) {
+// A click on an instance, pressed and released in place. On an instance not selected it selects
+// it; on the selected one the press begins a drag (the module is imaged for the step) and the
+// release ends it with nothing moved and no step stored.
+void BM_Click(benchmark::State& state, bool selected) {
     const int instances = static_cast<int>(state.range(0));
     QuietHost host("wired" + std::to_string(instances));
     Module& m = WiredModule(instances);
     QN::Editor::ModuleEditorCore editor(host);
     const IPoint at = Grip(instances);
     for (auto _ : state) {
-        editor.Selection.assign(1, &m.instances[static_cast<std::size_t>(instances / 2)]);
+        editor.Selection.clear();
+        if (selected) editor.Selection.push_back(&m.instances[std::size_t(instances / 2)]);
         editor.MouseDown(QN::Editor::MouseButton::Left, false, at.x, at.y);
         editor.MouseUp(QN::Editor::MouseButton::Left, false, at.x, at.y);
     }
+    state.counters["wires"] = static_cast<double>(m.wires.size());
 }
-BENCHMARK(BM_ClickSelected)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, unselected, false)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Click, selected, true)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
 
 // The release of a drag that moved a selected instance one grid step off its wires (and the
 // next one back onto them): the release commits the move as a step. Only the release is timed.
