@@ -73,8 +73,9 @@ TEST(WireIndex, GivesEveryWireAPointLiesOnAndEveryWireWithAPointInAColumn) {
             index.Across(p, found);
             ASSERT_TRUE(AscendingOnce(found)) << "round " << round;
             for (std::size_t w = 0; w < wires.size(); ++w) {
-                if (wires[w].HitTest(p))
+                if (wires[w].HitTest(p)) {
                     ASSERT_TRUE(Holds(found, w)) << "round " << round << " wire " << w;
+                }
             }
             // The pin columns of an instance whose left column is p.x; the right one may lie
             // beyond int.
