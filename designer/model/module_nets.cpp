@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "designer/model/instance_symbol.h"
+#include "designer/model/net_reach.h"
+#include "designer/model/wire_index.h"
 #include "util/strings.h"
 
 namespace QN::Designer {
@@ -35,40 +38,29 @@ std::string FreeWireName(const Module& module) {
     }
 }
 
-// Only the first port on a wire counts: input ports, then output, then generic ports.
-const PortBase* FirstPortOn(const Wire& wire, const Module& module) {
-    for (const InPort& port : module.inPorts) {
-        if (wire.HitTest(port.position)) return &port;
-    }
-    for (const OutPort& port : module.outPorts) {
-        if (wire.HitTest(port.position)) return &port;
-    }
-    for (const GPort& port : module.gPorts) {
-        if (wire.HitTest(port.position)) return &port;
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 // A wire's junctions are emptied at the start of its own turn, not all up front: afterwards a
 // wire holds exactly the points of later wires that lie on it. The net that survives a join is
 // that of the wire whose point lies on the other, in walk order; a later wire may rename it again.
-void Module::JoinNets() {
-    for (std::size_t w = 0; w < wires.size(); ++w) {
+void JoinNetsOver(Module& m, const WireIndex& index, const std::vector<std::size_t>& walk) {
+    std::vector<Wire>& wires = m.wires;
+    std::vector<std::size_t> across;
+    for (const std::size_t w : walk) {
         wires[w].junctions.clear();
         for (std::size_t i = 0; i < wires[w].points.size(); ++i) {
             const IPoint point = wires[w].points[i];
-            for (std::size_t x = 0; x < wires.size(); ++x) {
+            index.Across(point, across);
+            for (const std::size_t x : across) {
                 if (x == w || !wires[x].HitTest(point)) continue;
                 wires[x].AddJunction(point);
-                // Copies: both names live in wires that the renames below rewrite.
-                const std::string oldName = wires[x].name;
-                const std::string newName = wires[w].name;
-                if (FindPort(oldName) != nullptr) {
-                    RenameNetWiring(*this, oldName, newName);
-                } else {
-                    RenameNet(oldName, newName);
+                if (wires[x].name != wires[w].name) {
+                    // Copies: both names live in wires that the renames below rewrite.
+                    const std::string oldName = wires[x].name;
+                    const std::string newName = wires[w].name;
+                    if (m.FindPort(oldName) != nullptr) {
+                        RenameNetWiring(m, oldName, newName);
+                    } else {
+                        m.RenameNet(oldName, newName);
+                    }
                 }
                 wires[x].CopyNetProperties(wires[w]);
             }
@@ -78,27 +70,44 @@ void Module::JoinNets() {
 
 // The connector type is derived: it is reset on every wire first, then given again to the nets
 // that still reach a port. When several wires of a net reach ports, the last one decides.
-void Module::ConnectPorts() {
-    for (Wire& wire : wires) {
-        if (wire.type == WireType::Connector) wire.type = WireType::Signal;
+void ConnectPortsOver(Module& m, const WireIndex& index, const std::vector<std::size_t>& walk) {
+    std::vector<Wire>& wires = m.wires;
+    std::vector<char> walked(wires.size(), 0);
+    for (const std::size_t w : walk) {
+        walked[w] = 1;
+        if (wires[w].type == WireType::Connector) wires[w].type = WireType::Signal;
     }
-    for (std::size_t w = 0; w < wires.size(); ++w) {
-        if (const PortBase* port = FirstPortOn(wires[w], *this)) {
-            AssignNetToPort(wires[w].name, *port);
+    // Each wire's first port, in the order input, output, generic ports, found from the ports.
+    std::vector<const PortBase*> firstPort(wires.size(), nullptr);
+    std::vector<std::size_t> across;
+    const auto find = [&](const PortBase& port) {
+        index.Across(port.position, across);
+        for (const std::size_t w : across) {
+            if (walked[w] && firstPort[w] == nullptr && wires[w].HitTest(port.position))
+                firstPort[w] = &port;
         }
+    };
+    for (const InPort& port : m.inPorts) find(port);
+    for (const OutPort& port : m.outPorts) find(port);
+    for (const GPort& port : m.gPorts) find(port);
+    for (const std::size_t w : walk) {
+        if (firstPort[w] != nullptr) m.AssignNetToPort(wires[w].name, *firstPort[w]);
     }
 }
 
-void Module::AssignNetToPort(std::string netName, const PortBase& port) {
-    for (Wire& wire : wires) {
-        if (wire.name != netName) continue;
-        wire.name = port.name;
-        wire.dataType = port.dataType;
-        wire.type = WireType::Connector;
+// A wire reaches a pin only with a point in one of the symbol's two pin columns.
+void ConnectInstancesOver(Module& m, const WireIndex& index,
+                          const std::vector<std::size_t>& walk) {
+    std::vector<std::size_t> reaching;
+    for (const std::size_t i : walk) {
+        Instance& instance = m.instances[i];
+        instance.portMap.clear();
+        if (instance.GetModule() == nullptr) continue;
+        const long long x = instance.position.x;
+        index.WithPointAtX(x + symbol::kLeftColumn, x + symbol::kRightColumn, reaching);
+        for (const std::size_t w : reaching) instance.Connect(m.wires[w]);
     }
 }
-
-namespace {
 
 // What the net steps derive: every wire's net and values, and every instance's pins.
 struct DerivedNets {
@@ -113,40 +122,58 @@ struct DerivedNets {
     bool operator==(const DerivedNets&) const = default;
 };
 
-DerivedNets DerivedOf(const Module& m) {
+DerivedNets DerivedOf(const Module& m, const NetReach& reach) {
     DerivedNets derived;
-    derived.wires.reserve(m.wires.size());
-    for (const Wire& w : m.wires)
-        derived.wires.push_back({w.name, w.dataType, w.initialValue, w.eventType, w.signalCondition,
-                                 w.type, w.junctions});
-    derived.pins.reserve(m.instances.size());
-    for (const Instance& i : m.instances) derived.pins.push_back(i.portMap);
+    derived.wires.reserve(reach.wires.size());
+    for (const std::size_t w : reach.wires) {
+        const Wire& wire = m.wires[w];
+        derived.wires.push_back({wire.name, wire.dataType, wire.initialValue, wire.eventType,
+                                 wire.signalCondition, wire.type, wire.junctions});
+    }
+    derived.pins.reserve(reach.instances.size());
+    for (const std::size_t i : reach.instances) derived.pins.push_back(m.instances[i].portMap);
     return derived;
 }
 
 }  // namespace
 
-bool Module::SettleNets() {
+void Module::JoinNets() { JoinNetsOver(*this, WireIndex(wires), WholeReach(*this).wires); }
+
+void Module::ConnectPorts() { ConnectPortsOver(*this, WireIndex(wires), WholeReach(*this).wires); }
+
+void Module::AssignNetToPort(std::string netName, const PortBase& port) {
+    for (Wire& wire : wires) {
+        if (wire.name != netName) continue;
+        wire.name = port.name;
+        wire.dataType = port.dataType;
+        wire.type = WireType::Connector;
+    }
+}
+
+void Module::ConnectInstances() {
+    ConnectInstancesOver(*this, WireIndex(wires), WholeReach(*this).instances);
+}
+
+bool Module::SettleNets() { return Designer::SettleNets(*this, WholeReach(*this)); }
+
+bool SettleNets(Module& m, const NetReach& reach) {
+    if (reach.wireCount != m.wires.size() || reach.instanceCount != m.instances.size())
+        return m.SettleNets();
+    // The steps change names, values and junctions, never a point: one index serves every run.
+    const WireIndex index(m.wires);
     // Two runs settle every drawing met so far; the bound only keeps a drawing whose joins
     // chase each other from looping.
-    const DerivedNets was = DerivedOf(*this);
+    const DerivedNets was = DerivedOf(m, reach);
     DerivedNets before = was;
     for (int run = 0; run < 8; ++run) {
-        JoinNets();
-        ConnectPorts();
-        ConnectInstances();
-        DerivedNets after = DerivedOf(*this);
+        JoinNetsOver(m, index, reach.wires);
+        ConnectPortsOver(m, index, reach.wires);
+        ConnectInstancesOver(m, index, reach.instances);
+        DerivedNets after = DerivedOf(m, reach);
         if (after == before) break;
         before = std::move(after);
     }
     return !(before == was);
-}
-
-void Module::ConnectInstances() {
-    for (Instance& instance : instances) {
-        instance.portMap.clear();
-        for (Wire& wire : wires) instance.Connect(wire);
-    }
 }
 
 Wire* Module::AddWire(const IPolyline& points) {

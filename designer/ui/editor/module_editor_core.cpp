@@ -36,14 +36,37 @@ void ModuleEditorCore::BeginChange() {
         pending_.emplace(*history, *m);
 }
 
-void ModuleEditorCore::EndChange(const std::string& change) {
-    if (!pending_) return;
-    // The step holds the module as its drawing gives it, which the next click would show.
+// The one settle of a change: the module is left, and the step holds it, as its drawing gives
+// it, so a release or click that changes nothing has nothing to refresh.
+void ModuleEditorCore::EndChange(const std::string& change, const NetReach* reach) {
     if (Module* m = host_.CurrentModule()) {
-        m->SettleNets();
-        pending_->Push(*m, change);
+        if (reach != nullptr) {
+            Designer::SettleNets(*m, *reach);
+        } else {
+            m->SettleNets();
+        }
+        if (pending_) pending_->Push(*m, change);
     }
     pending_.reset();
+}
+
+NetReach ModuleEditorCore::SelectionReach(const Module& m) const {
+    NetSeeds seeds;
+    for (const Shape* s : Selection) {
+        const std::optional<ShapeRef> ref = Locate(m, s);
+        if (!ref) continue;
+        switch (ref->kind) {
+            case ShapeKind::Wire: seeds.wires.push_back(ref->index); break;
+            case ShapeKind::Instance: seeds.instances.push_back(ref->index); break;
+            case ShapeKind::InPort:
+            case ShapeKind::OutPort:
+            case ShapeKind::GPort:
+                seeds.ports.push_back(static_cast<const PortBase*>(s)->name);
+                break;
+            default: break;  // handlers, functions and texts lie on no net
+        }
+    }
+    return ReachOf(m, seeds);
 }
 
 Module* ModuleEditorCore::PrunedModule() {
@@ -116,6 +139,7 @@ void ModuleEditorCore::MouseDown(MouseButton button, bool ctrl, int x, int y) {
                 MouseState = MouseState::RubberBand;
             } else {
                 BeginChange();
+                if (const Module* m = PrunedModule()) dragReach_ = SelectionReach(*m);
                 MouseState = MouseState::Drag;
                 host_.SetViewCursor(ViewCursor::Drag);
             }
@@ -233,11 +257,8 @@ std::string ModuleEditorCore::SelectionText() const {
 void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
     if (button != MouseButton::Left) return;
     SnapMouse(x, y);
-    if (MouseState == MouseState::Drag) {
-        EndDrag();  // which refreshes the nets
-    } else if (Module* m = PrunedModule()) {
-        RefreshNets(*m);
-    }
+    // Only a drag has changed the module since its last commit, which left its nets settled.
+    if (MouseState == MouseState::Drag) EndDrag();
     if (MouseState == MouseState::RubberBand) {
         SelectInRectangle(ctrl);
         host_.ShowSelection();
@@ -251,11 +272,15 @@ void ModuleEditorCore::MouseUp(MouseButton button, bool ctrl, int x, int y) {
 // page): what was moved so far is one step, which an Undo made meanwhile then takes back.
 void ModuleEditorCore::EndDrag() {
     if (MouseState != MouseState::Drag) return;
-    if (Module* m = PrunedModule()) RefreshNets(*m);
+    // The nets and pins the moved elements left, and those they reach where they lie now.
+    std::optional<NetReach> reach;
+    if (const Module* m = PrunedModule(); m != nullptr && dragReach_)
+        reach = Joined(*dragReach_, SelectionReach(*m), *m);
+    dragReach_.reset();
     MouseState = MouseState::Arrow;
     host_.SetViewCursor(ViewCursor::Arrow);
-    // After the nets were refreshed: the step holds the whole move.
-    EndChange(ObjectsChangeName("Move", Selection.size()));
+    // The step holds the whole move, its nets settled.
+    EndChange(ObjectsChangeName("Move", Selection.size()), reach ? &*reach : nullptr);
     Dirty = true;
     host_.SetModified();
     host_.DesignTreeChange();
@@ -324,8 +349,7 @@ void ModuleEditorCore::CopySelection() {
     BeginChange();
     const std::set<ShapeKind> kinds = CopyShapes(*m, Selection, IPoint(32, 32));
     // A copied instance carries the original's pin map, but no wire lies on its pins: like a
-    // move, the copy ends with the pins the drawing gives.
-    RefreshNets(*m);
+    // move, the copy ends with the pins the drawing gives, at the change's settle.
     EndChange(ObjectsChangeName("Copy", Selection.size()));
     host_.RegenerateCode();
     for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "designer/model/module_class.h"
+#include "designer/model/net_reach.h"
 #include "designer/ui/editor/editor_host.h"
 #include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/mouse_state.h"
@@ -91,14 +92,17 @@ public:
 private:
     // The commit point of every change made here: BeginChange records the module's image,
     // EndChange stores the change under its name in the host's history when the module changed.
-    // Only a drag's change stays open between calls, until the drag ends. Without a history both
-    // do nothing.
+    // Only a drag's change stays open between calls, until the drag ends. Without a history
+    // nothing is stored. EndChange settles the module's nets, over reach when given (what the
+    // change can reach), else over the whole module.
     void BeginChange();
-    void EndChange(const std::string& change);
+    void EndChange(const std::string& change, const Designer::NetReach* reach = nullptr);
     // Back to the arrow from a drag, its move stored as a step; nothing outside a drag.
     void EndDrag();
 
     Designer::Module* PrunedModule();
+    // What the selected elements reach through the nets of m as it is now.
+    Designer::NetReach SelectionReach(const Designer::Module& m) const;
     void Insert();
     void WireClick(bool ctrl);
     void DrawWireLegs(Canvas* canvas) const;
@@ -109,6 +113,8 @@ private:
     // Connection points met by the wire being drawn, marked with a dot until the wire ends.
     std::vector<Designer::IPoint> junctionMarks_;
     std::optional<ModuleCommit> pending_;  // the change under way (a drag lasts until release)
+    // What the dragged elements reached when the drag began: the nets and pins they leave.
+    std::optional<Designer::NetReach> dragReach_;
 };
 
 }  // namespace QN::Editor
