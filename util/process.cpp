@@ -1,5 +1,6 @@
 #include "util/process.h"
 
+#include "platform/file_read.h"
 #include "util/strings.h"
 
 #include <fcntl.h>
@@ -14,8 +15,8 @@
 #include <cerrno>
 #include <chrono>
 #include <exception>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -296,7 +297,11 @@ void DrainAvailable(int fd, std::vector<char>& buffer, ChildRun& run, const RunW
 // What the process has written so far (to files and pipes alike), as the system counts it;
 // nothing when the system does not say.
 std::optional<unsigned long long> BytesWrittenBy(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    // Read whole through the file layer: a stream on /proc throws when the process ends under it.
+    const std::optional<std::string> text =
+        platform::ReadFileBytes("/proc/" + std::to_string(pid) + "/io");
+    if (!text) return std::nullopt;
+    std::istringstream io(*text);
     std::string key;
     unsigned long long value = 0;
     while (io >> key >> value)
