@@ -825,5 +825,35 @@ TEST_F(Road, AModuleOpenedAgainConnectsTheInstancesOfItAsDrawn) {
     }
 }
 
+// Modules that hold each other can only come from outside (another program wrote the files):
+// the open says so, and Build names the loop before it starts, not only the compiler's "does not
+// name a type".
+TEST_F(Road, AProjectHoldingALoopIsNamedAtTheOpenAndByBuild) {
+    fs::create_directories(folder / "loop");
+    Designer::Project written;
+    written.SetPath(folder / "loop/kp.orn");
+    written.AddModule("A").instances.push_back(Designer::Instance("B", "b", "", IPoint(64, 64)));
+    written.AddModule("B").instances.push_back(Designer::Instance("A", "a", "", IPoint(64, 64)));
+    written.Save();
+    StartDesigner({QString::fromStdString(folder / "loop/kp.orn")});
+    const std::string loop =
+        "A module cannot hold itself, directly or through another: A holds B, B holds A";
+    EXPECT_EQ(scripted->Of("message"),
+              Strings{loop + ". The project holds this loop; its modules' code does not compile "
+                             "until one of these instances is removed."});
+
+    const Strings built = ThroughOutputDialog(form->Tools().BuildBtn, [] {});
+    const auto listed = std::find(built.begin(), built.end(), loop);
+    EXPECT_NE(listed, built.end()) << ::testing::PrintToString(built);
+    const auto started = std::find_if(built.begin(), built.end(), [](const std::string& line) {
+        return line.rfind("msbuild ", 0) == 0;
+    });
+    EXPECT_LT(listed, started) << "listed before the build starts";
+    EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 0)
+        << ::testing::PrintToString(built);
+    ui::DestroyForms();
+    Designer::GetProject() = Designer::Project();
+}
+
 }  // namespace
 }  // namespace QN::testing
