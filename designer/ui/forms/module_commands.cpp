@@ -25,7 +25,6 @@
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "util/paths.h"
-#include "util/strings.h"
 
 #include <QMenu>
 #include <QStyle>
