@@ -116,13 +116,14 @@ void WriteUnresolvedErrors(std::ostream& os, const std::vector<UnresolvedReferen
 void WriteConstructorBody(std::ostream& os, const Module& module, const std::string& indent) {
     const std::string inner = indent + "\t";
     os << indent << "{";
-    // A connection the drawing means but the map cannot say stops the compiler, naming it,
-    // rather than building a model whose pin is silently left open. (A net the module lacks is
-    // written by its name, which the compiler refuses by that name.)
+    // A connection the drawing means but the map cannot say (or does not say) stops the
+    // compiler, naming it, rather than building a model whose pin is silently left open. (A net
+    // the module lacks is written by its name, which the compiler refuses by that name.)
     const std::vector<UnresolvedReference> unresolved =
         UnresolvedInstancesAndPins(GetProject(), module);
     for (const Instance& instance : module.instances) {
         WriteUnresolvedErrors(os, unresolved, instance.name, UnresolvedReference::Kind::Port);
+        WriteUnresolvedErrors(os, unresolved, instance.name, UnresolvedReference::Kind::Drawn);
         if (instance.HasPorts()) instance.WriteConnection(os << inner);
     }
     for (const EHandler& handler : module.prints)

@@ -45,12 +45,15 @@ void WriteMemberDeclarations(std::ostream& os, const Module& module) {
     for (const GPort& port : module.gPorts) port.WriteDeclaration(os);
     if (module.publicPorts) os << "\nprivate:";
     // An instance whose module the project does not hold has no member to declare: the compiler
-    // is stopped where it would stand, naming it, rather than building a model without it.
+    // is stopped where it would stand, naming it, rather than building a model without it. So is
+    // one of a template module given no arguments, whose compiler error would not say which.
     const std::vector<UnresolvedReference> unresolved =
         UnresolvedInstancesAndPins(GetProject(), module);
     for (const Instance& instance : module.instances) {
         code::WriteUnresolvedErrors(os, unresolved, instance.name,
                                     UnresolvedReference::Kind::Module);
+        code::WriteUnresolvedErrors(os, unresolved, instance.name,
+                                    UnresolvedReference::Kind::Arguments);
         instance.WriteDeclaration(os);
     }
 

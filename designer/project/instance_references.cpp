@@ -73,6 +73,37 @@ std::string LoopText(const std::vector<std::string>& loop) {
 
 }  // namespace
 
+namespace {
+
+bool Blank(const std::string& text) { return text.find_first_not_of(" \t") == std::string::npos; }
+
+// The pins a wire of holder lies on whose map entry is not that wire's net: the drawing connects
+// them, the code would leave them open (or on another net). Each port once, in wire order, and
+// none already named (a pin on a net the holder lacks).
+void DrawnButNotMapped(const Module& holder, const Instance& instance,
+                       const UnresolvedReference& head, std::set<std::string> named,
+                       std::vector<UnresolvedReference>& found) {
+    const IRect symbol = instance.GetRect();
+    for (const Wire& wire : holder.wires) {
+        if (!symbol.Overlaps(wire.rect)) continue;
+        for (const IPoint& point : wire.points) {
+            const PortBase* port = instance.FindPin(point);
+            if (port == nullptr || named.count(port->name) != 0) continue;
+            const auto mapped = instance.portMap.find(port->name);
+            if (mapped != instance.portMap.end() && mapped->second == wire.name) continue;
+            named.insert(port->name);
+            UnresolvedReference pin = head;
+            pin.kind = UnresolvedReference::Kind::Drawn;
+            pin.text = "instance " + instance.name + " maps " + port->name + " to " +
+                       (mapped == instance.portMap.end() ? "no net" : mapped->second) +
+                       ", while the drawing connects it to " + wire.name;
+            found.push_back(std::move(pin));
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<UnresolvedReference> UnresolvedInstancesAndPins(const Project& project,
                                                             const Module& holder,
                                                             const std::set<std::string>& gone) {
@@ -81,15 +112,27 @@ std::vector<UnresolvedReference> UnresolvedInstancesAndPins(const Project& proje
     for (const Instance& instance : holder.instances) {
         const UnresolvedReference head{UnresolvedReference::Kind::Module, holder.name,
                                        instance.name, instance.moduleName, ""};
-        if (gone.count(instance.moduleName) != 0 ||
-            project.FindModule(instance.moduleName) == nullptr) {
+        const bool isGone = gone.count(instance.moduleName) != 0;
+        if (isGone || project.FindModule(instance.moduleName) == nullptr) {
             UnresolvedReference missing = head;
-            missing.text = "instance " + instance.name + " shows " + instance.moduleName +
-                           ", which the project does not have";
+            // Named as the tree names it.
+            missing.text = !isGone && project.ListsUnreadModule(instance.moduleName)
+                               ? "instance " + instance.name + " shows " + instance.moduleName +
+                                     " (unread), which the project lists but could not read"
+                               : "instance " + instance.name + " shows " + instance.moduleName +
+                                     ", which the project does not have";
             found.push_back(std::move(missing));
             continue;
         }
         const Module& shown = *project.FindModule(instance.moduleName);
+        if (!shown.templateParameters.empty() && Blank(instance.templateArgs)) {
+            UnresolvedReference arguments = head;
+            arguments.kind = UnresolvedReference::Kind::Arguments;
+            arguments.text =
+                "instance " + instance.name + " gives " + shown.name + " no template arguments";
+            found.push_back(std::move(arguments));
+        }
+        std::set<std::string> named;
         for (const auto& [port, net] : instance.portMap) {
             UnresolvedReference pin = head;
             const std::string lead = "instance " + instance.name + " maps " + port;
@@ -102,8 +145,10 @@ std::vector<UnresolvedReference> UnresolvedInstancesAndPins(const Project& proje
             } else {
                 continue;
             }
+            named.insert(port);
             found.push_back(std::move(pin));
         }
+        DrawnButNotMapped(holder, instance, head, std::move(named), found);
     }
     return found;
 }
@@ -132,6 +177,25 @@ std::vector<std::string> ModulesHolding(const Project& project, const std::strin
             std::find(holders.begin(), holders.end(), reference.holder) == holders.end())
             holders.push_back(reference.holder);
     return holders;
+}
+
+std::vector<std::string> InstanceLoops(const Project& project) {
+    const InstanceGraph graph = GraphOf(project);
+    std::vector<std::string> texts;
+    std::set<std::string> inLoop;
+    for (const Module& m : project.modules) {
+        if (inLoop.count(m.name) != 0) continue;
+        const auto found = graph.find(m.name);
+        if (found == graph.end()) continue;
+        for (const std::string& held : found->second) {
+            std::vector<std::string> loop = LoopThrough(graph, m.name, held);
+            if (loop.empty()) continue;
+            inLoop.insert(loop.begin(), loop.end());
+            texts.push_back(LoopText(loop));
+            break;
+        }
+    }
+    return texts;
 }
 
 std::string InstanceLoopRefusal(const Project& project, const std::string& holder,

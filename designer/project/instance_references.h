@@ -18,9 +18,11 @@ class Project;
 
 struct UnresolvedReference {
     enum class Kind {
-        Module,  // the instance's module is not in the project
-        Port,    // the pin map names a port the instance's module does not have
-        Net,     // the pin map names a net the holding module does not have
+        Module,     // the instance's module is not in the project (or listed but unread)
+        Port,       // the pin map names a port the instance's module does not have
+        Net,        // the pin map names a net the holding module does not have
+        Drawn,      // a wire lies on a pin that the pin map leaves open or gives another net
+        Arguments,  // the instance's module has template parameters, the instance no arguments
     };
     Kind kind = Kind::Module;
     std::string holder;    // the module holding the instance
@@ -47,6 +49,11 @@ std::string UnresolvedText(const UnresolvedReference& reference);
 
 // The own modules that hold at least one instance of name, in the project's order.
 std::vector<std::string> ModulesHolding(const Project& project, const std::string& name);
+
+// One text for each loop of instances the project holds (a module holding itself, directly or
+// through others), in the words of InstanceLoopRefusal, each loop once, led by its module first
+// in the project's order; empty when there is none.
+std::vector<std::string> InstanceLoops(const Project& project);
 
 // The refusal of an instance of held placed in holder that would make a module hold itself,
 // directly or through others, naming the loop ("A module cannot hold itself, directly or through

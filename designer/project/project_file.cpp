@@ -2,6 +2,7 @@
 // project changes, so a damaged file costs nothing; only then are the modules and packages
 // replaced, and if that fails part-way (out of memory) the previous project is put back.
 #include "designer/project/folder_turn.h"
+#include "designer/project/instance_references.h"
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
@@ -197,6 +198,12 @@ std::vector<std::string> Project::Load() {
             // A package that cannot be read now stays listed, so the next save keeps it.
             packages.insert(path);
         }
+
+        // A loop could only come from outside (another program's files, an older designer's
+        // save): the designer refuses every step that would close one.
+        for (const std::string& loop : InstanceLoops(*this))
+            warnings.push_back(loop + ". The project holds this loop; its modules' code does not "
+                                      "compile until one of these instances is removed.");
 
         uuid = record.uuid ? *record.uuid : util::NewUuid();
         if (projectBytes)

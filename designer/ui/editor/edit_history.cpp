@@ -173,6 +173,13 @@ const std::string* EditHistory::RedoChange(const std::string& module) const {
     return stacks == nullptr || stacks->redo.empty() ? nullptr : &stacks->redo.back().step.change;
 }
 
+const ModuleImage* EditHistory::NextImage(const std::string& module, bool undo) const {
+    const Stacks* stacks = Find(module);
+    if (stacks == nullptr) return nullptr;
+    const std::deque<Entry>& stack = undo ? stacks->undo : stacks->redo;
+    return stack.empty() ? nullptr : &stack.back().step.image;
+}
+
 void EditHistory::MarkSaved() {
     changedOutside_ = false;
     for (auto& [name, stacks] : modules_) stacks.saved = stacks.undo.size();

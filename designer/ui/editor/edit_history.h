@@ -67,6 +67,9 @@ public:
     // until the history next changes.
     const std::string* UndoChange(const std::string& module) const;
     const std::string* RedoChange(const std::string& module) const;
+    // The image that Undo (or Redo) of module would restore, before the typing since is carried
+    // into it; null when there is no step. Valid until the history next changes.
+    const ModuleImage* NextImage(const std::string& module, bool undo) const;
     std::size_t UndoCount(const std::string& module) const;
     std::size_t RedoCount(const std::string& module) const;
     // What all steps together take, as the byte limit counts it.

@@ -18,6 +18,10 @@ void ReportFollowedModules(const std::vector<std::string>& modules) {
     if (followedReport && !modules.empty()) followedReport(modules);
 }
 
+void FollowModuleCameOrWent(const std::string& name) {
+    ReportFollowedModules(Designer::FollowInterface(Designer::GetProject(), name));
+}
+
 bool InterfaceWatch::Follow(const Designer::Module& module) const {
     if (Designer::InterfaceOf(module) == before_) return false;
     // A module renamed took its instances along already (Project::RenameModule); under either

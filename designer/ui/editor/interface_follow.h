@@ -38,4 +38,10 @@ private:
 // The window is told that modules changed although no commit of theirs stored it.
 void ReportFollowedModules(const std::vector<std::string>& modules);
 
+// A module of that name came into the project or left it (opened, added, deleted, no longer
+// listed unread): the modules holding instances of it take their pins again from their drawing,
+// in the same step, and show their code anew (a pin connected or left open; a module missing,
+// unread or back).
+void FollowModuleCameOrWent(const std::string& name);
+
 }  // namespace QN::Editor

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "designer/ui/editor/reverse_refusal.h"
+
 namespace QN::Editor {
 
 ModuleCommit::ModuleCommit(EditHistory& history, const Designer::Module& module)
@@ -19,7 +21,12 @@ bool ModuleCommit::Push(const Designer::Module& module, std::string change) {
 
 namespace {
 
-std::optional<std::string> Reverse(EditHistory& history, Designer::Module& module, bool undo) {
+std::optional<std::string> Reverse(EditHistory& history, Designer::Module& module, bool undo,
+                                   std::string* refusal) {
+    if (std::string refused = ReverseLoopRefusal(history, module, undo); !refused.empty()) {
+        if (refusal != nullptr) *refusal = std::move(refused);
+        return std::nullopt;
+    }
     ModuleImage current = CaptureModule(module);
     std::optional<HistoryStep> step = undo ? history.Undo(module.name, std::move(current))
                                            : history.Redo(module.name, std::move(current));
@@ -40,12 +47,14 @@ std::string MenuText(const std::string& command, const std::string* change) {
 
 }  // namespace
 
-std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module) {
-    return Reverse(history, module, true);
+std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module,
+                                            std::string* refusal) {
+    return Reverse(history, module, true, refusal);
 }
 
-std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module) {
-    return Reverse(history, module, false);
+std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module,
+                                            std::string* refusal) {
+    return Reverse(history, module, false, refusal);
 }
 
 std::string UndoMenuText(const EditHistory& history, const std::string& module) {

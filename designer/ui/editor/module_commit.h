@@ -34,8 +34,12 @@ private:
 // Restore module from its newest undo (or redo) step; the change's name, or nothing (the
 // module untouched) when there is no step. The restored module's pins follow the modules it
 // shows as they are now, and the modules holding instances of it follow the restored module.
-std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module);
-std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module);
+// A step whose instances would make a module hold itself (modules changed since it was taken)
+// is refused: nothing changes, the step stays, and refusal, when given, says why.
+std::optional<std::string> UndoModuleChange(EditHistory& history, Designer::Module& module,
+                                            std::string* refusal = nullptr);
+std::optional<std::string> RedoModuleChange(EditHistory& history, Designer::Module& module,
+                                            std::string* refusal = nullptr);
 
 // The Edit menu's items: "Undo Move 3 Objects", or "Undo" when nothing can be undone; the
 // same with "Redo".

@@ -78,7 +78,7 @@ void ModulesChangeScope::FollowInterfaces() const {
             w.interface.Follow(*m);
         } else {
             // Removed: its instances in other modules now show nothing and connect to no wire.
-            ReportFollowedModules(Designer::FollowInterface(Designer::GetProject(), w.name));
+            FollowModuleCameOrWent(w.name);
         }
     }
 }

@@ -28,6 +28,7 @@
 #include "designer/ui/logic/tree_nodes.h"
 #include "designer/ui/logic/view_zoom.h"
 #include "designer/ui/seams/guarded.h"
+#include "designer/ui/seams/ui_services.h"
 #include "designer/ui/widgets/module_page_control.h"
 #include "designer/ui/widgets/module_view.h"
 
@@ -216,8 +217,10 @@ void EditCommands::Reverse(bool undo) {
     m = editor->CurrentModule();
     if (m == nullptr) return;
     // What the user typed in the code pages since the change stays (the history sees to it).
-    const auto change = undo ? QN::Editor::UndoModuleChange(history_, *m)
-                             : QN::Editor::RedoModuleChange(history_, *m);
+    std::string refusal;
+    const auto change = undo ? QN::Editor::UndoModuleChange(history_, *m, &refusal)
+                             : QN::Editor::RedoModuleChange(history_, *m, &refusal);
+    if (!refusal.empty()) QN::ui::Dialogs().ShowError(refusal);
     if (!change) return;
     ShowRestored(*editor);
 }

@@ -25,7 +25,6 @@
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/title_bar.h"
 #include "util/paths.h"
-#include "util/strings.h"
 
 #include <QMenu>
 #include <QStyle>
@@ -107,6 +106,8 @@ void ModuleCommands::AddModulePage(const std::string& moduleName) {
     GetProject().AddModule(moduleName);
     // Appending may have moved every module.
     pages_.ClearEditorSelections();
+    // Instances left by a module of that name now show this one.
+    QN::Editor::FollowModuleCameOrWent(moduleName);
     pages_.ActivatePage(pages_.AddModuleSheet(moduleName));
     if (const Module* module = GetProject().FindModule(moduleName))
         tree_.AddModuleNode(*module, false);
@@ -163,8 +164,11 @@ void ModuleCommands::OpenModuleBtnClick(QObject*) {
         const QN::ui::ModuleOpening opened = QN::ui::OpenModuleFile(GetProject(), file);
         if (!opened.error.empty()) QN::ui::Dialogs().ShowError(opened.error);
         ShowWarnings(opened.warnings);
+        if (opened.moduleName.empty() || GetProject().FindModule(opened.moduleName) == nullptr)
+            continue;
+        // Instances of it, left open while it was gone or unread, connect again as drawn.
+        QN::Editor::FollowModuleCameOrWent(opened.moduleName);
         Module* module = GetProject().FindModule(opened.moduleName);
-        if (opened.moduleName.empty() || module == nullptr) continue;
         tree_.AddModuleNode(*module, true);
         OpenModulePage(module);
         pages_.ActivateLastPage();
@@ -238,13 +242,13 @@ void ModuleCommands::RemoveFromProject1Click(QObject*) {
     if (!node || frame_.IsBusy()) return;
     const std::optional<std::string> name = tree_.UnreadModuleOf(node);
     if (!name) return;
-    const std::string question =
-        "Remove the module " + QN::util::EscapeControls(*name) +
-        " from the project?\n\nThe project could not read it and will no longer list it. No "
-        "file is removed: its files stay in the project's folder as they are.";
+    const std::string question = QN::ui::RemoveUnreadQuestion(
+        *name, QN::Designer::ModulesHolding(GetProject(), *name));
     if (QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes) return;
     if (!GetProject().RemoveUnreadModule(*name)) return;
     tree_.DeleteNode(node, tree_.ProjectNode());
+    // Their code no longer calls it unread.
+    QN::Editor::FollowModuleCameOrWent(*name);
     frame_.SetModified(true);
 }
 

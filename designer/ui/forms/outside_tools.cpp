@@ -173,6 +173,8 @@ void OutsideTools::BuildBtnClick(QObject*) {
     // each, but its error would not say which instance of which module went astray.
     for (const auto& reference : QN::Designer::UnresolvedInstancesAndPins(project))
         MemoForm->AppendLine(QN::Designer::UnresolvedText(reference));
+    // Headers that include each other: the compiler only says a type is not one.
+    for (const std::string& loop : QN::Designer::InstanceLoops(project)) MemoForm->AppendLine(loop);
     QN::platform::ProcessMessages();
     const auto kind = QN::Designer::GetCompilerKind();
     const auto checked = MemoForm->CheckedTargets();

@@ -1,6 +1,7 @@
 #include "designer/ui/logic/tree_delete.h"
 
 #include "designer/project/orn_project.h"
+#include "util/strings.h"
 
 namespace QN::ui {
 namespace {
@@ -41,16 +42,32 @@ Shape* FindElement(Module& m, Designer::ShapeKind kind, const std::string& text,
 
 }  // namespace
 
-std::string DeleteQuestion(const std::string& text, const std::vector<std::string>& holders) {
-    std::string question = "Do you want to delete " + text + "?";
-    if (holders.empty()) return question;
-    question += "\n\nInstances of " + text + " are held by ";
+namespace {
+
+// What becomes of the instances of a module that leaves the project; "" when none holds one.
+std::string HoldersText(const std::string& module, const std::vector<std::string>& holders) {
+    if (holders.empty()) return "";
+    std::string text = "\n\nInstances of " + module + " are held by ";
     for (std::size_t i = 0; i < holders.size(); ++i)
-        question += (i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ") + holders[i];
-    return question +
+        text += (i == 0 ? "" : i + 1 == holders.size() ? " and " : ", ") + holders[i];
+    return text +
            ". They stay there without their module: Build lists them, and their code "
            "does not compile until a module " +
-           text + " is back.";
+           module + " is back.";
+}
+
+}  // namespace
+
+std::string DeleteQuestion(const std::string& text, const std::vector<std::string>& holders) {
+    return "Do you want to delete " + text + "?" + HoldersText(text, holders);
+}
+
+std::string RemoveUnreadQuestion(const std::string& name, const std::vector<std::string>& holders) {
+    const std::string shown = util::EscapeControls(name);
+    return "Remove the module " + shown +
+           " from the project?\n\nThe project could not read it and will no longer list it. No "
+           "file is removed: its files stay in the project's folder as they are." +
+           HoldersText(shown, holders);
 }
 
 bool IsDeletableImage(NodeImage image) {

@@ -25,6 +25,10 @@ struct TreeNodeToDelete {
 // "Do you want to delete text?"; for a module that others hold instances of (holders), followed
 // by their names and what becomes of those instances.
 std::string DeleteQuestion(const std::string& text, const std::vector<std::string>& holders);
+// "Remove the module name from the project?" for a module the project lists but could not read,
+// saying that no file is removed, and naming the modules that hold instances of it as
+// DeleteQuestion does.
+std::string RemoveUnreadQuestion(const std::string& name, const std::vector<std::string>& holders);
 
 // The root and the project node cannot be deleted.
 bool IsDeletableImage(NodeImage image);

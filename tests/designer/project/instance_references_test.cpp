@@ -65,12 +65,47 @@ TEST_F(InstanceReferences, EveryUnresolvedInstanceAndPinIsNamed) {
          [](Project& p) { p.FindModule("Counter")->outPorts[0].name = "total"; },
          {},
          {{Kind::Port, "TestDemo", "counter", "Counter",
-           "instance counter maps count, which Counter does not have"}}},
+           "instance counter maps count, which Counter does not have"},
+          {Kind::Drawn, "TestDemo", "counter", "Counter",
+           "instance counter maps total to no net, while the drawing connects it to counts"}}},
         {"a net the holder lacks",
          [](Project&) { Demo().instances[0].portMap["tick"] = "gone"; },
          {},
          {{Kind::Net, "TestDemo", "counter", "Counter",
            "instance counter maps tick to gone, which TestDemo does not have"}}},
+        {"the module listed but unread",
+         [](Project& p) {
+             p.RemoveModule("Counter");
+             p.unreadModules.push_back({"Counter", "", "Counter.ornmod", "gone"});
+         },
+         {},
+         {{Kind::Module, "TestDemo", "counter", "Counter",
+           "instance counter shows Counter (unread), which the project lists but could not "
+           "read"}}},
+        {"pins left open under the wires that reach them",
+         [](Project&) { Demo().instances[0].portMap.clear(); },
+         {},
+         {{Kind::Drawn, "TestDemo", "counter", "Counter",
+           "instance counter maps tick to no net, while the drawing connects it to ticks"},
+          {Kind::Drawn, "TestDemo", "counter", "Counter",
+           "instance counter maps count to no net, while the drawing connects it to counts"}}},
+        {"a pin on another net than the drawing's",
+         [](Project&) { Demo().instances[0].portMap["count"] = "ticks"; },
+         {},
+         {{Kind::Drawn, "TestDemo", "counter", "Counter",
+           "instance counter maps count to ticks, while the drawing connects it to counts"}}},
+        {"a template module given no arguments",
+         [](Project& p) { p.FindModule("Counter")->templateParameters = "typename,T"; },
+         {},
+         {{Kind::Arguments, "TestDemo", "counter", "Counter",
+           "instance counter gives Counter no template arguments"}}},
+        {"a template module given arguments",
+         [](Project& p) {
+             p.FindModule("Counter")->templateParameters = "typename,T";
+             Demo().instances[0].templateArgs = "int";
+         },
+         {},
+         {}},
         {"a package module holds none",
          [](Project& p) {
              p.FindModule("lib::Probe")->instances.emplace_back("Nowhere", "n", "", IPoint(0, 0));
@@ -101,6 +136,52 @@ TEST_F(InstanceReferences, TheGeneratedCodeNamesAMissingModule) {
     EXPECT_EQ(line, "TestDemo: instance counter shows Counter, which the project does not have");
     const std::string header = Demo().HeaderText();
     EXPECT_NE(header.find("\n#error \"" + line + "\""), std::string::npos) << header;
+}
+
+// What Build lists stops the compiler at the place in the generated code where it went astray:
+// an instance without its template arguments at its member, a pin the drawing connects at the
+// connection.
+TEST_F(InstanceReferences, TheGeneratedCodeNamesWhatItCannotWriteAsDrawn) {
+    struct Row {
+        const char* what;
+        std::function<void()> change;
+        std::string before;  // the line the error stands above
+    };
+    const std::vector<Row> rows = {
+        {"no template arguments",
+         [] { GetProject().FindModule("Counter")->templateParameters = "typename,T"; },
+         "\n\tCounter<  >\t\tcounter;"},
+        {"a pin left open", [] { Demo().instances[0].portMap.erase("count"); },
+         "counter ( ticks, _ );"},
+    };
+    const Project start = GetProject();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        GetProject() = start;
+        row.change();
+        const std::vector<UnresolvedReference> found = UnresolvedInstancesAndPins(GetProject());
+        ASSERT_EQ(found.size(), 1u);
+        const std::string header = Demo().HeaderText();
+        const std::size_t error = header.find("\n#error \"" + UnresolvedText(found[0]) + "\"");
+        ASSERT_NE(error, std::string::npos) << header;
+        const std::size_t line = header.find(row.before, error);
+        ASSERT_NE(line, std::string::npos) << header;
+        EXPECT_EQ(header.substr(error, line - error).find(';'), std::string::npos) << header;
+    }
+}
+
+TEST_F(InstanceReferences, EachLoopOfTheProjectIsNamedOnce) {
+    Project& project = GetProject();
+    project.AddModule("A").AddInstance(Instance("B", "b", "", {0, 0}));
+    project.AddModule("B").AddInstance(Instance("A", "a", "", {0, 0}));
+    project.AddModule("C").AddInstance(Instance("C", "c", "", {0, 0}));
+    project.AddModule("D").AddInstance(Instance("A", "a", "", {0, 0}));
+    const std::string lead = "A module cannot hold itself, directly or through another: ";
+    EXPECT_EQ(InstanceLoops(project),
+              (std::vector<std::string>{lead + "A holds B, B holds A", lead + "C holds C"}));
+    project.RemoveModule("C");
+    project.FindModule("B")->instances.clear();
+    EXPECT_EQ(InstanceLoops(project), std::vector<std::string>{});
 }
 
 TEST_F(InstanceReferences, ModulesHoldingNamesEachHolderOnce) {

@@ -3,11 +3,13 @@
 // in user code that holds the new name as the user's own word, and a module placed inside
 // itself, directly or through another.
 #include "road_fixture.h"
+#include "user_input.h"
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/app/designer_application.h"
 #include "designer/ui/editor/module_image.h"
 #include "designer/ui/forms/design_pages.h"
+#include "designer/ui/forms/edit_commands.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
@@ -70,6 +72,23 @@ protected:
         form->Tree().DesignTree->setFocus();
         QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
         QApplication::processEvents();
+    }
+    // Ctrl+Z (or Ctrl+Y) on module's page, once the window's tick has given the Edit menu's
+    // items that page's history.
+    void Reverse(const std::string& module, Qt::Key key) {
+        Select({module});
+        SettleTick();
+        form->Tree().DesignTree->setFocus();
+        QTest::keyClick(form, key, Qt::ControlModifier);
+        QApplication::processEvents();
+    }
+    std::string RedoText() const {
+        SettleTick();
+        return form->findChild<EditCommands*>()->Redo1->text().toStdString();
+    }
+    std::string UndoText() const {
+        SettleTick();
+        return form->findChild<EditCommands*>()->Undo1->text().toStdString();
     }
     // Places an instance of module from the palette on the page of holder.
     void PlaceInstance(const std::string& holder, const std::string& module) {
@@ -140,6 +159,62 @@ TEST_F(ModuleAsDrawn, AModuleCannotBePlacedInsideItself) {
         const std::string header = Module(row.holder).HeaderText();
         EXPECT_EQ(header.find("#include \"" + std::string(row.placed) + ".h\""), std::string::npos);
     }
+}
+
+// An undo or redo brings a module's instances back as they were when its step was taken; where
+// the module shown has come to hold this one since, the step would close a loop. It is refused
+// with the reason and changes nothing; the step stays, and is taken once the loop is gone.
+TEST_F(ModuleAsDrawn, AnUndoOrRedoThatWouldCloseALoopIsRefused) {
+    Click(form->Modules().NewModuleBtn);  // module1
+    PlaceInstance("module1", "Counter");
+    ASSERT_EQ(Module("module1").instances.size(), 1u);
+    const std::string counter = Module("module1").instances[0].name;
+    Reverse("module1", Qt::Key_Z);
+    ASSERT_TRUE(Module("module1").instances.empty());
+    PlaceInstance("Counter", "module1");  // no loop yet
+    ASSERT_TRUE(scripted->Of("error").empty()) << ::testing::PrintToString(scripted->log);
+    const std::string loop =
+        "A module cannot hold itself, directly or through another: module1 holds Counter, "
+        "Counter holds module1";
+
+    // Redo in module1 would bring Counter back into it: refused, the step stays.
+    ModuleImage before = Image("module1");
+    Reverse("module1", Qt::Key_Y);
+    EXPECT_EQ(scripted->Of("error"),
+              std::vector<std::string>{"Cannot redo Insert Instance. " + loop});
+    scripted->log.clear();
+    EXPECT_EQ(Image("module1"), before);
+    EXPECT_EQ(RedoText(), "Redo Insert Instance");
+
+    // Once Counter no longer holds module1, the redo is taken.
+    Reverse("Counter", Qt::Key_Z);
+    Reverse("module1", Qt::Key_Y);
+    ASSERT_TRUE(scripted->Of("error").empty()) << ::testing::PrintToString(scripted->log);
+    ASSERT_EQ(Module("module1").instances.size(), 1u);
+
+    // Deleted from module1, then placed in Counter again: undoing the deletion is refused.
+    Select({"module1", "Instances", counter});
+    scripted->answers.push_back(ui::Answer::Yes);
+    Click(form->Modules().DeleteBtn);
+    ASSERT_TRUE(Module("module1").instances.empty());
+    Reverse("Counter", Qt::Key_Y);
+    ASSERT_TRUE(scripted->Of("error").empty()) << ::testing::PrintToString(scripted->log);
+    ASSERT_EQ(Module("Counter").instances.size(), 1u);
+    before = Image("module1");
+    ASSERT_EQ(UndoText(), "Undo Delete " + counter);
+    Reverse("module1", Qt::Key_Z);
+    EXPECT_EQ(scripted->Of("error"),
+              std::vector<std::string>{"Cannot undo Delete " + counter + ". " + loop});
+    EXPECT_EQ(Image("module1"), before);
+    EXPECT_EQ(UndoText(), "Undo Delete " + counter);
+
+    // What is saved holds no loop: module1's header does not include Counter's.
+    form->Tree().DesignTree->setFocus();
+    scripted->saveFiles.push_back(folder / "demo/demo.orn");
+    QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(folder.Read("demo/module1.h").find("#include \"Counter.h\""), std::string::npos);
+    EXPECT_NE(folder.Read("demo/Counter.h").find("#include \"module1.h\""), std::string::npos);
 }
 
 }  // namespace

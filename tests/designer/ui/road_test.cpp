@@ -718,5 +718,142 @@ TEST_F(Road, AModuleDeletedUnderItsInstancesIsSavedAndNamedByBuild) {
     Designer::GetProject() = Designer::Project();
 }
 
+// Counter leaves the project (deleted; or unread at the open and removed from the project once
+// its file is back) and comes back through Open Module: the instance TestDemo holds connects
+// again as drawn in the same step, so the saved header and module file connect its pins, Build
+// succeeds and the test logs its counts; a click on the page changes nothing after that.
+TEST_F(Road, AModuleOpenedAgainConnectsTheInstancesOfItAsDrawn) {
+    const struct {
+        const char* what;
+        bool unread;
+    } ways[] = {{"deleted", false}, {"unread at the open, then removed", true}};
+    const std::string held =
+        "Instances of Counter are held by TestDemo. They stay there without their module: Build "
+        "lists them, and their code does not compile until a module Counter is back.";
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        const std::string demo = folder / (way.unread ? "unread" : "deleted");
+        fs::copy(ORN_EXAMPLE_SOURCE, demo, fs::copy_options::recursive);
+        std::string problem;
+        const std::optional<Designer::Module> original =
+            Designer::ReadModuleFile(demo + "/TestDemo.ornmod", problem);
+        ASSERT_TRUE(original) << problem;
+        const std::map<std::string, std::string> pins = original->instances.at(0).portMap;
+        ASSERT_EQ(pins.size(), 2u);
+        if (way.unread) fs::rename(demo + "/Counter.ornmod", demo + "/Counter.away");
+        StartDesigner({QString::fromStdString(demo + "/demo.orn")});
+        scripted->log.clear();
+
+        if (way.unread) {
+            Step("Counter is unread; its file comes back; Remove from Project");
+            ASSERT_NE(Node({"Counter (unread)"}), nullptr);
+            // The holder's code names it as the tree does.
+            const std::string header = GetProject().FindModule("TestDemo")->HeaderText();
+            EXPECT_NE(header.find("\n#error \"TestDemo: instance counter shows Counter (unread), "
+                                  "which the project lists but could not read\""),
+                      std::string::npos)
+                << header;
+            fs::rename(demo + "/Counter.away", demo + "/Counter.ornmod");
+            Select({"Counter (unread)"});
+            scripted->answers.push_back(ui::Answer::Yes);
+            Click(form->Modules().DeleteBtn);
+            EXPECT_EQ(scripted->Of("ask"),
+                      Strings{"Remove the module Counter from the project?\n\nThe project could "
+                              "not read it and will no longer list it. No file is removed: its "
+                              "files stay in the project's folder as they are.\n\n" +
+                              held});
+            EXPECT_EQ(Node({"Counter (unread)"}), nullptr);
+        } else {
+            Step("delete Counter");
+            Select({"Counter"});
+            scripted->answers.push_back(ui::Answer::Yes);
+            Click(form->Modules().DeleteBtn);
+            EXPECT_EQ(scripted->Of("ask"),
+                      Strings{"Do you want to delete Counter?\n\n" + held});
+        }
+        ASSERT_EQ(GetProject().FindModule("Counter"), nullptr);
+
+        Step("Open Module Counter.ornmod, Ctrl+S");
+        scripted->openFiles.push_back({demo + "/Counter.ornmod"});
+        Click(form->Modules().OpenModuleBtn);
+        ASSERT_NE(GetProject().FindModule("Counter"), nullptr)
+            << ::testing::PrintToString(scripted->log);
+        EXPECT_EQ(GetProject().FindModule("TestDemo")->instances.at(0).portMap, pins);
+        form->Tree().DesignTree->setFocus();
+        QTest::keyClick(form, Qt::Key_S, Qt::ControlModifier);
+        QApplication::processEvents();
+        const std::string header = ReadFileBytes(demo + "/TestDemo.h");
+        EXPECT_NE(header.find("counter ( ticks, counts );"), std::string::npos) << header;
+        EXPECT_EQ(header.find("#error"), std::string::npos) << header;
+        const std::optional<Designer::Module> saved =
+            Designer::ReadModuleFile(demo + "/TestDemo.ornmod", problem);
+        ASSERT_TRUE(saved) << problem;
+        EXPECT_EQ(saved->instances.at(0).portMap, pins);
+
+        Step("a click on TestDemo's page");
+        Select({"TestDemo"});
+        // Drawn first: a drawing learns where the handlers' boxes lie, which the bounds follow.
+        form->Pages().ActiveModuleForm()->ModuleView->repaint();
+        QApplication::processEvents();
+        const std::string bytes = Designer::ModuleFileBytes(*GetProject().FindModule("TestDemo"));
+        ClickDiagram({8, 8});
+        EXPECT_EQ(Designer::ModuleFileBytes(*GetProject().FindModule("TestDemo")), bytes);
+        form->MainTimerTimer(nullptr);
+        EXPECT_FALSE(form->windowTitle().endsWith('*')) << form->windowTitle().toStdString();
+
+        Step("Build, Run Test Modules");
+        const Strings built = ThroughOutputDialog(
+            form->Tools().BuildBtn, [] { EXPECT_TRUE(MemoForm->DebugDllBox->isChecked()); });
+        EXPECT_TRUE(FailureLines(built).empty()) << ::testing::PrintToString(built);
+        EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 2)
+            << ::testing::PrintToString(built);
+        if (!HasFailure()) {
+            QN::testing::ScopedEnvironment preload;
+            QN::testing::PreloadSanitizers(preload);
+            const Strings ran = ThroughOutputDialog(form->Tools().RunBtn, [] {
+                QTest::mouseClick(MemoForm->DebugDllBox, Qt::LeftButton);
+                MemoForm->TimeoutEdit->selectAll();
+                QTest::keyClicks(MemoForm->TimeoutEdit, "60");
+            });
+            EXPECT_TRUE(Holds(ran, "DebugDll\\TestDemo.exe : \tFINISHED"))
+                << ::testing::PrintToString(ran);
+            EXPECT_NE(ReadFileBytes(demo + "/TestDemo.log").find("TestDemo.counts=2"),
+                      std::string::npos);
+        }
+        ui::DestroyForms();
+        Designer::GetProject() = Designer::Project();
+    }
+}
+
+// Modules that hold each other can only come from outside (another program wrote the files):
+// the open says so, and Build names the loop before it starts, not only the compiler's "does not
+// name a type".
+TEST_F(Road, AProjectHoldingALoopIsNamedAtTheOpenAndByBuild) {
+    fs::create_directories(folder / "loop");
+    Designer::Project written;
+    written.SetPath(folder / "loop/kp.orn");
+    written.AddModule("A").instances.push_back(Designer::Instance("B", "b", "", IPoint(64, 64)));
+    written.AddModule("B").instances.push_back(Designer::Instance("A", "a", "", IPoint(64, 64)));
+    written.Save();
+    StartDesigner({QString::fromStdString(folder / "loop/kp.orn")});
+    const std::string loop =
+        "A module cannot hold itself, directly or through another: A holds B, B holds A";
+    EXPECT_EQ(scripted->Of("message"),
+              Strings{loop + ". The project holds this loop; its modules' code does not compile "
+                             "until one of these instances is removed."});
+
+    const Strings built = ThroughOutputDialog(form->Tools().BuildBtn, [] {});
+    const auto listed = std::find(built.begin(), built.end(), loop);
+    EXPECT_NE(listed, built.end()) << ::testing::PrintToString(built);
+    const auto started = std::find_if(built.begin(), built.end(), [](const std::string& line) {
+        return line.rfind("msbuild ", 0) == 0;
+    });
+    EXPECT_LT(listed, started) << "listed before the build starts";
+    EXPECT_EQ(std::count(built.begin(), built.end(), "Build succeeded."), 0)
+        << ::testing::PrintToString(built);
+    ui::DestroyForms();
+    Designer::GetProject() = Designer::Project();
+}
+
 }  // namespace
 }  // namespace QN::testing

@@ -1,6 +1,7 @@
 // Before a build: an instance's pin-map entry that the generated files cannot write as drawn (a
-// port its module does not have, a net its own module does not hold) is named, and the generated
-// connection stops the compiler there instead of leaving the pin silently open.
+// port its module does not have, a net its own module does not hold, a pin a wire reaches that
+// the map leaves open) is named, and the generated connection stops the compiler there instead
+// of leaving the pin silently open.
 #include "designer/project/instance_references.h"
 #include "designer/project/module_interface.h"
 #include "designer/project/orn_project.h"
@@ -54,6 +55,8 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
     const std::vector<std::string> lines = {
         "TestDemo: instance counter maps spare to gone, which TestDemo does not have",
         "TestDemo: instance counter maps tick, which Counter does not have",
+        // The pin its wire reaches, under the port's new name, which the old map leaves open.
+        "TestDemo: instance counter maps tin to no net, while the drawing connects it to ticks",
     };
     EXPECT_EQ(Listed(), lines);
     // The port it does not have stops the compiler before the connection; the net it does not
@@ -62,6 +65,7 @@ TEST_F(UnresolvedPinsCheck, NamesEachEntryAndTheConnectionStopsTheCompiler) {
     const std::size_t at = header.find("\n#error \"" + lines[1] + "\"\n");
     ASSERT_NE(at, std::string::npos) << header;
     EXPECT_EQ(header.find("#error \"" + lines[0]), std::string::npos);
+    EXPECT_NE(header.find("\n#error \"" + lines[2] + "\"\n", at), std::string::npos) << header;
     EXPECT_NE(header.find("counter ( _, gone, counts );", at), std::string::npos) << header;
 
     // Taken again from the drawing, every entry resolves; the pin left open stays "_".
