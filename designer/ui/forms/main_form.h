@@ -136,7 +136,6 @@ private:
     void RefreshFolder(const std::string& folder) override;
     void ShowSelection() override;
     void ShowSelectedNode() override;
-    void SetModified() override { SetModified(true); }
     std::string SelectedPaletteModule() const override;
     void ClearPaletteSelection() override;
     bool PaletteShown() const override;

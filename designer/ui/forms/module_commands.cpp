@@ -17,6 +17,7 @@
 #include "designer/ui/logic/captions.h"
 #include "designer/ui/logic/module_open.h"
 #include "designer/ui/logic/package_import.h"
+#include "designer/ui/logic/project_modules.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/logic/tree_delete.h"
 #include "designer/ui/logic/tree_nodes.h"
@@ -103,16 +104,14 @@ void ModuleCommands::ResetActiveEditor() {
 }
 
 void ModuleCommands::AddModulePage(const std::string& moduleName) {
-    GetProject().AddModule(moduleName);
-    // Appending may have moved every module.
+    // Appending may move every module.
     pages_.ClearEditorSelections();
-    // Instances left by a module of that name now show this one.
-    QN::Editor::FollowModuleCameOrWent(moduleName);
+    QN::ui::AddNewModule(GetProject(), moduleName);
     pages_.ActivatePage(pages_.AddModuleSheet(moduleName));
     if (const Module* module = GetProject().FindModule(moduleName))
         tree_.AddModuleNode(*module, false);
     palette_.AddPaletteButton(QN::ui::kCurrentProjectCategory, moduleName);
-    frame_.SetModified(true);
+    frame_.ShowModifiedMark();
 }
 
 void ModuleCommands::OpenModulePage(Module* module) {
@@ -161,18 +160,15 @@ void ModuleCommands::OpenModuleBtnClick(QObject*) {
     for (const std::string& file : QN::ui::Dialogs().OpenFiles(options)) {
         // Loading may move every module.
         pages_.ClearEditorSelections();
-        const QN::ui::ModuleOpening opened = QN::ui::OpenModuleFile(GetProject(), file);
+        const QN::ui::ModuleOpening opened = QN::ui::OpenModuleIntoProject(GetProject(), file);
         if (!opened.error.empty()) QN::ui::Dialogs().ShowError(opened.error);
         ShowWarnings(opened.warnings);
-        if (opened.moduleName.empty() || GetProject().FindModule(opened.moduleName) == nullptr)
-            continue;
-        // Instances of it, left open while it was gone or unread, connect again as drawn.
-        QN::Editor::FollowModuleCameOrWent(opened.moduleName);
         Module* module = GetProject().FindModule(opened.moduleName);
+        if (opened.moduleName.empty() || module == nullptr) continue;
         tree_.AddModuleNode(*module, true);
         OpenModulePage(module);
         pages_.ActivateLastPage();
-        frame_.SetModified(true);
+        frame_.ShowModifiedMark();
     }
 }
 
@@ -245,11 +241,9 @@ void ModuleCommands::RemoveFromProject1Click(QObject*) {
     const std::string question = QN::ui::RemoveUnreadQuestion(
         *name, QN::Designer::ModulesHolding(GetProject(), *name));
     if (QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes) return;
-    if (!GetProject().RemoveUnreadModule(*name)) return;
+    if (!QN::ui::RemoveUnreadFromProject(GetProject(), *name)) return;
     tree_.DeleteNode(node, tree_.ProjectNode());
-    // Their code no longer calls it unread.
-    QN::Editor::FollowModuleCameOrWent(*name);
-    frame_.SetModified(true);
+    frame_.ShowModifiedMark();
 }
 
 void ModuleCommands::UpBtnClick(QObject*) { MoveModuleNode(-1); }
@@ -278,7 +272,7 @@ void ModuleCommands::Packages1Click(QObject*) {
     const std::vector<std::string> entries = PackageForm->Entries();
 
     pages_.ClearEditorSelections();
-    const QN::ui::PackageReplacement replaced = QN::ui::ReplacePackages(project, entries);
+    const QN::ui::PackageReplacement replaced = QN::ui::ReplaceProjectPackages(project, entries);
     const std::string summary = palette_.ShowPackages(replaced.packages);
     if (!replaced.error.empty()) {
         QN::ui::Dialogs().ShowError(replaced.error);
@@ -286,5 +280,5 @@ void ModuleCommands::Packages1Click(QObject*) {
     }
     ShowWarnings(replaced.warnings);
     properties_.SetRowIfShown("Project Properties", "Imported Packages", summary);
-    frame_.SetModified(true);
+    frame_.ShowModifiedMark();
 }

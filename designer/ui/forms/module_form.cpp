@@ -12,6 +12,7 @@
 
 #include "designer/project/orn_project.h"
 #include "designer/ui/seams/ui_services.h"
+#include "designer/ui/editor/code_typing.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/editor/selection_edit.h"
 #include "designer/ui/editor/project_history.h"
@@ -153,13 +154,8 @@ void TModuleForm::ResizeView() {
 
 namespace {
 
-// The module's user code stays as it was unless the lines hold a whole region: a deleted marker
-// line must not wipe the user's code. The damage bar exists once the code pages are built.
-UserCodeRegion StoreUserCode(Module* m, std::string Module::*field,
-                             const std::vector<std::string>& lines, QLabel* damageBar) {
-    std::string code = m ? m->*field : std::string();
-    const UserCodeRegion region = QN::Designer::ExtractUserCode(&lines, code);
-    if (m && region == UserCodeRegion::Complete) m->*field = code;
+// The damage bar exists once the code pages are built.
+UserCodeRegion ShowDamage(QLabel* damageBar, UserCodeRegion region) {
     if (damageBar) damageBar->setVisible(region == UserCodeRegion::Incomplete);
     return region;
 }
@@ -171,11 +167,23 @@ QString GeneratedText(const Module* m, std::string (Module::*text)() const) {
 }  // namespace
 
 UserCodeRegion TModuleForm::StoreHeaderUserCode(const std::vector<std::string>& lines) {
-    return StoreUserCode(CurrentModule(), &Module::headerUserCode, lines, HeaderDamage);
+    return ShowDamage(HeaderDamage, QN::Editor::StoreCodePageLines(
+                                        CurrentModule(), QN::Editor::CodePage::Header, lines));
 }
 
 UserCodeRegion TModuleForm::StoreSourceUserCode(const std::vector<std::string>& lines) {
-    return StoreUserCode(CurrentModule(), &Module::sourceUserCode, lines, SourceDamage);
+    return ShowDamage(SourceDamage, QN::Editor::StoreCodePageLines(
+                                        CurrentModule(), QN::Editor::CodePage::Source, lines));
+}
+
+UserCodeRegion TModuleForm::TypeHeaderUserCode(const std::vector<std::string>& lines) {
+    return ShowDamage(HeaderDamage,
+                      QN::Editor::TypeInCodePage(*host_, QN::Editor::CodePage::Header, lines));
+}
+
+UserCodeRegion TModuleForm::TypeSourceUserCode(const std::vector<std::string>& lines) {
+    return ShowDamage(SourceDamage,
+                      QN::Editor::TypeInCodePage(*host_, QN::Editor::CodePage::Source, lines));
 }
 
 QString TModuleForm::HeaderText() const {

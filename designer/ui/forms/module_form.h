@@ -77,6 +77,9 @@ public:
     // tells which case it was.
     QN::Designer::UserCodeRegion StoreHeaderUserCode(const std::vector<std::string>& lines);
     QN::Designer::UserCodeRegion StoreSourceUserCode(const std::vector<std::string>& lines);
+    // The same for lines as the user typed them in the page: the project shows its mark.
+    QN::Designer::UserCodeRegion TypeHeaderUserCode(const std::vector<std::string>& lines);
+    QN::Designer::UserCodeRegion TypeSourceUserCode(const std::vector<std::string>& lines);
     // Sizes the diagram from the module's page size (1500 x 1125 pixels per page unit).
     void ResizeView();
 

@@ -269,14 +269,12 @@ void TModuleForm::RegenerateCode() {
 
 void TModuleForm::HeaderEditChange() {
     if (HeaderLocked) return;
-    StoreHeaderUserCode(EditorLines(HeaderEdit));
-    window_.SetModified();
+    TypeHeaderUserCode(EditorLines(HeaderEdit));
 }
 
 void TModuleForm::SourceEditChange() {
     if (SourceLocked) return;
-    StoreSourceUserCode(EditorLines(SourceEdit));
-    window_.SetModified();
+    TypeSourceUserCode(EditorLines(SourceEdit));
 }
 
 // --- Inner pages -----------------------------------------------------------------------------

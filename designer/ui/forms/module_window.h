@@ -15,8 +15,6 @@ public:
     virtual void ShowSelection() = 0;
     // Shows the property page of the tree's selected node again.
     virtual void ShowSelectedNode() = 0;
-    // A change the edit history does not hold (typed code): the project is modified.
-    virtual void SetModified() = 0;
     // A change went through the edit history: the mark shows whether the project stands at its
     // saved point.
     virtual void ShowModifiedMark() = 0;

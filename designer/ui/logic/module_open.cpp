@@ -1,6 +1,7 @@
 #include "designer/ui/logic/module_open.h"
 
 #include "designer/project/instance_references.h"
+#include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "platform/file_memory.h"
 #include "platform/file_read.h"
@@ -18,6 +19,14 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
     if (loaded == nullptr) {
         result.error = "Failed to open: " + file;
         return result;
+    }
+    // A module the project lists as one it could not read keeps that entry until Remove from
+    // Project: two modules of one name would stop every save.
+    if (project.ListsUnreadModule(loaded->name)) {
+        const std::string name = loaded->name;
+        project.RemoveModule(name);
+        return {"", "Failed to open: " + file + "\n" + Designer::ModuleNameRefusal(name, project),
+                std::move(result.warnings)};
     }
     // Its instances may close a loop through modules the project holds.
     if (const std::string refusal = Designer::LoopRefusal(project, loaded->name);

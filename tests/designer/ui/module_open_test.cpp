@@ -107,5 +107,17 @@ TEST_F(ModuleOpenTest, AModuleInTheProjectFolderCopiesNothing) {
     EXPECT_THAT(GetProject().FindModule("m1")->headerUserCode, HasSubstr("int fromLib;"));
 }
 
+// The project still lists m1 as a module it could not read (its file came back since): a second
+// m1 beside that entry would stop every save, so the open is refused until the entry is removed.
+TEST_F(ModuleOpenTest, AModuleTheProjectListsAsUnreadIsNotOpenedBesideIt) {
+    Project& project = GetProject();
+    project.unreadModules.push_back({"m1", "", folder / "p/m1.ornmod", "gone"});
+    const ModuleOpening opened = OpenModuleFile(project, folder / "lib/m1.ornmod");
+    EXPECT_THAT(opened.error, HasSubstr("whose file could not be read"));
+    EXPECT_EQ(opened.moduleName, "");
+    EXPECT_EQ(project.FindModule("m1"), nullptr);
+    EXPECT_NO_THROW(project.Save(true));
+}
+
 }  // namespace
 }  // namespace QN::ui

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "designer/codegen/code_pieces.h"
+#include "designer/codegen/user_code.h"
 #include "designer/model/instance_symbol.h"
+#include "designer/project/module_file.h"
 #include "designer/project/instance_references.h"
 #include "designer/project/orn_project.h"
+#include "designer/ui/editor/code_typing.h"
 #include "designer/ui/editor/edit_history.h"
 #include "designer/ui/editor/editor_host.h"
 #include "designer/ui/editor/module_commit.h"
@@ -24,6 +29,7 @@
 #include "designer/ui/logic/export_package.h"
 #include "designer/ui/logic/output_lines.h"
 #include "designer/ui/logic/package_import.h"
+#include "designer/ui/logic/project_modules.h"
 #include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/tree_delete.h"
@@ -37,6 +43,14 @@ namespace QN::Editor::fuzz {
 namespace {
 
 using namespace Designer;
+namespace fs = std::filesystem;
+
+// A module that comes back into the project (Open Module after its Delete or its Remove from
+// Project, its file back before an open) is taken as its file says: the modules holding instances
+// of it keep their pins unconnected, and its own instances keep the pins and net types of the
+// modules as they were when it was saved. Until a module's coming back connects both, the walk
+// brings back only modules that neither hold instances nor are held.
+constexpr bool kModulesComingBackConnectInstances = true;
 
 // The editor's window, reduced to what the core asks: the page in front is moduleName.
 class Host : public EditorHost {
@@ -141,6 +155,7 @@ private:
     // The steps.
     void SetUp();
     void Step();
+    void ShowPage(const std::string& module);
     void Page(const std::string& module);
     void Click(const IPoint& p, bool ctrl = false);
     void SelectAt(const IPoint& p);
@@ -155,8 +170,18 @@ private:
     void AddModule();
     void UndoOrRedo();
     void Save();
+    void Reopen();
     void SaveAndReopen();
     void ExportAndReimport();
+    void TypeCode();
+    void OpenModule();
+    void HideModuleFile();
+    void ReturnModuleFile();
+    void RemoveUnread();
+    bool IsHeld(const std::string& module) const;
+    bool MayComeBack(const std::string& file) const;
+    std::vector<std::string> UnreadNames() const;
+    std::string AwayFolder() const { return folder_ + "/away"; }
 
     // The invariants.
     void Check(const std::string& step);
@@ -165,6 +190,8 @@ private:
     void CheckMark() const;
     void CheckUnresolvedListed() const;
     void CheckUserCode(const Code& before) const;
+    void CheckInstancesWritten() const;
+    void CheckTyped() const;
     Images ImagesNow() const;
     Code CodeNow() const;
     std::map<std::string, std::string> Generated() const;
@@ -175,7 +202,11 @@ private:
     EditHistory history_;
     ModuleEditorCore editor_{host_};
     Images saved_;
-    bool outsideSinceSave_ = false;
+    std::vector<std::string> savedUnread_;
+    // What was typed in each module's pages, as lines of its header's (first) and source's
+    // user code, which no later step may lose.
+    std::map<std::string, std::pair<std::vector<std::string>, std::vector<std::string>>> typed_;
+    int typings_ = 0;
     // The modules whose user code the step may rename in (the user's renames); all: any.
     std::set<std::string> codeMayChange_;
     bool anyCodeMayChange_ = false;
@@ -247,13 +278,17 @@ void Walk::SetUp() {
     saved_ = ImagesNow();
 }
 
-void Walk::Page(const std::string& module) {
-    // A drawing edit may join two nets, whose one name then goes in the module's code.
-    codeMayChange_.insert(module);
+void Walk::ShowPage(const std::string& module) {
     if (host_.moduleName == module) return;
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     host_.moduleName = module;
+}
+
+void Walk::Page(const std::string& module) {
+    // A drawing edit may join two nets, whose one name then goes in the module's code.
+    codeMayChange_.insert(module);
+    ShowPage(module);
 }
 
 void Walk::Click(const IPoint& p, bool ctrl) {
@@ -404,21 +439,27 @@ void Walk::EditProperty() {
     Page(module);
     editor_.ClearSelection();
     edit.projectModified = !history_.AtSavedPoint();
-    if (rename) {
-        // A module renamed renames its word in every module's code; an element, in its own.
-        if (edit.title == "Module Properties") anyCodeMayChange_ = true;
-        codeMayChange_.insert(module);
-        codeMayChange_.insert(edit.text);
+    // A module renamed renames its word in every module's code; an element, in its own only,
+    // whatever names the other modules bear.
+    if (rename && edit.title == "Module Properties") anyCodeMayChange_ = true;
+    if (rename) codeMayChange_.insert(module);
+    {
+        ModulesChangeScope change("Edit " + edit.key, ui::EditReach(edit.title, edit.node));
+        try {
+            const ui::EditEffects effects =
+                ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
+            if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
+                host_.moduleName = effects.paletteRename->second;
+        } catch (const Exception&) {
+            // A refusal changes nothing.
+        }
     }
-    ModulesChangeScope change("Edit " + edit.key, ui::EditReach(edit.title, edit.node));
-    try {
-        const ui::EditEffects effects =
-            ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
-        if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
-            host_.moduleName = effects.paletteRename->second;
-    } catch (const Exception&) {
-        // A refusal changes nothing.
-    }
+    // What was typed in a renamed module goes with it.
+    if (rename && edit.title == "Module Properties" && GetProject().FindModule(module) == nullptr)
+        if (auto typed = typed_.extract(module)) {
+            typed.key() = edit.text;
+            typed_.insert(std::move(typed));
+        }
 }
 
 void Walk::DeleteElementNode() {
@@ -474,9 +515,7 @@ void Walk::DeleteModule() {
                                         ModulesReach::Of({node.parentText, module}));
         ui::DeleteTreeNode(GetProject(), node);
     }
-    // The window counts a module's removal as a change that no step reverses.
-    history_.MarkChangedOutside();
-    outsideSinceSave_ = true;
+    typed_.erase(module);
     if (host_.moduleName == module) host_.moduleName.clear();
 }
 
@@ -484,9 +523,8 @@ void Walk::AddModule() {
     std::string name = "m" + std::to_string(++added_);
     if (GetProject().FindModule(name) != nullptr) return;
     Note("add module " + name);
-    GetProject().AddModule(name).headerUserCode = "\n// " + name + " a";
-    history_.MarkChangedOutside();
-    outsideSinceSave_ = true;
+    editor_.ClearSelection();
+    ui::AddNewModule(GetProject(), name);
 }
 
 void Walk::UndoOrRedo() {
@@ -509,16 +547,15 @@ void Walk::UndoOrRedo() {
 void Walk::Save() {
     Note("save");
     GetProject().Save();
+    // As the window's save clears its mark.
     history_.MarkSaved();
     saved_ = ImagesNow();
-    outsideSinceSave_ = false;
+    savedUnread_ = UnreadNames();
 }
 
-// What the user sees after a save, a close and an open of the file: the same generated code.
-void Walk::SaveAndReopen() {
-    Save();
+// The project closed and its file opened again, as the window's Open does it.
+void Walk::Reopen() {
     Note("reopen");
-    const std::map<std::string, std::string> before = Generated();
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     history_.Clear();
@@ -527,6 +564,28 @@ void Walk::SaveAndReopen() {
     GetProject().Open(file);
     history_.MarkSaved();
     saved_ = ImagesNow();
+    savedUnread_ = UnreadNames();
+    // The user code stands in the generated text, in the form the files give it.
+    anyCodeMayChange_ = true;
+}
+
+// What the user sees after a save, a close and an open of the file: the same generated code.
+void Walk::SaveAndReopen() {
+    Save();
+    const std::map<std::string, std::string> before = Generated();
+    const std::vector<std::string> unread = UnreadNames();
+    Reopen();
+    // An unread module stays listed, unless its file came back since and the open read it.
+    std::vector<std::string> stillUnread;
+    for (const std::string& name : unread)
+        if (GetProject().FindModule(name) == nullptr) stillUnread.push_back(name);
+    if (UnreadNames() != stillUnread) {
+        std::string was, now;
+        for (const std::string& name : stillUnread) was += " " + name;
+        for (const std::string& name : UnreadNames()) now += " " + name;
+        throw Broken{"the project lists other unread modules after a save and an open:" + now +
+                     " where it listed" + was};
+    }
     const std::map<std::string, std::string> after = Generated();
     for (const auto& [name, text] : before) {
         const auto now = after.find(name);
@@ -535,8 +594,6 @@ void Walk::SaveAndReopen() {
             throw Broken{"the code generated for " + name + " after a save and an open differs:\n" +
                          FirstDifference(text, now->second)};
     }
-    // The user code stands in the generated text compared above, in the form the files give it.
-    anyCodeMayChange_ = true;
 }
 
 // The output area of the export, which the walk does not read.
@@ -561,12 +618,131 @@ void Walk::ExportAndReimport() {
     ui::ExportPackage(GetProject(), setting, lines);
     editor_.ClearSelection();
     const std::string name = GetProject().name;
-    const ui::PackageReplacement replaced = ui::ReplacePackages(
+    const ui::PackageReplacement replaced = ui::ReplaceProjectPackages(
         GetProject(), {ui::PackageFolder(setting.packageDirectory, name) + "/" + name + ".orn"});
     if (!replaced.error.empty()) throw Broken{"the package import failed: " + replaced.error};
-    // As the window counts it: a change that no step reverses.
-    history_.MarkChangedOutside();
-    outsideSinceSave_ = true;
+}
+
+// In the order of their names: an open lists them where the project file does.
+std::vector<std::string> Walk::UnreadNames() const {
+    std::vector<std::string> names;
+    for (const Project::UnreadModule& unread : GetProject().unreadModules)
+        names.push_back(unread.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool Walk::IsHeld(const std::string& module) const {
+    return !ModulesHolding(GetProject(), module).empty();
+}
+
+bool Walk::MayComeBack(const std::string& file) const {
+    if (kModulesComingBackConnectInstances) return true;
+    std::string problem;
+    const std::optional<Module> m = ReadModuleFileChecked(file, problem);
+    return m && m->instances.empty() && !IsHeld(m->name);
+}
+
+// A line typed into the user-code region of a code page, as the page's edit hands the window
+// its lines; now and then the end marker is deleted instead, which must keep the module's code.
+void Walk::TypeCode() {
+    const std::string module = PickModule();
+    const Module& m = *GetProject().FindModule(module);
+    const bool header = OneIn(2);
+    const std::string text = header ? m.HeaderText() : m.SourceText();
+    std::vector<std::string> lines;
+    for (std::size_t from = 0;;) {
+        const std::size_t end = text.find('\n', from);
+        lines.push_back(text.substr(from, end - from));
+        if (end == std::string::npos) break;
+        from = end + 1;
+    }
+    const auto begin = std::find(lines.begin(), lines.end(), kUserCodeBegin);
+    const auto end = std::find(lines.rbegin(), lines.rend(), kUserCodeEnd).base() - 1;
+    if (begin == lines.end() || end < begin)
+        throw Broken{"the " + std::string(header ? "header" : "source") + " of " + module +
+                     " shows no user-code region"};
+    const std::size_t from = std::size_t(begin - lines.begin()) + 1;
+    const std::size_t at = from + Below(std::size_t(end - begin));
+    const std::string page = header ? "header" : "source";
+    if (OneIn(8)) {
+        Note("delete the end marker of " + module + "'s " + page);
+        lines.erase(end);
+    } else {
+        const std::string typed = "// typed note " + std::to_string(++typings_);
+        Note("type \"" + typed + "\" in " + module + "'s " + page + " at line " +
+             std::to_string(at));
+        lines.insert(lines.begin() + std::ptrdiff_t(at), typed);
+        (header ? typed_[module].first : typed_[module].second).push_back(typed);
+        codeMayChange_.insert(module);
+    }
+    ShowPage(module);
+    TypeInCodePage(host_, header ? CodePage::Header : CodePage::Source, lines);
+}
+
+// Open Module on a module file of the project's folder whose module the project does not hold:
+// one deleted, or removed from the project while it could not be read.
+void Walk::OpenModule() {
+    std::vector<std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder_)) {
+        const fs::path& path = entry.path();
+        if (path.extension() != ".ornmod") continue;
+        const std::string module = path.stem().string();
+        if (GetProject().FindModule(module) != nullptr) continue;
+        if (MayComeBack(path.string())) files.push_back(path.string());
+    }
+    if (files.empty()) return;
+    std::sort(files.begin(), files.end());
+    const std::string file = Pick(files);
+    Note("open module " + fs::path(file).filename().string());
+    editor_.ClearSelection();
+    const ui::ModuleOpening opened = ui::OpenModuleIntoProject(GetProject(), file);
+    typed_.erase(opened.moduleName);
+}
+
+// A module file moved away, then the project opened again: the project lists the module as one
+// it could not read, and its holders show instances of a module it lacks.
+void Walk::HideModuleFile() {
+    // As a delete, it leaves a module to edit.
+    if (OwnModules().size() < 2) return;
+    std::vector<std::string> modules;
+    for (const std::string& module : OwnModules())
+        if (kModulesComingBackConnectInstances ||
+            (!IsHeld(module) && GetProject().FindModule(module)->instances.empty()))
+            modules.push_back(module);
+    if (modules.empty()) return;
+    const std::string module = Pick(modules);
+    Save();
+    Note("move " + module + ".ornmod away");
+    fs::create_directories(AwayFolder());
+    fs::rename(folder_ + "/" + module + ".ornmod", AwayFolder() + "/" + module + ".ornmod");
+    Reopen();
+}
+
+// A module file moved away comes back: the next open reads its module again, and Open Module
+// can take it once the project no longer lists it.
+void Walk::ReturnModuleFile() {
+    if (!fs::exists(AwayFolder())) return;
+    std::vector<std::string> modules;
+    for (const fs::directory_entry& entry : fs::directory_iterator(AwayFolder())) {
+        if (MayComeBack(entry.path().string())) modules.push_back(entry.path().stem().string());
+    }
+    if (modules.empty()) return;
+    std::sort(modules.begin(), modules.end());
+    const std::string module = Pick(modules);
+    Note("move " + module + ".ornmod back");
+    fs::rename(AwayFolder() + "/" + module + ".ornmod", folder_ + "/" + module + ".ornmod");
+}
+
+// Remove from Project on a module the project could not read.
+void Walk::RemoveUnread() {
+    const std::vector<std::string> unread = UnreadNames();
+    if (unread.empty()) return;
+    const std::string module = Pick(unread);
+    Note("remove " + module + " from the project");
+    editor_.ClearSelection();
+    ui::RemoveUnreadFromProject(GetProject(), module);
+    typed_.erase(module);
 }
 
 void Walk::Step() {
@@ -577,7 +753,9 @@ void Walk::Step() {
         {3, &Walk::DeleteSelected},    {3, &Walk::CopySelected}, {8, &Walk::EditProperty},
         {2, &Walk::DeleteElementNode}, {1, &Walk::DeleteModule}, {1, &Walk::AddModule},
         {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen},
-        {1, &Walk::ExportAndReimport}};
+        {1, &Walk::ExportAndReimport}, {3, &Walk::TypeCode},     {1, &Walk::OpenModule},
+        {1, &Walk::HideModuleFile},    {1, &Walk::ReturnModuleFile},
+        {1, &Walk::RemoveUnread}};
     int total = 0;
     for (const auto& entry : weighted) total += entry.first;
     int roll = int(Below(std::size_t(total)));
@@ -679,6 +857,77 @@ void Walk::CheckMark() const {
     }
     if (now.size() != saved_.size())
         throw Broken{"a saved module is gone but the project shows no modified mark"};
+    if (UnreadNames() != savedUnread_)
+        throw Broken{"the project lists other unread modules than it saved but shows no mark"};
+}
+
+// Every instance of a drawing is in its module's generated code: declared and connected to the
+// nets its drawing gives its pins when the project holds its module, else named by an #error,
+// so that no build of the code goes on without it.
+void Walk::CheckInstancesWritten() const {
+    Project& project = GetProject();
+    for (const Module& m : project.GetModules()) {
+        if (IsPackageModule(m.name)) continue;
+        const std::string code = m.HeaderText() + "\n" + m.SourceText() + "\n";
+        const auto hasLine = [&code](const std::string& lead, const std::string& tail) {
+            for (std::size_t from = 0; from < code.size();) {
+                const std::size_t end = code.find('\n', from);
+                const std::string line = code.substr(from, end - from);
+                if (line.rfind(lead, 0) == 0 && line.size() >= lead.size() + tail.size() &&
+                    line.find(tail, lead.size()) != std::string::npos)
+                    return true;
+                from = end + 1;
+            }
+            return false;
+        };
+        Module drawn = m;
+        RefreshNets(drawn);
+        for (std::size_t at = 0; at < m.instances.size(); ++at) {
+            const Instance& i = m.instances[at];
+            const Module* shown = project.FindModule(i.moduleName);
+            if (shown == nullptr) {
+                if (!hasLine("#error \"" + m.name + ": instance " + i.name + " ", i.moduleName))
+                    throw Broken{"the code of " + m.name + " neither declares its instance " +
+                                 i.name + " of " + i.moduleName + " nor names it by an #error"};
+                continue;
+            }
+            if (!hasLine("\t" + shown->name, "\t\t" + i.name + ";"))
+                throw Broken{"the code of " + m.name + " does not declare its instance " + i.name};
+            const std::size_t ports =
+                shown->inPorts.size() + shown->outPorts.size() + shown->gPorts.size();
+            if (ports == 0) continue;
+            std::string pins;
+            const auto add = [&](const auto& list) {
+                for (const auto& port : list) {
+                    const auto net = drawn.instances[at].portMap.find(port.name);
+                    pins += (pins.empty() ? "" : ", ") +
+                            (net == drawn.instances[at].portMap.end() ? std::string("_")
+                                                                      : net->second);
+                }
+            };
+            add(shown->inPorts);
+            add(shown->outPorts);
+            add(shown->gPorts);
+            if (!hasLine("\t", i.name + " ( " + pins + " );"))
+                throw Broken{"the code of " + m.name + " does not connect its instance " + i.name +
+                             " as drawn: " + i.name + " ( " + pins + " );"};
+        }
+    }
+}
+
+// What was typed in a code page stays in the module's code, whatever the steps since.
+void Walk::CheckTyped() const {
+    for (const auto& [name, typed] : typed_) {
+        const Module* m = GetProject().FindModule(name);
+        if (m == nullptr) continue;  // while the project cannot read it
+        for (const auto& [lines, code, page] :
+             {std::tuple(&typed.first, &m->headerUserCode, "header"),
+              std::tuple(&typed.second, &m->sourceUserCode, "source")})
+            for (const std::string& line : *lines)
+                if (code->find("\n" + line) == std::string::npos)
+                    throw Broken{"\"" + line + "\", typed in the " + page + " of " + name +
+                                 ", is gone from its code"};
+    }
 }
 
 void Walk::CheckUnresolvedListed() const {
@@ -726,6 +975,8 @@ void Walk::Check(const std::string&) {
     CheckRoundTrip();
     CheckMark();
     CheckUnresolvedListed();
+    CheckInstancesWritten();
+    CheckTyped();
 }
 
 FuzzResult Walk::Run(int steps) {

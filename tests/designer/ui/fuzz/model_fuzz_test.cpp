@@ -20,7 +20,7 @@ void PrintTo(const Seed& row, std::ostream* out) { *out << "seed" << row.seed; }
 
 // Each seed that found a fault stays here with what it found.
 const Seed kSeeds[] = {
-    {1, 600, ""},
+    {1, 600, "a module opened while the project listed it unread: no save succeeded after"},
     {2, 600, "a copied instance kept the original's pins with no wire on them"},
     {3, 600, "a copied instance kept the original's pins with no wire on them"},
     {4, 600, "a copied instance kept the original's pins with no wire on them"},
