@@ -50,7 +50,7 @@ namespace fs = std::filesystem;
 // of it keep their pins unconnected, and its own instances keep the pins and net types of the
 // modules as they were when it was saved. Until a module's coming back connects both, the walk
 // brings back only modules that neither hold instances nor are held.
-constexpr bool kModulesComingBackConnectInstances = true;
+constexpr bool kModulesComingBackConnectInstances = false;
 
 // The editor's window, reduced to what the core asks: the page in front is moduleName.
 class Host : public EditorHost {
