@@ -406,7 +406,8 @@ void ReleaseInBackground(std::vector<int> held) {
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
     if (!lastWriteProblem.empty()) text += ": " + lastWriteProblem;
-    else if (lastWriteError < 0) text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
+    else if (lastWriteError < 0)
+        text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
 }
@@ -623,10 +624,9 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
     // beside a link's target elsewhere stays held until the commit, so that no clean-up there
     // takes it for a leftover.
     int held = -1;
-    std::optional<StagedFile> staged =
-        StageWithMode(*target, bytes, std::nullopt,
-                      FolderOf(*target) == FolderOf(journal_) ? nullptr : &held,
-                      copyOf.empty() ? nullptr : &copyOf);
+    std::optional<StagedFile> staged = StageWithMode(
+        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held,
+        copyOf.empty() ? nullptr : &copyOf);
     if (!staged) return nullptr;
     staged->path = path;
     if (held >= 0) held_.push_back(held);
@@ -662,8 +662,9 @@ bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
         const std::size_t before = staged_.size();
         lastLook(*this);
         if (staged_.size() > before)
-            durable = SyncAll(folder, std::vector<StagedFile>(staged_.begin() + static_cast<long>(before),
-                                                              staged_.end()));
+            durable =
+                SyncAll(folder, std::vector<StagedFile>(staged_.begin() + static_cast<long>(before),
+                                                        staged_.end()));
     }
     if (!durable || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
         ::unlink(journal_.c_str());

@@ -5,7 +5,10 @@
 namespace QN::platform {
 
 std::uint64_t ContentHash(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
+    return ContinuedHash(14695981039346656037ull, bytes);
+}
+
+std::uint64_t ContinuedHash(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;

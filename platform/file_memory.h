@@ -27,6 +27,9 @@ struct FileMark {
 
 // A 64-bit hash of bytes (FNV-1a): a fingerprint to compare contents by, not a protection.
 std::uint64_t ContentHash(std::string_view bytes);
+// The hash of a whole whose first part hashed to prefixHash, going on with bytes:
+// ContentHash(a + b) == ContinuedHash(ContentHash(a), b).
+std::uint64_t ContinuedHash(std::uint64_t prefixHash, std::string_view bytes);
 // ContentHash of the bytes with every line end ("\r\n", "\r", "\n") as "\n".
 std::uint64_t LineEndsNormalisedHash(std::string_view bytes);
 

@@ -17,8 +17,7 @@ std::string Reason(int error) { return std::generic_category().message(error); }
 
 // The names of the extended attributes of a path (or of fd, when path is null); nothing when the
 // file system keeps none. An attribute list that grew while it was read is read again.
-std::optional<std::map<std::string, std::string>> Attributes(const char* path, int fd,
-                                                             int& error) {
+std::optional<std::map<std::string, std::string>> Attributes(const char* path, int fd, int& error) {
     std::map<std::string, std::string> found;
     std::string names;
     for (;;) {
@@ -63,14 +62,14 @@ std::optional<std::map<std::string, std::string>> Attributes(const char* path, i
 }
 
 std::string AttributeText(const std::string& name, const std::string& of) {
-    return (name == kAccessList ? std::string("the access list") : "the extended attribute " + name) +
+    return (name == kAccessList ? std::string("the access list")
+                                : "the extended attribute " + name) +
            " of " + of;
 }
 
 }  // namespace
 
-bool TakePrivacyOf(int fd, const std::string& like, const struct stat& info,
-                   std::string& problem) {
+bool TakePrivacyOf(int fd, const std::string& like, const struct stat& info, std::string& problem) {
     // Owner and group first: a change of owner clears set-id bits, which the mode below brings
     // back. Only root may give a file away: another writer keeps at least the group, so that the
     // group that shared the file still shares it.

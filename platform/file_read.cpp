@@ -112,8 +112,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
     return ReadFileBytes(path, ignored);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path,
-                                         std::optional<FileStamp>& stamp) {
+std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp) {
     stamp.reset();
     struct stat info {};
     const int fd = OpenForReading(path, StreamSources::RegularFiles, info);

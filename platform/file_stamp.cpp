@@ -37,7 +37,7 @@ std::optional<FileStamp> StampOf(const std::string& path) {
 }
 
 bool IsSettled(const FileStamp& stamp) {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return stamp.changed < Nanoseconds(now) - kClockTickBound;
 }

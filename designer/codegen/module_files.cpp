@@ -72,8 +72,8 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
 // code that the module never took: it is never written over, and the save stops saying why.
 bool SaveGenerated(const std::string& path, const std::string& text, bool force,
                    std::uint64_t& storedTime, platform::FileSet* files,
-                   std::optional<std::uint64_t> held) {
-    if (!force && held && *held == GeneratedFileMark(text, "", "").content) return false;
+                   std::optional<std::uint64_t> held, std::uint64_t textContent) {
+    if (!force && held && *held == textContent) return false;
     std::optional<std::string> existing = platform::ReadFileBytes(path);
     if (!existing && !platform::ReadFoundNothing()) {
         // What to do depends on why: a name too long for the system holds no file at all.
@@ -194,13 +194,13 @@ std::string Module::SourceText() const {
 bool Module::SaveHeader(const std::string& path, platform::FileSet* files,
                         const KnownGeneratedFile& known) {
     return SaveGenerated(path, known.text ? *known.text : HeaderText(), false, headerTime, files,
-                         known.held);
+                         known.held, known.textContent);
 }
 
 void Module::SaveSource(const std::string& path, bool force, platform::FileSet* files,
                         const KnownGeneratedFile& known) {
     SaveGenerated(path, known.text ? *known.text : SourceText(), force, sourceTime, files,
-                  known.held);
+                  known.held, known.textContent);
 }
 
 bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,

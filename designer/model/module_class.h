@@ -35,11 +35,13 @@ namespace QN::Designer {
 // The refresh steps: after adding a port or an instance, after AddWire, after Remove and after
 // every clear, the module runs UpdateBounds, JoinNets, ConnectPorts and ConnectInstances, all four
 // and in this order. Adding a handler, function or text and AddCopy run none of them.
-// What a save knows of a generated file before it writes it: the text it generated already, and,
-// in held, the GeneratedFileMark content of what the file is known to hold (its stamp unchanged
-// since it was read), so that a file that holds the text already is not read again.
+// What a save knows of a generated file before it writes it: the text it generated already (and
+// its GeneratedFileMark content), and, in held, the GeneratedFileMark content of what the file is
+// known to hold (its stamp unchanged since it was read), so that a file that holds the text
+// already is not read again.
 struct KnownGeneratedFile {
     const std::string* text = nullptr;
+    std::uint64_t textContent = 0;  // the GeneratedFileMark content of text, given with held
     std::optional<std::uint64_t> held;
 };
 

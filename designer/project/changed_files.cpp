@@ -98,8 +98,7 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
         const platform::FileMark* mark = knownFiles.Find(path);
         Look seen = LookAt(path, mark, lineEndsAside);
         if (judged) judged->push_back(seen.judged);
-        if (!seen.judged.present ||
-            std::find(skip.begin(), skip.end(), path) != skip.end())
+        if (!seen.judged.present || std::find(skip.begin(), skip.end(), path) != skip.end())
             return std::nullopt;
         if (seen.bytes && seen.judged.stamp && mark && mark->content == seen.judged.content) {
             platform::FileMark settled = *mark;

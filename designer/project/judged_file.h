@@ -18,7 +18,7 @@ struct JudgedFile {
     bool present = false;
     // Where it was settled (platform::IsSettled): a file with the same stamp is unchanged.
     std::optional<platform::FileStamp> stamp;
-    std::uint64_t content = 0;  // its hash, line ends normalised where lineEndsAside
+    std::uint64_t content = 0;   // its hash, line ends normalised where lineEndsAside
     bool lineEndsAside = false;  // a generated header or source, whose line ends do not matter
 };
 

@@ -123,9 +123,10 @@ platform::FileMark ModuleFileMark(std::string_view bytes, const std::string& own
     static const std::string header = util::BinWriter(kStoreFileVersion).Bytes();
     const bool thisVersion =
         bytes.size() >= header.size() + kTimesBytes && bytes.starts_with(header);
-    return {platform::ContentHash(bytes), owner,
-            thisVersion ? platform::ContentHash(bytes.substr(0, bytes.size() - kTimesBytes)) : 0,
-            {}};
+    if (!thisVersion) return {platform::ContentHash(bytes), owner, 0, {}};
+    const std::size_t timesAt = bytes.size() - kTimesBytes;
+    const std::uint64_t timeless = platform::ContentHash(bytes.substr(0, timesAt));
+    return {platform::ContinuedHash(timeless, bytes.substr(timesAt)), owner, timeless, {}};
 }
 
 platform::FileMark WriteModuleFile(const std::string& file, const Module& module,

@@ -127,8 +127,7 @@ std::vector<std::string> Project::Load() {
                 if (!listedModule.usableName) return;
                 const std::string moduleFile = directory + listedModule.name + ".ornmod";
                 std::optional<platform::FileStamp> stamp;
-                const std::optional<std::string> bytes =
-                    platform::ReadFileBytes(moduleFile, stamp);
+                const std::optional<std::string> bytes = platform::ReadFileBytes(moduleFile, stamp);
                 listedModule.read = ReadModuleFileChecked(moduleFile, listedModule.problem);
                 if (bytes && listedModule.read) {
                     platform::FileMark mark = ModuleFileMark(*bytes, listedModule.read->uuid);

@@ -237,11 +237,16 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
             // The header and source come first, so that the module file stores their times.
             const std::string header = m.HeaderText();
             const std::string source = m.SourceText();
-            const bool headerWritten =
-                m.SaveHeader(base + ".h", &files, {&header, heldAt(base + ".h")});
-            m.SaveSource(base + ".cpp", headerWritten, &files, {&source, heldAt(base + ".cpp")});
-            written.Remember(base + ".h", GeneratedFileMark(header, m.uuid, m.headerUserCode));
-            written.Remember(base + ".cpp", GeneratedFileMark(source, m.uuid, m.sourceUserCode));
+            const platform::FileMark headerMark =
+                GeneratedFileMark(header, m.uuid, m.headerUserCode);
+            const platform::FileMark sourceMark =
+                GeneratedFileMark(source, m.uuid, m.sourceUserCode);
+            const bool headerWritten = m.SaveHeader(
+                base + ".h", &files, {&header, headerMark.content, heldAt(base + ".h")});
+            m.SaveSource(base + ".cpp", headerWritten, &files,
+                         {&source, sourceMark.content, heldAt(base + ".cpp")});
+            written.Remember(base + ".h", headerMark);
+            written.Remember(base + ".cpp", sourceMark);
             written.Remember(base + ".ornmod", WriteModuleFile(base + ".ornmod", m, &files));
             names.push_back(m.name);
         }
@@ -249,7 +254,8 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
         const std::string projectBytes = ProjectFileBytes(*this, ListedNames(names, unreadModules));
         Stage(files, GetFileName(), projectBytes);
         written.Remember(GetFileName(), {platform::ContentHash(projectBytes), uuid, 0, {}});
-        if (!files.Commit([&](platform::FileSet& set) { kept = KeepChangedSinceJudged(set, judged); }))
+        if (!files.Commit(
+                [&](platform::FileSet& set) { kept = KeepChangedSinceJudged(set, judged); }))
             throw Exception(platform::WriteFailureText(
                 files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
     } catch (...) {

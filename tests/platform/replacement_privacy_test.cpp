@@ -108,10 +108,12 @@ TEST(ReplacementPrivacy, ReplacementsAndCopiesKeepTheModeAccessListAndLabels) {
         // A member of the owning group still cannot write it (as root the check runs as nobody).
         const QN::testing::OtherUser user = QN::testing::FindOtherUser();
         if (!user.why.empty() || user.inPlace) continue;
-        EXPECT_EQ(QN::testing::RunAs(user, [&] {
-                      return std::string(::access(written.c_str(), W_OK) == 0 ? "writable"
-                                                                             : "closed");
-                  }),
+        EXPECT_EQ(QN::testing::RunAs(user,
+                                     [&] {
+                                         return std::string(::access(written.c_str(), W_OK) == 0
+                                                                ? "writable"
+                                                                : "closed");
+                                     }),
                   "closed");
     }
 }

@@ -56,8 +56,7 @@ protected:
             ::close(report[0]);
             SetBeforeReplacingHook([&] {
                 char byte = 'p';
-                if (::write(paused[1], &byte, 1) != 1 || ::read(goOn[0], &byte, 1) != 1)
-                    ::_exit(3);
+                if (::write(paused[1], &byte, 1) != 1 || ::read(goOn[0], &byte, 1) != 1) ::_exit(3);
             });
             std::string said;
             int code = 0;
@@ -100,9 +99,9 @@ TEST_F(ChangeDuringSaveTest, AFileChangedWhileTheSaveRunsIsKeptBesideItself) {
     const Row rows[] = {
         {"sed -i on a header (a new file in its place)",
          [](const QN::testing::TempFolder& f) {
-             ASSERT_EQ(std::system(("sed -i 's/int M3;/int M3; int outside;/' " + f / "M3.h")
-                                       .c_str()),
-                       0);
+             ASSERT_EQ(
+                 std::system(("sed -i 's/int M3;/int M3; int outside;/' " + f / "M3.h").c_str()),
+                 0);
          },
          "M3.h", "int outside;"},
         {"a module file rewritten in place, its size kept",
@@ -112,7 +111,8 @@ TEST_F(ChangeDuringSaveTest, AFileChangedWhileTheSaveRunsIsKeptBesideItself) {
              file.put('\x7f');
          },
          "M2.ornmod", "\x7f"},
-        {"only touched", [](const QN::testing::TempFolder& f) {
+        {"only touched",
+         [](const QN::testing::TempFolder& f) {
              fs::last_write_time(f / "M1.h", fs::file_time_type::clock::now());
          },
          nullptr, nullptr},
@@ -131,8 +131,9 @@ TEST_F(ChangeDuringSaveTest, AFileChangedWhileTheSaveRunsIsKeptBesideItself) {
                     << entry.path();
         } else {
             const std::string path = Dir() + row.file;
-            EXPECT_EQ(run.said, path + " was changed while the save was under way; what it held "
-                                       "then is kept as " +
+            EXPECT_EQ(run.said, path +
+                                    " was changed while the save was under way; what it held "
+                                    "then is kept as " +
                                     path + ".replaced\n");
             EXPECT_NE(folder.Read(std::string(row.file) + ".replaced").find(row.kept),
                       std::string::npos);

@@ -222,7 +222,8 @@ TEST_F(ChangedFilesTest, TheSecondOfTwoProgramsDoesNotDropTheFirstOnesSave) {
 TEST_F(ChangedFilesTest, AnotherProgramsSaveAfterATouchIsNoQuestion) {
     P().Save();  // the module file as a save of the opened module writes it
     for (const char* name : {"K1.h", "K1.cpp"})
-        fs::last_write_time(folder / name, fs::file_time_type::clock::now() + std::chrono::hours(1));
+        fs::last_write_time(folder / name,
+                            fs::file_time_type::clock::now() + std::chrono::hours(1));
     platform::FinishReleases();
     const pid_t child = ForkAfterReleases();
     ASSERT_GE(child, 0);
