@@ -1,7 +1,8 @@
 // Opening and saving a large project against copying its folder. A project of 1,000 modules of 20
 // elements each is generated in a temporary folder and saved once; then, over several rounds,
 // the three are timed in turn: Open of the project, Save after every module file changed (the
-// headers and sources keep their text, so they are not rewritten), and `cp -r` of the folder.
+// headers and sources keep their text, so they are not rewritten, nor read: their stamps are as
+// the open found them), and `cp -r` of the folder.
 // Printed: the median of each and the ratios save/copy and open/copy, and the time the background
 // release of the replaced files' old versions went on after the save returned (waited for before
 // the copy starts, so that the two do not share the disk), and what of a save is its turn with
@@ -238,7 +239,7 @@ int main() {
         std::printf("median of %d rounds (s): open %.3f, save %.3f, cp -r %.3f\n", rounds, o, s, c);
         std::printf("then letting the replaced files go, in the background: %.3f\n",
                     Median(release));
-        std::printf("save / cp -r: %.2f (aim: at most 2)\nopen / cp -r: %.2f (aim: at most 1)\n",
+        std::printf("save / cp -r: %.2f (aim: at most 1)\nopen / cp -r: %.2f (aim: at most 1)\n",
                     s / c, o / c);
         std::printf(
             "of the save, its turn (the folder's lock, a crashed save's leftovers, other "

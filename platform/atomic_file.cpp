@@ -1,6 +1,7 @@
 #include "platform/atomic_file.h"
 
 #include <atomic>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -17,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/file_privacy.h"
 #include "platform/file_read.h"
 #include "platform/folder_lock.h"
 #include "platform/text_file.h"
@@ -29,6 +31,14 @@ constexpr std::string_view kJournalSuffix = ".~journal";
 
 // The system's error of the last write of this thread that failed, for its message.
 thread_local int lastWriteError = 0;
+
+// What kept a file's privacy from being kept, said in place of the system's reason.
+thread_local std::string lastWriteProblem;
+
+void ClearWriteError() {
+    lastWriteError = 0;
+    lastWriteProblem.clear();
+}
 
 // Keeps errno as the failing call left it, before a cleanup call can change it.
 void NoteWriteError() { lastWriteError = errno; }
@@ -257,12 +267,14 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
     return names;
 }
 
-// A new temporary file beside path, open for writing and locked (RemoveIfLeft), with mode when
-// given, else the permissions of an existing target, and the owner and group of an existing
-// target; -1 when it cannot be made, or when the target is one the user may not write or whose
-// owner a replacement cannot keep: said before anything is written.
-int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::string& temporary) {
-    lastWriteError = 0;
+// A new temporary file beside path, open for writing and locked (RemoveIfLeft), with the owner,
+// group, extended attributes (an access list among them) and permissions of like when given (a
+// copy kept of that file), else of an existing target, and then mode when given; -1 when it
+// cannot be made, or when the target is one the user may not write or whose privacy a
+// replacement cannot keep: said before anything is written.
+int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::string& temporary,
+                    const std::string* like = nullptr) {
+    ClearWriteError();
     // A rename would replace even a file the user may not write; cp and editors refuse one.
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
@@ -270,11 +282,22 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
         NoteWriteError();
         return -1;
     }
+    struct stat likeInfo {};
+    const std::string* privacyOf = nullptr;
+    if (like != nullptr) {
+        if (::stat(like->c_str(), &likeInfo) == 0 && S_ISREG(likeInfo.st_mode)) privacyOf = like;
+    } else if (exists) {
+        privacyOf = &path;
+        likeInfo = existing;
+    }
+    // A file that takes another's privacy is closed to everybody else until it has; so is a copy
+    // of a file that is gone meanwhile. Otherwise 0666, so that the umask decides the mode, as
+    // for any file the user's programs create.
+    const mode_t createMode = privacyOf != nullptr || like != nullptr || mode ? 0600 : 0666;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = TemporaryNameFor(path, attempt);
-        // 0666 so that the umask decides the mode, as for any file the user's programs create.
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd < 0 && errno != EEXIST) {
             NoteWriteError();
             return -1;
@@ -295,19 +318,15 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
         if (lastWriteError == 0) lastWriteError = EEXIST;
         return -1;
     }
-
     // A rewritten file keeps its owner and group (a file in a shared folder, or one saved by
-    // root) before its permissions, which a change of owner would clear of set-id bits. Only
-    // root may give a file away: another writer, who may write the file (checked before), keeps
-    // at least its group, so that the group that shared it still shares it; the file is then
-    // its writer's, as with every editor that saves by replacing (the README says so).
-    struct stat made {};
-    if (exists && ::fstat(fd, &made) == 0 &&
-        (made.st_uid != existing.st_uid || made.st_gid != existing.st_gid) &&
-        ::fchown(fd, existing.st_uid, existing.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), existing.st_gid);
+    // root); another writer, who may write the file (checked before), keeps at least its group
+    // and is then its owner, as with every editor that saves by replacing (the README says so).
+    if (privacyOf != nullptr && !TakePrivacyOf(fd, *privacyOf, likeInfo, lastWriteProblem)) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return -1;
+    }
     if (mode) ::fchmod(fd, *mode & 07777);
-    else if (exists) ::fchmod(fd, existing.st_mode & 07777);
     return fd;
 }
 
@@ -315,9 +334,10 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
 // With held, the temporary file stays open and locked, its descriptor there, until the caller
 // closes it.
 std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
-                                        std::optional<mode_t> mode, int* held = nullptr) {
+                                        std::optional<mode_t> mode, int* held = nullptr,
+                                        const std::string* like = nullptr) {
     std::string temporary;
-    const int fd = CreateTemporary(path, mode, temporary);
+    const int fd = CreateTemporary(path, mode, temporary, like);
     if (fd < 0) return std::nullopt;
     const bool written = WriteAll(fd, bytes);
     const bool closed = held != nullptr || ::close(fd) == 0;
@@ -385,7 +405,9 @@ void ReleaseInBackground(std::vector<int> held) {
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
-    if (lastWriteError < 0) text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
+    if (!lastWriteProblem.empty()) text += ": " + lastWriteProblem;
+    else if (lastWriteError < 0)
+        text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
 }
@@ -447,7 +469,7 @@ FileReplacement::~FileReplacement() {
 
 bool FileReplacement::Open(const std::string& path, std::optional<unsigned> permissions,
                            WriteInto into) {
-    lastWriteError = 0;
+    ClearWriteError();
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return false;
     target_ = *target;
@@ -563,7 +585,7 @@ NewFileResult CopyToNewFile(const std::string& from, const std::string& to) {
         lastCopyFailure = ReadFailureText(from);
         return NewFileResult::Failed;
     }
-    const NewFileResult result = WriteNewFile(to, *bytes);
+    const NewFileResult result = WriteNewFile(to, *bytes, from);
     if (result != NewFileResult::Written) lastCopyFailure = WriteFailureText(to);
     if (result != NewFileResult::Written) return result;
     // The copy keeps the original's time, as a copy in a file manager does; a time that cannot be
@@ -578,12 +600,22 @@ NewFileResult CopyToNewFile(const std::string& from, const std::string& to) {
     return NewFileResult::Written;
 }
 
-NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
-    lastWriteError = 0;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+NewFileResult WriteNewFile(const std::string& path, std::string_view bytes,
+                           const std::string& copyOf) {
+    ClearWriteError();
+    // A copy is closed to everybody else until it has the privacy of its original.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, copyOf.empty() ? 0666 : 0600);
     if (fd < 0) {
         NoteWriteError();
         return errno == EEXIST ? NewFileResult::Taken : NewFileResult::Failed;
+    }
+    struct stat original {};
+    if (!copyOf.empty() && ::stat(copyOf.c_str(), &original) == 0 && S_ISREG(original.st_mode) &&
+        !TakePrivacyOf(fd, copyOf, original, lastWriteProblem)) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return NewFileResult::Failed;
     }
     bool ok = WriteAll(fd, bytes);
     if (ok && ::fsync(fd) != 0) {
@@ -606,8 +638,9 @@ FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
 
 FileSet::~FileSet() { Discard(); }
 
-const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes) {
-    lastWriteError = 0;
+const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes,
+                                 const std::string& copyOf) {
+    ClearWriteError();
     const std::optional<std::string> target = WriteTarget(path);
     if (!target) return nullptr;
     // A temporary file in the journal's folder is the caller's to guard (its folder lock); one
@@ -615,7 +648,8 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
     // takes it for a leftover.
     int held = -1;
     std::optional<StagedFile> staged = StageWithMode(
-        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held);
+        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held,
+        copyOf.empty() ? nullptr : &copyOf);
     if (!staged) return nullptr;
     staged->path = path;
     if (held >= 0) held_.push_back(held);
@@ -623,8 +657,8 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
     return &staged_.back();
 }
 
-bool FileSet::Commit() {
-    lastWriteError = 0;
+bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
+    ClearWriteError();
     const std::string folder = FolderOf(journal_);
     // A folder in a target's place is the one thing that makes a rename fail where creating the
     // temporary file did not: found now, it costs nothing. A FIFO, socket or device would be
@@ -644,8 +678,18 @@ bool FileSet::Commit() {
     // Until the journal is in place a crash leaves the old files and some temporary ones, which
     // the next recovery removes; from then on it leaves a journal, which the recovery finishes.
     // So every staged byte must be on the disk before the journal is.
-    if (!SyncAll(folder, staged_) || !WriteFileAtomically(journal_, JournalText(staged_)) ||
-        !SyncFolder(folder)) {
+    bool durable = SyncAll(folder, staged_);
+    if (durable && lastLook) {
+        // Its last look may stage more (copies of what it found changed), which must be on the
+        // disk as well; it sees the targets as late as the journal allows.
+        const std::size_t before = staged_.size();
+        lastLook(*this);
+        if (staged_.size() > before)
+            durable =
+                SyncAll(folder, std::vector<StagedFile>(staged_.begin() + static_cast<long>(before),
+                                                        staged_.end()));
+    }
+    if (!durable || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
         ::unlink(journal_.c_str());
         Discard();
         return false;

@@ -5,6 +5,7 @@
 // complete and on the disk. One file is replaced with WriteFileAtomically; a set of files that
 // must change together (a project's save) with a FileSet and its journal.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +23,10 @@ struct StagedFile {
 
 // Writes bytes to a temporary file beside path: created exclusively under a hidden name that
 // IsTemporaryFileName recognises, with the permissions, owner and group of an existing target,
-// closed. Not yet flushed to the disk. Nothing when a step fails (an existing target the user may
-// not write, or whose owner cannot be kept, is refused before anything is written); the
-// temporary file is then gone.
+// closed, and with the extended attributes (its access list among them) of an existing target.
+// Not yet flushed to the disk. Nothing when a step fails (an existing target the user may not
+// write, or whose access list or attributes cannot be kept, is refused before anything is
+// written); the temporary file is then gone.
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes);
 
 // Whether a file name (without its folder: a name holding "/" never is) is one that StageFile
@@ -56,7 +58,7 @@ enum class WriteInto { RegularFilesOnly, AlsoStreams };
 // A file written as a stream of any length and put in place whole by Commit, as
 // WriteFileAtomically puts bytes. The file replaced is WriteTarget's, in its own folder, so a
 // symbolic link stays a link and its target takes the new content; it keeps its permissions,
-// owner and group. What cannot be replaced by a rename (a device, a FIFO) is written into
+// owner, group and extended attributes (its access list among them). What cannot be replaced by a rename (a device, a FIFO) is written into
 // directly where WriteInto allows it, else refused. A hard link is not kept: the target's name
 // takes a new file, and the file's other names keep the old content.
 //
@@ -129,14 +131,18 @@ private:
 // from or "Failed to write " + to, with the system's reason.
 std::string CopyFailureText();
 
-// Copies the regular file from to the new file to, with from's time, never over anything at to
+// Copies the regular file from to the new file to, with from's time, owner, group, extended
+// attributes (its access list among them) and permissions, never over anything at to
 // (Taken). When a step fails (Failed) nothing is left at to; CopyFailureText says why.
 NewFileResult CopyToNewFile(const std::string& from, const std::string& to);
 
 // Writes bytes to the new file path, never over an existing one (Taken). Written only once the
 // file and its name are on the disk; when a step fails (Failed: WriteFailureText says why)
-// nothing is left at path.
-NewFileResult WriteNewFile(const std::string& path, std::string_view bytes);
+// nothing is left at path. A copy kept of the file copyOf takes its owner, group, extended
+// attributes and permissions (or is not written), so that it is never open to more people than
+// the file was.
+NewFileResult WriteNewFile(const std::string& path, std::string_view bytes,
+                           const std::string& copyOf = {});
 
 // Files that replace their targets all together or not at all, even when the process dies or the
 // machine stops at any moment: after RecoverFileSets on their folder every target holds either
@@ -159,14 +165,22 @@ public:
     // target's folder is missing or closed to the user, or what StageFile refuses): said before
     // any target is replaced. A temporary file in the journal's folder is guarded by the folder's
     // lock, which the caller holds; one beside a link's target elsewhere stays locked until the
-    // commit. The pointer holds until the next Stage.
-    [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes);
+    // commit. The pointer holds until the next Stage. A file that replaces its target keeps the
+    // target's owner, group, extended attributes (its access list among them) and permissions;
+    // a copy kept of the file copyOf takes that file's instead; one that cannot is refused.
+    [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes,
+                                          const std::string& copyOf = {});
 
     // false when a target is not a regular file (a folder, FIFO, socket or device stands there),
     // when the files could not be made durable or the journal could not be written (every
     // target then keeps its old content and the temporary files are removed), or when a rename
     // failed (the journal then stays, so that the next recovery finishes the set).
-    [[nodiscard]] bool Commit();
+    // lastLook, when given, runs once every staged file is on the disk, just before the journal
+    // and the renames: a caller's last look at the targets, which may stage more (a copy of a
+    // target that changed meanwhile). What it throws leaves every target as it was.
+    [[nodiscard]] bool Commit(const std::function<void(FileSet&)>& lastLook = {});
+    // The files staged so far, in order.
+    const std::vector<StagedFile>& Staged() const { return staged_; }
     // After a failed Commit: the target found in the way, or else the journal's path.
     const std::string& FailedPath() const { return failed_; }
 

@@ -5,7 +5,10 @@
 namespace QN::platform {
 
 std::uint64_t ContentHash(std::string_view bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
+    return ContinuedHash(14695981039346656037ull, bytes);
+}
+
+std::uint64_t ContinuedHash(std::uint64_t hash, std::string_view bytes) {
     for (const char c : bytes) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
@@ -13,17 +16,44 @@ std::uint64_t ContentHash(std::string_view bytes) {
     return hash;
 }
 
+std::uint64_t LineEndsNormalisedHash(std::string_view bytes) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char c = bytes[i];
+        if (c == '\r') {
+            c = '\n';
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        }
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::string FileMemory::KeyOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (const std::optional<FileIdentity> id = IdentityOf(folder))
+        return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + name;
+    return "=" + path;
+}
+
 void FileMemory::Remember(const std::string& path, FileMark mark) {
-    marks_[path] = std::move(mark);
+    marks_[KeyOf(path)] = std::move(mark);
 }
 
 const FileMark* FileMemory::Find(const std::string& path) const {
-    const auto it = marks_.find(path);
+    const auto it = marks_.find(KeyOf(path));
     return it == marks_.end() ? nullptr : &it->second;
 }
 
 void FileMemory::Merge(const FileMemory& other) {
-    for (const auto& [path, mark] : other.marks_) marks_[path] = mark;
+    for (const auto& [key, mark] : other.marks_) marks_[key] = mark;
+}
+
+bool StillAsRemembered(const FileMark* mark, const std::optional<FileStamp>& now) {
+    return mark != nullptr && mark->stamp && now && *mark->stamp == *now;
 }
 
 }  // namespace QN::platform

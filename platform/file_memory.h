@@ -2,34 +2,54 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/file_stamp.h"
+
 // What a program last read or wrote of the files it writes, so that a later write can tell a file
 // that someone else changed since from one that is still as it was left. Content is compared by a
-// hash of the bytes, never by the file's time: a copy kept with its time (cp -p, rsync -a, tar, a
-// restore) carries an older time than the one the program saw.
+// hash of the bytes, never by the file's modification time: a copy kept with its time (cp -p,
+// rsync -a, tar, a restore) carries an older time than the one the program saw. A file is known by
+// its folder's identity and its name, so that the same folder reached through a link, spelled
+// with ".", or moved, holds the same files.
 namespace QN::platform {
 
 struct FileMark {
     std::uint64_t content = 0;  // ContentHash of what the file held
     std::string owner;          // whose file it was read or written as (the caller's identity)
     std::uint64_t part = 0;     // a hash of the part of it the caller cares about, or 0
+    // The file's stamp when it held that, where it can tell a later change (ReadFileBytes): a
+    // file with the same stamp still holds it and need not be read.
+    std::optional<FileStamp> stamp;
 };
 
 // A 64-bit hash of bytes (FNV-1a): a fingerprint to compare contents by, not a protection.
 std::uint64_t ContentHash(std::string_view bytes);
+// The hash of a whole whose first part hashed to prefixHash, going on with bytes:
+// ContentHash(a + b) == ContinuedHash(ContentHash(a), b).
+std::uint64_t ContinuedHash(std::uint64_t prefixHash, std::string_view bytes);
+// ContentHash of the bytes with every line end ("\r\n", "\r", "\n") as "\n".
+std::uint64_t LineEndsNormalisedHash(std::string_view bytes);
 
 class FileMemory {
 public:
     void Remember(const std::string& path, FileMark mark);
     // The mark of path, null when nothing was remembered of it. Valid until the memory changes.
     const FileMark* Find(const std::string& path) const;
-    // Takes every mark of other, replacing this memory's marks of the same paths.
+    // Takes every mark of other, replacing this memory's marks of the same files.
     void Merge(const FileMemory& other);
 
 private:
+    // The folder's identity and the file's name; the path as spelled where the folder cannot be
+    // looked at.
+    static std::string KeyOf(const std::string& path);
     std::map<std::string, FileMark> marks_;
 };
+
+// Whether the file at path is still as mark remembers it, by its stamp alone: true only when the
+// mark holds a stamp and the file's is the same.
+bool StillAsRemembered(const FileMark* mark, const std::optional<FileStamp>& now);
 
 }  // namespace QN::platform

@@ -108,6 +108,12 @@ std::string NotAFileReason(FileKind kind) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::optional<FileStamp> ignored;
+    return ReadFileBytes(path, ignored);
+}
+
+std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp) {
+    stamp.reset();
     struct stat info {};
     const int fd = OpenForReading(path, StreamSources::RegularFiles, info);
     if (fd < 0) return std::nullopt;
@@ -126,6 +132,10 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
         if (got == 0) break;
         size += static_cast<std::size_t>(got);
     }
+    // The stamp tells what was read only when no write came between its look and the read's end.
+    struct stat after {};
+    if (::fstat(fd, &after) == 0 && StampOf(after) == StampOf(info) && IsSettled(StampOf(info)))
+        stamp = StampOf(info);
     ::close(fd);
     bytes.resize(size);
     return bytes;

@@ -12,6 +12,8 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/file_stamp.h"
+
 namespace QN::platform {
 
 // What stands at a path, following symbolic links.
@@ -26,6 +28,10 @@ std::string NotAFileReason(FileKind kind);
 // The whole regular file as bytes; nothing when path is not a regular file or cannot be read
 // (ReadFailureReason and ReadFailureText then say why).
 std::optional<std::string> ReadFileBytes(const std::string& path);
+// The same, with the file's stamp when it tells whether the file changes after these bytes were
+// read (the file changed neither during the read nor in the last tick of the clock: IsSettled);
+// else stamp is nothing.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp);
 
 // Why the last failed read of this thread failed: the system's reason ("Permission denied", "No
 // such file or directory") or what stood there instead of a file ("it is a FIFO, not a file").

@@ -31,7 +31,7 @@ bool IsDamaged(const std::string& bytes) {
 }
 
 // Nothing the user typed is written over without a copy: a damaged file is kept beside itself
-// under a name that says so, never over an earlier copy, and with its time. The copy must be on
+// under a name that says so, never over an earlier copy, with its time and its privacy. The copy must be on
 // the disk before the file is replaced, and a failed one must not stay to pass for a copy: in a
 // file set it is staged, so that it lands with the save or not at all; alone it is written and
 // flushed first. The save stops when no copy can be made.
@@ -44,14 +44,14 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
     // A time that cannot be kept leaves the copy with its own.
     if (files != nullptr) {
         const std::string copy = DamagedCopyName(path);
-        const platform::StagedFile* staged = files->Stage(copy, bytes);
+        const platform::StagedFile* staged = files->Stage(copy, bytes, path);
         if (staged == nullptr) throw failure(copy);
         (void)platform::CopyFileTimes(path, staged->temporary);
         return;
     }
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string copy = DamagedCopyName(path);
-        switch (platform::WriteNewFile(copy, bytes)) {
+        switch (platform::WriteNewFile(copy, bytes, path)) {
             case platform::NewFileResult::Written:
                 (void)platform::CopyFileTimes(path, copy);
                 return;
@@ -69,7 +69,9 @@ void KeepDamagedCopy(const std::string& path, const std::string& bytes, platform
 // A file that is there but cannot be read (no permission, a FIFO in its place) may hold user
 // code that the module never took: it is never written over, and the save stops saying why.
 bool SaveGenerated(const std::string& path, const std::string& text, bool force,
-                   std::uint64_t& storedTime, platform::FileSet* files) {
+                   std::uint64_t& storedTime, platform::FileSet* files,
+                   std::optional<std::uint64_t> held, std::uint64_t textContent) {
+    if (!force && held && *held == textContent) return false;
     std::optional<std::string> existing = platform::ReadFileBytes(path);
     if (!existing && !platform::ReadFoundNothing()) {
         // What to do depends on why: a name too long for the system holds no file at all.
@@ -124,7 +126,8 @@ std::string DamagedRegionWarning(const std::string& path, const std::vector<std:
 bool ReloadFrom(const std::string& path, const std::string& owner, platform::FileMemory& known,
                 std::uint64_t& storedTime, std::string& userCode,
                 std::vector<std::string>* warnings) {
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    std::optional<platform::FileStamp> stamp;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
     if (!bytes) return false;
     const platform::FileMark* mark = known.Find(path);
     const std::uint64_t content = GeneratedFileMark(*bytes, owner, "").content;
@@ -135,7 +138,9 @@ bool ReloadFrom(const std::string& path, const std::string& owner, platform::Fil
             DamagedRegionWarning(path, lines, userCode, "the user code held before is kept");
         if (warnings) warnings->push_back(std::move(warning));
     }
-    known.Remember(path, GeneratedFileMark(*bytes, owner, userCode));
+    platform::FileMark read = GeneratedFileMark(*bytes, owner, userCode);
+    read.stamp = stamp;
+    known.Remember(path, std::move(read));
     if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
         storedTime = time;
     return true;
@@ -146,7 +151,8 @@ bool ReloadFrom(const std::string& path, const std::string& owner, platform::Fil
 void TakeFrom(const std::string& path, const std::string& owner, std::string& userCode,
               std::uint64_t& storedTime, std::vector<std::string>& warnings,
               platform::FileMemory* seen) {
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path);
+    std::optional<platform::FileStamp> stamp;
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
     if (!bytes) {
         // A file never generated has nothing to give; one that is there but cannot be read is
         // said, and no save writes over it until it can be.
@@ -162,7 +168,11 @@ void TakeFrom(const std::string& path, const std::string& owner, std::string& us
     else
         warnings.push_back(
             DamagedRegionWarning(path, lines, userCode, "its user code cannot be read"));
-    if (seen) seen->Remember(path, GeneratedFileMark(*bytes, owner, userCode));
+    if (seen) {
+        platform::FileMark read = GeneratedFileMark(*bytes, owner, userCode);
+        read.stamp = stamp;
+        seen->Remember(path, std::move(read));
+    }
 }
 
 }  // namespace
@@ -179,12 +189,16 @@ std::string Module::SourceText() const {
     return std::move(text).str();
 }
 
-bool Module::SaveHeader(const std::string& path, platform::FileSet* files) {
-    return SaveGenerated(path, HeaderText(), false, headerTime, files);
+bool Module::SaveHeader(const std::string& path, platform::FileSet* files,
+                        const KnownGeneratedFile& known) {
+    return SaveGenerated(path, known.text ? *known.text : HeaderText(), false, headerTime, files,
+                         known.held, known.textContent);
 }
 
-void Module::SaveSource(const std::string& path, bool force, platform::FileSet* files) {
-    SaveGenerated(path, SourceText(), force, sourceTime, files);
+void Module::SaveSource(const std::string& path, bool force, platform::FileSet* files,
+                        const KnownGeneratedFile& known) {
+    SaveGenerated(path, known.text ? *known.text : SourceText(), force, sourceTime, files,
+                  known.held, known.textContent);
 }
 
 bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,
@@ -220,8 +234,7 @@ std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
 
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,
                                      const std::string& userCode) {
-    return {platform::ContentHash(platform::NormaliseLineEnds(bytes)), owner,
-            platform::ContentHash(userCode)};
+    return {platform::LineEndsNormalisedHash(bytes), owner, platform::ContentHash(userCode), {}};
 }
 
 }  // namespace QN::Designer

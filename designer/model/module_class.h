@@ -35,6 +35,16 @@ namespace QN::Designer {
 // The refresh steps: after adding a port or an instance, after AddWire, after Remove and after
 // every clear, the module runs UpdateBounds, JoinNets, ConnectPorts and ConnectInstances, all four
 // and in this order. Adding a handler, function or text and AddCopy run none of them.
+// What a save knows of a generated file before it writes it: the text it generated already (and
+// its GeneratedFileMark content), and, in held, the GeneratedFileMark content of what the file is
+// known to hold (its stamp unchanged since it was read), so that a file that holds the text
+// already is not read again.
+struct KnownGeneratedFile {
+    const std::string* text = nullptr;
+    std::uint64_t textContent = 0;  // the GeneratedFileMark content of text, given with held
+    std::optional<std::uint64_t> held;
+};
+
 class Module {
 public:
     std::string name;  // "package::module" for a module of an imported package
@@ -178,9 +188,12 @@ public:
     // Write the file when its text differs (the source also when forced) and store its time;
     // SaveHeader tells whether it wrote. A failed write throws QN::Exception("Failed to write "
     // + path) and keeps the stored time. Given a file set, the file is only staged in it and the
-    // stored time is the one the file will have once the set commits.
-    bool SaveHeader(const std::string& path, platform::FileSet* files = nullptr);
-    void SaveSource(const std::string& path, bool force, platform::FileSet* files = nullptr);
+    // stored time is the one the file will have once the set commits. A save that generated the
+    // text already gives it (KnownGeneratedFile).
+    bool SaveHeader(const std::string& path, platform::FileSet* files = nullptr,
+                    const KnownGeneratedFile& known = {});
+    void SaveSource(const std::string& path, bool force, platform::FileSet* files = nullptr,
+                    const KnownGeneratedFile& known = {});
 
     // Takes back user code edited outside the designer from the module's files in folder whose
     // content is not what known remembers of them (whatever their times); true when any was read.

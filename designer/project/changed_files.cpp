@@ -3,7 +3,10 @@
 // with an older time, another designer's save of the same project, or the files of a module
 // that was removed from the project and whose name a new module took. Times cannot tell these
 // apart, so the project remembers what it last read or wrote of each file (knownFiles), by
-// content and by whose file it was, and every save compares against that.
+// content and by whose file it was, and every save compares against that. A file is read again
+// only when its stamp (inode, size, change time) is not as when it was read: as version-control
+// tools do, so that a save of a large project reads only what may have changed.
+#include "designer/project/judged_file.h"
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
 #include "platform/file_read.h"
@@ -12,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 
 namespace QN::Designer {
 
@@ -19,13 +24,13 @@ namespace {
 
 enum class Verdict { Known, Changed, Stranger };
 
-// Whether the file holding current (hashed as a mark is) may be written over by one holding
-// written, for owner.
+// Whether the file holding current (hashed as a mark is) may be written over by one holding what
+// the save writes there (written, asked for only when it matters), for owner.
 Verdict Judge(const platform::FileMark* mark, const std::string& owner, std::uint64_t current,
-              std::uint64_t written, bool ownFolder) {
+              const std::function<std::uint64_t()>& written, bool ownFolder) {
     const bool ours = mark != nullptr && mark->owner == owner;
     if (ours && mark->content == current) return Verdict::Known;
-    if (current == written) return Verdict::Known;  // nothing of anyone's is lost
+    if (current == written()) return Verdict::Known;  // nothing of anyone's is lost
     if (ours) return Verdict::Changed;
     // Never read nor written here: outside the project's folder another project's files are
     // judged by what they claim (OthersFilesInTheWay).
@@ -33,36 +38,101 @@ Verdict Judge(const platform::FileMark* mark, const std::string& owner, std::uin
     return Verdict::Stranger;
 }
 
+// A file as a judgement finds it. One whose stamp is as remembered holds what the memory says and
+// is not read; any other is read whole.
+struct Look {
+    JudgedFile judged;
+    std::optional<std::string> bytes;
+};
+
+Look LookAt(const std::string& path, const platform::FileMark* mark, bool lineEndsAside) {
+    Look look;
+    look.judged.path = path;
+    look.judged.lineEndsAside = lineEndsAside;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        platform::StillAsRemembered(mark, platform::StampOf(info))) {
+        look.judged.present = true;
+        look.judged.stamp = platform::StampOf(info);
+        look.judged.content = mark->content;
+        return look;
+    }
+    // Nothing for a missing file or one the save refuses on its own (an unreadable one stops the
+    // save naming it).
+    look.bytes = platform::ReadFileBytes(path, look.judged.stamp);
+    look.judged.present = look.bytes.has_value();
+    if (look.bytes) look.judged.content = JudgedContent(look.judged, *look.bytes);
+    return look;
+}
+
+BeforeReplacingHook& TheBeforeReplacingHook() {
+    static BeforeReplacingHook hook;
+    return hook;
+}
+
 }  // namespace
 
+std::uint64_t JudgedContent(const JudgedFile& judged, std::string_view bytes) {
+    return judged.lineEndsAside ? platform::LineEndsNormalisedHash(bytes)
+                                : platform::ContentHash(bytes);
+}
+
+BeforeReplacingHook SetBeforeReplacingHook(BeforeReplacingHook hook) {
+    std::swap(hook, TheBeforeReplacingHook());
+    return hook;
+}
+
+void RunBeforeReplacingHook() {
+    if (TheBeforeReplacingHook()) TheBeforeReplacingHook()();
+}
+
 std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::string>& skip,
-                                                       std::vector<std::string>* taken) {
-    const bool ownFolder = storedIn && *storedIn == directory;
+                                                       std::vector<std::string>* taken,
+                                                       std::vector<JudgedFile>* judged) {
+    const bool ownFolder = InStoredFolder();
     std::vector<ChangedFile> found;
-    // What is there now; nothing for a missing file or one the save refuses on its own (an
-    // unreadable one stops the save naming it).
-    auto look = [&skip](const std::string& path) -> std::optional<std::string> {
-        if (std::find(skip.begin(), skip.end(), path) != skip.end()) return std::nullopt;
-        return platform::ReadFileBytes(path);
+    // Looks at the file the save writes at path: its content now, hashed as the memory keeps it,
+    // or nothing when there is none to judge. A file found as remembered, read now with a stamp
+    // that can tell, is remembered with that stamp, so that the next save need not read it.
+    auto look = [&](const std::string& path, bool lineEndsAside) -> std::optional<Look> {
+        const platform::FileMark* mark = knownFiles.Find(path);
+        Look seen = LookAt(path, mark, lineEndsAside);
+        if (judged) judged->push_back(seen.judged);
+        if (!seen.judged.present || std::find(skip.begin(), skip.end(), path) != skip.end())
+            return std::nullopt;
+        if (seen.bytes && seen.judged.stamp && mark && mark->content == seen.judged.content) {
+            platform::FileMark settled = *mark;
+            settled.stamp = seen.judged.stamp;
+            knownFiles.Remember(path, std::move(settled));
+        }
+        return seen;
+    };
+    // A file not read because its stamp vouched for it is read once it is to be shown or taken.
+    auto bytesOf = [](Look& seen) -> const std::string& {
+        if (!seen.bytes) seen.bytes = platform::ReadFileBytes(seen.judged.path).value_or("");
+        return *seen.bytes;
     };
     for (Module& m : modules) {
         if (IsPackageModule(m.name)) continue;
         const std::string base = directory + m.name;
         for (const bool header : {true, false}) {
             const std::string path = base + (header ? ".h" : ".cpp");
-            const std::optional<std::string> bytes = look(path);
-            if (!bytes) continue;
+            std::optional<Look> seen = look(path, true);
+            if (!seen) continue;
             std::string& code = header ? m.headerUserCode : m.sourceUserCode;
             const platform::FileMark* mark = knownFiles.Find(path);
-            const std::uint64_t current = GeneratedFileMark(*bytes, m.uuid, "").content;
-            const std::uint64_t written =
-                GeneratedFileMark(header ? m.HeaderText() : m.SourceText(), m.uuid, "").content;
-            const Verdict verdict = Judge(mark, m.uuid, current, written, ownFolder);
+            const Verdict verdict = Judge(
+                mark, m.uuid, seen->judged.content,
+                [&m, header] {
+                    return GeneratedFileMark(header ? m.HeaderText() : m.SourceText(), "", "")
+                        .content;
+                },
+                ownFolder);
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
             // edit, which is all a question could end in.
             if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code)) {
-                if (std::optional<std::string> theirs = Module::UserCodeIn(*bytes)) {
+                if (std::optional<std::string> theirs = Module::UserCodeIn(bytesOf(*seen))) {
                     code = std::move(*theirs);
                     if (taken)
                         taken->push_back("The user code of " + path +
@@ -70,34 +140,45 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
                     continue;
                 }
             }
-            found.push_back({path, verdict == Verdict::Changed, *bytes});
+            found.push_back({path, verdict == Verdict::Changed, bytesOf(*seen)});
         }
         const std::string path = base + ".ornmod";
-        if (const std::optional<std::string> bytes = look(path)) {
-            const Verdict verdict =
-                Judge(knownFiles.Find(path), m.uuid, platform::ContentHash(*bytes),
-                      platform::ContentHash(ModuleFileBytes(m)), ownFolder);
+        if (std::optional<Look> seen = look(path, false)) {
+            const platform::FileMark* mark = knownFiles.Find(path);
+            Verdict verdict = Judge(
+                mark, m.uuid, seen->judged.content,
+                [&m] { return platform::ContentHash(ModuleFileBytes(m)); }, ownFolder);
+            // Another designer's save of the same module that took its code files' times anew
+            // (after a touch) differs in those times alone: nothing in it is lost.
+            if (verdict == Verdict::Changed && mark->part != 0 &&
+                ModuleFileMark(bytesOf(*seen), m.uuid).part == mark->part)
+                verdict = Verdict::Known;
             if (verdict != Verdict::Known)
-                found.push_back({path, verdict == Verdict::Changed, *bytes});
+                found.push_back({path, verdict == Verdict::Changed, bytesOf(*seen)});
         }
     }
-    if (const std::optional<std::string> bytes = look(GetFileName())) {
+    // The project header is the project's alone to write, but one changed while the save runs
+    // is kept all the same.
+    if (judged) judged->push_back(LookAt(directory + name + ".h", nullptr, false).judged);
+    if (std::optional<Look> seen = look(GetFileName(), false)) {
         // What the save will write there is not known before its module files are staged; a
         // project file the same as the one remembered is as good.
         const platform::FileMark* mark = knownFiles.Find(GetFileName());
-        const std::uint64_t current = platform::ContentHash(*bytes);
-        const Verdict verdict =
-            Judge(mark, uuid, current, mark ? mark->content : current + 1, ownFolder);
+        const std::uint64_t current = seen->judged.content;
+        const Verdict verdict = Judge(
+            mark, uuid, current, [mark, current] { return mark ? mark->content : current + 1; },
+            ownFolder);
         if (verdict != Verdict::Known)
-            found.push_back({GetFileName(), verdict == Verdict::Changed, *bytes});
+            found.push_back({GetFileName(), verdict == Verdict::Changed, bytesOf(*seen)});
     }
     return found;
 }
 
-std::string ReplacedCopyName(const std::string& path) {
-    const auto taken = [](const std::string& name) {
+std::string ReplacedCopyName(const std::string& path, const std::set<std::string>& alsoTaken) {
+    const auto taken = [&alsoTaken](const std::string& name) {
         std::error_code ec;
-        return std::filesystem::exists(std::filesystem::symlink_status(name, ec));
+        return alsoTaken.count(name) != 0 ||
+               std::filesystem::exists(std::filesystem::symlink_status(name, ec));
     };
     std::string name = path + ".replaced";
     for (unsigned n = 1; taken(name); ++n) name = path + ".replaced." + std::to_string(n);

@@ -117,9 +117,25 @@ std::string ModuleFileBytes(const Module& module) {
     return out.Bytes();
 }
 
-void WriteModuleFile(const std::string& file, const Module& module) {
-    if (!platform::WriteFileAtomically(file, ModuleFileBytes(module)))
-        throw Exception(platform::WriteFailureText(file));
+platform::FileMark ModuleFileMark(std::string_view bytes, const std::string& owner) {
+    // The two times are the last fields of the files this version writes.
+    constexpr std::size_t kTimesBytes = 2 * sizeof(std::uint64_t);
+    static const std::string header = util::BinWriter(kStoreFileVersion).Bytes();
+    const bool thisVersion =
+        bytes.size() >= header.size() + kTimesBytes && bytes.starts_with(header);
+    if (!thisVersion) return {platform::ContentHash(bytes), owner, 0, {}};
+    const std::size_t timesAt = bytes.size() - kTimesBytes;
+    const std::uint64_t timeless = platform::ContentHash(bytes.substr(0, timesAt));
+    return {platform::ContinuedHash(timeless, bytes.substr(timesAt)), owner, timeless, {}};
+}
+
+platform::FileMark WriteModuleFile(const std::string& file, const Module& module,
+                                   platform::FileSet* files) {
+    const std::string bytes = ModuleFileBytes(module);
+    const bool written = files != nullptr ? files->Stage(file, bytes) != nullptr
+                                          : platform::WriteFileAtomically(file, bytes);
+    if (!written) throw Exception(platform::WriteFailureText(file));
+    return ModuleFileMark(bytes, module.uuid);
 }
 
 namespace {

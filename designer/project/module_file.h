@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "designer/model/module_class.h"
+#include "platform/file_memory.h"
 #include "util/bin_stream.h"
 
 namespace QN::Designer {
@@ -68,8 +69,18 @@ void WriteModuleRecord(util::BinWriter& out, const Module& module);
 // The whole module file: header and record.
 std::string ModuleFileBytes(const Module& module);
 
-// Replaces file with the module's file; throws QN::Exception("Failed to write " + file).
-void WriteModuleFile(const std::string& file, const Module& module);
+// What the designer remembers of a module file that holds bytes, read or written as the file of
+// the module whose identity is owner: the content and, as its part, the content without the file
+// times stored at its end, which differ where another designer's save of the same module took
+// its header's and source's times anew (a touch); a module file that differs only there holds
+// nothing that a save would lose.
+platform::FileMark ModuleFileMark(std::string_view bytes, const std::string& owner);
+
+// The module's file: replaces file alone, or, given a file set, is staged in it to replace file
+// when the set commits (a project's save). Throws QN::Exception("Failed to write " + file) when
+// it cannot. The result is its mark (ModuleFileMark).
+platform::FileMark WriteModuleFile(const std::string& file, const Module& module,
+                                   platform::FileSet* files = nullptr);
 
 // The module stored in file, exactly as stored (bounds are not recomputed). Nothing when the file
 // cannot be opened or its header read, or when it ends before its last field; problem then says

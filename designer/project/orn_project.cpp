@@ -31,6 +31,14 @@ void Project::SetPath(const std::string& file) {
     directory = std::move(d);
 }
 
+bool Project::InStoredFolder() const {
+    if (!storedIn) return false;
+    const std::optional<platform::FileIdentity> now = platform::IdentityOf(directory);
+    if (storedFolder && now) return *storedFolder == *now;
+    // Only a folder that cannot be looked at is known by its spelling alone.
+    return *storedIn == directory || util::SameFolder(*storedIn, directory);
+}
+
 std::string Project::GetFileName() const { return directory + name + ".orn"; }
 
 Module& Project::AddModule(const std::string& n) {

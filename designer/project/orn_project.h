@@ -16,9 +16,16 @@
 #include "designer/model/module_class.h"
 #include "platform/exception.h"
 #include "platform/file_memory.h"
+#include "platform/file_stamp.h"
 #include "util/paths.h"
 
+namespace QN::platform {
+class FileSet;
+}
+
 namespace QN::Designer {
+
+struct JudgedFile;
 
 // A module of an imported package is named "package::module".
 bool IsPackageModule(const std::string& name);
@@ -62,6 +69,9 @@ public:
     // The folder this project was last opened from or saved to: its module files there are its
     // own. None for a project never opened or saved.
     std::optional<std::string> storedIn;
+    // That folder's identity, which stays its own however its path is spelled (through a link,
+    // with "."), and when it is moved.
+    std::optional<platform::FileIdentity> storedFolder;
     // Modules the project file listed that the open could not take: their module file could not
     // be read (moved away, unreadable), holds another module than the one listed, or the listed
     // name cannot be a file's. The project goes on listing each in its place, and no save writes
@@ -84,6 +94,8 @@ public:
     Project();
 
     void SetPath(const std::string& file);
+    // Whether directory is the folder storedIn names: the same folder by its identity.
+    bool InStoredFolder() const;
     // SetPath, then Load; defined with the project file. A failed Open throws and leaves the
     // project, its name and its folder as they were; the result is Load's warnings.
     std::vector<std::string> Open(const std::string& file);
@@ -122,8 +134,11 @@ public:
     // module's code for it is still as it was read gives its user code to the module instead,
     // with a line in taken (when given). In a folder other than storedIn, files never read nor
     // written are OthersFilesInTheWay's to judge, and not listed here; skip lists paths left out.
+    // A file whose stamp is as it was when the designer read it is not read again. judged, when
+    // given, receives every file the save writes as it was found.
     std::vector<ChangedFile> ChangedFilesInTheWay(const std::vector<std::string>& skip = {},
-                                                  std::vector<std::string>* taken = nullptr);
+                                                  std::vector<std::string>* taken = nullptr,
+                                                  std::vector<JudgedFile>* judged = nullptr);
     // The files that a save would write over although they are not this project's: those of an
     // own module's name (header, source, module file) in directory that another project file of
     // the folder lists (one of another identity, or of none unless it is this project's own file
@@ -156,13 +171,17 @@ public:
     Module* LoadPackageModule(const std::string& file, std::string prefix,
                               std::vector<std::string>* warnings = nullptr,
                               const std::string& listed = "");
-    // Writes directory + name + ".h", which includes the kernel and every own library module;
-    // throws QN::Exception("Failed to write " + file) when it cannot.
-    void WriteHeader() const;
+    // Writes directory + name + ".h", which includes the kernel and every own library module,
+    // or, given a file set, stages it there (a save); throws QN::Exception("Failed to write " +
+    // file) when it cannot.
+    void WriteHeader(platform::FileSet* files = nullptr) const;
 
     // The staging and commit of a save, under the folder's lock: writes every file, keeping each
-    // of replaced beside itself first (ReplacedCopyName), and remembers what it wrote.
-    void Commit(const std::vector<ChangedFile>& replaced);
+    // of replaced beside itself first (ReplacedCopyName), and remembers what it wrote. Each file
+    // of judged that changed since it was judged is kept beside itself too, with a line in the
+    // result.
+    std::vector<std::string> Commit(const std::vector<ChangedFile>& replaced,
+                                    const std::vector<JudgedFile>& judged);
 
     // Whether name is one of unreadModules.
     bool ListsUnreadModule(const std::string& name) const;
@@ -223,8 +242,9 @@ public:
 void FollowModuleRename(Module& m, const std::string& oldName, const std::string& newName);
 
 // Where a save that writes over a changed file keeps that file: path + ".replaced", or the
-// first free of ".replaced.1", ".replaced.2", ...
-std::string ReplacedCopyName(const std::string& path);
+// first free of ".replaced.1", ".replaced.2", ... (names in alsoTaken are not free: copies the
+// save has staged already).
+std::string ReplacedCopyName(const std::string& path, const std::set<std::string>& alsoTaken = {});
 
 // The question a save asks about changed files, and the refusal when it is not answered.
 std::string ChangedFilesQuestion(const std::vector<ChangedFile>& files, bool reloadOffered);

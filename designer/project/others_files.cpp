@@ -132,7 +132,7 @@ std::vector<std::string> NotEarlierSavesOf(const Module& m, const std::string& b
 }  // namespace
 
 std::vector<std::string> Project::OthersFilesInTheWay() const {
-    const bool ownFolder = storedIn && *storedIn == directory;
+    const bool ownFolder = InStoredFolder();
     const std::set<std::string> listedByOthers = ListedByOthers(*this, ownFolder);
     std::vector<std::string> others;
     for (const Module& m : modules) {

@@ -102,7 +102,8 @@ std::vector<std::string> Project::Load() {
         throw Exception(UnfinishedSaveMessage("Failed to open", file, recovery.unfinished.front()));
     // Each file's content is taken before it is read: one changed in between is then a change
     // the next save asks about, never one it writes over.
-    const std::optional<std::string> projectBytes = platform::ReadFileBytes(file);
+    std::optional<platform::FileStamp> projectStamp;
+    const std::optional<std::string> projectBytes = platform::ReadFileBytes(file, projectStamp);
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;
@@ -126,11 +127,14 @@ std::vector<std::string> Project::Load() {
                 ListedModule& listedModule = toRead[i];
                 if (!listedModule.usableName) return;
                 const std::string moduleFile = directory + listedModule.name + ".ornmod";
-                const std::optional<std::string> bytes = platform::ReadFileBytes(moduleFile);
+                std::optional<platform::FileStamp> stamp;
+                const std::optional<std::string> bytes = platform::ReadFileBytes(moduleFile, stamp);
                 listedModule.read = ReadModuleFileChecked(moduleFile, listedModule.problem);
-                if (bytes && listedModule.read)
-                    listedModule.seen.Remember(
-                        moduleFile, {platform::ContentHash(*bytes), listedModule.read->uuid, 0});
+                if (bytes && listedModule.read) {
+                    platform::FileMark mark = ModuleFileMark(*bytes, listedModule.read->uuid);
+                    mark.stamp = stamp;
+                    listedModule.seen.Remember(moduleFile, std::move(mark));
+                }
                 // The user code lives only in the generated files: without this, a load
                 // followed by a save with no editor open would write every region back empty.
                 // A file holding another module than the listed one is not taken (below).
@@ -207,12 +211,14 @@ std::vector<std::string> Project::Load() {
 
         uuid = record.uuid ? *record.uuid : util::NewUuid();
         if (projectBytes)
-            knownFiles.Remember(file, {platform::ContentHash(*projectBytes), uuid, 0});
+            knownFiles.Remember(file,
+                                {platform::ContentHash(*projectBytes), uuid, 0, projectStamp});
         includeDirectories = record.includeDirectories;
         linkDirectories = record.linkDirectories;
         dependencies = record.dependencies;
         defines = record.defines;
         storedIn = directory;
+        storedFolder = platform::IdentityOf(directory);
     } catch (...) {
         *this = std::move(previous);
         throw;

@@ -57,10 +57,12 @@ std::string ProjectHeaderText(const Project& project, long dayNumber) {
     return text;
 }
 
-void Project::WriteHeader() const {
+void Project::WriteHeader(platform::FileSet* files) const {
     const std::string file = directory + name + ".h";
-    if (!platform::WriteTextFileAtomically(file, ProjectHeaderText(*this, TodayDayNumber())))
-        throw Exception(platform::WriteFailureText(file));
+    const std::string bytes = platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber()));
+    const bool written = files != nullptr ? files->Stage(file, bytes) != nullptr
+                                          : platform::WriteFileAtomically(file, bytes);
+    if (!written) throw Exception(platform::WriteFailureText(file));
 }
 
 }  // namespace QN::Designer

@@ -8,6 +8,7 @@
 // folder's lock from before its first staged file until its journal is gone, and first finishes
 // what a save cut off by a crash left, so that no older journal is ever finished over its files.
 #include "designer/project/folder_turn.h"
+#include "designer/project/judged_file.h"
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
@@ -15,13 +16,16 @@
 #include "platform/atomic_file.h"
 #include "platform/exception.h"
 #include "platform/file_memory.h"
+#include "platform/file_read.h"
 #include "platform/ui_hooks.h"
 #include "platform/text_file.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 #include <utility>
 
 namespace QN::Designer {
@@ -121,15 +125,17 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
             if (!replaceOthersFiles && !others.empty())
                 throw Exception(OthersFilesRefusal(GetFileName(), others));
             std::vector<std::string> taken;
-            changed = ChangedFilesInTheWay(others, &taken);
+            std::vector<JudgedFile> judged;
+            changed = ChangedFilesInTheWay(others, &taken, &judged);
             if (Answered(overwrite, changed)) {
-                Commit(changed);
+                const std::vector<std::string> kept = Commit(changed, judged);
                 warnings.insert(warnings.end(), taken.begin(), taken.end());
+                warnings.insert(warnings.end(), kept.begin(), kept.end());
                 break;
             }
         }
         // Asked without the lock: another program's save must not wait on the user.
-        const bool ownFolder = storedIn && *storedIn == directory;
+        const bool ownFolder = InStoredFolder();
         switch (
             platform::AskAboutChangedFiles(ChangedFilesQuestion(changed, ownFolder), ownFolder)) {
             case platform::ChangedFilesAnswer::Overwrite: overwrite = std::move(changed); break;
@@ -144,43 +150,112 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
         }
     }
     storedIn = directory;
+    storedFolder = platform::IdentityOf(directory);
     for (const UnreadModule& u : unreadModules) warnings.push_back(KeptUnreadWarning(u, directory));
     return warnings;
 }
 
+namespace {
+
+// A copy staged in files of what stands at path now, which copyOf's privacy (that file itself).
+void StageCopy(platform::FileSet& files, const std::string& copy, std::string_view bytes,
+               const std::string& copyOf) {
+    if (files.Stage(copy, bytes, copyOf) == nullptr)
+        throw Exception(platform::WriteFailureText(copy));
+}
+
+std::set<std::string> StagedPaths(const platform::FileSet& files) {
+    std::set<std::string> paths;
+    for (const platform::StagedFile& file : files.Staged()) paths.insert(file.path);
+    return paths;
+}
+
+// What stands at a judged file's path now when it is not what the judgement found there: an
+// edit that landed since (another editor's save while this one ran), or a file made meanwhile.
+std::optional<std::string> ChangedSinceJudged(const JudgedFile& judged) {
+    struct stat info {};
+    if (::stat(judged.path.c_str(), &info) != 0) return std::nullopt;  // gone: nothing to lose
+    if (judged.present && judged.stamp && platform::StampOf(info) == *judged.stamp)
+        return std::nullopt;
+    std::optional<std::string> bytes = platform::ReadFileBytes(judged.path);
+    if (!bytes || (judged.present && JudgedContent(judged, *bytes) == judged.content))
+        return std::nullopt;
+    return bytes;
+}
+
+// The last look before the renames: each target that changed since it was judged is kept
+// beside itself, in the same set, so that the copy lands with the save or not at all.
+std::vector<std::string> KeepChangedSinceJudged(platform::FileSet& files,
+                                                const std::vector<JudgedFile>& judged) {
+    RunBeforeReplacingHook();
+    std::vector<std::string> said;
+    const std::set<std::string> replaced = StagedPaths(files);
+    for (const JudgedFile& file : judged) {
+        if (replaced.count(file.path) == 0) continue;
+        const std::optional<std::string> now = ChangedSinceJudged(file);
+        if (!now) continue;
+        const std::string copy = ReplacedCopyName(file.path, StagedPaths(files));
+        StageCopy(files, copy, *now, file.path);
+        said.push_back(util::EscapeControls(file.path) +
+                       " was changed while the save was under way; what it held then is kept "
+                       "as " +
+                       util::EscapeControls(copy));
+    }
+    return said;
+}
+
+}  // namespace
+
 // Under the folder's lock. Each file in replaced is kept beside itself before the set puts the
-// new one in its place, in the same set, so the copy lands with the save or not at all.
-void Project::Commit(const std::vector<ChangedFile>& replaced) {
+// new one in its place, in the same set, so the copy lands with the save or not at all. Every
+// file is written by its own writer (the module's code files by the module, the module file by
+// WriteModuleFile, the project header by WriteHeader), staged in the one set.
+std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replaced,
+                                         const std::vector<JudgedFile>& judged) {
     // The stored file times go into the module files before the set commits; a save that fails
     // puts the previous ones back, since the files on the disk are the previous ones.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> times;
     for (const Module& m : modules) times.emplace_back(m.headerTime, m.sourceTime);
+    // What each file held when judged, so that one that holds the text already is not read.
+    std::map<std::string, std::uint64_t> held;
+    for (const JudgedFile& file : judged)
+        if (file.present && file.lineEndsAside) held[file.path] = file.content;
+    const auto heldAt = [&held](const std::string& path) -> std::optional<std::uint64_t> {
+        const auto it = held.find(path);
+        return it == held.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
+    };
     platform::FileMemory written;
+    std::vector<std::string> kept;
     try {
         platform::FileSet files(GetJournalFileName());
-        for (const ChangedFile& f : replaced) Stage(files, ReplacedCopyName(f.path), f.bytes);
+        for (const ChangedFile& f : replaced)
+            StageCopy(files, ReplacedCopyName(f.path, StagedPaths(files)), f.bytes, f.path);
         std::vector<std::string> names;
         for (Module& m : modules) {
             if (IsPackageModule(m.name)) continue;
             const std::string base = directory + m.name;
             // The header and source come first, so that the module file stores their times.
-            const bool headerWritten = m.SaveHeader(base + ".h", &files);
-            m.SaveSource(base + ".cpp", headerWritten, &files);
-            written.Remember(base + ".h",
-                             GeneratedFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
-            written.Remember(base + ".cpp",
-                             GeneratedFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
-            const std::string moduleBytes = ModuleFileBytes(m);
-            Stage(files, base + ".ornmod", moduleBytes);
-            written.Remember(base + ".ornmod", {platform::ContentHash(moduleBytes), m.uuid, 0});
+            const std::string header = m.HeaderText();
+            const std::string source = m.SourceText();
+            const platform::FileMark headerMark =
+                GeneratedFileMark(header, m.uuid, m.headerUserCode);
+            const platform::FileMark sourceMark =
+                GeneratedFileMark(source, m.uuid, m.sourceUserCode);
+            const bool headerWritten = m.SaveHeader(
+                base + ".h", &files, {&header, headerMark.content, heldAt(base + ".h")});
+            m.SaveSource(base + ".cpp", headerWritten, &files,
+                         {&source, sourceMark.content, heldAt(base + ".cpp")});
+            written.Remember(base + ".h", headerMark);
+            written.Remember(base + ".cpp", sourceMark);
+            written.Remember(base + ".ornmod", WriteModuleFile(base + ".ornmod", m, &files));
             names.push_back(m.name);
         }
-        Stage(files, directory + name + ".h",
-              platform::ToCrlf(ProjectHeaderText(*this, TodayDayNumber())));
+        WriteHeader(&files);
         const std::string projectBytes = ProjectFileBytes(*this, ListedNames(names, unreadModules));
         Stage(files, GetFileName(), projectBytes);
-        written.Remember(GetFileName(), {platform::ContentHash(projectBytes), uuid, 0});
-        if (!files.Commit())
+        written.Remember(GetFileName(), {platform::ContentHash(projectBytes), uuid, 0, {}});
+        if (!files.Commit(
+                [&](platform::FileSet& set) { kept = KeepChangedSinceJudged(set, judged); }))
             throw Exception(platform::WriteFailureText(
                 files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
     } catch (...) {
@@ -189,6 +264,7 @@ void Project::Commit(const std::vector<ChangedFile>& replaced) {
         throw;
     }
     knownFiles.Merge(written);
+    return kept;
 }
 
 }  // namespace QN::Designer

@@ -1,6 +1,7 @@
 #include "designer/ui/logic/module_open.h"
 
 #include "designer/project/instance_references.h"
+#include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "platform/file_memory.h"
@@ -47,7 +48,7 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
         project.knownFiles.Merge(seen);
         if (bytes)
             project.knownFiles.Remember(own + ".ornmod",
-                                        {platform::ContentHash(*bytes), loaded->uuid, 0});
+                                        Designer::ModuleFileMark(*bytes, loaded->uuid));
     }
     result.moduleName = loaded->name;
     return result;

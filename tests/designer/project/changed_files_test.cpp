@@ -216,5 +216,41 @@ TEST_F(ChangedFilesTest, TheSecondOfTwoProgramsDoesNotDropTheFirstOnesSave) {
     EXPECT_NE(kept->FindPort("fromFirst"), nullptr);
 }
 
+// A touch of the code files, then another program's save of the project, which stores their new
+// times in the module file: the module file differs from what this program read in those times
+// alone, which is nothing to ask about.
+TEST_F(ChangedFilesTest, AnotherProgramsSaveAfterATouchIsNoQuestion) {
+    P().Save();  // the module file as a save of the opened module writes it
+    for (const char* name : {"K1.h", "K1.cpp"})
+        fs::last_write_time(folder / name,
+                            fs::file_time_type::clock::now() + std::chrono::hours(1));
+    platform::FinishReleases();
+    const pid_t child = ForkAfterReleases();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int code = 1;
+        try {
+            GetProject() = Project();
+            GetProject().Open(Dir() + "demo.orn");
+            GetProject().Save();
+            code = 0;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    K1().pageWidth = 9;
+    const ChangedFilesAnswers cancel(platform::ChangedFilesAnswer::Cancel);
+    EXPECT_NO_THROW(P().Save());
+    EXPECT_TRUE(cancel.asked.empty()) << cancel.asked[0];
+    std::string problem;
+    const std::optional<Module> saved = ReadModuleFile(Dir() + "K1.ornmod", problem);
+    ASSERT_TRUE(saved) << problem;
+    EXPECT_EQ(saved->pageWidth, 9);
+}
+
 }  // namespace
 }  // namespace QN::Designer
