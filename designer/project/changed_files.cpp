@@ -60,8 +60,10 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
             const Verdict verdict = Judge(mark, m.uuid, current, written, ownFolder);
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
-            // edit, which is all a question could end in.
-            if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code)) {
+            // edit, which is all a question could end in. Not from a file whose banner names
+            // another module: a copy put in its place by mistake.
+            if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code) &&
+                Module::BannerModuleIn(*bytes).value_or(m.name) == m.name) {
                 if (std::optional<std::string> theirs = Module::UserCodeIn(*bytes)) {
                     code = std::move(*theirs);
                     if (taken)
