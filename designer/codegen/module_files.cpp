@@ -184,10 +184,13 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
 }
 
 // Opening a project takes a file's region whatever its time, and takes the time only with a
-// complete region, so that a damaged file is looked at again once the user mends it.
-void TakeFrom(const std::string& path, const std::string& owner, std::string& userCode,
+// complete region, so that a damaged file is looked at again once the user mends it. A file
+// whose banner names another module (a copy put in its place) is taken, since the module holds
+// no other code, but not without a word.
+void TakeFrom(const std::string& path, const Module& m, std::string& userCode,
               std::uint64_t& storedTime, std::vector<std::string>& warnings,
               platform::FileMemory* seen) {
+    const std::string& owner = m.uuid;
     const std::optional<std::string> bytes = platform::ReadFileBytes(path);
     if (!bytes) {
         // A file never generated has nothing to give; one that is there but cannot be read is
@@ -198,6 +201,11 @@ void TakeFrom(const std::string& path, const std::string& owner, std::string& us
                                "until it can be read");
         return;
     }
+    if (const std::optional<std::string> named = code::BannerModuleName(*bytes);
+        named && *named != m.name)
+        warnings.push_back(path + " was written for module " + *named + ", not " + m.name +
+                           "; its user code is taken as " + m.name +
+                           "'s. Check that it is the file meant before the next save");
     const std::vector<std::string> lines = platform::SplitLines(*bytes);
     if (ExtractUserCode(&lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
@@ -260,8 +268,8 @@ void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& w
 
 void Module::TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
                               platform::FileMemory* seen) {
-    TakeFrom(base + ".h", uuid, headerUserCode, headerTime, warnings, seen);
-    TakeFrom(base + ".cpp", uuid, sourceUserCode, sourceTime, warnings, seen);
+    TakeFrom(base + ".h", *this, headerUserCode, headerTime, warnings, seen);
+    TakeFrom(base + ".cpp", *this, sourceUserCode, sourceTime, warnings, seen);
 }
 
 std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {

@@ -344,6 +344,9 @@ TEST_F(ModuleFilesTest, TakingUserCodeOnOpenKeepsTheHeldCodeUnlessTheFileGivesAR
          "\nint taken;", false, true},
         {"a damaged region", "int loose;\n", "\nint held;", true, false},
         {"a path that cannot be read", "/", "\nint held;", true, false},
+        {"another module's file in its place",
+         "// Module: K2\n#pragma region ORN User Code\nint k2;\n#pragma endregion\n", "\nint k2;",
+         true, true},
     };
     Module& m = Counter(true);
     for (const Case& c : cases) {

@@ -81,6 +81,16 @@ protected:
         Settle();
     }
 
+    // Comes back to the designer with the one box it shows answered by button; the box's text.
+    static std::string ReturnAnswering(const std::string& button) {
+        ModalAnswers answers;
+        answers.Click(button);
+        SwitchAwayAndBack();
+        EXPECT_TRUE(answers.WaitAllGiven());
+        EXPECT_EQ(answers.seen.size(), 1u);
+        return answers.seen.empty() ? std::string() : answers.seen.front();
+    }
+
     // Replaces text in a file as an editor outside would.
     void EditOutside(const std::string& file, const std::string& from, const std::string& to) {
         std::string bytes = folder.Read(file);
@@ -125,18 +135,11 @@ TEST_F(OutsideCodeInput, BothChangedAsksAndTakingTheFilesCanBeUndone) {
     EditOutside("Counter.h", "int opened;", "int edited_outside;");
 
     RealDialogs real;
-    {
-        ModalAnswers answers;
-        answers.Click("Cancel");
-        SwitchAwayAndBack();
-        ASSERT_TRUE(answers.WaitAllGiven());
-        ASSERT_EQ(answers.seen.size(), 1u);
-        EXPECT_NE(answers.seen[0].find(folder / "Counter.h" +
-                                       " (its code changed outside and in the designer)"),
-                  std::string::npos)
-            << answers.seen[0];
-        EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(kTyped));
-    }
+    const std::string question = ReturnAnswering("Cancel");
+    EXPECT_NE(question.find(folder / "Counter.h" + " (its code changed outside and in the designer)"),
+              std::string::npos)
+        << question;
+    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(kTyped));
     ModalAnswers answers;
     answers.Click("Take the File's").Return();  // and "Modules were updated"
     SwitchAwayAndBack();
@@ -162,18 +165,15 @@ TEST_F(OutsideCodeInput, AnotherModulesFileIsNeverTakenUnasked) {
     fs::copy_file(folder / "K2.h", folder / "Counter.h", fs::copy_options::overwrite_existing);
 
     RealDialogs real;
-    ModalAnswers answers;
-    answers.Click("Keep Mine");
-    SwitchAwayAndBack();
-    ASSERT_TRUE(answers.WaitAllGiven());
-    ASSERT_EQ(answers.seen.size(), 1u);
-    EXPECT_NE(answers.seen[0].find(folder / "Counter.h" + " (written for module K2, not Counter)"),
+    const std::string question = ReturnAnswering("Keep Mine");
+    EXPECT_NE(question.find(folder / "Counter.h" + " (written for module K2, not Counter)"),
               std::string::npos)
-        << answers.seen[0];
+        << question;
     EXPECT_EQ(GetProject().FindModule("Counter")->headerUserCode, "\nint opened;");
+    ModalAnswers none;
     SwitchAwayAndBack();
     Settle(100);
-    EXPECT_EQ(answers.seen.size(), 1u);
+    EXPECT_TRUE(none.seen.empty());
 }
 
 // The save's question is open when the user looks at the file in another program and comes
