@@ -20,6 +20,24 @@ void WriteBanner(std::ostream& os, const std::string& moduleName) {
        << Rule(80);
 }
 
+std::optional<std::string> BannerModuleName(std::string_view bytes) {
+    // The banner's module line is its third; an editor's or a tool's lines put above it (a
+    // licence header) are allowed for.
+    constexpr std::string_view kModuleLine = "// Module: ";
+    constexpr int kLinesLookedAt = 12;
+    std::size_t at = 0;
+    for (int line = 0; line < kLinesLookedAt && at < bytes.size(); ++line) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos) end = bytes.size();
+        std::string_view text = bytes.substr(at, end - at);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        if (text.substr(0, kModuleLine.size()) == kModuleLine)
+            return std::string(text.substr(kModuleLine.size()));
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
 int GuardNumber(std::chrono::year_month_day day) {
     using namespace std::chrono;
     const sys_days epoch = year{1899} / December / 30;

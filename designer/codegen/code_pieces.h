@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "designer/project/instance_references.h"
@@ -22,6 +23,9 @@ std::string Rule(int hyphens);
 
 // The four banner lines: rule, product and version, module name, rule; no break after the last.
 void WriteBanner(std::ostream& os, const std::string& moduleName);
+// The module a generated file's banner names (its "// Module: " line among the first lines),
+// nothing when the file has no such line.
+std::optional<std::string> BannerModuleName(std::string_view bytes);
 
 // The guard number: the day's count since 30 December 1899, modulo 10000. It changes every day,
 // so a module generated on a new day is rewritten (a documented cost: it forces a rebuild).

@@ -5,6 +5,7 @@
 // the stored time (so the old file is never mistaken for newer code); and a file without a
 // complete region never replaces the code held.
 #include "designer/model/module_class.h"
+#include "designer/codegen/code_pieces.h"
 #include "designer/codegen/user_code.h"
 #include "platform/exception.h"
 #include "platform/atomic_file.h"
@@ -119,38 +120,80 @@ std::string DamagedRegionWarning(const std::string& path, const std::vector<std:
            " before it writes over it";
 }
 
-// Takes one file's user code when its content is not what the designer last read or wrote of it
-// (by content: a file brought back with an older time is a change as well). A file whose region is
-// damaged gives what it can, and is remembered as read, so that it is reported once, not at every
-// activation; the next save writes the code back into a complete region.
-bool ReloadFrom(const std::string& path, const std::string& owner, platform::FileMemory& known,
-                std::uint64_t& storedTime, std::string& userCode,
-                std::vector<std::string>* warnings) {
+// What a return to the designer does with one file's user code, by three copies of it: the
+// module's (userCode, maybe typed since), the one last read or written (the mark's part) and the
+// file's. A file brought back with an older time is a change as well: contents are compared,
+// never times. The file's code is taken only where the module's is still the one last read, so
+// that nothing typed in the designer is lost; a file whose code is still the one last read
+// changed only in its generated part (another designer's save, a save on a new day) and leaves
+// the module's code alone. Where both moved, or the banner names another module, the user is
+// asked. A file whose region is damaged gives what it can when the module's code is untouched,
+// and is remembered as read, so that it is reported once, not at every activation; the next save
+// keeps it as a copy before it writes the code back into a complete region.
+enum class Reload { Same, Taken, Asked };
+
+Reload ReloadFrom(const std::string& path, bool header, const Module& m,
+                  platform::FileMemory& known, std::uint64_t& storedTime, std::string& userCode,
+                  std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     std::optional<platform::FileStamp> stamp;
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
-    if (!bytes) return false;
-    const platform::FileMark* mark = known.Find(path);
-    const std::uint64_t content = GeneratedFileMark(*bytes, owner, "").content;
-    if (mark && mark->content == content) return false;
+    if (!bytes) return Reload::Same;
+    const platform::FileMark* found = known.Find(path);
+    const platform::FileMark* mark = found && found->owner == m.uuid ? found : nullptr;
+    const std::uint64_t content = GeneratedFileMark(*bytes, m.uuid, "").content;
+    if (mark && mark->content == content) return Reload::Same;
+    const std::uint64_t lastRead = mark ? mark->part : platform::ContentHash("");
+    const bool untouched = platform::ContentHash(userCode) == lastRead;
+    const auto remember = [&](const std::string& code) {
+        platform::FileMark read = GeneratedFileMark(*bytes, m.uuid, code);
+        read.stamp = stamp;
+        known.Remember(path, std::move(read));
+        if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
+            storedTime = time;
+    };
     const std::vector<std::string> lines = platform::SplitLines(*bytes);
-    if (ExtractUserCode(&lines, userCode) == UserCodeRegion::Incomplete) {
+    std::string theirs = userCode;
+    if (ExtractUserCode(&lines, theirs) == UserCodeRegion::Incomplete) {
+        std::string kept = userCode;
         std::string warning =
-            DamagedRegionWarning(path, lines, userCode, "the user code held before is kept");
+            untouched ? DamagedRegionWarning(path, lines, kept, "the user code held before is kept")
+                      : path + " holds no complete user-code region; the designer's code, changed "
+                               "since the file was read, is kept. The next save keeps the file as " +
+                               DamagedCopyName(path) + " before it writes over it";
         if (warnings) warnings->push_back(std::move(warning));
+        // Counted as taken either way: the page shows the region whole again, and the project
+        // needs the save that writes it back.
+        userCode = std::move(kept);
+        remember(userCode);
+        return Reload::Taken;
     }
-    platform::FileMark read = GeneratedFileMark(*bytes, owner, userCode);
-    read.stamp = stamp;
-    known.Remember(path, std::move(read));
-    if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
-        storedTime = time;
-    return true;
+    const std::optional<std::string> banner = code::BannerModuleName(*bytes);
+    const std::string named = banner && *banner != m.name ? *banner : std::string();
+    if (theirs == userCode) {
+        remember(theirs);
+        return Reload::Same;
+    }
+    if (named.empty() && mark && platform::ContentHash(theirs) == lastRead) {
+        remember(theirs);
+        return Reload::Same;
+    }
+    if (named.empty() && untouched) {
+        userCode = std::move(theirs);
+        remember(userCode);
+        return Reload::Taken;
+    }
+    if (asked) asked->push_back({m.name, path, header, std::move(theirs), content, named});
+    return Reload::Asked;
 }
 
 // Opening a project takes a file's region whatever its time, and takes the time only with a
-// complete region, so that a damaged file is looked at again once the user mends it.
-void TakeFrom(const std::string& path, const std::string& owner, std::string& userCode,
+// complete region, so that a damaged file is looked at again once the user mends it. A file
+// whose banner names another module (a copy put in its place) is taken, since the module holds
+// no other code, but not without a word.
+void TakeFrom(const std::string& path, const Module& m, std::string& userCode,
               std::uint64_t& storedTime, std::vector<std::string>& warnings,
               platform::FileMemory* seen) {
+    const std::string& owner = m.uuid;
     std::optional<platform::FileStamp> stamp;
     const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
     if (!bytes) {
@@ -162,6 +205,11 @@ void TakeFrom(const std::string& path, const std::string& owner, std::string& us
                                "until it can be read");
         return;
     }
+    if (const std::optional<std::string> named = code::BannerModuleName(*bytes);
+        named && *named != m.name)
+        warnings.push_back(path + " was written for module " + *named + ", not " + m.name +
+                           "; its user code is taken as " + m.name +
+                           "'s. Check that it is the file meant before the next save");
     const std::vector<std::string> lines = platform::SplitLines(*bytes);
     if (ExtractUserCode(&lines, userCode) == UserCodeRegion::Complete)
         storedTime = util::GetLastWriteTime(path);
@@ -202,16 +250,27 @@ void Module::SaveSource(const std::string& path, bool force, platform::FileSet* 
 }
 
 bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,
-                            std::vector<std::string>* warnings) {
+                            std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     const std::string base = folder + name;
-    const bool header = ReloadFrom(base + ".h", uuid, known, headerTime, headerUserCode, warnings);
-    const bool source =
-        ReloadFrom(base + ".cpp", uuid, known, sourceTime, sourceUserCode, warnings);
-    if (!header && !source) return false;
+    const Reload header = ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode,
+                                     warnings, asked);
+    const Reload source = ReloadFrom(base + ".cpp", false, *this, known, sourceTime,
+                                     sourceUserCode, warnings, asked);
+    if (header != Reload::Taken && source != Reload::Taken) return false;
     JoinNets();
     ConnectPorts();
     ConnectInstances();
     return true;
+}
+
+void Module::TakeOutsideCode(const OutsideCode& file, platform::FileMemory& known) {
+    (file.header ? headerUserCode : sourceUserCode) = file.code;
+    known.Remember(file.path, {file.content, uuid, platform::ContentHash(file.code)});
+    if (const std::uint64_t time = util::GetLastWriteTime(file.path); time != util::kNoFileTime)
+        (file.header ? headerTime : sourceTime) = time;
+    JoinNets();
+    ConnectPorts();
+    ConnectInstances();
 }
 
 void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& warnings,
@@ -221,8 +280,8 @@ void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& w
 
 void Module::TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
                               platform::FileMemory* seen) {
-    TakeFrom(base + ".h", uuid, headerUserCode, headerTime, warnings, seen);
-    TakeFrom(base + ".cpp", uuid, sourceUserCode, sourceTime, warnings, seen);
+    TakeFrom(base + ".h", *this, headerUserCode, headerTime, warnings, seen);
+    TakeFrom(base + ".cpp", *this, sourceUserCode, sourceTime, warnings, seen);
 }
 
 std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
@@ -230,6 +289,10 @@ std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
     const std::vector<std::string> lines = platform::SplitLines(bytes);
     if (ExtractUserCode(&lines, code) != UserCodeRegion::Complete) return std::nullopt;
     return code;
+}
+
+std::optional<std::string> Module::BannerModuleIn(std::string_view bytes) {
+    return code::BannerModuleName(bytes);
 }
 
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,

@@ -25,6 +25,19 @@ class Canvas;
 
 namespace QN::Designer {
 
+// A generated header or source whose user code a return to the designer does not take on its
+// own: the file's code changed since the designer last read or wrote it while the module's code
+// of it changed too, or the file's banner names another module (a copy put in its place). The
+// user decides (Project::TakeOutsideCode, Project::KeepDesignerCode).
+struct OutsideCode {
+    std::string module;
+    std::string path;
+    bool header = true;
+    std::string code;         // the file's user code
+    std::uint64_t content = 0;  // the file's content, as a file memory keeps it
+    std::string namedModule;  // the module its banner names, when another one; else empty
+};
+
 // Held by value in the project's vector and cheap and nothrow to move, so that the vector can
 // grow without copying diagrams.
 //
@@ -196,11 +209,22 @@ public:
                     const KnownGeneratedFile& known = {});
 
     // Takes back user code edited outside the designer from the module's files in folder whose
-    // content is not what known remembers of them (whatever their times); true when any was read.
-    // A file without a complete user-code region keeps the code held and adds a line to warnings
-    // (when given). Each file read is remembered in known as this module's.
+    // content is not what known remembers of them (whatever their times); true when any code was
+    // taken. A file without a complete user-code region keeps the code held and adds a line to
+    // warnings (when given). Each file looked at is remembered in known as this module's, except
+    // those asked about.
+    //
+    // Three copies of each file's code are weighed: the module's (maybe typed since), the one
+    // known remembers as last read or written, and the file's. The file's is taken only where
+    // the module's is still the one last read (none remembered counts as the empty code a new
+    // module starts with) and the banner names this module; a file whose code is still the one
+    // last read (another save changed only its generated part) leaves the module's code alone.
+    // Any other file is appended to asked (when given) and neither taken nor remembered.
     bool ReloadUserCode(const std::string& folder, platform::FileMemory& known,
-                        std::vector<std::string>* warnings = nullptr);
+                        std::vector<std::string>* warnings = nullptr,
+                        std::vector<OutsideCode>* asked = nullptr);
+    // Takes one file's code that ReloadUserCode asked about, and remembers the file as read.
+    void TakeOutsideCode(const OutsideCode& file, platform::FileMemory& known);
     // Opening a project: takes the user code of folder + name + ".h" and ".cpp" whatever their
     // times. A file with a complete region gives its code and its time; a file without one keeps
     // the code held and adds a line to warnings; a missing file changes nothing. Each file read
@@ -214,6 +238,8 @@ public:
     // The user code of a generated header's or source's bytes; nothing when they hold no
     // complete region.
     static std::optional<std::string> UserCodeIn(std::string_view bytes);
+    // The module a generated file's banner names; nothing when it has no banner.
+    static std::optional<std::string> BannerModuleIn(std::string_view bytes);
 
 private:
     void Refresh();

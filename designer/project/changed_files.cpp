@@ -130,8 +130,10 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
                 ownFolder);
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
-            // edit, which is all a question could end in.
-            if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code)) {
+            // edit, which is all a question could end in. Not from a file whose banner names
+            // another module: a copy put in its place by mistake.
+            if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code) &&
+                Module::BannerModuleIn(bytesOf(*seen)).value_or(m.name) == m.name) {
                 if (std::optional<std::string> theirs = Module::UserCodeIn(bytesOf(*seen))) {
                     code = std::move(*theirs);
                     if (taken)

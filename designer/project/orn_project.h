@@ -5,6 +5,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -90,6 +91,9 @@ public:
     // project (uuid) it was read or written for. A save finds by it the files changed since,
     // and those that no module of the project wrote (ChangedFilesInTheWay).
     platform::FileMemory knownFiles;
+    // Files whose code the user chose not to take (KeepDesignerCode), by path: the content they
+    // held then.
+    std::map<std::string, std::uint64_t> keptAgainst;
 
     Project();
 
@@ -208,9 +212,17 @@ public:
     // only. False for an index out of range or i == j.
     bool SwapModules(unsigned i, unsigned j, bool ownOnly);
     void RemovePackageModules();  // and empties packages
-    // Takes back edited user code of every own module; true when any module took some. Every
-    // own module is visited; their warnings are collected in warnings when given.
-    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr);
+    // Takes back edited user code of every own module (Module::ReloadUserCode); true when any
+    // module took some. Every own module is visited; their warnings are collected in warnings
+    // when given, and the files whose code only the user may let in, in asked: all but those
+    // whose content the user already chose to keep the designer's code against.
+    bool ReloadUserCode(std::vector<std::string>* warnings = nullptr,
+                        std::vector<OutsideCode>* asked = nullptr);
+    // The user's answers to such files: take the files' code into their modules, or keep the
+    // modules' code, asking no more about these contents. A file kept against is still not as
+    // the designer last read it: a save asks before it writes over it, and keeps a copy.
+    void TakeOutsideCode(const std::vector<OutsideCode>& files);
+    void KeepDesignerCode(const std::vector<OutsideCode>& files);
 
     // An index above 4 throws the method's name as a const char*, changing nothing.
     const std::string& GetIncludeDirectory(unsigned index) const;

@@ -3,12 +3,32 @@
 namespace QN::Designer {
 
 // Package modules are never generated, so they have no files to take code back from.
-bool Project::ReloadUserCode(std::vector<std::string>* warnings) {
+bool Project::ReloadUserCode(std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     bool changed = false;
+    std::vector<OutsideCode> found;
     for (Module& m : modules)
         if (!IsPackageModule(m.name))
-            changed = m.ReloadUserCode(directory, knownFiles, warnings) || changed;
+            changed = m.ReloadUserCode(directory, knownFiles, warnings, &found) || changed;
+    if (asked == nullptr) return changed;
+    for (OutsideCode& file : found) {
+        const auto kept = keptAgainst.find(file.path);
+        if (kept == keptAgainst.end() || kept->second != file.content)
+            asked->push_back(std::move(file));
+    }
     return changed;
+}
+
+void Project::TakeOutsideCode(const std::vector<OutsideCode>& files) {
+    for (const OutsideCode& file : files) {
+        Module* m = FindModule(file.module);
+        if (m == nullptr || IsPackageModule(m->name)) continue;
+        m->TakeOutsideCode(file, knownFiles);
+        keptAgainst.erase(file.path);
+    }
+}
+
+void Project::KeepDesignerCode(const std::vector<OutsideCode>& files) {
+    for (const OutsideCode& file : files) keptAgainst[file.path] = file.content;
 }
 
 }  // namespace QN::Designer

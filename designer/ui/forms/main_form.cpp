@@ -285,7 +285,7 @@ void TMainForm::ConnectHandlers() {
     // time one of the program's own dialogs closes, and nothing outside changed meanwhile.
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             Guarded([this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive && !IsBusy()) ApplicationEvents1Activate(this);
+                if (state == Qt::ApplicationActive) ApplicationEvents1Activate(this);
             }));
 }
 

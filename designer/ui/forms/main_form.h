@@ -146,6 +146,8 @@ private:
     void EnterBusy() override { ++busy_; }
     void LeaveBusy() override { --busy_; }
 
+    bool QuestionOrSaveUnderWay() const;
+    void LookAgainAfterQuestions();
     void CreateCollaborators();
     void CreateCommands();
     void CreateMenus();
@@ -171,6 +173,8 @@ private:
 
     bool modified_ = false;
     int busy_ = 0;
+    // The program was returned to while a question or a save held the project.
+    bool activationPending_ = false;
     WindowPlace* place_ = nullptr;  // owned by the window, as its child
 };
 

@@ -14,6 +14,7 @@
 #include "designer/ui/forms/project_commands.h"
 #include "designer/ui/forms/project_tree.h"
 #include "designer/ui/logic/captions.h"
+#include "designer/ui/logic/outside_code_question.h"
 #include "designer/ui/logic/settings.h"
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/seams/ui_services.h"
@@ -120,6 +121,7 @@ void TMainForm::MainTimerTimer(QObject*) {
         editor->ShowStatus();
         editor->UpdateToolbar();
     }
+    LookAgainAfterQuestions();
     ApplyCommandStates(QN::ui::EnabledCommands(ReadWindowState()));
     UpdateCaption();
 }
@@ -153,16 +155,50 @@ void TMainForm::DrawTimerTimer(QObject*) {
 void TMainForm::Timer1Timer(QObject*) { Timer1->stop(); }
 void TMainForm::Timer2Timer(QObject*) { Timer2->stop(); }
 
+// While a question is open or a save is under way the project is theirs: an activation then
+// would change what the question is about, or reverse the user's answer. It is looked at again
+// once they end (LookAgainAfterQuestions, on the window's tick).
+bool TMainForm::QuestionOrSaveUnderWay() const {
+    return IsBusy() || QApplication::activeModalWidget() != nullptr;
+}
+
+void TMainForm::LookAgainAfterQuestions() {
+    if (activationPending_ && !QuestionOrSaveUnderWay()) ApplicationEvents1Activate(this);
+}
+
 void TMainForm::ApplicationEvents1Activate(QObject*) {
-    std::vector<std::string> warnings;
-    const bool changed = GetProject().ReloadUserCode(&warnings);
-    ShowWarnings(warnings);
+    if (QuestionOrSaveUnderWay()) {
+        activationPending_ = true;
+        return;
+    }
+    activationPending_ = false;
+    bool changed = false;
+    {
+        // The question below holds the project as well; a return to the program while it is
+        // open is answered by this look.
+        const BusyScope busy(*this);
+        std::vector<std::string> warnings;
+        std::vector<QN::Designer::OutsideCode> asked;
+        changed = GetProject().ReloadUserCode(&warnings, &asked);
+        ShowWarnings(warnings);
+        if (!asked.empty()) {
+            switch (QN::ui::Dialogs().Ask(QN::ui::OutsideCodeQuestion(asked),
+                                          QN::ui::Buttons::KeepTakeCancel)) {
+                case QN::ui::Answer::Yes: GetProject().KeepDesignerCode(asked); break;
+                case QN::ui::Answer::No:
+                    GetProject().TakeOutsideCode(asked);
+                    changed = true;
+                    break;
+                default: break;
+            }
+        }
+    }
+    activationPending_ = false;
     if (!changed) return;
     SetModified(true);
-    if (TModuleForm* editor = pages_->ActiveModuleForm()) {
-        editor->ShowHeaderCode();
-        editor->ShowSourceCode();
-    }
+    // Every page that shows code, as one step of its editor's undo: Undo there brings back the
+    // code it showed before.
+    for (TModuleForm* editor : pages_->ModuleForms()) editor->ShowTakenCode();
     QN::ui::Dialogs().ShowMessage("", "Modules were updated");
 }
 

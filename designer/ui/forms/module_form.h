@@ -72,6 +72,9 @@ public:
     void RegenerateCode();
     void ShowHeaderCode();
     void ShowSourceCode();
+    // Both code texts generated again after the module took code from its files, each as one
+    // step of its page's undo.
+    void ShowTakenCode();
     // Takes the user-code region of the lines into the module. A region without both marker
     // lines leaves the module's user code as it was and shows the page's damage bar; the result
     // tells which case it was.

@@ -14,12 +14,14 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include "designer/ui/seams/guarded.h"
 #include "designer/ui/editor/module_editor_core.h"
 #include "designer/ui/forms/module_window.h"
+#include "designer/ui/widgets/code_edit.h"
 #include "designer/ui/widgets/designer_icons.h"
 #include "designer/ui/widgets/module_view.h"
 #include "designer/ui/widgets/module_view_icons.h"
@@ -34,8 +36,8 @@ std::vector<std::string> EditorLines(const QPlainTextEdit* edit) {
     return QN::platform::SplitLines(edit->toPlainText().toStdString());
 }
 
-QPlainTextEdit* NewCodeEdit(QWidget* parent, const char* name) {
-    auto* edit = new QPlainTextEdit(parent);
+CodeEdit* NewCodeEdit(QWidget* parent, const char* name) {
+    auto* edit = new CodeEdit(parent);
     edit->setObjectName(name);
     QFont mono("DejaVu Sans Mono");
     mono.setStyleHint(QFont::Monospace);
@@ -48,12 +50,10 @@ QPlainTextEdit* NewCodeEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-QLabel* NewDamageBar(QWidget* parent, const char* name) {
+QLabel* NewNoticeBar(QWidget* parent, const std::string& name, const char* text) {
     auto* bar = new QLabel(parent);
-    bar->setObjectName(name);
-    bar->setText(
-        "The user-code region is incomplete: a marker line is missing. The module keeps its "
-        "previous user code until both marker lines are back.");
+    bar->setObjectName(QString::fromStdString(name));
+    bar->setText(text);
     bar->setWordWrap(true);
     bar->setContentsMargins(6, 4, 6, 4);
     bar->setStyleSheet("background: #fff4c2; color: #5a4500; border-bottom: 1px solid #d8c27a;");
@@ -61,16 +61,27 @@ QLabel* NewDamageBar(QWidget* parent, const char* name) {
     return bar;
 }
 
-// A code page: its damage bar over the editor.
+// A code page: its damage bar and the note that only the region takes typing over the editor.
+// The note shows when an edit outside the region is refused, until the text changes.
 QWidget* NewCodeSheet(QWidget* parent, QPlainTextEdit*& edit, QLabel*& bar, const char* editName,
                       const char* barName) {
     auto* sheet = new QWidget(parent);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar = NewDamageBar(sheet, barName);
-    edit = NewCodeEdit(sheet, editName);
+    bar = NewNoticeBar(sheet, barName,
+                       "The user-code region is incomplete: a marker line is missing. The module "
+                       "keeps its previous user code until both marker lines are back.");
+    QLabel* note = NewNoticeBar(
+        sheet, std::string(editName) + "ReadOnlyNote",
+        "Only the user-code region can be edited: the lines between \"#pragma region ORN User "
+        "Code\" and \"#pragma endregion\". The rest is generated from the module.");
+    CodeEdit* code = NewCodeEdit(sheet, editName);
+    QObject::connect(code, &CodeEdit::Refused, note, &QWidget::show);
+    QObject::connect(code, &QPlainTextEdit::textChanged, note, &QWidget::hide);
+    edit = code;
     layout->addWidget(bar);
+    layout->addWidget(note);
     layout->addWidget(edit);
     return sheet;
 }
@@ -90,11 +101,24 @@ void UseModulePopupMenu(QWidget* widget, ModuleWindow& window) {
 }
 
 // The page shows the text generated from the module (none without one); the lock keeps the
-// page's change handling from storing that text back as user code.
+// page's change handling from storing that text back as user code. A page that shows that text
+// already keeps its caret and its undo steps. undoable: the new text is one step of the editor's
+// undo, so that Undo brings back what the page showed before.
 void ShowGeneratedCode(QPlainTextEdit* edit, QLabel* damageBar, bool& locked, const Module* m,
-                       std::string (Module::*text)() const) {
+                       std::string (Module::*text)() const, bool undoable = false) {
     locked = true;
-    edit->setPlainText(m ? QString::fromStdString((m->*text)()) : QString());
+    const QString generated = m ? QString::fromStdString((m->*text)()) : QString();
+    if (edit->toPlainText() != generated) {
+        if (undoable) {
+            QTextCursor cursor(edit->document());
+            cursor.beginEditBlock();
+            cursor.select(QTextCursor::Document);
+            cursor.insertText(generated);
+            cursor.endEditBlock();
+        } else {
+            edit->setPlainText(generated);
+        }
+    }
     damageBar->hide();
     locked = false;
 }
@@ -258,6 +282,14 @@ void TModuleForm::ShowHeaderCode() {
 void TModuleForm::ShowSourceCode() {
     if (!SourceEdit) return;
     ShowGeneratedCode(SourceEdit, SourceDamage, SourceLocked, CurrentModule(), &Module::SourceText);
+}
+
+void TModuleForm::ShowTakenCode() {
+    const Module* m = CurrentModule();
+    if (HeaderEdit)
+        ShowGeneratedCode(HeaderEdit, HeaderDamage, HeaderLocked, m, &Module::HeaderText, true);
+    if (SourceEdit)
+        ShowGeneratedCode(SourceEdit, SourceDamage, SourceLocked, m, &Module::SourceText, true);
 }
 
 void TModuleForm::RegenerateCode() {

@@ -176,12 +176,16 @@ bool ProjectCommands::OpenProject(const std::string& named) {
     return opened;
 }
 
+// A save under way (its question open) or a long command is not joined by another save.
 void ProjectCommands::SaveProjectBtnClick(QObject*) {
-    if (!frame_.IsModified()) return;
+    if (frame_.IsBusy() || !frame_.IsModified()) return;
     SaveInPlaceOrAs();
 }
 
-void ProjectCommands::ProjectSaveAsBtnClick(QObject*) { SaveAs(); }
+void ProjectCommands::ProjectSaveAsBtnClick(QObject*) {
+    if (frame_.IsBusy()) return;
+    SaveAs();
+}
 
 bool ProjectCommands::SaveAs() {
     QN::ui::FileDialogOptions options;
@@ -216,7 +220,24 @@ bool ProjectCommands::SaveProject() {
     return !failure;
 }
 
+// The save holds the project while it runs and while its questions are open: a return to the
+// program meanwhile is looked at once it ends, and no other save, close or open starts. A Reload
+// answer opens the project after that.
 std::optional<std::string> ProjectCommands::TrySaveProject() {
+    bool reload = false;
+    std::optional<std::string> failure;
+    {
+        const BusyScope busy(frame_);
+        failure = TrySave(reload);
+    }
+    if (reload) {
+        reloaded_ = true;
+        OpenProject(GetProject().GetFileName());
+    }
+    return failure;
+}
+
+std::optional<std::string> ProjectCommands::TrySave(bool& reload) {
     // A save may take user code edited outside into the module: the code pages then show it.
     TModuleForm* editor = pages_.ActiveModuleForm();
     const QN::Designer::Module* shown = editor ? editor->CurrentModule() : nullptr;
@@ -244,10 +265,7 @@ std::optional<std::string> ProjectCommands::TrySaveProject() {
         return std::nullopt;
     } catch (const QN::Designer::SaveStopped& e) {
         // The user's own answer: no failure box. Reload takes the project as its files are.
-        if (e.choice == QN::Designer::SaveStopped::Choice::Reload) {
-            reloaded_ = true;
-            OpenProject(GetProject().GetFileName());
-        }
+        reload = e.choice == QN::Designer::SaveStopped::Choice::Reload;
         return std::string();
     } catch (const QN::Exception& e) {
         return "File Save - Failed: " + e.Message();

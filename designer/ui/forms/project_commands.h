@@ -45,6 +45,8 @@ public:
     // Saves and returns nothing; an empty text when the user would not replace another
     // project's module files (nothing is written); else the text of the save's failure box.
     std::optional<std::string> TrySaveProject();
+    // The save itself; reload tells that the user answered Reload (nothing was written).
+    std::optional<std::string> TrySave(bool& reload);
     bool reloaded_ = false;  // the last save stopped and the project was opened anew
     // With unsaved changes, asks whether to save them first; false when the caller must stop.
     bool ConfirmReplace();

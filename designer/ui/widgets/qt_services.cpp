@@ -1,4 +1,5 @@
 #include "designer/ui/widgets/qt_services.h"
+#include "designer/ui/widgets/file_list_question.h"
 #include "designer/ui/widgets/qt_text.h"
 #include "designer/ui/logic/dialog_texts.h"
 #include "util/process.h"
@@ -27,8 +28,14 @@ constexpr int kDesktopToolWait = 3000;
 class QtDialogs : public IDialogs {
 public:
     Answer Ask(const std::string& text, Buttons buttons) override {
-        if (buttons == Buttons::ReloadOverwriteCancel || buttons == Buttons::OverwriteCancel)
-            return AskReloadOverwrite(text, buttons == Buttons::ReloadOverwriteCancel);
+        switch (buttons) {
+            case Buttons::ReloadOverwriteCancel:
+                return AskAboutFiles(text, {"Reload", "Overwrite", "Cancel"});
+            case Buttons::OverwriteCancel: return AskAboutFiles(text, {"Overwrite", "Cancel"});
+            case Buttons::KeepTakeCancel:
+                return AskAboutFiles(text, {"Keep Mine", "Take the File's", "Cancel"});
+            default: break;
+        }
         const auto set = buttons == Buttons::YesNoCancel
                              ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No;
@@ -41,17 +48,14 @@ public:
         }
     }
 
-    static Answer AskReloadOverwrite(const std::string& text, bool withReload) {
-        QMessageBox box(QMessageBox::Warning, kApplicationTitle, Q(text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
-        QPushButton* reload =
-            withReload ? box.addButton("Reload", QMessageBox::DestructiveRole) : nullptr;
-        QPushButton* overwrite = box.addButton("Overwrite", QMessageBox::AcceptRole);
-        box.setDefaultButton(box.addButton(QMessageBox::Cancel));
+    // The last button is Cancel; with three, the first answers Yes and the second No, with two
+    // the first answers No.
+    static Answer AskAboutFiles(const std::string& text, const QStringList& buttons) {
+        FileListQuestion box(QApplication::activeWindow(), kApplicationTitle, Q(text), buttons);
         box.exec();
-        if (reload && box.clickedButton() == reload) return Answer::Yes;
-        if (box.clickedButton() == overwrite) return Answer::No;
-        return Answer::Cancel;
+        const int cancel = static_cast<int>(buttons.size()) - 1;
+        if (box.Choice() == cancel) return Answer::Cancel;
+        return box.Choice() == cancel - 1 ? Answer::No : Answer::Yes;
     }
 
     void ShowError(const std::string& text) override {

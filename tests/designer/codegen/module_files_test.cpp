@@ -28,13 +28,17 @@ protected:
     std::string HeaderPath() const { return folder_ / "Counter.h"; }
     std::string SourcePath() const { return folder_ / "Counter.cpp"; }
 
-    // What the project's save does for one module.
-    static bool Save(Module& m, const std::string& directory) {
+    // What the project's save does for one module, remembering what it wrote as the save does.
+    bool Save(Module& m, const std::string& directory) {
         const bool header = m.SaveHeader(directory + m.name + ".h");
         m.SaveSource(directory + m.name + ".cpp", header);
+        known_.Remember(directory + m.name + ".h",
+                        GeneratedFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
+        known_.Remember(directory + m.name + ".cpp",
+                        GeneratedFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
         return header;
     }
-    bool Save(Module& m) const { return Save(m, GetProject().directory); }
+    bool Save(Module& m) { return Save(m, GetProject().directory); }
 
     // A later modification time than any written so far, whatever the file system's resolution.
     static void Touch(const std::string& path, int secondsAhead = 10) {
@@ -160,8 +164,10 @@ TEST_F(ModuleFilesTest, UserCodeSurvivesEveryRoundTrip) {
         m.headerUserCode = code;
         m.sourceUserCode = code + "\n// source";
         ASSERT_TRUE(Save(m));
-        m.headerUserCode = m.sourceUserCode = "lost";
+        // A designer that holds no code of them and remembers nothing of them.
+        m.headerUserCode = m.sourceUserCode = "";
         m.headerTime = m.sourceTime = 0;
+        known_ = {};
         EXPECT_TRUE(Reload(m));
         // The stubs written into the region are the user's from now on.
         const std::string stubs =
@@ -194,7 +200,7 @@ TEST_F(ModuleFilesTest, ReloadTakesAFileWhoseContentChangedWhateverItsTime) {
         m.headerUserCode = "\nint held;";
         std::filesystem::remove(HeaderPath());
         ASSERT_TRUE(Save(m));
-        ASSERT_TRUE(Reload(m)) << row.what;  // the first look remembers both files
+        ASSERT_FALSE(Reload(m)) << row.what;  // the save remembered both files
         const std::string held = m.headerUserCode;
         const auto readTime = std::filesystem::last_write_time(HeaderPath());
         if (row.code)
@@ -242,6 +248,76 @@ TEST_F(ModuleFilesTest, ADamagedRegionKeepsTheHeldCodeAndSaysSo) {
     EXPECT_THAT(folder_.Read("Counter.h"), HasSubstr("#pragma region ORN User Code\r\nint kept;"));
 }
 
+// A return to the designer weighs three copies of a file's code: the module's (maybe typed
+// since), the one last read, and the file's. Nothing typed in the designer is taken away: the
+// file's code comes in on its own only where the module's is still the one last read, and a file
+// that names another module in its banner (cp K2.h K1.h) is never taken on its own.
+TEST_F(ModuleFilesTest, ReloadWeighsTheDesignersTheLastReadAndTheFilesCode) {
+    enum class Then { Kept, Taken, Asked };
+    struct Row {
+        const char* what;
+        const char* typed;      // the module's code typed after the open; nullptr: none
+        const char* fileCode;   // the file's region afterwards; nullptr: as read
+        bool generatedChanged;  // another designer's save changed the generated part
+        const char* banner;     // the module the file's banner names afterwards
+        Then then;
+    };
+    const Row rows[] = {
+        {"another save changed only the generated part, code typed", "int typed_in_designer_ = 1;",
+         nullptr, true, "Counter", Then::Kept},
+        {"another save changed only the generated part", nullptr, nullptr, true, "Counter",
+         Then::Kept},
+        {"the file's code changed", nullptr, "int outside;", false, "Counter", Then::Taken},
+        {"both changed", "int typed;", "int outside;", false, "Counter", Then::Asked},
+        {"both changed to the same code", "int same;", "int same;", true, "Counter", Then::Kept},
+        {"another module's file copied over it", nullptr, "int k2;", true, "K2", Then::Asked},
+    };
+    for (const Row& row : rows) {
+        GetProject().modules.clear();
+        known_ = {};
+        Module& m = Counter(false);
+        m.headerUserCode = "\nint opened;";
+        ASSERT_TRUE(Save(m));
+        std::vector<std::string> warnings;
+        m.TakeUserCode(GetProject().directory, warnings, &known_);  // the project opened
+        if (row.typed) m.headerUserCode = std::string("\n") + row.typed;
+        const std::string designers = m.headerUserCode;
+
+        std::string header = folder_.Read("Counter.h");
+        if (row.fileCode) {
+            const std::size_t begin = header.find("User Code\r\n") + 11;
+            header.replace(begin, header.rfind("#pragma endregion") - begin,
+                           std::string(row.fileCode) + "\r\n");
+        }
+        if (row.generatedChanged) header.insert(header.find("#ifndef"), "// another day\r\n");
+        header.replace(header.find("// Module: Counter"), 18, std::string("// Module: ") + row.banner);
+        folder_.Write("Counter.h", header);
+
+        std::vector<OutsideCode> asked;
+        EXPECT_EQ(m.ReloadUserCode(GetProject().directory, known_, &warnings, &asked),
+                  row.then == Then::Taken)
+            << row.what;
+        EXPECT_EQ(m.headerUserCode,
+                  row.then == Then::Taken ? "\n" + std::string(row.fileCode) : designers)
+            << row.what;
+        ASSERT_EQ(asked.size(), row.then == Then::Asked ? 1u : 0u) << row.what;
+        if (!asked.empty()) {
+            EXPECT_EQ(asked[0].path, HeaderPath()) << row.what;
+            EXPECT_TRUE(asked[0].header) << row.what;
+            EXPECT_EQ(asked[0].code, "\n" + std::string(row.fileCode)) << row.what;
+            EXPECT_EQ(asked[0].namedModule, std::string(row.banner) == "Counter" ? "" : row.banner)
+                << row.what;
+        }
+        // A file asked about is neither taken nor remembered: asked again at the next look
+        // until the user answers; the others are done with.
+        asked.clear();
+        EXPECT_FALSE(m.ReloadUserCode(GetProject().directory, known_, &warnings, &asked))
+            << row.what;
+        EXPECT_EQ(asked.size(), row.then == Then::Asked ? 1u : 0u) << row.what;
+        EXPECT_TRUE(warnings.empty()) << row.what;
+    }
+}
+
 TEST_F(ModuleFilesTest, OldMarkersAreReadAndTheNextFileCarriesTheNewOnes) {
     Module& m = Counter(true);
     folder_.Write("Counter.cpp", "// old\r\n//<ORN_user>\r\nint legacy;\r\n//</ORN_user>\r\n");
@@ -268,6 +344,9 @@ TEST_F(ModuleFilesTest, TakingUserCodeOnOpenKeepsTheHeldCodeUnlessTheFileGivesAR
          "\nint taken;", false, true},
         {"a damaged region", "int loose;\n", "\nint held;", true, false},
         {"a path that cannot be read", "/", "\nint held;", true, false},
+        {"another module's file in its place",
+         "// Module: K2\n#pragma region ORN User Code\nint k2;\n#pragma endregion\n", "\nint k2;",
+         true, true},
     };
     Module& m = Counter(true);
     for (const Case& c : cases) {

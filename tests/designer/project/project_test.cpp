@@ -260,6 +260,33 @@ TEST_F(ReloadUserCodeTest, VisitsEveryOwnModule) {
     EXPECT_FALSE(p.ReloadUserCode());  // nothing newer since
 }
 
+// A file whose code the designer would not take on its own waits for the user: Keep Mine asks no
+// more about that content (a later change is asked about again), Take the File's takes it.
+TEST_F(ReloadUserCodeTest, TheUsersAnswerIsKeptUntilTheFileChangesAgain) {
+    Project& p = GetProject();
+    p.AddModule("A").headerUserCode = "\nint typed;";
+    WriteHeader("A", "int outside;");
+    std::vector<OutsideCode> asked;
+    EXPECT_FALSE(p.ReloadUserCode(nullptr, &asked));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].module, "A");
+
+    p.KeepDesignerCode(asked);
+    asked.clear();
+    EXPECT_FALSE(p.ReloadUserCode(nullptr, &asked));
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(p.FindModule("A")->headerUserCode, "\nint typed;");
+
+    WriteHeader("A", "int outside_again;");
+    EXPECT_FALSE(p.ReloadUserCode(nullptr, &asked));
+    ASSERT_EQ(asked.size(), 1u);
+    p.TakeOutsideCode(asked);
+    EXPECT_EQ(p.FindModule("A")->headerUserCode, "\nint outside_again;");
+    asked.clear();
+    EXPECT_FALSE(p.ReloadUserCode(nullptr, &asked));
+    EXPECT_TRUE(asked.empty());
+}
+
 TEST_F(ReloadUserCodeTest, PackageModulesAloneGiveFalse) {
     Project& p = GetProject();
     p.modules.emplace_back("P::X");

@@ -104,6 +104,16 @@ protected:
         return caption;
     }
 
+    // The caret at the end of the code page's first line of user code (the line after the
+    // region's start marker), where typing goes into the module.
+    static void CaretInRegion(QPlainTextEdit* code) {
+        QTextCursor cursor = code->document()->find("#pragma region ORN User Code");
+        ASSERT_FALSE(cursor.isNull());
+        cursor.movePosition(QTextCursor::NextBlock);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        code->setTextCursor(cursor);
+    }
+
     // Types text into the source page at the end of the line that holds found (in the user
     // code), as a user does, with the source page in front.
     void TypeIntoSource(const QString& found, const QString& text) {
@@ -358,7 +368,7 @@ TEST_F(UndoInput, CodePagesKeepTheirOwnUndo) {
     QPlainTextEdit* code = editor->HeaderEdit;
     const QString text = code->toPlainText();
     code->setFocus();
-    code->moveCursor(QTextCursor::Start);
+    CaretInRegion(code);
     QTest::keyClicks(code, "// typed");
     ASSERT_NE(code->toPlainText(), text);
     QTest::keyClick(code, Qt::Key_Z, Qt::ControlModifier);
@@ -441,7 +451,7 @@ TEST_F(UndoInput, TheMenuDoesWhatItsLabelSaysHoweverItIsOpened) {
         QPlainTextEdit* code = editor->HeaderEdit;
         const QString shown = code->toPlainText();
         code->setFocus();
-        code->moveCursor(QTextCursor::End);
+        CaretInRegion(code);
         QTest::keyClicks(code, "// typed");
         QTest::keyClick(code, Qt::Key_Return);
         Settle();
