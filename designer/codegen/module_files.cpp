@@ -157,9 +157,10 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
         std::string kept = userCode;
         std::string warning =
             untouched ? DamagedRegionWarning(path, lines, kept, "the user code held before is kept")
-                      : path + " holds no complete user-code region; the designer's code, changed "
-                               "since the file was read, is kept. The next save keeps the file as " +
-                               DamagedCopyName(path) + " before it writes over it";
+                      : path +
+                            " holds no complete user-code region; the designer's code, changed "
+                            "since the file was read, is kept. The next save keeps the file as " +
+                            DamagedCopyName(path) + " before it writes over it";
         if (warnings) warnings->push_back(std::move(warning));
         // Counted as taken either way: the page shows the region whole again, and the project
         // needs the save that writes it back.
@@ -252,10 +253,10 @@ void Module::SaveSource(const std::string& path, bool force, platform::FileSet* 
 bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,
                             std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     const std::string base = folder + name;
-    const Reload header = ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode,
-                                     warnings, asked);
-    const Reload source = ReloadFrom(base + ".cpp", false, *this, known, sourceTime,
-                                     sourceUserCode, warnings, asked);
+    const Reload header =
+        ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode, warnings, asked);
+    const Reload source =
+        ReloadFrom(base + ".cpp", false, *this, known, sourceTime, sourceUserCode, warnings, asked);
     if (header != Reload::Taken && source != Reload::Taken) return false;
     JoinNets();
     ConnectPorts();
@@ -265,7 +266,7 @@ bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& kno
 
 void Module::TakeOutsideCode(const OutsideCode& file, platform::FileMemory& known) {
     (file.header ? headerUserCode : sourceUserCode) = file.code;
-    known.Remember(file.path, {file.content, uuid, platform::ContentHash(file.code)});
+    known.Remember(file.path, {file.content, uuid, platform::ContentHash(file.code), {}});
     if (const std::uint64_t time = util::GetLastWriteTime(file.path); time != util::kNoFileTime)
         (file.header ? headerTime : sourceTime) = time;
     JoinNets();

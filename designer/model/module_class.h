@@ -33,9 +33,9 @@ struct OutsideCode {
     std::string module;
     std::string path;
     bool header = true;
-    std::string code;         // the file's user code
+    std::string code;           // the file's user code
     std::uint64_t content = 0;  // the file's content, as a file memory keeps it
-    std::string namedModule;  // the module its banner names, when another one; else empty
+    std::string namedModule;    // the module its banner names, when another one; else empty
 };
 
 // Held by value in the project's vector and cheap and nothrow to move, so that the vector can

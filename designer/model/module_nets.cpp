@@ -96,8 +96,7 @@ void ConnectPortsOver(Module& m, const WireIndex& index, const std::vector<std::
 }
 
 // A wire reaches a pin only with a point in one of the symbol's two pin columns.
-void ConnectInstancesOver(Module& m, const WireIndex& index,
-                          const std::vector<std::size_t>& walk) {
+void ConnectInstancesOver(Module& m, const WireIndex& index, const std::vector<std::size_t>& walk) {
     std::vector<std::size_t> reaching;
     for (const std::size_t i : walk) {
         Instance& instance = m.instances[i];

@@ -166,8 +166,8 @@ NetReach ReachOf(const Module& module, const NetSeeds& seeds) {
 }
 
 NetReach WholeReach(const Module& module) {
-    return {Positions(module.wires.size()), Positions(module.instances.size()),
-            module.wires.size(), module.instances.size()};
+    return {Positions(module.wires.size()), Positions(module.instances.size()), module.wires.size(),
+            module.instances.size()};
 }
 
 NetReach Joined(const NetReach& a, const NetReach& b, const Module& module) {
@@ -175,8 +175,7 @@ NetReach Joined(const NetReach& a, const NetReach& b, const Module& module) {
                       a.wireCount == module.wires.size() &&
                       a.instanceCount == module.instances.size();
     if (!same) return WholeReach(module);
-    return {Union(a.wires, b.wires), Union(a.instances, b.instances), a.wireCount,
-            a.instanceCount};
+    return {Union(a.wires, b.wires), Union(a.instances, b.instances), a.wireCount, a.instanceCount};
 }
 
 }  // namespace QN::Designer

@@ -206,8 +206,9 @@ std::vector<std::string> Project::Load() {
         // A loop could only come from outside (another program's files, an older designer's
         // save): the designer refuses every step that would close one.
         for (const std::string& loop : InstanceLoops(*this))
-            warnings.push_back(loop + ". The project holds this loop; its modules' code does not "
-                                      "compile until one of these instances is removed.");
+            warnings.push_back(loop +
+                               ". The project holds this loop; its modules' code does not "
+                               "compile until one of these instances is removed.");
 
         uuid = record.uuid ? *record.uuid : util::NewUuid();
         if (projectBytes)

@@ -238,8 +238,8 @@ void ModuleCommands::RemoveFromProject1Click(QObject*) {
     if (!node || frame_.IsBusy()) return;
     const std::optional<std::string> name = tree_.UnreadModuleOf(node);
     if (!name) return;
-    const std::string question = QN::ui::RemoveUnreadQuestion(
-        *name, QN::Designer::ModulesHolding(GetProject(), *name));
+    const std::string question =
+        QN::ui::RemoveUnreadQuestion(*name, QN::Designer::ModulesHolding(GetProject(), *name));
     if (QN::ui::Dialogs().Ask(question, QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes) return;
     if (!QN::ui::RemoveUnreadFromProject(GetProject(), *name)) return;
     tree_.DeleteNode(node, tree_.ProjectNode());

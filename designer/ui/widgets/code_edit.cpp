@@ -65,10 +65,9 @@ std::optional<KeyEdit> EditOf(const QKeyEvent& key, const QTextCursor& cursor) {
 CodeEdit::CodeEdit(QWidget* parent) : QPlainTextEdit(parent) { setAcceptDrops(false); }
 
 bool CodeEdit::Allow(const QTextCursor& range, const QString& inserted) {
-    if (QN::ui::EditKeepsGeneratedPart(toPlainText().toStdU16String(),
-                                       static_cast<std::size_t>(range.selectionStart()),
-                                       static_cast<std::size_t>(range.selectionEnd()),
-                                       inserted.toStdU16String()))
+    if (QN::ui::EditKeepsGeneratedPart(
+            toPlainText().toStdU16String(), static_cast<std::size_t>(range.selectionStart()),
+            static_cast<std::size_t>(range.selectionEnd()), inserted.toStdU16String()))
         return true;
     QApplication::beep();
     emit Refused();

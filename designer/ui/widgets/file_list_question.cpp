@@ -101,9 +101,9 @@ void FileListQuestion::FitToScreen() {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, files_);
     const int whole = rowHeight * files_->count() + frame + scrollBar;
 
-    const int width = std::min({room.width() - kFrameAllowance, kWidestBox,
-                                std::max(sizeHint().width(), files_->sizeHintForColumn(0) + frame +
-                                                                 scrollBar + 40)});
+    const int width = std::min(
+        {room.width() - kFrameAllowance, kWidestBox,
+         std::max(sizeHint().width(), files_->sizeHintForColumn(0) + frame + scrollBar + 40)});
     files_->setFixedHeight(rowHeight * kFewestRows + frame + scrollBar);
     layout()->activate();
     const int others = HeightAt(*layout(), width) - files_->height();

@@ -290,7 +290,8 @@ TEST_F(ModuleFilesTest, ReloadWeighsTheDesignersTheLastReadAndTheFilesCode) {
                            std::string(row.fileCode) + "\r\n");
         }
         if (row.generatedChanged) header.insert(header.find("#ifndef"), "// another day\r\n");
-        header.replace(header.find("// Module: Counter"), 18, std::string("// Module: ") + row.banner);
+        header.replace(header.find("// Module: Counter"), 18,
+                       std::string("// Module: ") + row.banner);
         folder_.Write("Counter.h", header);
 
         std::vector<OutsideCode> asked;

@@ -50,8 +50,8 @@ Module RandomDrawing(std::mt19937& random) {
             points.push_back(next);
         }
         const int pick = few(random);
-        const std::string name = pick == 3 ? "p" + std::to_string(few(random))
-                                           : "n" + std::to_string(w % 5);
+        const std::string name =
+            pick == 3 ? "p" + std::to_string(few(random)) : "n" + std::to_string(w % 5);
         Wire wire(name, points);
         wire.dataType = types[few(random) % 3];
         if (coin(random)) wire.type = WireType::Event;
@@ -77,12 +77,8 @@ Drag RandomDrag(const Module& settled, std::mt19937& random) {
     NetSeeds seeds;
     for (int n = count(random); n > 0; --n) {
         switch (std::uniform_int_distribution<int>(0, 2)(random)) {
-            case 0:
-                seeds.wires.push_back(random() % m.wires.size());
-                break;
-            case 1:
-                seeds.instances.push_back(random() % m.instances.size());
-                break;
+            case 0: seeds.wires.push_back(random() % m.wires.size()); break;
+            case 1: seeds.instances.push_back(random() % m.instances.size()); break;
             default:
                 if (!m.inPorts.empty()) seeds.ports.push_back(m.inPorts[0].name);
                 break;

@@ -83,9 +83,9 @@ TEST(WireIndex, GivesEveryWireAPointLiesOnAndEveryWireWithAPointInAColumn) {
             index.WithPointAtX(p.x, right, found);
             ASSERT_TRUE(AscendingOnce(found)) << "round " << round;
             for (std::size_t w = 0; w < wires.size(); ++w) {
-                const bool inColumn = std::any_of(
-                    wires[w].points.begin(), wires[w].points.end(),
-                    [&](const IPoint& q) { return q.x == p.x || q.x == right; });
+                const bool inColumn =
+                    std::any_of(wires[w].points.begin(), wires[w].points.end(),
+                                [&](const IPoint& q) { return q.x == p.x || q.x == right; });
                 EXPECT_EQ(inColumn, Holds(found, w)) << "round " << round << " wire " << w;
             }
         }

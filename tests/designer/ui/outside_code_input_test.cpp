@@ -112,8 +112,8 @@ TEST_F(OutsideCodeInput, AnotherDesignersSaveLeavesTypedCodeAlone) {
     ASSERT_TRUE(form.windowTitle().endsWith("*"));
 
     const util::ChildRun other = util::RunToEnd(
-        {ORN_OTHER_DESIGNER_PROGRAM, folder / "kp.orn", "add-in-port", "Counter", "port_added"},
-        "", nullptr, std::nullopt);
+        {ORN_OTHER_DESIGNER_PROGRAM, folder / "kp.orn", "add-in-port", "Counter", "port_added"}, "",
+        nullptr, std::nullopt);
     ASSERT_EQ(other.exitCode, 0) << other.output;
     ASSERT_NE(folder.Read("Counter.h").find("port_added"), std::string::npos);
 
@@ -136,8 +136,9 @@ TEST_F(OutsideCodeInput, BothChangedAsksAndTakingTheFilesCanBeUndone) {
 
     RealDialogs real;
     const std::string question = ReturnAnswering("Cancel");
-    EXPECT_NE(question.find(folder / "Counter.h" + " (its code changed outside and in the designer)"),
-              std::string::npos)
+    EXPECT_NE(
+        question.find(folder / "Counter.h" + " (its code changed outside and in the designer)"),
+        std::string::npos)
         << question;
     EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(kTyped));
     ModalAnswers answers;

@@ -768,8 +768,7 @@ TEST_F(Road, AModuleOpenedAgainConnectsTheInstancesOfItAsDrawn) {
             Select({"Counter"});
             scripted->answers.push_back(ui::Answer::Yes);
             Click(form->Modules().DeleteBtn);
-            EXPECT_EQ(scripted->Of("ask"),
-                      Strings{"Do you want to delete Counter?\n\n" + held});
+            EXPECT_EQ(scripted->Of("ask"), Strings{"Do you want to delete Counter?\n\n" + held});
         }
         ASSERT_EQ(GetProject().FindModule("Counter"), nullptr);
 

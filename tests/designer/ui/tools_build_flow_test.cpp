@@ -451,10 +451,11 @@ TEST_F(BuildFlow, FailingBuildAndMissingMsbuildSaySo) {
                                              ORN_MSBUILD_FOLDER, true));
     project_.SetPath(root_ / "gone/tiny.orn");
     out_.lines.clear();
-    RunBuildCommand(project_, QN::Designer::CompilerKind::VisualCpp2005,
-                    QN::Designer::MsbuildArguments("tiny", QN::Designer::CompilerKind::VisualCpp2005,
-                                                   BuildTarget::DebugDll, false),
-                    {}, out_);
+    RunBuildCommand(
+        project_, QN::Designer::CompilerKind::VisualCpp2005,
+        QN::Designer::MsbuildArguments("tiny", QN::Designer::CompilerKind::VisualCpp2005,
+                                       BuildTarget::DebugDll, false),
+        {}, out_);
     ASSERT_FALSE(out_.lines.empty());
     EXPECT_EQ(out_.lines.back(), "*** Cannot run msbuild in \"" + root_ / "gone" +
                                      "\": No such file or directory ***");

@@ -205,22 +205,25 @@ TEST_F(ToolsTest, BuildShowsEachSourcesMessagesAsTheSourceIsDone) {
     const std::string gate = folder / "gate";
     // The slow source waits for the test to see the others' messages; a minute at the most, so
     // that a dialog that never shows them fails the test rather than hangs it.
-    const std::string compiler = Script(
-        "cc/g++",
-        "out=; src=; prev=\n"
-        "for a in \"$@\"; do\n"
-        "  [ \"$prev\" = -o ] && out=$a\n"
-        "  case $a in *.cpp) src=$a ;; esac\n"
-        "  prev=$a\n"
-        "done\n"
-        "name=${src##*/}\n"
-        "case \" $* \" in *\" -c \"*)\n"
-        "  if [ \"$name\" = Slow.cpp ]; then\n"
-        "    i=0; while [ ! -e '" + gate + "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
-        "  fi\n"
-        "  echo \"$name:1: warning: first of two\"; echo \"$name:2: warning: second of two\" ;;\n"
-        "esac\n"
-        ": > \"$out\"\n");
+    const std::string compiler =
+        Script("cc/g++",
+               "out=; src=; prev=\n"
+               "for a in \"$@\"; do\n"
+               "  [ \"$prev\" = -o ] && out=$a\n"
+               "  case $a in *.cpp) src=$a ;; esac\n"
+               "  prev=$a\n"
+               "done\n"
+               "name=${src##*/}\n"
+               "case \" $* \" in *\" -c \"*)\n"
+               "  if [ \"$name\" = Slow.cpp ]; then\n"
+               "    i=0; while [ ! -e '" +
+                   gate +
+                   "' ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                   "  fi\n"
+                   "  echo \"$name:1: warning: first of two\"; echo \"$name:2: warning: second of "
+                   "two\" ;;\n"
+                   "esac\n"
+                   ": > \"$out\"\n");
     QN::testing::ScopedEnvironment environment;
     environment.Set("PATH", fs::path(compiler).parent_path().string() + ":" + getenv("PATH"));
     for (const char* version : {"2.0", "3.5", "4.0"})

@@ -81,10 +81,10 @@ QAbstractButton* FindButton(QWidget* parent, const QString& textOrName) {
 // A box's text as a user reads it: a message box's, else the whole text a question about files
 // shows (its accessible description), else the window's name.
 std::string Describe(QWidget& window) {
-    const QString text = qobject_cast<QMessageBox*>(&window)
-                             ? static_cast<QMessageBox&>(window).text()
-                         : !window.accessibleDescription().isEmpty() ? window.accessibleDescription()
-                                                                     : window.objectName();
+    const QString text =
+        qobject_cast<QMessageBox*>(&window)         ? static_cast<QMessageBox&>(window).text()
+        : !window.accessibleDescription().isEmpty() ? window.accessibleDescription()
+                                                    : window.objectName();
     return (window.windowTitle() + ": " + text).toStdString();
 }
 

@@ -23,8 +23,8 @@ int main(int argc, char** argv) {
             std::cerr << "other_designer: no module " << argv[3] << "\n";
             return 1;
         }
-        m->AddInPort(QN::Designer::InPort(argv[4], "int", {48, 48 + 32 * static_cast<int>(
-                                                                         m->inPorts.size())}));
+        m->AddInPort(QN::Designer::InPort(argv[4], "int",
+                                          {48, 48 + 32 * static_cast<int>(m->inPorts.size())}));
         GetProject().Save();
     } catch (const QN::Exception& e) {
         std::cerr << "other_designer: " << e.Message() << "\n";

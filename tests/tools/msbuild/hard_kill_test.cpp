@@ -101,12 +101,15 @@ TEST_F(MsbuildBuild, ToolsEndWhenMsbuildIsKilledOutright) {
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         const fs::path standIn = root_ / (std::string(row.what) + "-held");
-        WriteCompilerStandIn(standIn, "case \" $* \" in\n"
-                                      "  *\" -c \"*) exec '" + RealCompiler() + "' \"$@\"" +
-                                          row.compile + " ;;\n"
-                                      "  *) exec '" + RealCompiler() + "' \"$@\"" + row.link +
-                                          " ;;\n"
-                                      "esac\n");
+        WriteCompilerStandIn(standIn,
+                             "case \" $* \" in\n"
+                             "  *\" -c \"*) exec '" +
+                                 RealCompiler() + "' \"$@\"" + row.compile +
+                                 " ;;\n"
+                                 "  *) exec '" +
+                                 RealCompiler() + "' \"$@\"" + row.link +
+                                 " ;;\n"
+                                 "esac\n");
         const QN::util::Environment environment = WithFirstOnPath(standIn);
         QN::util::Process msbuild = QN::util::StartProcess(
             {ORN_MSBUILD_PROGRAM, "three.vcxproj", "/t:Rebuild", "/m:3"}, folder.string(),
@@ -123,9 +126,8 @@ TEST_F(MsbuildBuild, ToolsEndWhenMsbuildIsKilledOutright) {
         msbuild.WaitFor(-1);
         std::set<pid_t> groups;
         for (const auto& process : held) groups.insert(process.group);
-        const bool ended = QN::testing::PollUntil([&] {
-            return ProcessesMarked(mark).empty() && !AnyInGroups(groups);
-        });
+        const bool ended = QN::testing::PollUntil(
+            [&] { return ProcessesMarked(mark).empty() && !AnyInGroups(groups); });
         // Whatever is left is ended here, so that a failure leaves nothing behind.
         for (const auto& process : ProcessesMarked(mark)) ::kill(process.pid, SIGKILL);
         for (const pid_t group : groups) ::kill(-group, SIGKILL);

@@ -113,8 +113,8 @@ TEST_F(ActivationOnDesktop, AnotherDesignersSaveLeavesTypedCodeAlone) {
     TMainForm& form = OpenProject();
     TypeAfter(editor->HppSheet, editor->HeaderEdit, "int opened;", kTyped);
     const util::ChildRun other = util::RunToEnd(
-        {ORN_OTHER_DESIGNER_PROGRAM, folder / "kp.orn", "add-in-port", "Counter", "port_added"},
-        "", nullptr, std::nullopt);
+        {ORN_OTHER_DESIGNER_PROGRAM, folder / "kp.orn", "add-in-port", "Counter", "port_added"}, "",
+        nullptr, std::nullopt);
     ASSERT_EQ(other.exitCode, 0) << other.output;
 
     ModalAnswers answers;
@@ -145,8 +145,8 @@ TEST_F(ActivationOnDesktop, AReturnToTheSavesQuestionKeepsTheAnswer) {
         for (QPushButton* button : question.findChildren<QPushButton*>()) {
             if (button->text() != "Overwrite") continue;
             const QPoint at = button->mapTo(&question, button->rect().center());
-            Xdotool({"mousemove", "--sync", "--window", WindowId(&question),
-                     std::to_string(at.x()), std::to_string(at.y()), "click", "1"});
+            Xdotool({"mousemove", "--sync", "--window", WindowId(&question), std::to_string(at.x()),
+                     std::to_string(at.y()), "click", "1"});
         }
     });
     Xdotool({"windowactivate", "--sync", WindowId(&form), "key", "ctrl+s"});

@@ -77,16 +77,15 @@ TEST_F(QuestionOnSmallScreen, SixtyChangedModulesStillLeaveEveryButtonOnTheScree
         Settle(300);
         looked = true;
         const QRect frame = question.frameGeometry();
-        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " "
-                                            << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(screen.contains(frame))
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         const auto* files = question.findChild<QListWidget*>("FileList");
         ASSERT_NE(files, nullptr);
         EXPECT_GE(files->count(), kModules);
         const QList<QPushButton*> buttons = question.findChildren<QPushButton*>();
         for (const char* text : {"Reload", "Overwrite", "Cancel"}) {
-            const auto it = std::find_if(buttons.begin(), buttons.end(), [text](QPushButton* b) {
-                return b->text() == text;
-            });
+            const auto it = std::find_if(buttons.begin(), buttons.end(),
+                                         [text](QPushButton* b) { return b->text() == text; });
             ASSERT_NE(it, buttons.end()) << text;
             const QRect onScreen((*it)->mapToGlobal(QPoint()), (*it)->size());
             EXPECT_TRUE((*it)->isVisible() && screen.contains(onScreen)) << text;

@@ -749,12 +749,23 @@ void Walk::Step() {
     codeMayChange_.clear();
     anyCodeMayChange_ = false;
     static const std::vector<std::pair<int, void (Walk::*)()>> weighted{
-        {6, &Walk::InsertShape},       {6, &Walk::DrawWire},     {4, &Walk::MoveShape},
-        {3, &Walk::DeleteSelected},    {3, &Walk::CopySelected}, {8, &Walk::EditProperty},
-        {2, &Walk::DeleteElementNode}, {1, &Walk::DeleteModule}, {1, &Walk::AddModule},
-        {8, &Walk::UndoOrRedo},        {1, &Walk::Save},         {1, &Walk::SaveAndReopen},
-        {1, &Walk::ExportAndReimport}, {3, &Walk::TypeCode},     {1, &Walk::OpenModule},
-        {1, &Walk::HideModuleFile},    {1, &Walk::ReturnModuleFile},
+        {6, &Walk::InsertShape},
+        {6, &Walk::DrawWire},
+        {4, &Walk::MoveShape},
+        {3, &Walk::DeleteSelected},
+        {3, &Walk::CopySelected},
+        {8, &Walk::EditProperty},
+        {2, &Walk::DeleteElementNode},
+        {1, &Walk::DeleteModule},
+        {1, &Walk::AddModule},
+        {8, &Walk::UndoOrRedo},
+        {1, &Walk::Save},
+        {1, &Walk::SaveAndReopen},
+        {1, &Walk::ExportAndReimport},
+        {3, &Walk::TypeCode},
+        {1, &Walk::OpenModule},
+        {1, &Walk::HideModuleFile},
+        {1, &Walk::ReturnModuleFile},
         {1, &Walk::RemoveUnread}};
     int total = 0;
     for (const auto& entry : weighted) total += entry.first;
@@ -900,9 +911,9 @@ void Walk::CheckInstancesWritten() const {
             const auto add = [&](const auto& list) {
                 for (const auto& port : list) {
                     const auto net = drawn.instances[at].portMap.find(port.name);
-                    pins += (pins.empty() ? "" : ", ") +
-                            (net == drawn.instances[at].portMap.end() ? std::string("_")
-                                                                      : net->second);
+                    pins +=
+                        (pins.empty() ? "" : ", ") +
+                        (net == drawn.instances[at].portMap.end() ? std::string("_") : net->second);
                 }
             };
             add(shown->inPorts);
