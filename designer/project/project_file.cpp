@@ -210,6 +210,15 @@ std::vector<std::string> Project::Load() {
                                ". The project holds this loop; its modules' code does not "
                                "compile until one of these instances is removed.");
 
+        // The files hold each module's nets and pins as they were at its save; the modules its
+        // instances show may have changed since, or be missing or unread now. Every module is
+        // opened as its drawing gives it with the modules as they are, so that the first click
+        // changes nothing of its own. Settling changes no port, so one pass in any order does.
+        // Instances find their modules in the open project only.
+        if (this == &GetProject())
+            for (Module& m : modules)
+                if (!IsPackageModule(m.name)) m.SettleNets();
+
         uuid = record.uuid ? *record.uuid : util::NewUuid();
         if (projectBytes)
             knownFiles.Remember(file,

@@ -27,7 +27,10 @@ ModuleOpening OpenModuleIntoProject(Designer::Project& project, const std::strin
     ModuleOpening opened = OpenModuleFile(project, file);
     if (opened.moduleName.empty() || project.FindModule(opened.moduleName) == nullptr)
         return opened;
-    // Instances of it, left open while it was gone or unread, connect again as drawn.
+    // Its file holds its nets and pins as they were at its save: the modules its instances
+    // show may have changed since, or gone. Then instances of it, left open while it was gone or
+    // unread, connect again as drawn.
+    if (Designer::Module* module = project.FindModule(opened.moduleName)) module->SettleNets();
     Editor::FollowModuleCameOrWent(opened.moduleName);
     CountChange();
     return opened;

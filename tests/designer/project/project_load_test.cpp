@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
 #include "designer/project/module_file.h"
 #include "store_fixture.h"
 #include "util/paths.h"
@@ -227,6 +233,53 @@ TEST_F(ProjectLoadTest, PackagesLoadAfterOwnModulesAndUnreadableOnesKeepTheirPat
     EXPECT_EQ(warnings[0],
               "bad/bad.orn\nBroken.ornmod (damaged: it announces more data than it holds)");
     EXPECT_EQ(warnings[1].rfind("Package gone\\gone.orn: failed to open", 0), 0u) << warnings[1];
+}
+
+
+// A module's file holds its instances' pins as they were at its save. When the module they show
+// changed on its own since (its file saved by another project of the folder), the open gives the
+// holder's pins as its drawing gives them now, so that the first click changes nothing.
+TEST_F(ProjectLoadTest, HoldersOpenWithThePinsTheirDrawingGivesThemNow) {
+    struct Change {
+        const char* what;
+        std::function<void(Module&)> apply;
+        std::map<std::string, std::string> pins;  // top's instance's, after the open
+    };
+    const Change changes[] = {
+        {"a port renamed", [](Module& sub) { sub.inPorts[0].name = "c"; },
+         {{"b", "w2"}, {"c", "w1"}, {"y", "w3"}}},
+        {"the in-ports in the other order",
+         [](Module& sub) { std::swap(sub.inPorts[0], sub.inPorts[1]); },
+         {{"a", "w2"}, {"b", "w1"}, {"y", "w3"}}},
+        {"an out-port gone", [](Module& sub) { sub.outPorts.clear(); }, {{"a", "w1"}, {"b", "w2"}}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            std::filesystem::remove_all(entry.path());
+        P() = Project();
+        P().SetPath(Dir() + "hp.orn");
+        Module& sub = P().AddModule("sub");
+        sub.AddInPort(InPort("a", "int", {16, 32}));
+        sub.AddInPort(InPort("b", "int", {16, 64}));
+        sub.AddOutPort(OutPort("y", "int", {400, 32}));
+        Module& top = P().AddModule("top");
+        top.AddInstance(Instance("sub", "i1", "", {128, 128}));
+        top.AddWire(IPolyline{IPoint(64, 160), IPoint(128, 160)});
+        top.AddWire(IPolyline{IPoint(64, 176), IPoint(128, 176)});
+        top.AddWire(IPolyline{IPoint(256, 160), IPoint(320, 160)});
+        for (Module& m : P().modules) m.SettleNets();
+        P().Save();
+        Module changed = *P().FindModule("sub");
+        change.apply(changed);
+        WriteModuleFile(Dir() + "sub.ornmod", changed);
+
+        P() = Project();
+        P().Open(Dir() + "hp.orn");
+        Module& opened = *P().FindModule("top");
+        EXPECT_EQ(opened.instances.at(0).portMap, change.pins);
+        EXPECT_FALSE(opened.SettleNets());
+    }
 }
 
 }  // namespace

@@ -586,11 +586,23 @@ void Walk::SaveAndReopen() {
         throw Broken{"the project lists other unread modules after a save and an open:" + now +
                      " where it listed" + was};
     }
+    // A module the open read again shows in its holders' code as it is, no longer as unread;
+    // their drawings stay checked as every step checks them.
+    std::set<std::string> cameBack;
+    for (const std::string& name : unread)
+        if (GetProject().FindModule(name) != nullptr) cameBack.insert(name);
+    const auto showsOneCameBack = [&cameBack](const std::string& name) {
+        const Module* m = GetProject().FindModule(name);
+        return m != nullptr && std::any_of(m->instances.begin(), m->instances.end(),
+                                           [&](const Instance& i) {
+                                               return cameBack.count(i.moduleName) != 0;
+                                           });
+    };
     const std::map<std::string, std::string> after = Generated();
     for (const auto& [name, text] : before) {
         const auto now = after.find(name);
         if (now == after.end()) throw Broken{"the module " + name + " is gone after an open"};
-        if (now->second != text)
+        if (now->second != text && !showsOneCameBack(name))
             throw Broken{"the code generated for " + name + " after a save and an open differs:\n" +
                          FirstDifference(text, now->second)};
     }
@@ -956,7 +968,10 @@ void Walk::CheckUnresolvedListed() const {
         for (const Instance& i : m.instances) {
             const Module* shown = project.FindModule(i.moduleName);
             if (shown == nullptr) {
-                require(m.name + ": instance " + i.name + " shows " + i.moduleName + ",");
+                // One the project lists unread is named as the tree names it.
+                const bool unread = project.ListsUnreadModule(i.moduleName);
+                require(m.name + ": instance " + i.name + " shows " + i.moduleName +
+                        (unread ? " (unread)," : ","));
                 continue;
             }
             for (const auto& [port, net] : i.portMap) {
