@@ -45,13 +45,6 @@ namespace {
 using namespace Designer;
 namespace fs = std::filesystem;
 
-// A module that comes back into the project (Open Module after its Delete or its Remove from
-// Project, its file back before an open) is taken as its file says: the modules holding instances
-// of it keep their pins unconnected, and its own instances keep the pins and net types of the
-// modules as they were when it was saved. Until a module's coming back connects both, the walk
-// brings back only modules that neither hold instances nor are held.
-constexpr bool kModulesComingBackConnectInstances = false;
-
 // The editor's window, reduced to what the core asks: the page in front is moduleName.
 class Host : public EditorHost {
 public:
@@ -178,8 +171,6 @@ private:
     void HideModuleFile();
     void ReturnModuleFile();
     void RemoveUnread();
-    bool IsHeld(const std::string& module) const;
-    bool MayComeBack(const std::string& file) const;
     std::vector<std::string> UnreadNames() const;
     std::string AwayFolder() const { return folder_ + "/away"; }
 
@@ -644,17 +635,6 @@ std::vector<std::string> Walk::UnreadNames() const {
     return names;
 }
 
-bool Walk::IsHeld(const std::string& module) const {
-    return !ModulesHolding(GetProject(), module).empty();
-}
-
-bool Walk::MayComeBack(const std::string& file) const {
-    if (kModulesComingBackConnectInstances) return true;
-    std::string problem;
-    const std::optional<Module> m = ReadModuleFileChecked(file, problem);
-    return m && m->instances.empty() && !IsHeld(m->name);
-}
-
 // A line typed into the user-code region of a code page, as the page's edit hands the window
 // its lines; now and then the end marker is deleted instead, which must keep the module's code.
 void Walk::TypeCode() {
@@ -701,7 +681,7 @@ void Walk::OpenModule() {
         if (path.extension() != ".ornmod") continue;
         const std::string module = path.stem().string();
         if (GetProject().FindModule(module) != nullptr) continue;
-        if (MayComeBack(path.string())) files.push_back(path.string());
+        files.push_back(path.string());
     }
     if (files.empty()) return;
     std::sort(files.begin(), files.end());
@@ -718,12 +698,7 @@ void Walk::HideModuleFile() {
     // As a delete, it leaves a module to edit.
     if (OwnModules().size() < 2) return;
     std::vector<std::string> modules;
-    for (const std::string& module : OwnModules())
-        if (kModulesComingBackConnectInstances ||
-            (!IsHeld(module) && GetProject().FindModule(module)->instances.empty()))
-            modules.push_back(module);
-    if (modules.empty()) return;
-    const std::string module = Pick(modules);
+    const std::string module = Pick(OwnModules());
     Save();
     Note("move " + module + ".ornmod away");
     fs::create_directories(AwayFolder());
@@ -736,9 +711,8 @@ void Walk::HideModuleFile() {
 void Walk::ReturnModuleFile() {
     if (!fs::exists(AwayFolder())) return;
     std::vector<std::string> modules;
-    for (const fs::directory_entry& entry : fs::directory_iterator(AwayFolder())) {
-        if (MayComeBack(entry.path().string())) modules.push_back(entry.path().stem().string());
-    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(AwayFolder()))
+        modules.push_back(entry.path().stem().string());
     if (modules.empty()) return;
     std::sort(modules.begin(), modules.end());
     const std::string module = Pick(modules);
