@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <set>
+#include <utility>
 
 using namespace msbuild_test;
 
@@ -19,14 +20,12 @@ struct Running {
     std::string program;  // the base name of its first argument
 };
 
-// The processes, zombies aside, whose command line holds mark.
-std::vector<Running> ProcessesMarked(const std::string& mark) {
-    std::vector<Running> found;
+// Every process but the zombies, with its group and command line (arguments joined by NULs).
+std::vector<std::pair<Running, std::string>> LiveProcesses() {
+    std::vector<std::pair<Running, std::string>> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string command = QN::testing::ReadProcFile(entry.path() / "cmdline");
-        if (command.find(mark) == std::string::npos) continue;
         const std::string stat = QN::testing::ReadProcFile(entry.path() / "stat");
         const auto close = stat.rfind(')');
         if (close == std::string::npos) continue;
@@ -36,10 +35,20 @@ std::vector<Running> ProcessesMarked(const std::string& mark) {
         long group = 0;
         fields >> state >> parent >> group;
         if (state == "Z") continue;
+        const std::string command = QN::testing::ReadProcFile(entry.path() / "cmdline");
         const std::string first = command.substr(0, command.find('\0'));
-        found.push_back({static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(group),
-                         fs::path(first).filename()});
+        found.push_back({{static_cast<pid_t>(std::stol(name)), static_cast<pid_t>(group),
+                          fs::path(first).filename()},
+                         command});
     }
+    return found;
+}
+
+// The processes, zombies aside, whose command line holds mark.
+std::vector<Running> ProcessesMarked(const std::string& mark) {
+    std::vector<Running> found;
+    for (const auto& [process, command] : LiveProcesses())
+        if (command.find(mark) != std::string::npos) found.push_back(process);
     return found;
 }
 
@@ -51,19 +60,8 @@ std::size_t CountOf(const std::vector<Running>& processes, const std::string& pr
 
 // Whether a process, zombies aside, is in one of the groups.
 bool AnyInGroups(const std::set<pid_t>& groups) {
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string stat = QN::testing::ReadProcFile(entry.path() / "stat");
-        const auto close = stat.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream fields(stat.substr(close + 1));
-        std::string state;
-        long parent = 0;
-        long group = 0;
-        fields >> state >> parent >> group;
-        if (state != "Z" && groups.count(static_cast<pid_t>(group))) return true;
-    }
+    for (const auto& [process, command] : LiveProcesses())
+        if (groups.count(process.group)) return true;
     return false;
 }
 
