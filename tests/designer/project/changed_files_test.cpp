@@ -50,6 +50,25 @@ protected:
     }
 };
 
+// Runs work as another program on the same folder would (a process of its own, started after the
+// old versions of earlier saves are let go); whether it ended without an exception.
+bool InAnotherProgram(const std::function<void()>& work) {
+    platform::FinishReleases();
+    const pid_t child = ForkAfterReleases();
+    if (child < 0) return false;
+    if (child == 0) {
+        int code = 1;
+        try {
+            work();
+            code = 0;
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 TEST_F(ChangedFilesTest, EachWayAFileChangesSinceItWasReadIsMetByTheSave) {
     struct Row {
         const char* what;
@@ -185,22 +204,10 @@ TEST_F(ChangedFilesTest, FilesNoModuleOfTheProjectWroteAreNotWrittenOver) {
 // Two programs on one project: the one that saves second finds the first one's files and does
 // not drop its drawing.
 TEST_F(ChangedFilesTest, TheSecondOfTwoProgramsDoesNotDropTheFirstOnesSave) {
-    platform::FinishReleases();
-    const pid_t child = ForkAfterReleases();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int code = 1;
-        try {
-            GetProject().FindModule("K1")->inPorts.push_back(InPort("fromFirst", "int", IPoint()));
-            GetProject().Save();
-            code = 0;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(InAnotherProgram([] {
+        GetProject().FindModule("K1")->inPorts.push_back(InPort("fromFirst", "int", IPoint()));
+        GetProject().Save();
+    }));
     const std::string firstsModule = folder.Read("K1.ornmod");
 
     K1().pageWidth = 9;
@@ -224,23 +231,11 @@ TEST_F(ChangedFilesTest, AnotherProgramsSaveAfterATouchIsNoQuestion) {
     for (const char* name : {"K1.h", "K1.cpp"})
         fs::last_write_time(folder / name,
                             fs::file_time_type::clock::now() + std::chrono::hours(1));
-    platform::FinishReleases();
-    const pid_t child = ForkAfterReleases();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        int code = 1;
-        try {
-            GetProject() = Project();
-            GetProject().Open(Dir() + "demo.orn");
-            GetProject().Save();
-            code = 0;
-        } catch (...) {
-        }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(InAnotherProgram([this] {
+        GetProject() = Project();
+        GetProject().Open(Dir() + "demo.orn");
+        GetProject().Save();
+    }));
 
     K1().pageWidth = 9;
     const ChangedFilesAnswers cancel(platform::ChangedFilesAnswer::Cancel);
