@@ -235,7 +235,6 @@ TEST_F(ProjectLoadTest, PackagesLoadAfterOwnModulesAndUnreadableOnesKeepTheirPat
     EXPECT_EQ(warnings[1].rfind("Package gone\\gone.orn: failed to open", 0), 0u) << warnings[1];
 }
 
-
 // A module's file holds its instances' pins as they were at its save. When the module they show
 // changed on its own since (its file saved by another project of the folder), the open gives the
 // holder's pins as its drawing gives them now, so that the first click changes nothing.
@@ -246,7 +245,8 @@ TEST_F(ProjectLoadTest, HoldersOpenWithThePinsTheirDrawingGivesThemNow) {
         std::map<std::string, std::string> pins;  // top's instance's, after the open
     };
     const Change changes[] = {
-        {"a port renamed", [](Module& sub) { sub.inPorts[0].name = "c"; },
+        {"a port renamed",
+         [](Module& sub) { sub.inPorts[0].name = "c"; },
          {{"b", "w2"}, {"c", "w1"}, {"y", "w3"}}},
         {"the in-ports in the other order",
          [](Module& sub) { std::swap(sub.inPorts[0], sub.inPorts[1]); },

@@ -584,10 +584,9 @@ void Walk::SaveAndReopen() {
         if (GetProject().FindModule(name) != nullptr) cameBack.insert(name);
     const auto showsOneCameBack = [&cameBack](const std::string& name) {
         const Module* m = GetProject().FindModule(name);
-        return m != nullptr && std::any_of(m->instances.begin(), m->instances.end(),
-                                           [&](const Instance& i) {
-                                               return cameBack.count(i.moduleName) != 0;
-                                           });
+        return m != nullptr &&
+               std::any_of(m->instances.begin(), m->instances.end(),
+                           [&](const Instance& i) { return cameBack.count(i.moduleName) != 0; });
     };
     const std::map<std::string, std::string> after = Generated();
     for (const auto& [name, text] : before) {
