@@ -34,7 +34,9 @@ protected:
         form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
         form.setFocus();
-        Settle();
+        // The start's own activation came while the About box was open; the window's tick looks
+        // at the files then, and must have done so before the test changes one.
+        SettleTick();
         return form;
     }
 

@@ -51,7 +51,9 @@ protected:
         TMainForm& form = Start({QString::fromStdString(folder / "kp.orn")});
         EXPECT_TRUE(answers.WaitAllGiven());
         form.Pages().ActivateModulePage("Counter");
-        Settle();
+        // The start's own activation came while the About box was open; the window's tick looks
+        // at the files then, and must have done so before the test changes one.
+        SettleTick();
         editor = form.Pages().ActiveModuleForm();
         EXPECT_NE(editor, nullptr);
         return form;
