@@ -106,7 +106,7 @@ bool SyncFolder(const std::string& folder) {
 // One flush of the whole file system costs about what one fsync does, where a flush per file
 // costs a disk round trip each: the difference between a save that takes a second and one that
 // takes a few. When the file system cannot be flushed that way, each file is.
-bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
+bool SyncAll(const std::string& folder, const StagedFiles& files) {
     bool oneFolder = true;
     for (const StagedFile& file : files)
         oneFolder = oneFolder && FolderOf(file.temporary) == folder;
@@ -125,7 +125,7 @@ bool SyncAll(const std::string& folder, const std::vector<StagedFile>& files) {
 }
 
 // Every folder whose names a set's renames changed: the journal's and those its links lead to.
-bool SyncFoldersOf(const std::string& folder, const std::vector<StagedFile>& files) {
+bool SyncFoldersOf(const std::string& folder, const StagedFiles& files) {
     std::set<std::string> folders{folder};
     for (const StagedFile& file : files) folders.insert(FolderOf(file.target));
     bool ok = true;
@@ -168,7 +168,7 @@ bool IsPlainFileName(std::string_view name) {
 // The journal: the magic, then per file its temporary name and its target's name, then the end
 // mark, each followed by a NUL (which no file name holds). Names are relative to the journal's
 // folder.
-std::string JournalText(const std::vector<StagedFile>& files) {
+std::string JournalText(const StagedFiles& files) {
     std::string text(kJournalMagic);
     text += '\0';
     for (const StagedFile& file : files) {
@@ -183,8 +183,7 @@ std::string JournalText(const std::vector<StagedFile>& files) {
 }
 
 // The renames a journal records, or nothing when it is not a complete journal of ours.
-std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
-                                                    const std::string& text) {
+std::optional<StagedFiles> ParseJournal(const std::string& folder, const std::string& text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -196,7 +195,7 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
     if (fields.size() < 2 || fields.front() != kJournalMagic || fields.back() != kJournalEnd ||
         fields.size() % 2 != 0)
         return std::nullopt;
-    std::vector<StagedFile> files;
+    StagedFiles files;
     for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
         // Names without a folder only: a journal is read from a folder that anybody may have
         // filled, and must not move files into it from elsewhere or over files elsewhere.
@@ -214,7 +213,7 @@ std::optional<std::vector<StagedFile>> ParseJournal(const std::string& folder,
 
 // A journal's renames; a temporary file already renamed (or never there) is passed over. The
 // targets that could not be replaced; every other rename is done all the same.
-std::vector<std::string> RollForward(const std::vector<StagedFile>& files) {
+std::vector<std::string> RollForward(const StagedFiles& files) {
     std::vector<std::string> blocked;
     for (const StagedFile& file : files) {
         if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) {
@@ -227,7 +226,7 @@ std::vector<std::string> RollForward(const std::vector<StagedFile>& files) {
 
 // The targets that a journal's renames could not replace: a folder stands there (a rename of a
 // file never replaces one). A temporary file already renamed (or never there) blocks nothing.
-std::vector<std::string> BlockedTargets(const std::vector<StagedFile>& files) {
+std::vector<std::string> BlockedTargets(const StagedFiles& files) {
     std::vector<std::string> blocked;
     for (const StagedFile& file : files) {
         struct stat temporary {};
@@ -365,7 +364,7 @@ long HoldBudget() {
     return static_cast<long>(limit.rlim_cur / 4) - releasing.load();
 }
 
-std::vector<int> HoldOldVersions(const std::vector<StagedFile>& files) {
+std::vector<int> HoldOldVersions(const StagedFiles& files) {
     // A forked child inherits the count but not the threads that would lower it.
     static std::once_flag forkHandler;
     std::call_once(forkHandler, [] { ::pthread_atfork(nullptr, nullptr, [] { releasing = 0; }); });
@@ -652,6 +651,7 @@ const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes
         copyOf.empty() ? nullptr : &copyOf);
     if (!staged) return nullptr;
     staged->path = path;
+    const std::lock_guard<std::mutex> lock(staging_);
     if (held >= 0) held_.push_back(held);
     staged_.push_back(std::move(*staged));
     return &staged_.back();
@@ -685,9 +685,8 @@ bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
         const std::size_t before = staged_.size();
         lastLook(*this);
         if (staged_.size() > before)
-            durable =
-                SyncAll(folder, std::vector<StagedFile>(staged_.begin() + static_cast<long>(before),
-                                                        staged_.end()));
+            durable = SyncAll(
+                folder, StagedFiles(staged_.begin() + static_cast<long>(before), staged_.end()));
     }
     if (!durable || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
         ::unlink(journal_.c_str());
@@ -736,7 +735,7 @@ FileSetRecovery RecoverFileSets(const std::string& folder) {
     // that changes before the next try.
     struct Found {
         std::string journal;
-        std::optional<std::vector<StagedFile>> files;  // nothing for a damaged journal
+        std::optional<StagedFiles> files;  // nothing for a damaged journal
     };
     std::vector<Found> found;
     for (const std::string& name : FileNamesIn(folder)) {

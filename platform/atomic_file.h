@@ -5,7 +5,9 @@
 // complete and on the disk. One file is replaced with WriteFileAtomically; a set of files that
 // must change together (a project's save) with a FileSet and its journal.
 
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ struct StagedFile {
     std::string target;
     std::string path;  // as the caller named it
 };
+
+// Where each stays put while more are added, so that a set can be staged from several threads.
+using StagedFiles = std::deque<StagedFile>;
 
 // Writes bytes to a temporary file beside path: created exclusively under a hidden name that
 // IsTemporaryFileName recognises, with the permissions, owner and group of an existing target,
@@ -165,9 +170,11 @@ public:
     // target's folder is missing or closed to the user, or what StageFile refuses): said before
     // any target is replaced. A temporary file in the journal's folder is guarded by the folder's
     // lock, which the caller holds; one beside a link's target elsewhere stays locked until the
-    // commit. The pointer holds until the next Stage. A file that replaces its target keeps the
-    // target's owner, group, extended attributes (its access list among them) and permissions;
-    // a copy kept of the file copyOf takes that file's instead; one that cannot is refused.
+    // commit. The pointer holds until the set commits or is discarded. A file that replaces its
+    // target keeps the target's owner, group, extended attributes (its access list among them)
+    // and permissions; a copy kept of the file copyOf takes that file's instead; one that cannot
+    // is refused. Several threads may stage into one set at once (each its own targets); the
+    // reason of a failure is then the failing thread's (WriteFailureText).
     [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes,
                                           const std::string& copyOf = {});
 
@@ -179,8 +186,8 @@ public:
     // and the renames: a caller's last look at the targets, which may stage more (a copy of a
     // target that changed meanwhile). What it throws leaves every target as it was.
     [[nodiscard]] bool Commit(const std::function<void(FileSet&)>& lastLook = {});
-    // The files staged so far, in order.
-    const std::vector<StagedFile>& Staged() const { return staged_; }
+    // The files staged so far, in the order their staging ended. Not while others are staged.
+    const StagedFiles& Staged() const { return staged_; }
     // After a failed Commit: the target found in the way, or else the journal's path.
     const std::string& FailedPath() const { return failed_; }
 
@@ -189,9 +196,10 @@ private:
     void ReleaseHeld();
 
     std::string journal_;
-    std::vector<StagedFile> staged_;
+    StagedFiles staged_;
     std::vector<int> held_;  // open, locked temporary files outside the journal's folder
     std::string failed_;
+    std::mutex staging_;  // for staged_ and held_ while several threads stage
 };
 
 // "Failed to write " + path, followed by the system's reason for the last failed write of this

@@ -30,13 +30,34 @@ std::uint64_t LineEndsNormalisedHash(std::string_view bytes) {
     return hash;
 }
 
+namespace {
+
+thread_local FileMemory::SameFolders* sameFolders = nullptr;
+
+// The part of its files' keys a folder gives them.
+std::string FolderKey(const std::string& folder) {
+    if (const std::optional<FileIdentity> id = IdentityOf(folder))
+        return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/";
+    return "=" + folder;
+}
+
+}  // namespace
+
+FileMemory::SameFolders::SameFolders() : outer_(sameFolders) { sameFolders = this; }
+
+FileMemory::SameFolders::~SameFolders() { sameFolders = outer_; }
+
 std::string FileMemory::KeyOf(const std::string& path) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (const std::optional<FileIdentity> id = IdentityOf(folder))
-        return std::to_string(id->device) + ":" + std::to_string(id->inode) + "/" + name;
-    return "=" + path;
+    const std::string_view name = slash == std::string::npos
+                                      ? std::string_view(path)
+                                      : std::string_view(path).substr(slash + 1);
+    if (sameFolders == nullptr) return FolderKey(folder).append(name);
+    auto it = sameFolders->keys_.find(folder);
+    if (it == sameFolders->keys_.end())
+        it = sameFolders->keys_.emplace(folder, FolderKey(folder)).first;
+    return std::string(it->second).append(name);
 }
 
 void FileMemory::Remember(const std::string& path, FileMark mark) {

@@ -41,6 +41,22 @@ public:
     // Takes every mark of other, replacing this memory's marks of the same files.
     void Merge(const FileMemory& other);
 
+    // While one lives, each folder's identity is looked up once on this thread, at its first use:
+    // for a run of lookups under the folder's lock (a save), where the folder is the one it was
+    // when the run began, so that a thousand files do not each look it up again.
+    class SameFolders {
+    public:
+        SameFolders();
+        ~SameFolders();
+        SameFolders(const SameFolders&) = delete;
+        SameFolders& operator=(const SameFolders&) = delete;
+
+    private:
+        std::map<std::string, std::string, std::less<>> keys_;
+        SameFolders* outer_;
+        friend class FileMemory;
+    };
+
 private:
     // The folder's identity and the file's name; the path as spelled where the folder cannot be
     // looked at.

@@ -27,6 +27,7 @@ std::optional<std::map<std::string, std::string>> Attributes(const char* path, i
             error = errno;
             return std::nullopt;
         }
+        if (size == 0) return found;
         names.assign(static_cast<std::size_t>(size), '\0');
         const ssize_t got = path ? ::listxattr(path, names.data(), names.size())
                                  : ::flistxattr(fd, names.data(), names.size());

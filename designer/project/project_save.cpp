@@ -19,10 +19,12 @@
 #include "platform/file_read.h"
 #include "platform/ui_hooks.h"
 #include "platform/text_file.h"
+#include "util/parallel.h"
 #include "util/paths.h"
 #include "util/strings.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -117,6 +119,7 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
         {
             const platform::FolderLock lock(directory, kFolderTurnWait);
             RequireTurn(lock, GetFileName());
+            const platform::FileMemory::SameFolders sameFolders;
             const platform::FileSetRecovery recovery = platform::RecoverFileSets(directory);
             if (!recovery.unfinished.empty())
                 throw Exception(UnfinishedSaveMessage("Failed to save", GetFileName(),
@@ -156,6 +159,9 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
 }
 
 namespace {
+
+constexpr unsigned kSavingThreads = 4;
+constexpr std::size_t kModulesPerSavingThread = 32;
 
 // A copy staged in files of what stands at path now, which copyOf's privacy (that file itself).
 void StageCopy(platform::FileSet& files, const std::string& copy, std::string_view bytes,
@@ -230,24 +236,36 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
         platform::FileSet files(GetJournalFileName());
         for (const ChangedFile& f : replaced)
             StageCopy(files, ReplacedCopyName(f.path, StagedPaths(files)), f.bytes, f.path);
+        // Each module's three files are generated, compared and staged on their own, several
+        // modules at a time (a large project has thousands); what was written is remembered in
+        // the modules' order afterwards.
+        std::vector<std::array<platform::FileMark, 3>> marks(modules.size());
+        util::ForEachInParallel(
+            modules.size(),
+            [&](std::size_t i) {
+                Module& m = modules[i];
+                if (IsPackageModule(m.name)) return;
+                const std::string base = directory + m.name;
+                // The header and source come first, so that the module file stores their times.
+                const std::string header = m.HeaderText();
+                const std::string source = m.SourceText();
+                marks[i][0] = GeneratedFileMark(header, m.uuid, m.headerUserCode);
+                marks[i][1] = GeneratedFileMark(source, m.uuid, m.sourceUserCode);
+                const bool headerWritten = m.SaveHeader(
+                    base + ".h", &files, {&header, marks[i][0].content, heldAt(base + ".h")});
+                m.SaveSource(base + ".cpp", headerWritten, &files,
+                             {&source, marks[i][1].content, heldAt(base + ".cpp")});
+                marks[i][2] = WriteModuleFile(base + ".ornmod", m, &files);
+            },
+            kSavingThreads, kModulesPerSavingThread);
         std::vector<std::string> names;
-        for (Module& m : modules) {
+        for (std::size_t i = 0; i < modules.size(); ++i) {
+            const Module& m = modules[i];
             if (IsPackageModule(m.name)) continue;
             const std::string base = directory + m.name;
-            // The header and source come first, so that the module file stores their times.
-            const std::string header = m.HeaderText();
-            const std::string source = m.SourceText();
-            const platform::FileMark headerMark =
-                GeneratedFileMark(header, m.uuid, m.headerUserCode);
-            const platform::FileMark sourceMark =
-                GeneratedFileMark(source, m.uuid, m.sourceUserCode);
-            const bool headerWritten = m.SaveHeader(
-                base + ".h", &files, {&header, headerMark.content, heldAt(base + ".h")});
-            m.SaveSource(base + ".cpp", headerWritten, &files,
-                         {&source, sourceMark.content, heldAt(base + ".cpp")});
-            written.Remember(base + ".h", headerMark);
-            written.Remember(base + ".cpp", sourceMark);
-            written.Remember(base + ".ornmod", WriteModuleFile(base + ".ornmod", m, &files));
+            written.Remember(base + ".h", std::move(marks[i][0]));
+            written.Remember(base + ".cpp", std::move(marks[i][1]));
+            written.Remember(base + ".ornmod", std::move(marks[i][2]));
             names.push_back(m.name);
         }
         WriteHeader(&files);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "designer/project/module_file.h"
@@ -134,6 +136,41 @@ TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
     P().directory = Dir() + "missing/";
     EXPECT_EQ(FailureOf([&] { P().Save(); }),
               "Failed to write " + Dir() + "missing/A.h: No such file or directory");
+}
+
+// A large project's modules are written several at a time: every one lands, in the listed
+// order, and a module that cannot be written stops the whole save with nothing replaced, no file
+// of it left behind and every module's stored times as before.
+TEST_F(ProjectSaveTest, ALargeProjectIsSavedWholeOrNotAtAll) {
+    constexpr int kModules = 200;
+    const auto name = [](int i) { return "M" + std::to_string(i); };
+    for (int i = 0; i < kModules; ++i)
+        P().modules.emplace_back(name(i)).headerUserCode = "\nint m" + std::to_string(i) + ";";
+    P().Save();
+    for (int i = 0; i < kModules; ++i)
+        ASSERT_NE(folder.Read(name(i) + ".h").find("\r\nint m" + std::to_string(i) + ";\r\n"),
+                  std::string::npos)
+            << name(i);
+    GetProject() = Project();
+    ASSERT_TRUE(P().Open(Dir() + "demo.orn").empty());
+    ASSERT_EQ(P().modules.size(), std::size_t(kModules));
+    for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].name, name(i));
+
+    std::vector<std::uint64_t> headerTimes;
+    for (Module& m : P().modules) {
+        m.headerUserCode = "\nint changed;";
+        headerTimes.push_back(m.headerTime);
+    }
+    const std::string before = folder.Read("M20.h");
+    const std::string moduleFile = folder.Read("M20.ornmod");
+    std::filesystem::remove(Dir() + "M150.cpp");
+    ASSERT_EQ(::mkfifo((Dir() + "M150.cpp").c_str(), 0600), 0);
+    EXPECT_NE(FailureOf([&] { P().Save(); }).find(Dir() + "M150.cpp"), std::string::npos);
+    EXPECT_EQ(folder.Read("M20.h"), before);
+    EXPECT_EQ(folder.Read("M20.ornmod"), moduleFile);
+    for (const std::string& file : FilesInFolder())
+        EXPECT_EQ(file.find(".~"), std::string::npos) << file;
+    for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].headerTime, headerTimes[i]);
 }
 
 TEST_F(ProjectSaveTest, NamesThatCannotBeFileNamesStopTheSaveBeforeAnyWrite) {
