@@ -23,6 +23,9 @@ struct FileMark {
     // The file's stamp when it held that, where it can tell a later change (ReadFileBytes): a
     // file with the same stamp still holds it and need not be read.
     std::optional<FileStamp> stamp;
+    // A hash of that part as the file holds it, where it is not the caller's own copy (a writer
+    // that adds to what it was given); 0 where the two are the same.
+    std::uint64_t filePart = 0;
 };
 
 // A 64-bit hash of bytes (FNV-1a): a fingerprint to compare contents by, not a protection.

@@ -143,9 +143,16 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
     const std::uint64_t content = GeneratedFileMark(*bytes, m.uuid, "").content;
     if (mark && mark->content == content) return Reload::Same;
     const std::uint64_t lastRead = mark ? mark->part : platform::ContentHash("");
+    // The region as the file held it then: with the generated stubs a save wrote after the code.
+    const std::uint64_t fileLastRead = mark && mark->filePart != 0 ? mark->filePart : lastRead;
     const bool untouched = platform::ContentHash(userCode) == lastRead;
     const auto remember = [&](const std::string& code) {
         platform::FileMark read = GeneratedFileMark(*bytes, m.uuid, code);
+        // Still the region last read or written: what is known of the module's code stays.
+        if (mark && platform::ContentHash(code) == fileLastRead) {
+            read.part = mark->part;
+            read.filePart = mark->filePart;
+        }
         read.stamp = stamp;
         known.Remember(path, std::move(read));
         if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
@@ -174,7 +181,7 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
         remember(theirs);
         return Reload::Same;
     }
-    if (named.empty() && mark && platform::ContentHash(theirs) == lastRead) {
+    if (named.empty() && mark && platform::ContentHash(theirs) == fileLastRead) {
         remember(theirs);
         return Reload::Same;
     }
@@ -299,6 +306,15 @@ std::optional<std::string> Module::BannerModuleIn(std::string_view bytes) {
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,
                                      const std::string& userCode) {
     return {platform::LineEndsNormalisedHash(bytes), owner, platform::ContentHash(userCode), {}};
+}
+
+platform::FileMark WrittenFileMark(std::string_view text, const std::string& owner,
+                                   const std::string& userCode) {
+    platform::FileMark mark = GeneratedFileMark(text, owner, userCode);
+    if (const std::optional<std::string> region = Module::UserCodeIn(text);
+        region && *region != userCode)
+        mark.filePart = platform::ContentHash(*region);
+    return mark;
 }
 
 }  // namespace QN::Designer

@@ -250,5 +250,10 @@ private:
 // code.
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,
                                      const std::string& userCode);
+// The same of a header or source a save writes, text being what it writes for the module's code
+// userCode: the region it writes can hold generated stubs after that code, so what the file's
+// region holds is remembered beside the module's code (filePart).
+platform::FileMark WrittenFileMark(std::string_view text, const std::string& owner,
+                                   const std::string& userCode);
 
 }  // namespace QN::Designer

@@ -131,10 +131,14 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
             // edit, which is all a question could end in. Not from a file whose banner names
-            // another module: a copy put in its place by mistake.
+            // another module: a copy put in its place by mistake. A region still as last read
+            // or written (only the generated part changed) has nothing to give.
             if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code) &&
                 Module::BannerModuleIn(bytesOf(*seen)).value_or(m.name) == m.name) {
                 if (std::optional<std::string> theirs = Module::UserCodeIn(bytesOf(*seen))) {
+                    if (platform::ContentHash(*theirs) ==
+                        (mark->filePart != 0 ? mark->filePart : mark->part))
+                        continue;
                     code = std::move(*theirs);
                     if (taken)
                         taken->push_back("The user code of " + path +

@@ -249,8 +249,8 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
                 // The header and source come first, so that the module file stores their times.
                 const std::string header = m.HeaderText();
                 const std::string source = m.SourceText();
-                marks[i][0] = GeneratedFileMark(header, m.uuid, m.headerUserCode);
-                marks[i][1] = GeneratedFileMark(source, m.uuid, m.sourceUserCode);
+                marks[i][0] = WrittenFileMark(header, m.uuid, m.headerUserCode);
+                marks[i][1] = WrittenFileMark(source, m.uuid, m.sourceUserCode);
                 const bool headerWritten = m.SaveHeader(
                     base + ".h", &files, {&header, marks[i][0].content, heldAt(base + ".h")});
                 m.SaveSource(base + ".cpp", headerWritten, &files,

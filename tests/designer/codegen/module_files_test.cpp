@@ -33,9 +33,9 @@ protected:
         const bool header = m.SaveHeader(directory + m.name + ".h");
         m.SaveSource(directory + m.name + ".cpp", header);
         known_.Remember(directory + m.name + ".h",
-                        GeneratedFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
+                        WrittenFileMark(m.HeaderText(), m.uuid, m.headerUserCode));
         known_.Remember(directory + m.name + ".cpp",
-                        GeneratedFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
+                        WrittenFileMark(m.SourceText(), m.uuid, m.sourceUserCode));
         return header;
     }
     bool Save(Module& m) { return Save(m, GetProject().directory); }
@@ -261,6 +261,10 @@ TEST_F(ModuleFilesTest, ReloadWeighsTheDesignersTheLastReadAndTheFilesCode) {
         bool generatedChanged;  // another designer's save changed the generated part
         const char* banner;     // the module the file's banner names afterwards
         Then then;
+        // A module whose generated stubs stand in its header's region (its functions inline),
+        // saved in this session and not read back since: the region the file holds is its code
+        // and the stubs.
+        bool savedNotRead = false;
     };
     const Row rows[] = {
         {"another save changed only the generated part, code typed", "int typed_in_designer_ = 1;",
@@ -271,15 +275,24 @@ TEST_F(ModuleFilesTest, ReloadWeighsTheDesignersTheLastReadAndTheFilesCode) {
         {"both changed", "int typed;", "int outside;", false, "Counter", Then::Asked},
         {"both changed to the same code", "int same;", "int same;", true, "Counter", Then::Kept},
         {"another module's file copied over it", nullptr, "int k2;", true, "K2", Then::Asked},
+        {"saved with stubs, code typed, another save changed only the generated part", "int typed;",
+         nullptr, true, "Counter", Then::Kept, true},
+        {"saved with stubs, another save changed only the generated part", nullptr, nullptr, true,
+         "Counter", Then::Kept, true},
+        {"saved with stubs, the file's code changed", nullptr, "int outside;", false, "Counter",
+         Then::Taken, true},
+        {"saved with stubs, both changed", "int typed;", "int outside;", false, "Counter",
+         Then::Asked, true},
     };
     for (const Row& row : rows) {
         GetProject().modules.clear();
         known_ = {};
-        Module& m = Counter(false);
+        Module& m = Counter(row.savedNotRead);
         m.headerUserCode = "\nint opened;";
         ASSERT_TRUE(Save(m));
         std::vector<std::string> warnings;
-        m.TakeUserCode(GetProject().directory, warnings, &known_);  // the project opened
+        if (!row.savedNotRead)
+            m.TakeUserCode(GetProject().directory, warnings, &known_);  // the project opened
         if (row.typed) m.headerUserCode = std::string("\n") + row.typed;
         const std::string designers = m.headerUserCode;
 

@@ -126,6 +126,28 @@ TEST_F(ChangedFilesTest, EachWayAFileChangesSinceItWasReadIsMetByTheSave) {
     }
 }
 
+// A header whose region a save wrote with a generated stub after the module's code (a function
+// added since the open, its body inline), changed outside only in its generated part: the save
+// has no code to take from it and says nothing of it; the module's code stays its own.
+TEST_F(ChangedFilesTest, AGeneratedPartChangedOutsideGivesTheSaveNothingToTake) {
+    ASSERT_TRUE(K1().inlineFunctions);
+    const std::string code = K1().headerUserCode;
+    K1().functions.push_back(Function("Worker", {}, FunctionType::Fiber));
+    P().Save();
+    std::string header = folder.Read("K1.h");
+    ASSERT_NE(header.find("void Worker()"), std::string::npos);
+    header.insert(header.find("#ifndef"), "// another day\r\n");
+    folder.Write("K1.h", header);
+
+    K1().pageWidth = 5;
+    const ChangedFilesAnswers cancel(platform::ChangedFilesAnswer::Cancel);
+    for (const std::string& warning : P().Save())
+        EXPECT_EQ(warning.find("taken into the save"), std::string::npos) << warning;
+    EXPECT_TRUE(cancel.asked.empty());
+    EXPECT_EQ(K1().headerUserCode, code);
+    EXPECT_EQ(folder.Read("K1.h").find("// another day"), std::string::npos);
+}
+
 // Overwrite writes, keeping each changed file beside itself, and the next save does not ask
 // again; Reload writes nothing and says so.
 TEST_F(ChangedFilesTest, OverwriteKeepsACopyAndReloadWritesNothing) {

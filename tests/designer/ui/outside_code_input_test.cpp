@@ -8,6 +8,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
+#include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/module_form.h"
 #include "target_paths.h"
 #include "util/process.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTextBlock>
 #include <QTest>
 #include <QTextCursor>
@@ -125,6 +127,40 @@ TEST_F(OutsideCodeInput, AnotherDesignersSaveLeavesTypedCodeAlone) {
     Settle(100);
     EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
     EXPECT_NE(GetProject().FindModule("Counter")->headerUserCode.find(kTyped), std::string::npos);
+    EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(kTyped));
+}
+
+// The same for a module whose header region a save wrote with a generated stub after its code: a
+// new module, its functions inline, saved once in this session and never read back. The file's
+// region (the code and the stub) is still what the save wrote, so nothing is asked.
+TEST_F(OutsideCodeInput, AnotherDesignersSaveLeavesTypedCodeAloneBesideTheStubsASaveWrote) {
+    TMainForm& form = OpenProject();
+    ClickAt(form.Modules().NewModuleBtn);
+    const std::string name = GetProject().modules.back().name;
+    ASSERT_TRUE(GetProject().modules.back().inlineFunctions);
+    PressKey(Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    ASSERT_FALSE(form.windowTitle().endsWith("*"));
+    ASSERT_NE(folder.Read(name + ".h").find("void PostConstructor()"), std::string::npos);
+    form.Pages().ActivateModulePage(name);
+    editor = form.Pages().ActiveModuleForm();
+    ASSERT_NE(editor, nullptr);
+    TypeAfter(editor->HppSheet, editor->HeaderEdit, "ORN User Code", kTyped);
+    SettleTick();
+    ASSERT_TRUE(form.windowTitle().endsWith("*"));
+
+    const util::ChildRun other = util::RunToEnd(
+        {ORN_OTHER_DESIGNER_PROGRAM, folder / "kp.orn", "add-in-port", name, "port_added"}, "",
+        nullptr, std::nullopt);
+    ASSERT_EQ(other.exitCode, 0) << other.output;
+    ASSERT_NE(folder.Read(name + ".h").find("port_added"), std::string::npos);
+
+    RealDialogs real;
+    ModalAnswers answers;
+    SwitchAwayAndBack();
+    Settle(100);
+    EXPECT_TRUE(answers.seen.empty()) << answers.seen.front();
+    EXPECT_NE(GetProject().FindModule(name)->headerUserCode.find(kTyped), std::string::npos);
     EXPECT_TRUE(editor->HeaderEdit->toPlainText().contains(kTyped));
 }
 
