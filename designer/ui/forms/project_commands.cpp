@@ -247,8 +247,9 @@ std::optional<std::string> ProjectCommands::TrySave(bool& reload) {
         // Another project's files (Save As into its folder) are replaced only when the user says
         // so, asked once for all of them.
         const std::vector<std::string> others = GetProject().OthersFilesInTheWay();
-        if (!others.empty() && QN::ui::Dialogs().Ask(QN::ui::ReplaceOthersFilesQuestion(others),
-                                                     QN::ui::Buttons::YesNo) != QN::ui::Answer::Yes)
+        if (!others.empty() &&
+            QN::ui::Dialogs().Ask(QN::ui::ReplaceOthersFilesQuestion(others),
+                                  QN::ui::Buttons::YesNoAboutFiles) != QN::ui::Answer::Yes)
             return std::string();
         const std::vector<std::string> warnings = GetProject().Save(true);
         // The project is saved whatever the list says; the list's failure is told, not hidden.

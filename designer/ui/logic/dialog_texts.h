@@ -14,10 +14,10 @@ inline std::string NoProgramToOpen(const std::string& file) {
     return "No program is set up to open " + file;
 }
 
-// "Replace 3 files of another project?", an empty line and the files, one a line.
+// "Replace 3 files of another project?" and the files, one a line.
 inline std::string ReplaceOthersFilesQuestion(const std::vector<std::string>& files) {
     std::string text = "Replace " + std::to_string(files.size()) +
-                       (files.size() == 1 ? " file" : " files") + " of another project?\n";
+                       (files.size() == 1 ? " file" : " files") + " of another project?";
     for (const std::string& file : files) text += "\n" + file;
     return text;
 }

@@ -16,9 +16,17 @@ namespace QN::ui {
 enum class Answer { Yes, No, Cancel, Ok };
 // ReloadOverwriteCancel: the buttons Reload (answered Yes), Overwrite (No) and Cancel;
 // OverwriteCancel the last two; KeepTakeCancel: Keep Mine (Yes), Take the File's (No) and Cancel.
-// These three ask about a list of files: the text's first line is the question, the lines up to
-// the first empty line are the files, the rest says what each button does.
-enum class Buttons { YesNoCancel, YesNo, ReloadOverwriteCancel, OverwriteCancel, KeepTakeCancel };
+// YesNoAboutFiles: Yes and No (the default). These four ask about a list of files: the text's
+// first line is the question, the lines up to the first empty line are the files, the rest says
+// what each button does; the files are shown in a list that scrolls, however many there are.
+enum class Buttons {
+    YesNoCancel,
+    YesNo,
+    ReloadOverwriteCancel,
+    OverwriteCancel,
+    KeepTakeCancel,
+    YesNoAboutFiles
+};
 
 // One file dialog. filter is in the class library's form "description|pattern|description|...".
 struct FileDialogOptions {

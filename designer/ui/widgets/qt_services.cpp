@@ -34,6 +34,9 @@ public:
             case Buttons::OverwriteCancel: return AskAboutFiles(text, {"Overwrite", "Cancel"});
             case Buttons::KeepTakeCancel:
                 return AskAboutFiles(text, {"Keep Mine", "Take the File's", "Cancel"});
+            case Buttons::YesNoAboutFiles:
+                return AskAboutFiles(text, {"Yes", "No"}) == Answer::Cancel ? Answer::No
+                                                                            : Answer::Yes;
             default: break;
         }
         const auto set = buttons == Buttons::YesNoCancel

@@ -9,6 +9,7 @@
 #include "designer/ui/forms/module_commands.h"
 #include "designer/ui/forms/project_commands.h"
 
+#include <QListWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -121,13 +122,19 @@ TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsFilesAsksOnceAndNoWritesNothing) {
         std::optional<RealDialogs> real;
         real.emplace();  // after the start: the About box it shows is the fakes' to answer
         std::string question = "ORN Designer 2.0: Replace " + std::to_string(row.question.size()) +
-                               " files of another project?\n";
+                               " files of another project?";
         for (const std::string& name : row.question) question += "\n" + work / name;
         const auto saveAsAnswering = [&](const std::string& answer) {
             ModalAnswers answers;
             answers.TypeFileName(work / (row.saveAs + ".orn"));
             if (row.fileDialogAsks) answers.Click("Yes");
-            answers.Click(answer);
+            // The files in a list that scrolls, however many there are.
+            answers.Do([&](QWidget& box) {
+                const auto* list = box.findChild<QListWidget*>("FileList");
+                EXPECT_TRUE(list != nullptr && list->count() == int(row.question.size()));
+                SaveScreenshot(box, "replace_files_of_another_project");
+                EXPECT_TRUE(ClickButton(&box, QString::fromStdString(answer)));
+            });
             ClickAt(form.Project().ProjectSaveAsBtn);
             ASSERT_TRUE(answers.WaitAllGiven());
             ASSERT_EQ(answers.seen.size(), row.fileDialogAsks ? 3u : 2u);
