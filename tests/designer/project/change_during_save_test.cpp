@@ -29,11 +29,8 @@ protected:
         StoreTest::SetUp();
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
             fs::remove_all(entry.path());
-        P().SetPath(Dir() + "demo.orn");
-        for (const char* name : {"M1", "M2", "M3"})
-            P().AddModule(name).headerUserCode = std::string("\nint ") + name + ";";
-        P().Save();
-        P().Open(Dir() + "demo.orn");
+        SaveAndOpen(Dir() + "demo.orn",
+                    {{"M1", "\nint M1;"}, {"M2", "\nint M2;"}, {"M3", "\nint M3;"}});
         for (Module& m : P().modules) m.headerUserCode += "\nint typed;";
     }
 

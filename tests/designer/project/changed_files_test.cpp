@@ -29,10 +29,7 @@ protected:
         StoreTest::SetUp();
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
             fs::remove_all(entry.path());
-        P().SetPath(Dir() + "demo.orn");
-        P().AddModule("K1").headerUserCode = "\nint designer;";
-        P().Save();
-        P().Open(Dir() + "demo.orn");
+        SaveAndOpen(Dir() + "demo.orn", {{"K1", "\nint designer;"}});
     }
     Module& K1() { return *P().FindModule("K1"); }
     // The header with its region holding code, as another editor leaves it.

@@ -27,11 +27,7 @@ protected:
         fs::remove_all(Dir() + "moved");
         fs::remove(Dir() + "link");
         fs::create_directory(Project());
-        P() = Designer::Project();
-        P().SetPath(Project() + "demo.orn");
-        P().AddModule("K1").headerUserCode = "\nint designer;";
-        P().Save();
-        P().Open(Project() + "demo.orn");
+        SaveAndOpen(Project() + "demo.orn", {{"K1", "\nint designer;"}});
     }
     // Another editor puts its line into K1.h's user code, in the folder as it now is.
     static void EditOutside(const std::string& folderNow) {

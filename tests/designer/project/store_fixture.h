@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "designer/project/orn_project.h"
@@ -159,6 +160,17 @@ protected:
 
     std::string Dir() const { return folder.Path() + "/"; }
     Project& P() { return GetProject(); }
+
+    // The project file holding these modules (each with its header's user code), saved and
+    // opened again, as a user has it after an open.
+    void SaveAndOpen(const std::string& file,
+                     const std::vector<std::pair<std::string, std::string>>& modules) {
+        P() = Project();
+        P().SetPath(file);
+        for (const auto& [name, code] : modules) P().AddModule(name).headerUserCode = code;
+        P().Save();
+        P().Open(file);
+    }
 
     QN::testing::TempSettings settings;
     QN::testing::TempFolder folder;

@@ -19,29 +19,16 @@ namespace {
 // shows; the source `broken` has an error as well.
 void WriteManySources(const fs::path& folder, int count, int broken) {
     fs::create_directories(folder);
-    std::string items;
+    std::vector<std::string> sources;
     for (int i = 0; i < count; ++i) {
         const std::string name = (i < 10 ? "s0" : "s") + std::to_string(i);
         std::ofstream source(folder / (name + ".cpp"), std::ios::trunc);
         source << "#warning \"" << name << " begins\"\nint " << name << "() { return " << i
                << "; }\n#warning \"" << name << " ends\"\n";
         if (i == broken) source << "int broken() { return undeclared_name; }\n";
-        items += "    <ClCompile Include=\"" + name + ".cpp\" />\n";
+        sources.push_back(name + ".cpp");
     }
-    std::ofstream(folder / "many.vcxproj", std::ios::trunc)
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<Project DefaultTargets=\"Build\" ToolsVersion=\"4.0\" "
-           "xmlns=\"http://schemas.microsoft.com/developer/msbuild/2003\">\n"
-           "  <ItemGroup Label=\"ProjectConfigurations\">\n"
-           "    <ProjectConfiguration Include=\"Debug|Win32\" />\n"
-           "  </ItemGroup>\n"
-           "  <PropertyGroup>\n"
-           "    <ConfigurationType>StaticLibrary</ConfigurationType>\n"
-           "    <OutDir>out\\</OutDir>\n"
-           "    <IntDir>obj\\</IntDir>\n"
-           "  </PropertyGroup>\n"
-           "  <ItemGroup>\n"
-        << items << "  </ItemGroup>\n</Project>\n";
+    WriteSourcesProject(folder, "many", "StaticLibrary", sources);
 }
 
 // The blocks of the output that start with a compiled file's name line ("  s07.cpp"), by that
