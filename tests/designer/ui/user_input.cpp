@@ -18,11 +18,11 @@ namespace QN::testing {
 
 void Settle(int ms) { QTest::qWait(ms); }
 
-bool SettleUntil(const std::function<bool()>& condition) {
+bool SettleUntil(const std::function<bool()>& condition, int hangGuardMs) {
     QElapsedTimer waited;
     waited.start();
     while (!condition()) {
-        if (waited.elapsed() > 60000) return false;
+        if (waited.elapsed() > hangGuardMs) return false;
         QTest::qWait(5);
     }
     return true;

@@ -35,9 +35,9 @@ void Settle(int ms = 20);
 // machine runs it; then settles.
 void SettleTick();
 
-// Lets the event loop run until the condition holds; false when it still does not after a minute
-// (a cap that only ends a hang).
-bool SettleUntil(const std::function<bool()>& condition);
+// Lets the event loop run until the condition holds; false when it still does not after a minute,
+// or hangGuardMs (a cap that only ends a hang, or one try of several).
+bool SettleUntil(const std::function<bool()>& condition, int hangGuardMs = 60000);
 
 // Keys go to QApplication::focusWidget(), as the keyboard would send them; each call settles
 // the event loop afterwards. Fails the test when no widget has the focus.

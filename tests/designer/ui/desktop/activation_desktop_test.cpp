@@ -7,6 +7,7 @@
 #include "designer/ui/forms/design_pages.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_form.h"
+#include "desktop_input.h"
 #include "target_paths.h"
 #include "ui_fixture.h"
 #include "user_input.h"
@@ -28,16 +29,6 @@ namespace QN::testing {
 namespace {
 
 using Designer::GetProject;
-using Strings = std::vector<std::string>;
-
-void Xdotool(const Strings& arguments) {
-    Strings command{"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    const util::ChildRun run = util::RunToEnd(command, "", nullptr, std::nullopt);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-}
-
-std::string WindowId(QWidget* widget) { return std::to_string(widget->window()->winId()); }
 
 class ActivationOnDesktop : public UiTest {
 protected:
@@ -89,9 +80,16 @@ protected:
             other_.start("xmessage", {"-name", "otherprogram", "another program"});
             ASSERT_TRUE(other_.waitForStarted());
         }
-        Xdotool({"search", "--sync", "--classname", "otherprogram", "windowactivate", "--sync"});
-        ASSERT_TRUE(SettleUntil(
-            [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }));
+        // A request that reaches the window manager while the other window is still being
+        // mapped can be passed over: asked again until the designer is in the background.
+        bool away = false;
+        for (int attempt = 0; attempt < 10 && !away; ++attempt) {
+            Xdotool({"search", "--sync", "--onlyvisible", "--classname", "otherprogram",
+                     "windowactivate", "--sync"});
+            away = SettleUntil(
+                [] { return QGuiApplication::applicationState() != Qt::ApplicationActive; }, 5000);
+        }
+        ASSERT_TRUE(away);
         Xdotool({"windowactivate", "--sync", WindowId(window)});
         ASSERT_TRUE(SettleUntil(
             [] { return QGuiApplication::applicationState() == Qt::ApplicationActive; }));
@@ -144,12 +142,10 @@ TEST_F(ActivationOnDesktop, AReturnToTheSavesQuestionKeepsTheAnswer) {
         EXPECT_EQ(QApplication::activeModalWidget(), &question);
         for (QPushButton* button : question.findChildren<QPushButton*>()) {
             if (button->text() != "Overwrite") continue;
-            const QPoint at = button->mapTo(&question, button->rect().center());
-            Xdotool({"mousemove", "--sync", "--window", WindowId(&question), std::to_string(at.x()),
-                     std::to_string(at.y()), "click", "1"});
+            RealClick(button);
         }
     });
-    Xdotool({"windowactivate", "--sync", WindowId(&form), "key", "ctrl+s"});
+    RealKey(&form, "ctrl+s");
     ASSERT_TRUE(answers.WaitAllGiven());
     ASSERT_TRUE(SettleUntil([&] { return !form.IsModified(); }));
     SettleTick();

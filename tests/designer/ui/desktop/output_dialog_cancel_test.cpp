@@ -9,6 +9,7 @@
 #include "designer/ui/forms/outside_tools.h"
 
 #include "designer/project/orn_project.h"
+#include "desktop_input.h"
 #include "support/process_state.h"
 #include "ui_fixture.h"
 #include "user_input.h"
@@ -36,6 +37,10 @@
 
 namespace fs = std::filesystem;
 using QN::Designer::GetProject;
+using QN::testing::Desktop;
+using QN::testing::RealClick;
+using QN::testing::RealKey;
+using QN::testing::WindowId;
 
 namespace {
 
@@ -51,34 +56,8 @@ public:
     }
 };
 
-// A desktop tool (xdotool, wmctrl) run to its end: the X server then holds what it asked for.
-void Desktop(const Strings& command) {
-    const QN::util::ChildRun run = QN::util::RunToEnd(command, "", nullptr, std::nullopt);
-    EXPECT_EQ(run.exitCode, 0) << command.front() << ": " << run.output;
-}
-
-void Xdotool(const Strings& arguments) {
-    Strings command{"xdotool"};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    Desktop(command);
-}
-
-std::string WindowId(QWidget* widget) { return std::to_string(widget->window()->winId()); }
-
 // The window manager's close of the widget's window, as its title bar's close box asks for it.
 void WindowManagerClose(QWidget* widget) { Desktop({"wmctrl", "-i", "-c", WindowId(widget)}); }
-
-// A real click on the widget's centre, placed relative to its window by the X server.
-void RealClick(QWidget* widget) {
-    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-    Xdotool({"mousemove", "--sync", "--window", WindowId(widget), std::to_string(at.x()),
-             std::to_string(at.y()), "click", "1"});
-}
-
-// A real key press into the widget's window, which the window manager is asked to activate first.
-void RealKey(QWidget* widget, const std::string& key) {
-    Xdotool({"windowactivate", "--sync", WindowId(widget), "key", key});
-}
 
 // The process id a stand-in wrote on its first line, or 0.
 pid_t PidIn(const std::string& file) {

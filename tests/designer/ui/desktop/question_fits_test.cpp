@@ -5,6 +5,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/forms/main_form.h"
 #include "designer/ui/forms/module_commands.h"
+#include "desktop_input.h"
 #include "support/screenshot_folder.h"
 #include "ui_fixture.h"
 #include "user_input.h"
@@ -28,16 +29,6 @@ namespace QN::testing {
 namespace {
 
 using Designer::GetProject;
-
-// A real click on the widget's centre, placed relative to its window by the X server.
-void RealClick(QWidget* widget) {
-    const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
-    const util::ChildRun run = util::RunToEnd(
-        {"xdotool", "mousemove", "--sync", "--window", std::to_string(widget->window()->winId()),
-         std::to_string(at.x()), std::to_string(at.y()), "click", "1"},
-        "", nullptr, std::nullopt);
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-}
 
 class QuestionOnSmallScreen : public UiTest {};
 
