@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "designer/project/module_file.h"
 #include "store_fixture.h"
+#include "support/small_disk.h"
 #include "util/bin_stream.h"
 #include "util/paths.h"
 
@@ -139,38 +141,77 @@ TEST_F(ProjectSaveTest, AFailedWriteThrowsAndKeepsTheProjectFile) {
 }
 
 // A large project's modules are written several at a time: every one lands, in the listed
-// order, and a module that cannot be written stops the whole save with nothing replaced, no file
-// of it left behind and every module's stored times as before.
+// order, and a module that cannot be written (whichever thread meets it) stops the whole save
+// with nothing replaced, no file of it left behind and every module's stored times as before.
+// The project lies on a small disk of its own, so that the disk can be filled.
 TEST_F(ProjectSaveTest, ALargeProjectIsSavedWholeOrNotAtAll) {
     constexpr int kModules = 200;
     const auto name = [](int i) { return "M" + std::to_string(i); };
-    for (int i = 0; i < kModules; ++i)
-        P().modules.emplace_back(name(i)).headerUserCode = "\nint m" + std::to_string(i) + ";";
-    P().Save();
-    for (int i = 0; i < kModules; ++i)
-        ASSERT_NE(folder.Read(name(i) + ".h").find("\r\nint m" + std::to_string(i) + ";\r\n"),
-                  std::string::npos)
-            << name(i);
-    GetProject() = Project();
-    ASSERT_TRUE(P().Open(Dir() + "demo.orn").empty());
-    ASSERT_EQ(P().modules.size(), std::size_t(kModules));
-    for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].name, name(i));
+    struct Row {
+        const char* what;
+        std::function<void(const std::string& dir, const QN::testing::SmallDisk& disk)> spoil;
+        const char* said;  // a part of what the failed save says
+    };
+    const Row rows[] = {
+        {"a FIFO where a module's source stands",
+         [](const std::string& dir, const QN::testing::SmallDisk&) {
+             std::filesystem::remove(dir + "M150.cpp");
+             ASSERT_EQ(::mkfifo((dir + "M150.cpp").c_str(), 0600), 0);
+         },
+         "M150.cpp"},
+        {"a folder where a module file stands",
+         [](const std::string& dir, const QN::testing::SmallDisk&) {
+             std::filesystem::remove(dir + "M150.ornmod");
+             std::filesystem::create_directory(dir + "M150.ornmod");
+         },
+         "M150.ornmod: Is a directory"},
+        {"the disk full",
+         [](const std::string&, const QN::testing::SmallDisk& disk) { disk.Fill("filler"); },
+         "No space left on device"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QN::testing::SmallDisk disk("16m");
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why();
+        const std::string dir = disk.Folder().Path() + "/";
+        const auto read = [&dir](const std::string& file) {
+            return QN::testing::ReadFileBytes(dir + file);
+        };
+        GetProject() = Project();
+        P().name = "demo";
+        P().directory = dir;
+        P().uuid = kUuid;
+        for (int i = 0; i < kModules; ++i)
+            P().modules.emplace_back(name(i)).headerUserCode = "\nint m" + std::to_string(i) + ";";
+        P().Save();
+        for (int i = 0; i < kModules; ++i)
+            ASSERT_NE(read(name(i) + ".h").find("\r\nint m" + std::to_string(i) + ";\r\n"),
+                      std::string::npos)
+                << name(i);
+        GetProject() = Project();
+        ASSERT_TRUE(P().Open(dir + "demo.orn").empty());
+        ASSERT_EQ(P().modules.size(), std::size_t(kModules));
+        for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].name, name(i));
 
-    std::vector<std::uint64_t> headerTimes;
-    for (Module& m : P().modules) {
-        m.headerUserCode = "\nint changed;";
-        headerTimes.push_back(m.headerTime);
+        std::vector<std::uint64_t> headerTimes;
+        for (Module& m : P().modules) {
+            m.headerUserCode = "\nint changed;";
+            headerTimes.push_back(m.headerTime);
+        }
+        const std::string header = read("M20.h");
+        const std::string moduleFile = read("M20.ornmod");
+        const std::string projectFile = read("demo.orn");
+        row.spoil(dir, disk);
+        EXPECT_NE(FailureOf([&] { P().Save(); }).find(row.said), std::string::npos);
+        EXPECT_EQ(read("M20.h"), header);
+        EXPECT_EQ(read("M20.ornmod"), moduleFile);
+        EXPECT_EQ(read("demo.orn"), projectFile);
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos)
+                << entry.path();
+        for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].headerTime, headerTimes[i]);
+        platform::FinishReleases();
     }
-    const std::string before = folder.Read("M20.h");
-    const std::string moduleFile = folder.Read("M20.ornmod");
-    std::filesystem::remove(Dir() + "M150.cpp");
-    ASSERT_EQ(::mkfifo((Dir() + "M150.cpp").c_str(), 0600), 0);
-    EXPECT_NE(FailureOf([&] { P().Save(); }).find(Dir() + "M150.cpp"), std::string::npos);
-    EXPECT_EQ(folder.Read("M20.h"), before);
-    EXPECT_EQ(folder.Read("M20.ornmod"), moduleFile);
-    for (const std::string& file : FilesInFolder())
-        EXPECT_EQ(file.find(".~"), std::string::npos) << file;
-    for (int i = 0; i < kModules; ++i) EXPECT_EQ(P().modules[i].headerTime, headerTimes[i]);
 }
 
 TEST_F(ProjectSaveTest, NamesThatCannotBeFileNamesStopTheSaveBeforeAnyWrite) {

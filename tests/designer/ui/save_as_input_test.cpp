@@ -133,7 +133,9 @@ TEST_F(SaveAsInput, SaveAsOntoAnotherProjectsFilesAsksOnceAndNoWritesNothing) {
                 const auto* list = box.findChild<QListWidget*>("FileList");
                 EXPECT_TRUE(list != nullptr && list->count() == int(row.question.size()));
                 SaveScreenshot(box, "replace_files_of_another_project");
-                EXPECT_TRUE(ClickButton(&box, QString::fromStdString(answer)));
+                // No is the default: Return answers it.
+                if (answer == "No") QTest::keyClick(&box, Qt::Key_Return);
+                else EXPECT_TRUE(ClickButton(&box, QString::fromStdString(answer)));
             });
             ClickAt(form.Project().ProjectSaveAsBtn);
             ASSERT_TRUE(answers.WaitAllGiven());
