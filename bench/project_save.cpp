@@ -37,7 +37,7 @@
 #include "bench/bench_run.h"
 #include "bench/generated_module.h"
 #include "designer/project/orn_project.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/folder_lock.h"
 #include "platform/text_file.h"
 #include "util/process.h"

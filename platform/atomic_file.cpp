@@ -1,31 +1,25 @@
 #include "platform/atomic_file.h"
+#include "platform/write_steps.h"
 
 #include <atomic>
-#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
-#include <mutex>
-#include <pthread.h>
-#include <set>
-#include <signal.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/file_privacy.h"
 #include "platform/file_read.h"
 #include "platform/folder_lock.h"
+#include "platform/replace_permission.h"
 #include "platform/text_file.h"
 
 namespace QN::platform {
 
-namespace {
+namespace detail {
 
 constexpr std::string_view kJournalSuffix = ".~journal";
 
@@ -48,8 +42,6 @@ void NoteRefusedTarget(FileKind kind) { lastWriteError = -static_cast<int>(kind)
 
 // The last failed copy of this thread, for CopyFailureText.
 thread_local std::string lastCopyFailure;
-constexpr std::string_view kJournalMagic = "orn-file-set-1";
-constexpr std::string_view kJournalEnd = "end";
 
 // The part of a target's name that its temporary file carries: enough to tell whose leftover it
 // is, short enough that the temporary name (at most 1 + 32 + 2 + 10 + 1 + 10 + 1 + 2 bytes)
@@ -124,15 +116,6 @@ bool SyncAll(const std::string& folder, const StagedFiles& files) {
     return true;
 }
 
-// Every folder whose names a set's renames changed: the journal's and those its links lead to.
-bool SyncFoldersOf(const std::string& folder, const StagedFiles& files) {
-    std::set<std::string> folders{folder};
-    for (const StagedFile& file : files) folders.insert(FolderOf(file.target));
-    bool ok = true;
-    for (const std::string& each : folders) ok = SyncFolder(each) && ok;
-    return ok;
-}
-
 bool IsDigits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)
@@ -163,79 +146,6 @@ bool IsEarlierTemporaryName(std::string_view name) { return IsHiddenWithMark(nam
 
 bool IsPlainFileName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
-}
-
-// The journal: the magic, then per file its temporary name and its target's name, then the end
-// mark, each followed by a NUL (which no file name holds). Names are relative to the journal's
-// folder.
-std::string JournalText(const StagedFiles& files) {
-    std::string text(kJournalMagic);
-    text += '\0';
-    for (const StagedFile& file : files) {
-        text += FileNameOf(file.temporary);
-        text += '\0';
-        text += FileNameOf(file.path);
-        text += '\0';
-    }
-    text += kJournalEnd;
-    text += '\0';
-    return text;
-}
-
-// The renames a journal records, or nothing when it is not a complete journal of ours.
-std::optional<StagedFiles> ParseJournal(const std::string& folder, const std::string& text) {
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\0', start);
-        if (end == std::string::npos) return std::nullopt;  // cut short
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    if (fields.size() < 2 || fields.front() != kJournalMagic || fields.back() != kJournalEnd ||
-        fields.size() % 2 != 0)
-        return std::nullopt;
-    StagedFiles files;
-    for (std::size_t i = 1; i + 1 < fields.size(); i += 2) {
-        // Names without a folder only: a journal is read from a folder that anybody may have
-        // filled, and must not move files into it from elsewhere or over files elsewhere.
-        if (!(IsTemporaryFileName(fields[i]) || IsEarlierTemporaryName(fields[i])) ||
-            !IsPlainFileName(fields[i + 1]))
-            return std::nullopt;
-        // A name that is a link was written through it: its temporary file lies beside the file
-        // the link leads to, where only somebody who may write that folder can have put one.
-        const std::string path = folder + fields[i + 1];
-        std::string target = WriteTarget(path).value_or(path);
-        files.push_back({FolderOf(target) + fields[i], std::move(target), path});
-    }
-    return files;
-}
-
-// A journal's renames; a temporary file already renamed (or never there) is passed over. The
-// targets that could not be replaced; every other rename is done all the same.
-std::vector<std::string> RollForward(const StagedFiles& files) {
-    std::vector<std::string> blocked;
-    for (const StagedFile& file : files) {
-        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0 && errno != ENOENT) {
-            NoteWriteError();
-            blocked.push_back(file.target);
-        }
-    }
-    return blocked;
-}
-
-// The targets that a journal's renames could not replace: a folder stands there (a rename of a
-// file never replaces one). A temporary file already renamed (or never there) blocks nothing.
-std::vector<std::string> BlockedTargets(const StagedFiles& files) {
-    std::vector<std::string> blocked;
-    for (const StagedFile& file : files) {
-        struct stat temporary {};
-        struct stat target {};
-        if (::lstat(file.temporary.c_str(), &temporary) == 0 &&
-            ::lstat(file.target.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
-            blocked.push_back(file.target);
-    }
-    return blocked;
 }
 
 // Removes a temporary file of ours that nobody holds any more. Every writer holds a lock on its
@@ -274,9 +184,15 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::string& temporary,
                     const std::string* like = nullptr) {
     ClearWriteError();
-    // A rename would replace even a file the user may not write; cp and editors refuse one.
+    // A rename would replace even a file the user may not write; cp and editors refuse one. Nor
+    // is a rename let through everywhere a write is: found now, before any file of a set is
+    // replaced, the set is refused whole.
     struct stat existing {};
     const bool exists = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && !(lastWriteProblem = ReplaceRefusal(path, existing)).empty()) {
+        lastWriteError = EPERM;
+        return -1;
+    }
     if (exists && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
         NoteWriteError();
         return -1;
@@ -333,8 +249,8 @@ int CreateTemporary(const std::string& path, std::optional<mode_t> mode, std::st
 // With held, the temporary file stays open and locked, its descriptor there, until the caller
 // closes it.
 std::optional<StagedFile> StageWithMode(const std::string& path, std::string_view bytes,
-                                        std::optional<mode_t> mode, int* held = nullptr,
-                                        const std::string* like = nullptr) {
+                                        std::optional<mode_t> mode, int* held,
+                                        const std::string* like) {
     std::string temporary;
     const int fd = CreateTemporary(path, mode, temporary, like);
     if (fd < 0) return std::nullopt;
@@ -350,57 +266,9 @@ std::optional<StagedFile> StageWithMode(const std::string& path, std::string_vie
     return StagedFile{std::move(temporary), path, path};
 }
 
-// Replacing a file frees its old version's space, which on a file system mounted with online
-// discard is one synchronous request to the device per file: for a thousand files, seconds,
-// where the durable part of a commit takes a tenth of one. So a commit (and a recovery that
-// finishes one) keeps the old versions open through its renames and a background thread lets
-// them go, once the new files are in place. At most a quarter of the descriptor limit is held at
-// a time; the files beyond it are freed by their rename, as without this.
-std::atomic<long> releasing{0};  // old versions held open, not yet let go
+}  // namespace detail
 
-long HoldBudget() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-    return static_cast<long>(limit.rlim_cur / 4) - releasing.load();
-}
-
-std::vector<int> HoldOldVersions(const StagedFiles& files) {
-    // A forked child inherits the count but not the threads that would lower it.
-    static std::once_flag forkHandler;
-    std::call_once(forkHandler, [] { ::pthread_atfork(nullptr, nullptr, [] { releasing = 0; }); });
-    std::vector<int> held;
-    const long budget = HoldBudget();
-    for (const StagedFile& file : files) {
-        if (static_cast<long>(held.size()) >= budget) break;
-        // O_PATH opens nothing (no blocking on a FIFO, no read permission needed) but holds the
-        // file; O_NOFOLLOW, since the rename replaces a symbolic link itself.
-        const int fd = ::open(file.target.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) held.push_back(fd);
-    }
-    releasing += static_cast<long>(held.size());
-    return held;
-}
-
-void Release(const std::vector<int>& held) {
-    for (int fd : held) ::close(fd);
-    releasing -= static_cast<long>(held.size());
-    releasing.notify_all();
-}
-
-void ReleaseInBackground(std::vector<int> held) {
-    if (held.empty()) return;
-    const auto fds = std::make_shared<const std::vector<int>>(std::move(held));
-    try {
-        std::thread([fds] {
-            ::pthread_setname_np(::pthread_self(), kReleaseThreadName);
-            Release(*fds);
-        }).detach();
-    } catch (const std::system_error&) {
-        Release(*fds);
-    }
-}
-
-}  // namespace
+using namespace detail;
 
 std::string WriteFailureText(const std::string& path) {
     std::string text = "Failed to write " + path;
@@ -409,10 +277,6 @@ std::string WriteFailureText(const std::string& path) {
         text += ": " + NotAFileReason(static_cast<FileKind>(-lastWriteError));
     else if (lastWriteError != 0) text += ": " + std::generic_category().message(lastWriteError);
     return text;
-}
-
-void FinishReleases() {
-    for (long held; (held = releasing.load()) > 0;) releasing.wait(held);
 }
 
 std::optional<StagedFile> StageFile(const std::string& path, std::string_view bytes) {
@@ -631,164 +495,6 @@ NewFileResult WriteNewFile(const std::string& path, std::string_view bytes,
         return NewFileResult::Failed;
     }
     return NewFileResult::Written;
-}
-
-FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
-
-FileSet::~FileSet() { Discard(); }
-
-const StagedFile* FileSet::Stage(const std::string& path, std::string_view bytes,
-                                 const std::string& copyOf) {
-    ClearWriteError();
-    const std::optional<std::string> target = WriteTarget(path);
-    if (!target) return nullptr;
-    // A temporary file in the journal's folder is the caller's to guard (its folder lock); one
-    // beside a link's target elsewhere stays held until the commit, so that no clean-up there
-    // takes it for a leftover.
-    int held = -1;
-    std::optional<StagedFile> staged = StageWithMode(
-        *target, bytes, std::nullopt, FolderOf(*target) == FolderOf(journal_) ? nullptr : &held,
-        copyOf.empty() ? nullptr : &copyOf);
-    if (!staged) return nullptr;
-    staged->path = path;
-    const std::lock_guard<std::mutex> lock(staging_);
-    if (held >= 0) held_.push_back(held);
-    staged_.push_back(std::move(*staged));
-    return &staged_.back();
-}
-
-bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
-    ClearWriteError();
-    const std::string folder = FolderOf(journal_);
-    // A folder in a target's place is the one thing that makes a rename fail where creating the
-    // temporary file did not: found now, it costs nothing. A FIFO, socket or device would be
-    // replaced by the rename; it is refused too, since the name is not a file of ours there.
-    for (const StagedFile& file : staged_) {
-        struct stat target {};
-        if (::stat(file.target.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
-            // Nor is a FIFO or device replaced: where one stands, something else uses the name.
-            if (S_ISDIR(target.st_mode)) lastWriteError = EISDIR;
-            else NoteRefusedTarget(KindOf(file.target));
-            failed_ = file.path;
-            Discard();
-            return false;
-        }
-    }
-    failed_ = journal_;
-    // Until the journal is in place a crash leaves the old files and some temporary ones, which
-    // the next recovery removes; from then on it leaves a journal, which the recovery finishes.
-    // So every staged byte must be on the disk before the journal is.
-    bool durable = SyncAll(folder, staged_);
-    if (durable && lastLook) {
-        // Its last look may stage more (copies of what it found changed), which must be on the
-        // disk as well; it sees the targets as late as the journal allows.
-        const std::size_t before = staged_.size();
-        lastLook(*this);
-        if (staged_.size() > before)
-            durable = SyncAll(
-                folder, StagedFiles(staged_.begin() + static_cast<long>(before), staged_.end()));
-    }
-    if (!durable || !WriteFileAtomically(journal_, JournalText(staged_)) || !SyncFolder(folder)) {
-        ::unlink(journal_.c_str());
-        Discard();
-        return false;
-    }
-    failed_.clear();
-    std::vector<int> oldVersions = HoldOldVersions(staged_);
-    if (!RollForward(staged_).empty()) {
-        ReleaseInBackground(std::move(oldVersions));
-        failed_ = journal_;
-        staged_.clear();  // the journal stays and names them
-        ReleaseHeld();
-        return false;
-    }
-    // The renames must be durable before the journal goes, or a crash could bring back neither.
-    bool ok = SyncFoldersOf(folder, staged_);
-    staged_.clear();
-    ReleaseHeld();
-    if (ok && ::unlink(journal_.c_str()) != 0) {
-        NoteWriteError();
-        ok = false;
-    }
-    if (!ok) failed_ = journal_;
-    SyncFolder(folder);
-    ReleaseInBackground(std::move(oldVersions));
-    return ok;
-}
-
-void FileSet::Discard() {
-    for (const StagedFile& file : staged_) ::unlink(file.temporary.c_str());
-    staged_.clear();
-    ReleaseHeld();
-}
-
-void FileSet::ReleaseHeld() {
-    for (const int fd : held_) ::close(fd);
-    held_.clear();
-}
-
-FileSetRecovery RecoverFileSets(const std::string& folder) {
-    const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-    FileSetRecovery recovery;
-    // Every journal is read and checked before any is acted on: when one cannot be finished, the
-    // folder is left exactly as it was found, so that what the user moves out of the way is all
-    // that changes before the next try.
-    struct Found {
-        std::string journal;
-        std::optional<StagedFiles> files;  // nothing for a damaged journal
-    };
-    std::vector<Found> found;
-    for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsJournalFileName(name)) continue;
-        const std::string journal = prefix + name;
-        const std::optional<std::string> text = ReadFileBytes(journal);
-        if (!text) {
-            // Its renames may have begun before the crash, so the folder may mix two sets; and
-            // which temporary files it names is unknown, so none may go.
-            recovery.unfinished.push_back({journal, {}});
-            continue;
-        }
-        Found entry{journal, ParseJournal(prefix, *text)};
-        if (entry.files) {
-            std::vector<std::string> blocked = BlockedTargets(*entry.files);
-            if (!blocked.empty()) recovery.unfinished.push_back({journal, std::move(blocked)});
-        }
-        found.push_back(std::move(entry));
-    }
-    if (!recovery.unfinished.empty()) return recovery;
-
-    bool changed = false;
-    std::set<std::string> stillNamed;  // by journals whose renames failed, kept for another try
-    for (const Found& entry : found) {
-        if (entry.files) {
-            std::vector<int> oldVersions = HoldOldVersions(*entry.files);
-            // Checked above, so only a failure no check foresees (a file system that turned
-            // read-only) stops a rename here; the journal then stays for the next try.
-            std::vector<std::string> blocked = RollForward(*entry.files);
-            if (!blocked.empty()) {
-                ReleaseInBackground(std::move(oldVersions));
-                for (const StagedFile& file : *entry.files) stillNamed.insert(file.temporary);
-                recovery.unfinished.push_back({entry.journal, std::move(blocked)});
-                changed = true;
-                continue;
-            }
-            ++recovery.finished;
-            SyncFoldersOf(folder, *entry.files);
-            ReleaseInBackground(std::move(oldVersions));
-        }
-        ::unlink(entry.journal.c_str());
-        changed = true;
-    }
-    // Temporary files left now belong to no journal: a set that never committed, or a single
-    // write that was cut off. Either way the target kept its old content without them. Those of
-    // another process that still runs may be a single write in progress (a save holds the
-    // folder's lock, but other files of the folder are written without it).
-    for (const std::string& name : FileNamesIn(folder)) {
-        if (!IsTemporaryFileName(name) || stillNamed.count(prefix + name) != 0) continue;
-        changed = RemoveIfLeft(prefix + name) || changed;
-    }
-    if (changed) SyncFolder(folder);
-    return recovery;
 }
 
 void RemoveLeftTemporariesOf(const std::string& path) {

@@ -3,11 +3,9 @@
 // Every file the designer writes goes through here, text and binary alike: the bytes go to a new
 // temporary file beside the target, which replaces the target by a rename only once it is
 // complete and on the disk. One file is replaced with WriteFileAtomically; a set of files that
-// must change together (a project's save) with a FileSet and its journal.
+// must change together (a project's save) with a FileSet and its journal (file_set.h).
 
 #include <deque>
-#include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -149,94 +147,12 @@ NewFileResult CopyToNewFile(const std::string& from, const std::string& to);
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes,
                            const std::string& copyOf = {});
 
-// Files that replace their targets all together or not at all, even when the process dies or the
-// machine stops at any moment: after RecoverFileSets on their folder every target holds either
-// its old content (the set never committed) or its new one (it did).
-//
-// Commit makes every staged file durable, then records the renames in the journal (written
-// atomically itself) and makes it durable; only then renames, flushes the folder and removes the
-// journal; the old versions are then let go in the background (FinishReleases). A set destroyed
-// without a successful Commit removes its temporary files.
-class FileSet {
-public:
-    // journal is the path of the journal file; its name must satisfy IsJournalFileName, and every
-    // file staged must lie in its folder.
-    explicit FileSet(std::string journal);
-    ~FileSet();
-    FileSet(const FileSet&) = delete;
-    FileSet& operator=(const FileSet&) = delete;
-
-    // StageFile into WriteTarget(path), remembered for Commit; null when it fails (a link whose
-    // target's folder is missing or closed to the user, or what StageFile refuses): said before
-    // any target is replaced. A temporary file in the journal's folder is guarded by the folder's
-    // lock, which the caller holds; one beside a link's target elsewhere stays locked until the
-    // commit. The pointer holds until the set commits or is discarded. A file that replaces its
-    // target keeps the target's owner, group, extended attributes (its access list among them)
-    // and permissions; a copy kept of the file copyOf takes that file's instead; one that cannot
-    // is refused. Several threads may stage into one set at once (each its own targets); the
-    // reason of a failure is then the failing thread's (WriteFailureText).
-    [[nodiscard]] const StagedFile* Stage(const std::string& path, std::string_view bytes,
-                                          const std::string& copyOf = {});
-
-    // false when a target is not a regular file (a folder, FIFO, socket or device stands there),
-    // when the files could not be made durable or the journal could not be written (every
-    // target then keeps its old content and the temporary files are removed), or when a rename
-    // failed (the journal then stays, so that the next recovery finishes the set).
-    // lastLook, when given, runs once every staged file is on the disk, just before the journal
-    // and the renames: a caller's last look at the targets, which may stage more (a copy of a
-    // target that changed meanwhile). What it throws leaves every target as it was.
-    [[nodiscard]] bool Commit(const std::function<void(FileSet&)>& lastLook = {});
-    // The files staged so far, in the order their staging ended. Not while others are staged.
-    const StagedFiles& Staged() const { return staged_; }
-    // After a failed Commit: the target found in the way, or else the journal's path.
-    const std::string& FailedPath() const { return failed_; }
-
-private:
-    void Discard();
-    void ReleaseHeld();
-
-    std::string journal_;
-    StagedFiles staged_;
-    std::vector<int> held_;  // open, locked temporary files outside the journal's folder
-    std::string failed_;
-    std::mutex staging_;  // for staged_ and held_ while several threads stage
-};
-
 // "Failed to write " + path, followed by the system's reason for the last failed write of this
 // thread ("No such file or directory", "Read-only file system", "Permission denied").
 std::string WriteFailureText(const std::string& path);
 
-// A commit lets the old versions of the files it replaced go in the background (freeing their
-// space can cost more than the commit). Waits until every commit so far has let them go.
-void FinishReleases();
-
-// The name the threads that let old versions go carry (in /proc and the debugger).
-inline constexpr char kReleaseThreadName[] = "orn-release";
-
 // Journal names are hidden and end in ".~journal".
 bool IsJournalFileName(std::string_view fileName);
-
-// A journal whose renames could not all be done: it stays, with the temporary files it names,
-// so that a later recovery finishes the set once the way is clear. Until then the folder mixes
-// the set's old and new files.
-struct UnfinishedFileSet {
-    std::string journal;
-    std::vector<std::string> blocked;  // targets not replaced; none when the journal is unreadable
-};
-
-struct FileSetRecovery {
-    int finished = 0;  // sets whose renames were all done
-    std::vector<UnfinishedFileSet> unfinished;
-};
-
-// Finishes or undoes what interrupted file sets left in folder ("" is the current folder): the
-// renames of every complete journal are done (a name that is a link through the link), a damaged
-// journal is dropped, and every temporary file of ours is removed, except those a writer still
-// holds (a single write in progress, in any process or on any host) and those an unfinished
-// journal names. A file that merely looks like an earlier version's temporary file stays. When a journal cannot be read, or a folder
-// stands where one of its files must go, nothing in the folder changes and every such journal is
-// listed as unfinished. The caller holds the folder's FolderLock, so that no save is under way.
-FileSetRecovery RecoverFileSets(const std::string& folder);
 
 // Removes the temporary files that writes to path (into WriteTarget(path)'s folder) left behind
 // when their writer ended before it could (killed, crashed): they would stay hidden there for

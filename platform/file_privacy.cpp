@@ -75,15 +75,27 @@ bool TakePrivacyOf(int fd, const std::string& like, const struct stat& info, std
     // back. Only root may give a file away: another writer keeps at least the group, so that the
     // group that shared the file still shares it.
     struct stat made {};
+    int groupError = 0;
     if (::fstat(fd, &made) == 0 && (made.st_uid != info.st_uid || made.st_gid != info.st_gid) &&
-        ::fchown(fd, info.st_uid, info.st_gid) != 0)
-        (void)::fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+        ::fchown(fd, info.st_uid, info.st_gid) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), info.st_gid) != 0)
+        groupError = errno;
 
     int error = 0;
     const std::optional<std::map<std::string, std::string>> wanted =
         Attributes(like.c_str(), -1, error);
     if (!wanted) {
         problem = "the extended attributes of " + like + " cannot be read (" + Reason(error) + ")";
+        return false;
+    }
+    // A writer outside the file's group gives the replacement a group of its own. That changes
+    // nobody's access only where the group is granted what everybody is and no access list names
+    // the group; anywhere else the file's group would lose what it had and the writer's group
+    // gain it, so the file is not replaced.
+    const mode_t mode = info.st_mode;
+    if (groupError != 0 && (((mode >> 3) & 7) != (mode & 7) || wanted->count(kAccessList) != 0)) {
+        problem = "the group of " + like + " cannot be kept (" + Reason(groupError) +
+                  "), and its permissions grant that group what others do not have";
         return false;
     }
     const std::map<std::string, std::string> held =

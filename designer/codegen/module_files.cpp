@@ -8,7 +8,7 @@
 #include "designer/codegen/code_pieces.h"
 #include "designer/codegen/user_code.h"
 #include "platform/exception.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/file_memory.h"
 #include "platform/file_read.h"
 #include "platform/file_time.h"

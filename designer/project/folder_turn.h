@@ -7,7 +7,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/folder_lock.h"
 
 namespace QN::Designer {

@@ -3,7 +3,7 @@
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "platform/exception.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/file_read.h"
 #include "util/strings.h"
 

@@ -7,7 +7,7 @@
 #include "designer/project/name_rules.h"
 #include "designer/project/orn_project.h"
 #include "designer/project/project_record.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/exception.h"
 #include "platform/file_read.h"
 #include "util/bin_stream.h"

@@ -2,7 +2,7 @@
 
 #include "designer/model/orn_designer_common.h"
 #include "platform/exception.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/text_file.h"
 #include "util/identity.h"
 

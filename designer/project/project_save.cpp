@@ -11,9 +11,10 @@
 #include "designer/project/judged_file.h"
 #include "designer/project/module_file.h"
 #include "designer/project/name_rules.h"
+#include "designer/project/one_file_each.h"
 #include "designer/project/orn_project.h"
 #include "designer/project/project_header.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/exception.h"
 #include "platform/file_memory.h"
 #include "platform/file_read.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -98,6 +100,17 @@ std::string Project::GetJournalFileName() const { return directory + "." + name 
 
 namespace {
 
+// A folder moved or removed while the project was open: every write would fail with the
+// system's "No such file or directory", which does not say that the work itself is safe.
+void RequireFolder(const Project& project) {
+    struct stat info {};
+    const std::string& folder = project.directory;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 || errno != ENOENT) return;
+    throw Exception("Failed to save " + project.GetFileName() + ": its folder " + folder +
+                    " is gone (moved or removed). The project is still open; Save As keeps "
+                    "the work in another folder");
+}
+
 // Whether the user's word on earlier changed files covers these: the same files, each as it was
 // when asked.
 bool Answered(const std::vector<ChangedFile>& asked, const std::vector<ChangedFile>& now) {
@@ -117,6 +130,7 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
     for (;;) {
         std::vector<ChangedFile> changed;
         {
+            RequireFolder(*this);
             const platform::FolderLock lock(directory, kFolderTurnWait);
             RequireTurn(lock, GetFileName());
             const platform::FileMemory::SameFolders sameFolders;
@@ -124,6 +138,8 @@ std::vector<std::string> Project::Save(bool replaceOthersFiles) {
             if (!recovery.unfinished.empty())
                 throw Exception(UnfinishedSaveMessage("Failed to save", GetFileName(),
                                                       recovery.unfinished.front()));
+            if (const std::string shared = SharedFileRefusal(*this); !shared.empty())
+                throw Exception("Failed to save " + GetFileName() + ": " + shared);
             const std::vector<std::string> others = OthersFilesInTheWay();
             if (!replaceOthersFiles && !others.empty())
                 throw Exception(OthersFilesRefusal(GetFileName(), others));
@@ -184,8 +200,11 @@ std::optional<std::string> ChangedSinceJudged(const JudgedFile& judged) {
     if (judged.present && judged.stamp && platform::StampOf(info) == *judged.stamp)
         return std::nullopt;
     std::optional<std::string> bytes = platform::ReadFileBytes(judged.path);
-    if (!bytes || (judged.present && JudgedContent(judged, *bytes) == judged.content))
-        return std::nullopt;
+    // What cannot be read cannot be kept, and is not replaced unseen either.
+    if (!bytes)
+        throw Exception(platform::ReadFailureText(judged.path) +
+                        ", so no copy of what it holds now could be kept; nothing was saved");
+    if (judged.present && JudgedContent(judged, *bytes) == judged.content) return std::nullopt;
     return bytes;
 }
 

@@ -1,7 +1,7 @@
 // Reading the user's files: a regular file only, whatever stands at the path instead refused at
 // once with what it is, every failure with the system's reason. A FIFO opened for reading waits
 // for a writer: a read that went wrong here would hang the test, not pass it.
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/file_read.h"
 
 #include "support/small_disk.h"

@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/text_file.h"
 
 #include "support/small_disk.h"

@@ -1,4 +1,4 @@
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/folder_lock.h"
 
 #include "support/journal_bytes.h"

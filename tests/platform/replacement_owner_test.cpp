@@ -1,7 +1,7 @@
 // A replaced file keeps what its user set: its owner, group and permissions where the writer may
 // keep them; a file the writer may not write is refused as cp refuses it, before anything is
 // written, and stays as it was.
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/file_read.h"
 
 #include "support/other_user.h"
@@ -82,13 +82,18 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
         const char* what;
         bool usersOwn;
         mode_t mode;
-        std::string reason;  // "" where the write succeeds
+        std::string reason;  // "" where the write succeeds; "@" stands for the file's path
+        bool rootsGroup = false;  // the writer's file, shared with a group the writer is not in
     };
+    const std::string groupLost = "the group of @ cannot be kept (Operation not permitted), and "
+                                  "its permissions grant that group what others do not have";
     const std::vector<Row> rows = {
         {"a file of the writer's", true, 0644, ""},
         {"a read-only file of the writer's", true, 0444, "Permission denied"},
         {"a writable file of another user's", false, 0666, ""},
         {"a read-only file of another user's", false, 0444, "Permission denied"},
+        {"the writer's file, open to a group it left", true, 0640, groupLost, true},
+        {"the writer's file, as open to its group as to all", true, 0644, "", true},
     };
     for (const Way& way : kWays) {
         for (const Row& row : rows) {
@@ -100,7 +105,7 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
             for (const std::string& mine : {folder / "shared", folder / "source"})
                 ASSERT_EQ(::chown(mine.c_str(), user.uid, user.gid), 0);
             if (row.usersOwn) {
-                ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
+                ASSERT_EQ(::chown(path.c_str(), user.uid, row.rootsGroup ? 0 : user.gid), 0);
             }
             ASSERT_EQ(::chmod(path.c_str(), row.mode), 0);
             const struct stat before = StatOf(path);
@@ -111,7 +116,10 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
                 EXPECT_EQ(said, "written");
                 continue;
             }
-            EXPECT_EQ(said, "Failed to write " + path + ": " + row.reason);
+            std::string reason = row.reason;
+            if (const std::size_t at = reason.find('@'); at != std::string::npos)
+                reason.replace(at, 1, path);
+            EXPECT_EQ(said, "Failed to write " + path + ": " + reason);
             const struct stat after = StatOf(path);
             EXPECT_EQ(after.st_ino, before.st_ino);
             EXPECT_EQ(after.st_uid, before.st_uid);

@@ -1,7 +1,7 @@
 // Who may read or write a file is its mode, its access list and, for the user's own labels, its
 // extended attributes. A file that replaces another keeps all of them; a copy kept of a file
 // takes them from that file; neither is ever open to more people than the file was.
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/file_read.h"
 
 #include "support/other_user.h"

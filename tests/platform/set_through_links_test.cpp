@@ -1,7 +1,7 @@
 // A set of files saved together where some of its names are symbolic links into shared folders:
 // each link stays a link and the file it leads to takes the new content, as a single write does;
 // a link that cannot be written through is said to be so before any file is replaced.
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 
 #include "support/other_user.h"
 #include "support/temp_folder.h"

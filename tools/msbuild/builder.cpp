@@ -2,7 +2,7 @@
 
 #include "tools/msbuild/linker_directives.h"
 #include "tools/msbuild/response_file.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "util/parallel.h"
 #include "util/paths.h"
 #include "util/strings.h"

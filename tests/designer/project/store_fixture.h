@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "designer/project/orn_project.h"
-#include "platform/atomic_file.h"
+#include "platform/file_set.h"
 #include "platform/exception.h"
 #include "platform/ui_hooks.h"
 #include "support/single_threaded_fork.h"
