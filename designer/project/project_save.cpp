@@ -100,12 +100,14 @@ std::string Project::GetJournalFileName() const { return directory + "." + name 
 
 namespace {
 
-// A folder moved or removed while the project was open: every write would fail with the
-// system's "No such file or directory", which does not say that the work itself is safe.
+// The project's folder moved or removed while the project was open: every write would fail
+// with the system's "No such file or directory", which does not say that the work itself is safe.
 void RequireFolder(const Project& project) {
     struct stat info {};
     const std::string& folder = project.directory;
-    if (::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 || errno != ENOENT) return;
+    if (project.storedIn != folder || ::stat(folder.empty() ? "." : folder.c_str(), &info) == 0 ||
+        errno != ENOENT)
+        return;
     throw Exception("Failed to save " + project.GetFileName() + ": its folder " + folder +
                     " is gone (moved or removed). The project is still open; Save As keeps "
                     "the work in another folder");
