@@ -6,15 +6,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <linux/fs.h>
+#include <sys/stat.h>
 
 #include "designer/project/judged_file.h"
 #include "store_fixture.h"
 #include "support/file_flags.h"
 #include "support/folder_contents.h"
+#include "support/other_user.h"
 
 namespace fs = std::filesystem;
 using QN::testing::ContentsOf;
@@ -142,6 +145,35 @@ TEST_F(SaveRefusalTest, ASaveIntoAFolderThatIsGoneSaysSo) {
         EXPECT_FALSE(fs::exists(Dir() + "gone"));
         fs::remove_all(Dir() + "elsewhere");
     }
+}
+
+// A file changed while the save runs that the save can no longer read cannot be kept beside
+// itself: the save is refused, and the file keeps what the other program wrote.
+TEST_F(SaveRefusalTest, AFileChangedUnreadablyWhileTheSaveRunsIsNotReplaced) {
+    const QN::testing::OtherUser user = QN::testing::FindOtherUser();
+    if (!user.why.empty()) GTEST_SKIP() << user.why;
+    SaveThenChange();
+    if (!user.inPlace) {
+        for (const auto& entry : fs::directory_iterator(folder.Path()))
+            ASSERT_EQ(::chown(entry.path().c_str(), user.uid, user.gid), 0);
+        ASSERT_EQ(::chown(folder.Path().c_str(), user.uid, user.gid), 0);
+    }
+    const std::string header = Dir() + "M3.h";
+    const BeforeReplacingHook kept = SetBeforeReplacingHook([&] {
+        folder.Write("M3.h", "written meanwhile");
+        ::chmod(header.c_str(), 0200);
+    });
+    platform::FinishReleases();
+    const std::optional<std::string> said =
+        QN::testing::RunAs(user, [&] { return FailureOf([&] { P().Save(); }); });
+    SetBeforeReplacingHook(kept);
+    EXPECT_EQ(said, "Failed to read " + header +
+                        ": Permission denied, so no copy of what it holds now could be kept; "
+                        "nothing was saved");
+    ::chmod(header.c_str(), 0644);
+    EXPECT_EQ(folder.Read("M3.h"), "written meanwhile");
+    for (const auto& entry : fs::directory_iterator(folder.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".~"), std::string::npos) << entry.path();
 }
 
 }  // namespace
