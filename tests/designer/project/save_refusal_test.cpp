@@ -147,6 +147,30 @@ TEST_F(SaveRefusalTest, ASaveIntoAFolderThatIsGoneSaysSo) {
     }
 }
 
+// In a shared folder with the sticky bit, a member of the group who may write every file still
+// may not replace a header of another user's: the save is refused before it writes anything.
+TEST_F(SaveRefusalTest, AnotherUsersFileInAStickyFolderStopsTheSaveBeforeItWrites) {
+    const QN::testing::OtherUser user = QN::testing::FindOtherUser();
+    if (!user.why.empty()) GTEST_SKIP() << user.why;
+    if (user.inPlace) GTEST_SKIP() << "another user's file is made as root";
+    SaveThenChange();
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        ASSERT_EQ(::chmod(entry.path().c_str(), 0666), 0);
+        if (entry.path().filename() != "M3.h") {
+            ASSERT_EQ(::chown(entry.path().c_str(), user.uid, user.gid), 0);
+        }
+    }
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 01777), 0);
+    const QN::testing::FolderContents before = ContentsOf(folder.Path());
+    platform::FinishReleases();
+    EXPECT_EQ(QN::testing::RunAs(user, [&] { return FailureOf([&] { P().Save(); }); }),
+              "Failed to write " + Dir() +
+                  "M3.h: Operation not permitted (it belongs to another user, and its folder's "
+                  "sticky bit lets only its owner replace it)");
+    EXPECT_EQ(ContentsOf(folder.Path()), before);
+    ExpectTheLastSaveOpens();
+}
+
 // A file changed while the save runs that the save can no longer read cannot be kept beside
 // itself: the save is refused, and the file keeps what the other program wrote.
 TEST_F(SaveRefusalTest, AFileChangedUnreadablyWhileTheSaveRunsIsNotReplaced) {
