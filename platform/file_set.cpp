@@ -231,7 +231,7 @@ bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
         placed.push_back(PutInPlace(file));
         if (placed.back() == Placed::Refused) break;
     }
-    if (placed.back() == Placed::Refused) {
+    if (!placed.empty() && placed.back() == Placed::Refused) {
         failed_ = staged_[placed.size() - 1].path;
         const int refused = lastWriteError;
         // The set fails as a whole and says so. Where what the others did cannot be undone, the

@@ -13,14 +13,17 @@ namespace QN::platform {
 
 namespace {
 
-// The attributes the system keeps beside a file's mode; nothing known when it cannot tell.
-unsigned long long AttributesOf(const std::string& path) {
+// The attributes the system keeps beside a file's mode are in mask; none known when it cannot
+// tell.
+struct statx Look(const std::string& path) {
     struct statx info {};
-    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_MODE, &info) != 0) return 0;
-    return info.stx_attributes & info.stx_attributes_mask;
+    if (::statx(AT_FDCWD, path.c_str(), AT_STATX_SYNC_AS_STAT, STATX_MODE | STATX_UID, &info) != 0)
+        info = {};
+    return info;
 }
 
-std::string Marked(unsigned long long attributes, const std::string& what) {
+std::string Marked(const struct statx& info, const std::string& what) {
+    const unsigned long long attributes = info.stx_attributes & info.stx_attributes_mask;
     if (attributes & STATX_ATTR_IMMUTABLE) return what + " is marked immutable";
     if (attributes & STATX_ATTR_APPEND) return what + " is marked append-only";
     return {};
@@ -37,13 +40,12 @@ bool MayActForAnyOwner() {
 }  // namespace
 
 std::string ReplaceRefusal(const std::string& target, const struct stat& info) {
-    const std::string folder = FolderOf(target).empty() ? "." : FolderOf(target);
-    std::string why = Marked(AttributesOf(target), "it");
-    if (why.empty()) why = Marked(AttributesOf(folder), "its folder");
-    struct stat folderInfo {};
-    if (why.empty() && ::stat(folder.c_str(), &folderInfo) == 0 &&
-        (folderInfo.st_mode & S_ISVTX) != 0 && info.st_uid != ::geteuid() &&
-        folderInfo.st_uid != ::geteuid() && !MayActForAnyOwner())
+    const struct statx folder = Look(FolderOf(target).empty() ? "." : FolderOf(target));
+    std::string why = Marked(Look(target), "it");
+    if (why.empty()) why = Marked(folder, "its folder");
+    const unsigned both = STATX_MODE | STATX_UID;
+    if (why.empty() && (folder.stx_mask & both) == both && (folder.stx_mode & S_ISVTX) != 0 &&
+        info.st_uid != ::geteuid() && folder.stx_uid != ::geteuid() && !MayActForAnyOwner())
         why = "it belongs to another user, and its folder's sticky bit lets only its owner "
               "replace it";
     if (why.empty()) return {};

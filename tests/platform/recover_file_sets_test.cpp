@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -251,6 +252,46 @@ TEST(RecoverFileSets, TakesAFolderWithOrWithoutItsSeparator) {
         EXPECT_EQ(RecoverFileSets(folder).finished, 1);
         EXPECT_EQ(Read(root.Path()), (Listing{{"a.h", "new a"}}));
         fs::remove(root / "a.h");
+    }
+}
+
+// A set cut off among its exchanges: a.h exchanged (its old version under the temporary name), b.h
+// not yet, c.h new and in place, d.h new and not yet. A set that had decided is finished; one
+// that failed and said so is undone, every target as before the set, whichever files its
+// exchanges had reached. Told apart by the new files' inodes, which the journal records.
+TEST(RecoverFileSets, SettlesACutOffSetTheWayItsJournalSays) {
+    struct Case {
+        const char* way;
+        Listing after;
+    };
+    const Case rows[] = {
+        {"finish", {{"a.h", "new a"}, {"b.h", "new b"}, {"c.h", "new c"}, {"d.h", "new d"}}},
+        {"undo", {{"a.h", "old a"}, {"b.h", "old b"}}},
+    };
+    for (const Case& row : rows) {
+        SCOPED_TRACE(row.way);
+        QN::testing::TempFolder root;
+        const std::string at = root.Path() + "/";
+        Create(root.Path(), {{"a.h", "new a"},
+                             {".a.h.~orn-999999990.0.0", "old a"},
+                             {"b.h", "old b"},
+                             {".b.h.~orn-999999990.1.0", "new b"},
+                             {"c.h", "new c"},
+                             {".d.h.~orn-999999990.3.0", "new d"}});
+        const auto inode = [&](const std::string& name) {
+            struct stat info {};
+            EXPECT_EQ(::stat((at + name).c_str(), &info), 0) << name;
+            return static_cast<unsigned long long>(info.st_ino);
+        };
+        std::ofstream(at + ".p.orn.~journal", std::ios::binary)
+            << QN::testing::JournalBytes(
+                   row.way, {{".a.h.~orn-999999990.0.0", "a.h", inode("a.h")},
+                             {".b.h.~orn-999999990.1.0", "b.h", inode(".b.h.~orn-999999990.1.0")},
+                             {".c.h.~orn-999999990.2.0", "c.h", inode("c.h")},
+                             {".d.h.~orn-999999990.3.0", "d.h", inode(".d.h.~orn-999999990.3.0")}});
+        const FileSetRecovery recovery = RecoverFileSets(root.Path());
+        EXPECT_TRUE(recovery.unfinished.empty());
+        EXPECT_EQ(Read(root.Path()), row.after);
     }
 }
 
