@@ -237,7 +237,8 @@ bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
         // The set fails as a whole and says so. Where what the others did cannot be undone, the
         // journal stays, for the next recovery to settle the set the one way that leaves it
         // whole: back, unless the file system could not keep an old version, then forward.
-        const bool keptOld = std::find(placed.begin(), placed.end(), Placed::OverOld) == placed.end();
+        const bool keptOld =
+            std::find(placed.begin(), placed.end(), Placed::OverOld) == placed.end();
         if (keptOld && PutBackPlaced(*journal, placed.size() - 1)) {
             SyncFoldersOf(folder, staged_);
             Discard();

@@ -35,10 +35,10 @@ std::string JournalText(const Journal& journal);
 std::optional<Journal> ParseJournal(const std::string& folder, const std::string& text);
 
 enum class Placed {
-    Exchanged,       // the old version stands under the temporary name
-    New,             // the target did not exist
-    OverOld,         // the file system cannot exchange: the old version is gone
-    Refused,         // the system refused (its reason noted for WriteFailureText)
+    Exchanged,  // the old version stands under the temporary name
+    New,        // the target did not exist
+    OverOld,    // the file system cannot exchange: the old version is gone
+    Refused,    // the system refused (its reason noted for WriteFailureText)
 };
 Placed PutInPlace(const StagedFile& file);
 

@@ -46,8 +46,9 @@ std::string ReplaceRefusal(const std::string& target, const struct stat& info) {
     const unsigned both = STATX_MODE | STATX_UID;
     if (why.empty() && (folder.stx_mask & both) == both && (folder.stx_mode & S_ISVTX) != 0 &&
         info.st_uid != ::geteuid() && folder.stx_uid != ::geteuid() && !MayActForAnyOwner())
-        why = "it belongs to another user, and its folder's sticky bit lets only its owner "
-              "replace it";
+        why =
+            "it belongs to another user, and its folder's sticky bit lets only its owner "
+            "replace it";
     if (why.empty()) return {};
     return std::generic_category().message(EPERM) + " (" + why + ")";
 }

@@ -28,8 +28,7 @@ using Landing = std::variant<std::pair<dev_t, ino_t>, std::string>;
 std::pair<Landing, std::string> LandingOf(const std::string& path) {
     const std::string target = platform::WriteTarget(path).value_or(path);
     struct stat info {};
-    if (::stat(target.c_str(), &info) == 0)
-        return {std::pair(info.st_dev, info.st_ino), target};
+    if (::stat(target.c_str(), &info) == 0) return {std::pair(info.st_dev, info.st_ino), target};
     return {std::filesystem::path(target).lexically_normal().string(), target};
 }
 
@@ -59,8 +58,7 @@ std::string SharedFileRefusal(const Project& project) {
         const Owned& other = at->second;
         return util::EscapeControls(other.path) + " of " + util::EscapeControls(other.owner) +
                " and " + util::EscapeControls(file.path) + " of " +
-               util::EscapeControls(file.owner) + " are one file (" +
-               util::EscapeControls(target) +
+               util::EscapeControls(file.owner) + " are one file (" + util::EscapeControls(target) +
                "), which would take the work of only one of them. Make each a file of its own "
                "(remove the link) and save again";
     }

@@ -32,8 +32,7 @@ std::string Name(int i) { return "f" + std::to_string(i) + ".h"; }
 
 // Stages new bytes for every file, as a save does, stopping at the first refusal; commits when
 // every file was staged. What was said: "saved", or the failure's text.
-std::string SaveAll(const std::string& folder,
-                    const std::function<void(FileSet&)>& lastLook = {}) {
+std::string SaveAll(const std::string& folder, const std::function<void(FileSet&)>& lastLook = {}) {
     FileSet files(folder + "/.p.orn.~journal");
     for (int i = 0; i < kFiles; ++i) {
         const std::string path = folder + "/" + Name(i);
@@ -77,7 +76,8 @@ TEST(FileSetRefusal, ATargetTheSystemWillNotReplaceLeavesEveryFileAsItWas) {
         SCOPED_TRACE(row.what);
         const std::string dir = disk.Folder() / row.what;
         fs::create_directory(dir);
-        for (int i = 0; i < kFiles; ++i) disk.Folder().Write(fs::path(dir).filename() / Name(i), "old " + Name(i));
+        for (int i = 0; i < kFiles; ++i)
+            disk.Folder().Write(fs::path(dir).filename() / Name(i), "old " + Name(i));
         const QN::testing::FolderContents before = ContentsOf(dir);
         std::vector<std::unique_ptr<QN::testing::FileFlags>> marks;
         if (!row.inLastLook) marks = row.before(dir);
@@ -85,7 +85,9 @@ TEST(FileSetRefusal, ATargetTheSystemWillNotReplaceLeavesEveryFileAsItWas) {
         const std::string said = SaveAll(dir, [&](FileSet&) {
             if (row.inLastLook) marks = row.before(dir);
         });
-        const std::string where = row.what == std::string("an append-only folder") ? dir + "/" + Name(0) : dir + "/" + Name(3);
+        const std::string where = row.what == std::string("an append-only folder")
+                                      ? dir + "/" + Name(0)
+                                      : dir + "/" + Name(3);
         EXPECT_EQ(said, "Failed to write " + where + ": " + row.reason);
         EXPECT_EQ(ContentsOf(dir), before);
         // Nothing is left for a later recovery to complete.
@@ -106,15 +108,18 @@ TEST(FileSetRefusal, TwoTargetsThatAreOneFileAreRefused) {
         std::function<void(const std::string& from, const std::string& to)> make;
     };
     const std::vector<Row> rows = {
-        {"a link", [](const std::string& from, const std::string& to) {
+        {"a link",
+         [](const std::string& from, const std::string& to) {
              fs::remove(from);
              fs::create_symlink(fs::path(to).filename(), from);
          }},
-        {"a second name", [](const std::string& from, const std::string& to) {
+        {"a second name",
+         [](const std::string& from, const std::string& to) {
              fs::remove(from);
              fs::create_hard_link(to, from);
          }},
-        {"a link to a file not there yet", [](const std::string& from, const std::string& to) {
+        {"a link to a file not there yet",
+         [](const std::string& from, const std::string& to) {
              fs::remove(from);
              fs::remove(to);
              fs::create_symlink("./" + fs::path(to).filename().string(), from);
@@ -126,9 +131,8 @@ TEST(FileSetRefusal, TwoTargetsThatAreOneFileAreRefused) {
         for (int i = 0; i < kFiles; ++i) folder.Write(fs::path(dir).filename() / Name(i), "old");
         row.make(dir + "/" + Name(1), dir + "/" + Name(4));
         const QN::testing::FolderContents before = ContentsOf(dir);
-        EXPECT_EQ(SaveAll(dir),
-                  "Failed to write " + dir + "/" + Name(4) + ": it is the same file as " + dir +
-                      "/" + Name(1));
+        EXPECT_EQ(SaveAll(dir), "Failed to write " + dir + "/" + Name(4) +
+                                    ": it is the same file as " + dir + "/" + Name(1));
         EXPECT_EQ(ContentsOf(dir), before);
     }
 }
@@ -147,9 +151,10 @@ TEST(FileSetRefusal, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWri
         std::vector<int> others;  // the files root keeps; the writer owns the rest
         std::string said;         // "@" for the folder
     };
-    const std::string refused = "Failed to write @/f0.h: Operation not permitted (it belongs to "
-                                "another user, and its folder's sticky bit lets only its owner "
-                                "replace it)";
+    const std::string refused =
+        "Failed to write @/f0.h: Operation not permitted (it belongs to "
+        "another user, and its folder's sticky bit lets only its owner "
+        "replace it)";
     const std::vector<Row> rows = {
         {"every file the writer's", {}, "saved"},
         {"one file another user's", {0}, refused},
@@ -161,7 +166,8 @@ TEST(FileSetRefusal, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWri
         for (int i = 0; i < kFiles; ++i) {
             const std::string path = folder.Write(fs::path(dir).filename() / Name(i), "old");
             ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
-            const bool others = std::find(row.others.begin(), row.others.end(), i) != row.others.end();
+            const bool others =
+                std::find(row.others.begin(), row.others.end(), i) != row.others.end();
             if (!others) {
                 ASSERT_EQ(::chown(path.c_str(), user.uid, user.gid), 0);
             }
@@ -169,7 +175,8 @@ TEST(FileSetRefusal, AnotherUsersFileInAStickyFolderIsRefusedBeforeAnythingIsWri
         ASSERT_EQ(::chmod(dir.c_str(), 01777), 0);
         const QN::testing::FolderContents before = ContentsOf(dir);
         std::string said = row.said;
-        if (const std::size_t at = said.find('@'); at != std::string::npos) said.replace(at, 1, dir);
+        if (const std::size_t at = said.find('@'); at != std::string::npos)
+            said.replace(at, 1, dir);
         EXPECT_EQ(QN::testing::RunAs(user, [&] { return SaveAll(dir); }), said);
         if (row.said != "saved") {
             EXPECT_EQ(ContentsOf(dir), before);

@@ -283,12 +283,11 @@ TEST(RecoverFileSets, SettlesACutOffSetTheWayItsJournalSays) {
             EXPECT_EQ(::stat((at + name).c_str(), &info), 0) << name;
             return static_cast<unsigned long long>(info.st_ino);
         };
-        std::ofstream(at + ".p.orn.~journal", std::ios::binary)
-            << QN::testing::JournalBytes(
-                   row.way, {{".a.h.~orn-999999990.0.0", "a.h", inode("a.h")},
-                             {".b.h.~orn-999999990.1.0", "b.h", inode(".b.h.~orn-999999990.1.0")},
-                             {".c.h.~orn-999999990.2.0", "c.h", inode("c.h")},
-                             {".d.h.~orn-999999990.3.0", "d.h", inode(".d.h.~orn-999999990.3.0")}});
+        std::ofstream(at + ".p.orn.~journal", std::ios::binary) << QN::testing::JournalBytes(
+            row.way, {{".a.h.~orn-999999990.0.0", "a.h", inode("a.h")},
+                      {".b.h.~orn-999999990.1.0", "b.h", inode(".b.h.~orn-999999990.1.0")},
+                      {".c.h.~orn-999999990.2.0", "c.h", inode("c.h")},
+                      {".d.h.~orn-999999990.3.0", "d.h", inode(".d.h.~orn-999999990.3.0")}});
         const FileSetRecovery recovery = RecoverFileSets(root.Path());
         EXPECT_TRUE(recovery.unfinished.empty());
         EXPECT_EQ(Read(root.Path()), row.after);

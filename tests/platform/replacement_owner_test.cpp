@@ -82,11 +82,12 @@ TEST(Replacement, AFileTheWriterMayNotWriteOrKeepIsRefusedAndStays) {
         const char* what;
         bool usersOwn;
         mode_t mode;
-        std::string reason;  // "" where the write succeeds; "@" stands for the file's path
+        std::string reason;       // "" where the write succeeds; "@" stands for the file's path
         bool rootsGroup = false;  // the writer's file, shared with a group the writer is not in
     };
-    const std::string groupLost = "the group of @ cannot be kept (Operation not permitted), and "
-                                  "its permissions grant that group what others do not have";
+    const std::string groupLost =
+        "the group of @ cannot be kept (Operation not permitted), and "
+        "its permissions grant that group what others do not have";
     const std::vector<Row> rows = {
         {"a file of the writer's", true, 0644, ""},
         {"a read-only file of the writer's", true, 0444, "Permission denied"},
