@@ -142,6 +142,7 @@ std::optional<Journal> JournalOf(const StagedFiles& files) {
 void FinishReleases() {
     for (long held; (held = releasing.load()) > 0;) releasing.wait(held);
 }
+
 FileSet::FileSet(std::string journal) : journal_(std::move(journal)) {}
 
 FileSet::~FileSet() { Discard(); }
@@ -245,9 +246,12 @@ bool FileSet::Commit(const std::function<void(FileSet&)>& lastLook) {
             ::unlink(journal_.c_str());
             SyncFolder(folder);
         } else {
-            journal->way = JournalWay::Undo;
-            if (!keptOld) failed_ = journal_;
-            else (void)WriteFileAtomically(journal_, JournalText(*journal));
+            if (keptOld) {
+                journal->way = JournalWay::Undo;
+                (void)WriteFileAtomically(journal_, JournalText(*journal));
+            } else {
+                failed_ = journal_;
+            }
             staged_.clear();  // the journal names them
             ReleaseHeld();
         }
