@@ -27,8 +27,8 @@ private:
 [[noreturn, gnu::noinline, gnu::cold]] void RefuseSpanPastTheLastTick(unsigned start,
                                                                       unsigned ticks);
 // An event `ticks` after `now` that would come after the last tick: PastTheLastTick.
-[[noreturn, gnu::noinline, gnu::cold]] void RefuseEventPastTheLastTick(
-    unsigned now, unsigned ticks, const ActionFunction& event);
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseEventPastTheLastTick(unsigned now, unsigned ticks,
+                                                                       const ActionFunction& event);
 // In the handler of a refusal that left a step: the report that ends the run there, in the log
 // as the event's target reports an exception, and one line on standard error.
 [[gnu::noinline, gnu::cold]] void ReportRunEndAtTheLastTick(const PastTheLastTick& refusal);

@@ -2,11 +2,10 @@
 // Simulated and real time. Both clocks are plain values: a 32-bit tick count that wraps modulo
 // 2^32, and a double count of days since 1601-01-01 00:00 UTC.
 //
-// The simulator's current time never goes back, so it stops at 4294967295: an event whose time
-// wraps past it (a delay past the wrap) is earlier than now in the count and runs at the current
-// time, as a late event does, in the step under way: a model that keeps scheduling past the top
-// (a clock ticking on) never leaves that step. A limited run whose span would pass it is refused
-// (orn_simulator.h).
+// The simulator's current time never goes back, so it stops at 4294967295: an absolute time
+// behind it runs at the current time, as a late event does. A delay that would pass it, and a
+// limited run whose span would, are refused (orn_simulator.h), and so is a duration product that
+// the tick count cannot hold (below).
 
 #include <cstdio>
 #include <limits>

@@ -22,7 +22,7 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 std::atomic<int> gPending{0};
 std::atomic<bool>* gAfterStep = nullptr;
 int gWakeWrite = -1;
-int gWakeRead = -1;  // the watcher's end, kept to be closed in a forked child
+int gWakeRead = -1;                      // the watcher's end, kept to be closed in a forked child
 std::atomic<unsigned> gEndClaimedBy{0};  // the OS id of the thread that ends the process
 StopSignalWatch gWatch = nullptr;
 

@@ -32,10 +32,9 @@ void SayHowItEnded() {
     std::string line = "orn: the run ended at simulated time " +
                        std::to_string(GetSimulator().CurrentSimTime().Get()) + " by ";
     if (const std::type_info* type = abi::__cxa_current_exception_type())
-        line += "an exception that nothing caught: " + Demangled(*type) + ": " +
-                CurrentExceptionText();
-    else
-        line += "std::terminate, with no exception";
+        line +=
+            "an exception that nothing caught: " + Demangled(*type) + ": " + CurrentExceptionText();
+    else line += "std::terminate, with no exception";
     line += "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
@@ -48,7 +47,7 @@ void SayHowItEnded() {
     std::abort();
 }
 
-// On the thread the exception ended: a step of its own stands still, so the stream the model set
+// On the thread the exception ended: its own work stands still, so the stream the model set
 // with SetLog is flushed too where that is the simulator's thread, its usual writer; elsewhere
 // (a kernel thread, a worker) only the log file, under its lock, as the signal watcher does. The
 // simulator is not closed: the close ends fibers and kernel threads, which runs the model's code
@@ -68,10 +67,12 @@ void SayHowItEnded() {
         EndAsBefore();
     }
     try {
+        // Standard output first: a runner that shows both in one stream shows what the model
+        // printed before the line that says how it ended.
+        std::fflush(stdout);
         SayHowItEnded();
         WriteTraceFileAtTheEnd();
         FlushLogAtTheEnd(GetSimulator().IsSimThread());
-        std::fflush(stdout);
     } catch (...) {
         // What could be kept is kept; the end goes on.
     }

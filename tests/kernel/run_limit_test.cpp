@@ -175,15 +175,14 @@ constexpr unsigned kToTheTop = kTop - kClockStart;  // 0xFF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunAtTheTopTest,
-    testing::Values(
-        TopCase{"ActionSpanToTheTop", ClockKind::Action, RunKind::Span, kToTheTop},
-        TopCase{"SignalSpanToTheTop", ClockKind::Signal, RunKind::Span, kToTheTop},
-        TopCase{"FiberSpanToTheTop", ClockKind::Fiber, RunKind::Span, kToTheTop},
-        TopCase{"SignalBothClocksToTheTop", ClockKind::Signal, RunKind::SpanAndRealTime,
-                kToTheTop},
-        TopCase{"ActionUnlimited", ClockKind::Action, RunKind::Unlimited, 0},
-        TopCase{"SignalUnlimited", ClockKind::Signal, RunKind::Unlimited, 0},
-        TopCase{"FiberUnlimited", ClockKind::Fiber, RunKind::Unlimited, 0}),
+    testing::Values(TopCase{"ActionSpanToTheTop", ClockKind::Action, RunKind::Span, kToTheTop},
+                    TopCase{"SignalSpanToTheTop", ClockKind::Signal, RunKind::Span, kToTheTop},
+                    TopCase{"FiberSpanToTheTop", ClockKind::Fiber, RunKind::Span, kToTheTop},
+                    TopCase{"SignalBothClocksToTheTop", ClockKind::Signal, RunKind::SpanAndRealTime,
+                            kToTheTop},
+                    TopCase{"ActionUnlimited", ClockKind::Action, RunKind::Unlimited, 0},
+                    TopCase{"SignalUnlimited", ClockKind::Signal, RunKind::Unlimited, 0},
+                    TopCase{"FiberUnlimited", ClockKind::Fiber, RunKind::Unlimited, 0}),
     [](const testing::TestParamInfo<TopCase>& row) { return row.param.name; });
 
 // Every way to ask for something a delay from now: up to the last tick it is taken, one tick

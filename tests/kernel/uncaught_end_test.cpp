@@ -27,10 +27,10 @@ constexpr unsigned kTop = 4294967295u;
 
 // How the model comes to its end.
 enum class Failure {
-    ActionThrows,           // a scheduled action throws a std::exception, which leaves Run
-    ActionThrowsAnInt,      // the same with a thrown int
-    FiberInNoexcept,        // a fiber's action throws inside a noexcept function
-    KernelThreadNoexcept,   // the same in a kernel thread, beside the step that waits for it
+    ActionThrows,             // a scheduled action throws a std::exception, which leaves Run
+    ActionThrowsAnInt,        // the same with a thrown int
+    FiberInNoexcept,          // a fiber's action throws inside a noexcept function
+    KernelThreadNoexcept,     // the same in a kernel thread, beside the step that waits for it
     ClockReachesTheLastTick,  // a clock whose next tick would pass the last tick
 };
 
@@ -42,9 +42,9 @@ struct Clock : Module {
         if (how == Failure::FiberInNoexcept) MakeFiber(&Clock::Waits);
         else if (how == Failure::KernelThreadNoexcept) MakeThread(&Clock::Waits);
         else if (how == Failure::ClockReachesTheLastTick)
-            GetSimulator().Schedule(ActionFunction(this, static_cast<ActionFunction::Member>(
-                                                             &Clock::Ticks)),
-                                    SimTime(kTop - kTicks + 1));
+            GetSimulator().Schedule(
+                ActionFunction(this, static_cast<ActionFunction::Member>(&Clock::Ticks)),
+                SimTime(kTop - kTicks + 1));
         else Schedule(&Clock::Ticks, Tick * 1);
     }
     // One sample in the trace and one line in the log a tick.
@@ -79,8 +79,8 @@ void* RunBody(void* body) {
 
 void RunWithNothingToCatch(const std::function<void()>& body) {
     pthread_t thread;
-    ORN_CHILD_CHECK(pthread_create(&thread, nullptr, &RunBody,
-                                   const_cast<std::function<void()>*>(&body)) == 0);
+    ORN_CHILD_CHECK(
+        pthread_create(&thread, nullptr, &RunBody, const_cast<std::function<void()>*>(&body)) == 0);
     pthread_join(thread, nullptr);
 }
 
