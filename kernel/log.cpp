@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "kernel/end_lock.h"
 #include "kernel/log_flush.h"
 #include "kernel/orn_log.h"
 #include "kernel/write_failure.h"
@@ -36,6 +37,12 @@ public:
     void FlushNow() {
         std::lock_guard guard(mutex_);
         Sync();
+    }
+    // At an end by std::terminate, which may come from inside a write to this file on this very
+    // thread.
+    void FlushAtTheEnd() {
+        std::unique_lock lock(mutex_, std::defer_lock);
+        if (imp::LockAtTheEnd(lock, [] { return false; })) Sync();
     }
 
 protected:
@@ -121,6 +128,28 @@ void imp::FlushLogFileNow() {
     if (state.file) state.file->buffer.FlushNow();
 }
 
+void imp::FlushLogAtTheEnd(bool theModelsStreamToo) {
+    LogState& state = State();
+    std::ostream* current = state.current.load();
+    if (state.file) state.file->buffer.FlushAtTheEnd();
+    if (theModelsStreamToo && (!state.file || current != &state.file->stream)) current->flush();
+}
+
+std::string imp::CurrentExceptionText() {
+    if (!std::current_exception()) return "no additional information available";
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (const std::string& s) {
+        return s;
+    } catch (int n) {
+        return std::to_string(n);
+    } catch (...) {
+        return "no additional information available";
+    }
+}
+
 std::ostream& Log() { return *State().current.load(std::memory_order_acquire); }
 
 void SetLog(std::ostream& stream) { State().current.store(&stream, std::memory_order_release); }
@@ -131,23 +160,6 @@ void SetLog(const std::string& fileName) {
     state.current.store(&state.file->stream, std::memory_order_release);
 }
 
-void LogException() {
-    std::ostream& log = Log();
-    if (!std::current_exception()) {
-        log << "no additional information available";
-        return;
-    }
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        log << e.what();
-    } catch (const std::string& s) {
-        log << s;
-    } catch (int n) {
-        log << n;
-    } catch (...) {
-        log << "no additional information available";
-    }
-}
+void LogException() { Log() << imp::CurrentExceptionText(); }
 
 }  // namespace ORN

@@ -89,7 +89,15 @@ public:
     // (Schedule, EventHandler::Schedule) leaves the step and every Step or Run that called it.
     // An action bound to an event or signal, a pool job, a fiber and a kernel thread have theirs
     // caught where they run and reported to the log through the target's OnException; the run
-    // goes on (a fiber or kernel thread stops repeating its action).
+    // goes on (a fiber or kernel thread stops repeating its action). One exception of a direct
+    // action stops at Run: the refusal of a delay past the last tick (a clock at the top of
+    // simulated time) ends the Run there, reported in the log as the action's target reports
+    // an exception and in one line on standard error; a Step still passes it on.
+    //
+    // An exception that nothing catches (one that leaves Run into a main without a handler, or
+    // one that reaches a noexcept frame) ends the program by std::terminate as always, but first
+    // one line on standard error names it and the simulated time, the trace file is written and
+    // the log flushed (uncaught_end.h).
     //
     // SIGTERM and SIGINT, where the program left their default action in place when the
     // simulator started, end the run at the end of the current step: the simulator closes, the

@@ -2,18 +2,39 @@
 // Simulated and real time. Both clocks are plain values: a 32-bit tick count that wraps modulo
 // 2^32, and a double count of days since 1601-01-01 00:00 UTC.
 //
-// The simulator's current time never goes back, so it stops at 4294967295: an event whose time
-// wraps past it (a delay past the wrap) is earlier than now in the count and runs at the current
-// time, as a late event does, in the step under way: a model that keeps scheduling past the top
-// (a clock ticking on) never leaves that step. A limited run whose span would pass it is refused
-// (orn_simulator.h).
+// The simulator's current time never goes back, so it stops at 4294967295: an absolute time
+// behind it runs at the current time, as a late event does. A delay that would pass it, and a
+// limited run whose span would, are refused (orn_simulator.h), and so is a duration product that
+// the tick count cannot hold (below).
 
+#include <cstdio>
+#include <limits>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #include "orn_export.h"
 
 namespace ORN {
+
+namespace imp {
+// Out of line and cold: the text stays out of the code of every product.
+template <class T, class N>
+[[noreturn, gnu::noinline, gnu::cold]] void RefuseProduct(T ticks, N factor) {
+    std::string text;
+    if constexpr (std::is_floating_point_v<N>) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "%.17g", static_cast<double>(factor));
+        text = buffer;
+    } else {
+        text = std::to_string(+factor);
+    }
+    throw std::out_of_range("TimeT::Diff: a duration of " + std::to_string(ticks) + " ticks * " +
+                            text + " does not fit the tick count, which ends at " +
+                            std::to_string(std::numeric_limits<T>::max()));
+}
+}  // namespace imp
 
 template <class T>
 class TimeT {
@@ -24,12 +45,30 @@ public:
         constexpr Diff(T value) : value_(value) {}
         constexpr T Get() const { return value_; }
         constexpr bool operator==(Diff other) const { return value_ == other.value_; }
+        // For the tick count, a product that the count cannot hold (GigaTick * 5, a negative
+        // factor) throws std::out_of_range naming it, as a delay past the last tick is refused:
+        // cut to 32 bits it would be a short delay, run at a time nobody asked for.
         template <class N>
         constexpr Diff operator*(N factor) const {
-            return Diff(static_cast<T>(value_ * factor));
+            if constexpr (std::is_floating_point_v<T>) {
+                return Diff(static_cast<T>(value_ * factor));
+            } else if constexpr (std::is_floating_point_v<N>) {
+                const auto product = value_ * factor;
+                if (!(product > -1 && product < kUnitsPast)) imp::RefuseProduct(value_, factor);
+                return Diff(static_cast<T>(product));
+            } else {
+                T product;
+                // The unary + promotes a bool, a character or an enumerator, as * did.
+                if (__builtin_mul_overflow(value_, +factor, &product))
+                    imp::RefuseProduct(value_, factor);
+                return Diff(product);
+            }
         }
 
     private:
+        // 2^32 for the tick count: the first product of a floating factor it cannot hold.
+        static constexpr long double kUnitsPast =
+            static_cast<long double>(std::numeric_limits<T>::max()) + 1;
         T value_;
     };
 

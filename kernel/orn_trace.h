@@ -50,6 +50,8 @@ class TraceFile;
 namespace imp {
 // Writes the process's trace file now, as at exit (internal to the kernel).
 void WriteTraceFileNow();
+// The same, for an end by std::terminate, which may come from inside the trace file's own work.
+void WriteTraceFileAtTheEnd();
 
 // The records of one trace of a trace file, held as the file holds them (12 bytes each: the
 // time, then the value, little-endian), in blocks that grow with the trace: the file is then
@@ -120,7 +122,10 @@ public:
 private:
     friend TraceFile& GetTraceFile();  // writes the process's file, which is never destroyed
     friend void imp::WriteTraceFileNow();
+    friend void imp::WriteTraceFileAtTheEnd();
     void Dump();  // the binary file
+    void DumpAtTheEnd();
+    void DumpLocked();
     // True when the file was written whole.
     static bool WriteFile(const std::string& fileName,
                           const std::map<std::string, imp::TraceRecords>& traces);

@@ -13,6 +13,7 @@
 #include "kernel/delta_queue.h"
 #include "kernel/exit_hold.h"
 #include "kernel/fiber_control.h"
+#include "kernel/last_tick.h"
 #include "kernel/log_flush.h"
 #include "kernel/orn.h"
 #include "kernel/scheduler.h"
@@ -21,6 +22,7 @@
 #include "kernel/stop_signals.h"
 #include "kernel/thread_control.h"
 #include "kernel/thread_pool.h"
+#include "kernel/uncaught_end.h"
 
 namespace ORN {
 
@@ -62,7 +64,8 @@ public:
     // time would pass the last tick.
     void ScheduleAfter(const ActionFunction& action, SimTime::Diff delay) {
         const unsigned now = sim_.Now().Get();
-        if (delay.Get() > std::numeric_limits<unsigned>::max() - now) RefuseDelay(now, delay);
+        if (delay.Get() > std::numeric_limits<unsigned>::max() - now)
+            imp::RefuseEventPastTheLastTick(now, delay.Get(), action);
         sim_.Schedule(action, SimTime(now + delay.Get()));
     }
 
@@ -97,10 +100,8 @@ private:
     // The simulated time at the start of a run limited to `limit` ticks; std::out_of_range when
     // the span passes the last tick.
     unsigned SpanStart(SimTime::Diff limit) const;
-    [[noreturn, gnu::noinline, gnu::cold]] static void RefuseSpan(unsigned start,
-                                                                  SimTime::Diff limit);
-    [[noreturn, gnu::noinline, gnu::cold]] static void RefuseDelay(unsigned now,
-                                                                   SimTime::Diff delay);
+    template <class Steps>
+    void RunUpToTheLastTick(Steps steps);
     bool StopAsyncRun();
     bool CloseOrLeave();
     // A kernel thread or worker may not wait for a close made by another thread, which waits for
@@ -258,6 +259,7 @@ SimulatorImp::~SimulatorImp() { imp::gDeltaQueue = nullptr; }
 void SimulatorImp::Start() {
     gSimulatorImp.store(this);
     imp::InstallStopSignals(&afterStep_, &SimulatorImp::WatchStopSignal);
+    imp::InstallUncaughtEnd();
     pool_.Resume();
     eInit_ = true;
     eReset_ = true;
@@ -332,7 +334,7 @@ void SimulatorImp::AfterStep() {
 // threads (its waits are bounded as always), which must not come out of the time a runner
 // leaves before its SIGKILL. What the close still adds to the trace stays in memory.
 void SimulatorImp::EndRunBySignal(int signal) {
-    if (!imp::ClaimStopSignalEnd()) imp::ParkUntilTheEnd();
+    if (!imp::ClaimTheEnd()) imp::ParkUntilTheEnd();
     imp::WriteTraceFileNow();
     CloseNow();
     imp::FlushLogNow();
@@ -354,14 +356,14 @@ void SimulatorImp::WatchStopSignal(int signal) {
     const auto graceEnd = std::chrono::steady_clock::now() + imp::StopSignalGrace();
     for (;;) {
         if (self->TryClaim(me)) {
-            if (!imp::ClaimStopSignalEnd()) return;
+            if (!imp::ClaimTheEnd()) return;
             imp::WriteTraceFileNow();
             self->CloseNow();
             imp::FlushLogFileNow();
             imp::EndBySignal(signal);
         }
         if (std::chrono::steady_clock::now() >= graceEnd) {
-            if (!imp::ClaimStopSignalEnd()) return;
+            if (!imp::ClaimTheEnd()) return;
             imp::WriteTraceFileNow();
             imp::FlushLogFileNow();
             imp::EndBySignal(signal);
@@ -397,24 +399,46 @@ void SimulatorImp::Step() {
     if (stepping) StepOnce();
 }
 
+// A model's clock that reaches the last tick asks for its next tick past it, and that refusal
+// leaves the step when the clock is an action scheduled on its own (not an event's handler or a
+// fiber, which report it and go on). Simulated time can go no further, so the run ends there, as
+// at a limit, with the report naming the clock, instead of carrying the refusal out of Run into a
+// program that has no reason to catch it (which would end it without its trace). Every other
+// exception is carried to the caller.
+template <class Steps>
+void SimulatorImp::RunUpToTheLastTick(Steps steps) {
+    try {
+        steps();
+    } catch (const imp::PastTheLastTick& refusal) {
+        imp::ReportRunEndAtTheLastTick(refusal);
+    }
+}
+
 void SimulatorImp::Run() {
     Stepping stepping(*this);
     if (!stepping) return;
-    while (!stopped_.load() && !QueuesEmpty()) StepOnce();
+    RunUpToTheLastTick([&] {
+        while (!stopped_.load() && !QueuesEmpty()) StepOnce();
+    });
 }
 
 void SimulatorImp::Run(SimTime::Diff limit) {
     Stepping stepping(*this);
     if (!stepping) return;
     const unsigned start = SpanStart(limit);
-    while (!stopped_.load() && sim_.Now().Get() - start < limit.Get() && !QueuesEmpty()) StepOnce();
+    RunUpToTheLastTick([&] {
+        while (!stopped_.load() && sim_.Now().Get() - start < limit.Get() && !QueuesEmpty())
+            StepOnce();
+    });
 }
 
 void SimulatorImp::Run(TimeT<double>::Diff limit) {
     Stepping stepping(*this);
     if (!stepping) return;
     const RealTime end = RealTime::Now() + limit;
-    while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) StepOnce();
+    RunUpToTheLastTick([&] {
+        while (!stopped_.load() && !QueuesEmpty() && RealTime::Now() < end) StepOnce();
+    });
 }
 
 void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
@@ -422,9 +446,11 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
     if (!stepping) return;
     const unsigned start = SpanStart(simLimit);
     const RealTime realEnd = RealTime::Now() + realLimit;
-    while (!stopped_.load() && sim_.Now().Get() - start < simLimit.Get() &&
-           RealTime::Now() < realEnd)
-        StepOnce();
+    RunUpToTheLastTick([&] {
+        while (!stopped_.load() && sim_.Now().Get() - start < simLimit.Get() &&
+               RealTime::Now() < realEnd)
+            StepOnce();
+    });
 }
 
 // Simulated time never goes back (see Scheduler::Advance), so it never passes the last tick a
@@ -436,36 +462,9 @@ void SimulatorImp::Run(SimTime::Diff simLimit, TimeT<double>::Diff realLimit) {
 // the top from coming to its end.
 unsigned SimulatorImp::SpanStart(SimTime::Diff limit) const {
     const unsigned start = sim_.Now().Get();
-    if (limit.Get() > std::numeric_limits<unsigned>::max() - start) RefuseSpan(start, limit);
+    if (limit.Get() > std::numeric_limits<unsigned>::max() - start)
+        imp::RefuseSpanPastTheLastTick(start, limit.Get());
     return start;
-}
-
-namespace {
-// The text of both refusals, built once and out of line: text built in each would grow this unit
-// enough that the compiler stops inlining the step's signal pulses into the run loops (11 more
-// instructions a hop of the signal ring, scripts/bench_instructions).
-[[gnu::noinline, gnu::cold]] std::string PastTheLastTick(const char* what, unsigned ticks,
-                                                         unsigned from) {
-    return std::string("Simulator: ") + what + " " + std::to_string(ticks) +
-           " ticks from simulated time " + std::to_string(from) + " would pass " +
-           std::to_string(std::numeric_limits<unsigned>::max()) +
-           ", the last tick of simulated time, which never wraps back to 0";
-}
-}  // namespace
-
-// Out of line and cold: the text it builds stays out of the run loops' code.
-void SimulatorImp::RefuseSpan(unsigned start, SimTime::Diff limit) {
-    throw std::out_of_range(PastTheLastTick("Run for", limit.Get(), start));
-}
-
-// An event past the last tick would wrap to a time earlier than now and so run at once, in the
-// step under way; an event that scheduled itself again would run there for ever, and the step
-// (with every Run, every signal and every time-out that waits for its end) would never end. The
-// delay is refused instead, where the model asks for it: in a handler or a fiber the report names
-// the module in the log and the model goes on without that event; a bare action's refusal leaves
-// the step, as any exception of an action does.
-void SimulatorImp::RefuseDelay(unsigned now, SimTime::Diff delay) {
-    throw std::out_of_range(PastTheLastTick("a delay of", delay.Get(), now));
 }
 
 // The simulator is never freed, so a run thread that outlives the bounded join of a close still
@@ -489,7 +488,9 @@ unsigned SimulatorImp::RunAsync(unsigned stackSize) {
 
 void SimulatorImp::RunLoop() {
     Stepping stepping(*this, true);
-    while (!stopped_.load()) StepOnce();
+    RunUpToTheLastTick([&] {
+        while (!stopped_.load()) StepOnce();
+    });
     runLoopActive_.store(false);
     CloseNow();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "kernel/os_thread.h"
 #include "util/terminate_grace.h"
 
 namespace ORN::imp {
@@ -21,8 +22,8 @@ constexpr int kStopSignals[] = {SIGTERM, SIGINT};
 std::atomic<int> gPending{0};
 std::atomic<bool>* gAfterStep = nullptr;
 int gWakeWrite = -1;
-int gWakeRead = -1;  // the watcher's end, kept to be closed in a forked child
-std::atomic<bool> gEndClaimed{false};
+int gWakeRead = -1;                      // the watcher's end, kept to be closed in a forked child
+std::atomic<unsigned> gEndClaimedBy{0};  // the OS id of the thread that ends the process
 StopSignalWatch gWatch = nullptr;
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
@@ -144,7 +145,12 @@ void InstallStopSignals(std::atomic<bool>* afterStep, StopSignalWatch watch) {
 
 int PendingStopSignal() { return gPending.load(std::memory_order_relaxed); }
 
-bool ClaimStopSignalEnd() { return !gEndClaimed.exchange(true); }
+bool ClaimTheEnd() {
+    unsigned none = 0;
+    return gEndClaimedBy.compare_exchange_strong(none, CurrentOsThreadId());
+}
+
+bool EndClaimedHere() { return gEndClaimedBy.load() == CurrentOsThreadId(); }
 
 void ParkUntilTheEnd() {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -39,9 +39,12 @@ void InstallStopSignals(std::atomic<bool>* afterStep, StopSignalWatch watch);
 // The signal that asks the run to end, or 0.
 int PendingStopSignal();
 
-// The one thread that ends the process for the signal: true for the first caller only. Others
-// must not go back into the model's code; they wait for the end (ParkUntilTheEnd).
-bool ClaimStopSignalEnd();
+// The one thread that ends the process, for a signal or for an exception that nothing caught
+// (uncaught_end.h): true for the first caller only. Others must not go back into the model's
+// code; they wait for the end (ParkUntilTheEnd), unless the end claimed is their own
+// (EndClaimedHere): an end that failed on its way out must not wait for itself.
+bool ClaimTheEnd();
+bool EndClaimedHere();
 [[noreturn]] void ParkUntilTheEnd();
 
 // Ends the process by `signal` with its default action; on the thread that claimed the end, after

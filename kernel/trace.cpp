@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "kernel/end_lock.h"
 #include "kernel/orn_trace.h"
+#include "kernel/os_thread.h"
 #include "kernel/write_failure.h"
 #include "platform/atomic_file.h"
 #include "util/bin_stream.h"
@@ -186,12 +189,36 @@ bool TraceFile::WriteFile(const std::string& fileName,
     return written;
 }
 
+namespace {
+// The OS id of the thread that writes a trace file now, 0 when none does: an end by std::terminate
+// that comes from inside that write must not wait for it.
+std::atomic<unsigned> gWritingThread{0};
+}  // namespace
+
 void TraceFile::Dump() {
     std::lock_guard guard(mutex_);
+    struct Writing {
+        Writing() { gWritingThread.store(imp::CurrentOsThreadId()); }
+        ~Writing() { gWritingThread.store(0); }
+    } writing;
+    DumpLocked();
+}
+
+void TraceFile::DumpLocked() {
     if (fileName_.empty()) return;  // opening "" fails anyway; do not even try
     WriteFile(fileName_, traces_);
     fileName_.clear();
     placeholder_ = false;
+}
+
+// Another thread's write is waited for (and leaves nothing to write); a write of this very thread
+// that the end came from is left as it is: the file keeps the empty trace that naming it wrote.
+void TraceFile::DumpAtTheEnd() {
+    const unsigned self = imp::CurrentOsThreadId();
+    if (gWritingThread.load() == self) return;
+    std::unique_lock lock(mutex_, std::defer_lock);
+    if (!imp::LockAtTheEnd(lock, [] { return gWritingThread.load() != 0; })) return;
+    DumpLocked();
 }
 
 // Never destroyed, like the log (see there): a step left running at exit may still add to it.
@@ -209,5 +236,7 @@ TraceFile& GetTraceFile() {
 void SetTraceFile(const std::string& fileName) { GetTraceFile().SetFileName(fileName); }
 
 void imp::WriteTraceFileNow() { GetTraceFile().Dump(); }
+
+void imp::WriteTraceFileAtTheEnd() { GetTraceFile().DumpAtTheEnd(); }
 
 }  // namespace ORN

@@ -137,9 +137,6 @@ struct TopCase {
     ClockKind clock;
     RunKind run;
     unsigned span;  // for the limited runs: from kClockStart up to the last tick
-    // The clock's refused tick leaves the run (a bare action's exception), rather than being
-    // reported in the log while the run goes on to its end.
-    bool runThrows;
 };
 
 void PrintTo(const TopCase& row, std::ostream* out) { *out << row.name; }
@@ -147,8 +144,10 @@ void PrintTo(const TopCase& row, std::ostream* out) { *out << row.name; }
 class RunAtTheTopTest : public testing::TestWithParam<TopCase> {};
 
 // Each run reaches the top with exactly the ticks up to it and returns there; the tick that
-// would pass the top is refused with a message that names it. Runs in a child with a time-out of
-// its own, since a run at the top that does not end is the fault looked for.
+// would pass the top is refused with a report in the log that names the clock. Whatever the
+// clock is made of, the run ends there: the refusal of a bare action's tick leaves the step but
+// not the Run. Runs in a child with a time-out of its own, since a run at the top that does not
+// end is the fault looked for.
 TEST_P(RunAtTheTopTest, EndsAtTheLastTickWithItsTicksRunExactly) {
     const TopCase row = GetParam();
     const test::ChildOutcome outcome = test::RunInChild([&] {
@@ -157,26 +156,16 @@ TEST_P(RunAtTheTopTest, EndsAtTheLastTickWithItsTicksRunExactly) {
         EndlessClock clock(row.clock);
         while (clock.ticks == 0) sim.Step();
         ORN_CHILD_CHECK(sim.CurrentSimTime().Get() == kClockStart);
-        bool threw = false;
-        try {
-            if (row.run == RunKind::Span) sim.Run(SimDiff(row.span));
-            else if (row.run == RunKind::SpanAndRealTime) sim.Run(SimDiff(row.span), Sec * 600);
-            else sim.Run();
-        } catch (const std::out_of_range& e) {
-            threw = true;
-            const std::string what = e.what();
-            ORN_CHILD_CHECK(what.find("1 ticks from simulated time 4294967295") !=
-                            std::string::npos);
-        }
-        ORN_CHILD_CHECK(threw == row.runThrows);
+        if (row.run == RunKind::Span) sim.Run(SimDiff(row.span));
+        else if (row.run == RunKind::SpanAndRealTime) sim.Run(SimDiff(row.span), Sec * 600);
+        else sim.Run();
         ORN_CHILD_CHECK(sim.CurrentSimTime().Get() == kTop);
         ORN_CHILD_CHECK(clock.ticks == kTop - kClockStart + 1);
-        if (!row.runThrows) {
-            const std::string text = log.Text();
-            ORN_CHILD_CHECK(text.find("Exception in module: clock") != std::string::npos ||
-                            text.find("Fiber (") != std::string::npos);
-            ORN_CHILD_CHECK(text.find("4294967295, the last tick") != std::string::npos);
-        }
+        const std::string text = log.Text();
+        ORN_CHILD_CHECK(text.find("Exception in module: clock") != std::string::npos ||
+                        text.find("Fiber (") != std::string::npos);
+        ORN_CHILD_CHECK(text.find("1 ticks from simulated time 4294967295") != std::string::npos);
+        ORN_CHILD_CHECK(text.find("4294967295, the last tick") != std::string::npos);
         sim.Close();
     });
     EXPECT_TRUE(outcome.ExitedWith(0)) << outcome.Describe();
@@ -186,15 +175,14 @@ constexpr unsigned kToTheTop = kTop - kClockStart;  // 0xFF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RunAtTheTopTest,
-    testing::Values(
-        TopCase{"ActionSpanToTheTop", ClockKind::Action, RunKind::Span, kToTheTop, true},
-        TopCase{"SignalSpanToTheTop", ClockKind::Signal, RunKind::Span, kToTheTop, false},
-        TopCase{"FiberSpanToTheTop", ClockKind::Fiber, RunKind::Span, kToTheTop, false},
-        TopCase{"SignalBothClocksToTheTop", ClockKind::Signal, RunKind::SpanAndRealTime, kToTheTop,
-                false},
-        TopCase{"ActionUnlimited", ClockKind::Action, RunKind::Unlimited, 0, true},
-        TopCase{"SignalUnlimited", ClockKind::Signal, RunKind::Unlimited, 0, false},
-        TopCase{"FiberUnlimited", ClockKind::Fiber, RunKind::Unlimited, 0, false}),
+    testing::Values(TopCase{"ActionSpanToTheTop", ClockKind::Action, RunKind::Span, kToTheTop},
+                    TopCase{"SignalSpanToTheTop", ClockKind::Signal, RunKind::Span, kToTheTop},
+                    TopCase{"FiberSpanToTheTop", ClockKind::Fiber, RunKind::Span, kToTheTop},
+                    TopCase{"SignalBothClocksToTheTop", ClockKind::Signal, RunKind::SpanAndRealTime,
+                            kToTheTop},
+                    TopCase{"ActionUnlimited", ClockKind::Action, RunKind::Unlimited, 0},
+                    TopCase{"SignalUnlimited", ClockKind::Signal, RunKind::Unlimited, 0},
+                    TopCase{"FiberUnlimited", ClockKind::Fiber, RunKind::Unlimited, 0}),
     [](const testing::TestParamInfo<TopCase>& row) { return row.param.name; });
 
 // Every way to ask for something a delay from now: up to the last tick it is taken, one tick

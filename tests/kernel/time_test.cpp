@@ -1,6 +1,9 @@
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <sstream>
+#include <stdexcept>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +39,60 @@ TEST(TimeConstantsTest, AreTheChainedQuotientsBitForBit) {
     EXPECT_EQ(1.0 / 24 / 60, Minute.Get());
     EXPECT_EQ(1.0 / 86400000, MSec.Get());
     EXPECT_EQ(Sec.Get() * 10, (Sec * 10).Get());
+}
+
+// A duration times a number: exact while the tick count holds the product, refused with a text
+// that names it beyond that, whether the product passes 32 bits or even 64 (where it would wrap
+// back to a small count that fits).
+struct ProductCase {
+    const char* name;
+    std::function<SimDiff()> product;
+    unsigned long long ticks;  // the product; for a refused one, 0
+    const char* named;         // for a refused one, what its text names
+};
+
+TEST(SimDiffTest, AProductTheTickCountCannotHoldIsRefused) {
+    const ProductCase rows[] = {
+        {"largest", [] { return Tick * 4294967295u; }, 4294967295u, nullptr},
+        {"giga times four", [] { return GigaTick * 4; }, 4000000000u, nullptr},
+        {"kilo up to the top", [] { return KiloTick * 4294967; }, 4294967000u, nullptr},
+        {"a fraction", [] { return Tick * 2.5; }, 2u, nullptr},
+        {"one past the largest", [] { return Tick * 4294967296ull; }, 0, "1 ticks * 4294967296"},
+        {"tick times 2^32", [] { return Tick * (1ull << 32); }, 0, "1 ticks * 4294967296"},
+        {"giga times five", [] { return GigaTick * 5; }, 0, "1000000000 ticks * 5"},
+        {"kilo one past", [] { return KiloTick * 4294968; }, 0, "1000 ticks * 4294968"},
+        {"past 64 bits", [] { return GigaTick * 18446744074ull; }, 0,
+         "1000000000 ticks * 18446744074"},
+        {"negative", [] { return Tick * -1; }, 0, "1 ticks * -1"},
+        {"a double past the top", [] { return Tick * 4294967296.0; }, 0, "1 ticks * 4294967296"},
+    };
+    for (const ProductCase& row : rows) {
+        if (!row.named) {
+            EXPECT_EQ(row.product().Get(), row.ticks) << row.name;
+            continue;
+        }
+        try {
+            const SimDiff product = row.product();
+            ADD_FAILURE() << row.name << ": taken as " << product.Get() << " ticks";
+        } catch (const std::out_of_range& e) {
+            EXPECT_NE(std::string(e.what()).find(row.named), std::string::npos)
+                << row.name << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find("4294967295"), std::string::npos) << row.name;
+        }
+    }
+}
+
+// A delay refused where it is written never reaches the queue: nothing runs at the wrapped time.
+TEST(SimDiffTest, ARefusedDelayIsNeverScheduled) {
+    Simulator& sim = GetSimulator();
+    struct Target : EventHandler {
+        bool ran = false;
+        void Run() { ran = true; }
+    } target;
+    EXPECT_THROW(target.Schedule(&Target::Run, GigaTick * 5), std::out_of_range);
+    EXPECT_THROW(target.Schedule(&Target::Run, Tick * (1ull << 32)), std::out_of_range);
+    sim.Run(GigaTick * 4);
+    EXPECT_FALSE(target.ran);
 }
 
 TEST(RealTimeTest, CalendarPartsAreDaysSince1601Utc) {
