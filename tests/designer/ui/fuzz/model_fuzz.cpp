@@ -35,9 +35,9 @@
 #include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/tree_delete.h"
-#include "platform/exception.h"
 #include "held_itself.h"
 #include "model_fuzz_host.h"
+#include "platform/exception.h"
 #include "platform/ui_hooks.h"
 
 #include <sys/stat.h>
