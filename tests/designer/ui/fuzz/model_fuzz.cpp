@@ -1,6 +1,7 @@
 #include "model_fuzz.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -174,7 +175,7 @@ private:
     void CheckUserCode(const Code& before) const;
     void CheckInstancesWritten() const;
     void CheckTyped() const;
-    void CheckNoModuleHoldsItself() const;
+    void CheckNoModuleHoldsItself();
     void CheckCodePages() const;
     Images ImagesNow() const;
     Code CodeNow() const;
@@ -200,6 +201,8 @@ private:
     // Whether the window shows the page in front anew after the step: every edit of the page's
     // does, or the user turning to its code does; the project manager's commands do not.
     bool frontShownAnew_ = true;
+    // The last open found a loop of instances, which stands until no module holds itself.
+    bool loopFromOpen_ = false;
     std::vector<std::string> steps_;
 };
 
@@ -622,7 +625,13 @@ void Walk::AddModule() {
     if (GetProject().FindModule(name) != nullptr) return;
     Note("add module " + name);
     editor_.ClearSelection();
-    ui::AddNewModule(GetProject(), name);
+    try {
+        ui::AddNewModule(GetProject(), name);
+    } catch (const Exception&) {
+        // A name the project lists unread (a module renamed to it, then its file gone) is
+        // refused, and nothing changes.
+        return;
+    }
     ShowPage(name);
 }
 
@@ -667,7 +676,15 @@ void Walk::Reopen() {
     host_.pages.clear();
     const std::string file = GetProject().GetFileName();
     GetProject() = Project();
-    GetProject().Open(file);
+    const std::vector<std::string> warnings = GetProject().Open(file);
+    // A module file that came back while the project listed its module unread may close a loop
+    // no refusal could see: the open says so, and the loop stands until the user breaks it.
+    loopFromOpen_ = !ModuleHoldingItself(GetProject()).empty();
+    if (loopFromOpen_ &&
+        std::none_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
+            return warning.find("A module cannot hold itself") != std::string::npos;
+        }))
+        throw Broken{"the project opened with a module holding itself and no warning"};
     history_.MarkSaved();
     saved_ = ImagesNow();
     savedUnread_ = UnreadNames();
@@ -1071,10 +1088,11 @@ void Walk::CheckTyped() const {
 }
 
 // No module holds itself, directly or through others: every placement, rename, undo and redo
-// that would close such a loop is refused.
-void Walk::CheckNoModuleHoldsItself() const {
+// that would close such a loop is refused. Only an open may find one, which it warns of.
+void Walk::CheckNoModuleHoldsItself() {
     const std::vector<std::string> loop = ModuleHoldingItself(GetProject());
-    if (loop.empty()) return;
+    if (loop.empty()) loopFromOpen_ = false;
+    if (loop.empty() || loopFromOpen_) return;
     std::string chain;
     for (const std::string& name : loop) chain += (chain.empty() ? "" : " > ") + name;
     throw Broken{"a module holds itself: " + chain};
