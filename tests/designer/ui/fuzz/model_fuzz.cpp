@@ -1,6 +1,8 @@
 #include "model_fuzz.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "designer/project/orn_project.h"
 #include "designer/ui/editor/code_typing.h"
 #include "designer/ui/editor/edit_history.h"
+#include "designer/ui/editor/interface_follow.h"
 #include "designer/ui/editor/editor_host.h"
 #include "designer/ui/editor/module_commit.h"
 #include "designer/ui/editor/module_editor_core.h"
@@ -33,6 +36,8 @@
 #include "designer/ui/logic/property_edit_targets.h"
 #include "designer/ui/logic/property_edit_validate.h"
 #include "designer/ui/logic/tree_delete.h"
+#include "held_itself.h"
+#include "model_fuzz_host.h"
 #include "platform/exception.h"
 #include "platform/ui_hooks.h"
 
@@ -44,32 +49,6 @@ namespace {
 
 using namespace Designer;
 namespace fs = std::filesystem;
-
-// The editor's window, reduced to what the core asks: the page in front is moduleName.
-class Host : public EditorHost {
-public:
-    std::string moduleName;
-    std::string palette;
-    EditHistory* history = nullptr;
-
-    Module* CurrentModule() override { return GetProject().FindModule(moduleName); }
-    EditHistory* History() override { return history; }
-    void RefreshFolder(const std::string&) override {}
-    void ShowSelection() override {}
-    void DesignTreeChange() override {}
-    void SetModified() override {}
-    std::string SelectedPaletteModule() override { return palette; }
-    void ClearPaletteSelection() override {}
-    bool PaletteShown() override { return false; }
-    void ShowPalette() override {}
-    void HidePalette() override {}
-    void SetStatus(int, const std::string&) override {}
-    bool Confirm(const std::string&) override { return true; }
-    void RegenerateCode() override {}
-    void SetViewCursor(ViewCursor) override {}
-    void InvalidateView() override {}
-    void PressArrowButton() override {}
-};
 
 // A broken invariant: the walk stops there.
 struct Broken {
@@ -84,6 +63,8 @@ const std::vector<std::string> kNames{"a",  "b",    "y",   "n1",    "w1",  "i1",
 const std::vector<std::string> kTypes{"", "int", "bool", "double"};
 const std::vector<std::string> kValues{"", "7", "0", "1"};
 const std::vector<std::string> kConditions{"", "true"};
+// A blank is no argument.
+const std::vector<std::string> kArguments{"", "int", " ", "bool"};
 
 // Build's list of what its generated files cannot write as drawn. The one place the walk asks
 // Build; every instance pin that does not resolve must be in it.
@@ -116,8 +97,12 @@ public:
         // them, and the save keeps a copy of each.
         askedBefore_ = platform::SetChangedFilesHandler(
             [](const std::string&, bool) { return platform::ChangedFilesAnswer::Overwrite; });
+        // As the window listens: the open pages of the modules that followed show their code anew.
+        SetFollowedModulesReport(
+            [this](const std::vector<std::string>& modules) { host_.ShowCodeOfOpen(modules); });
     }
     ~Walk() {
+        SetFollowedModulesReport(nullptr);
         platform::SetChangedFilesHandler(std::move(askedBefore_));
         SetTheEditHistory(nullptr);
         GetProject() = Project();
@@ -153,15 +138,22 @@ private:
     void Click(const IPoint& p, bool ctrl = false);
     void SelectAt(const IPoint& p);
     void InsertShape();
+    void PlaceShape(const std::string& module, MouseState tool, const std::string& palette,
+                    const IPoint& p);
+    void NestAcrossModules();
+    void DragPortOffItsWire();
     void DrawWire();
     void MoveShape();
     void DeleteSelected();
     void CopySelected();
     void EditProperty();
+    void TemplateArguments();
+    void ApplyEdit(const std::string& module, ui::ValidatedEdit edit);
     void DeleteElementNode();
     void DeleteModule();
     void AddModule();
     void UndoOrRedo();
+    void Reverse(const std::string& module, bool undo);
     void Save();
     void Reopen();
     void SaveAndReopen();
@@ -183,6 +175,8 @@ private:
     void CheckUserCode(const Code& before) const;
     void CheckInstancesWritten() const;
     void CheckTyped() const;
+    void CheckNoModuleHoldsItself();
+    void CheckCodePages() const;
     Images ImagesNow() const;
     Code CodeNow() const;
     std::map<std::string, std::string> Generated() const;
@@ -202,6 +196,13 @@ private:
     std::set<std::string> codeMayChange_;
     bool anyCodeMayChange_ = false;
     int added_ = 0;
+    // The parts of a step that spans several, each taken and checked as a step of its own.
+    std::deque<std::function<void()>> plan_;
+    // Whether the window shows the page in front anew after the step: every edit of the page's
+    // does, or the user turning to its code does; the project manager's commands do not.
+    bool frontShownAnew_ = true;
+    // The last open found a loop of instances, which stands until no module holds itself.
+    bool loopFromOpen_ = false;
     std::vector<std::string> steps_;
 };
 
@@ -274,6 +275,8 @@ void Walk::ShowPage(const std::string& module) {
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     host_.moduleName = module;
+    // A page brought to the front shows its code anew.
+    host_.ShowCode(module);
 }
 
 void Walk::Page(const std::string& module) {
@@ -300,13 +303,19 @@ void Walk::InsertShape() {
         MouseState::InsertHandler, MouseState::InsertFiber,   MouseState::InsertThread,
         MouseState::InsertText,    MouseState::InsertInstance};
     const std::string module = PickModule();
-    Page(module);
     const MouseState tool = Pick(tools);
     // Any module of the palette: the project's own and the imported packages'.
     std::vector<std::string> others;
     for (const Module& m : GetProject().GetModules()) others.push_back(m.name);
-    host_.palette = Pick(others);
-    const IPoint p(16 * int(Below(30) + 1), 16 * int(Below(30) + 1));
+    const std::string palette = Pick(others);
+    PlaceShape(module, tool, palette, IPoint(16 * int(Below(30) + 1), 16 * int(Below(30) + 1)));
+}
+
+void Walk::PlaceShape(const std::string& module, MouseState tool, const std::string& palette,
+                      const IPoint& p) {
+    if (GetProject().FindModule(module) == nullptr) return;
+    Page(module);
+    host_.palette = palette;
     Note("insert " + MouseStateText(tool) + " " + host_.palette + " in " + module + " at " +
          std::to_string(p.x) + "," + std::to_string(p.y));
     editor_.SelectTool(tool);
@@ -318,6 +327,61 @@ void Walk::InsertShape() {
     }
     editor_.MouseUp(MouseButton::Left, false, p.x, p.y);
     editor_.SelectArrowTool();
+}
+
+// Instances placed across two modules with an undo and a redo around them, each part a step of
+// its own: the undo takes the holder's instance away, the other module then takes an instance
+// of the holder, and the redo would bring back an instance that now closes a loop.
+void Walk::NestAcrossModules() {
+    const std::vector<std::string> own = OwnModules();
+    const std::string holder = Pick(own);
+    const std::string held = Pick(own);
+    if (held == holder) return;
+    const auto free = [this] { return IPoint(16 * int(Below(30) + 1), 16 * int(Below(30) + 1)); };
+    PlaceShape(holder, MouseState::InsertInstance, held, free());
+    plan_.push_back([this, holder] { Reverse(holder, true); });
+    plan_.push_back([this, holder, held, p = free()] {
+        PlaceShape(held, MouseState::InsertInstance, holder, p);
+    });
+    plan_.push_back([this, holder] { Reverse(holder, false); });
+}
+
+// A port with a wire on it dragged alone, the wire left where it lies: the net it named loses
+// its name, and a net it lands on may take it.
+void Walk::DragPortOffItsWire() {
+    const std::string module = PickModule();
+    const Module& m = *GetProject().FindModule(module);
+    std::vector<IPoint> wired;
+    const auto wiredPorts = [&](const auto& ports) {
+        for (const auto& port : ports)
+            if (std::any_of(m.wires.begin(), m.wires.end(),
+                            [&](const Wire& w) { return w.HitTest(port.position); }))
+                wired.push_back(port.position);
+    };
+    wiredPorts(m.inPorts);
+    wiredPorts(m.outPorts);
+    wiredPorts(m.gPorts);
+    if (wired.empty()) return;
+    const IPoint p = Pick(wired);
+    // Points of the wires on it, away from the port, where a Ctrl click lets each wire go.
+    std::vector<IPoint> away;
+    for (const Wire& w : m.wires) {
+        if (!w.HitTest(p)) continue;
+        for (const IPoint& q : w.points)
+            if (std::max(std::abs(q.x - p.x), std::abs(q.y - p.y)) > 8) {
+                away.push_back(q);
+                break;
+            }
+    }
+    const IPoint to = OneIn(2) ? Spot(m) : p + IPoint(16 * (int(Below(9)) - 4), 16 * int(Below(4)));
+    Note("drag the port at " + std::to_string(p.x) + "," + std::to_string(p.y) + " of " + module +
+         " off its wires to " + std::to_string(to.x) + "," + std::to_string(to.y));
+    Page(module);
+    SelectAt(p);
+    for (const IPoint& q : away) Click(q, true);
+    editor_.MouseDown(MouseButton::Left, false, p.x, p.y);
+    editor_.MouseMove(to.x, to.y);
+    editor_.MouseUp(MouseButton::Left, false, to.x, to.y);
 }
 
 void Walk::DrawWire() {
@@ -372,7 +436,6 @@ void Walk::EditProperty() {
     ui::ValidatedEdit edit;
     edit.node.selected = true;
     edit.node.grandparent = module;
-    bool rename = false;
     switch (Below(6)) {
         case 0: {
             const std::size_t ports = m.inPorts.size() + m.outPorts.size() + m.gPorts.size();
@@ -398,7 +461,9 @@ void Walk::EditProperty() {
             if (m.instances.empty()) return;
             edit.title = "Instance Properties";
             edit.node.index = Below(m.instances.size());
-            edit.key = "Name";
+            // The page shows the arguments of an instance of a template only.
+            edit.key = m.instances[edit.node.index].IsTemplate() && OneIn(2) ? "Template Parameters"
+                                                                             : "Name";
             break;
         case 3:
             if (m.handlers.empty()) return;
@@ -419,12 +484,47 @@ void Walk::EditProperty() {
             edit.key = OneIn(2) ? "Name" : "Template Parameters";
             break;
     }
-    rename = edit.key == "Name";
     if (edit.key == "Name") edit.text = Pick(kNames);
     else if (edit.key == "Default Value" || edit.key == "Initial Value") edit.text = Pick(kValues);
     else if (edit.key == "Signal Condition") edit.text = Pick(kConditions);
+    else if (edit.title == "Instance Properties") edit.text = Pick(kArguments);
     else if (edit.key == "Template Parameters") edit.text = OneIn(3) ? "class,T" : "";
     else edit.text = Pick(kTypes);
+    ApplyEdit(module, std::move(edit));
+}
+
+// Template arguments given to an instance and taken away, and its module made a template or no
+// longer one, as the instance's and the module's property pages type them.
+void Walk::TemplateArguments() {
+    const std::string module = PickModule();
+    const Module& m = *GetProject().FindModule(module);
+    if (m.instances.empty()) return;
+    const std::size_t at = Below(m.instances.size());
+    const Instance& instance = m.instances[at];
+    const Module* shown = instance.GetModule();
+    if (shown == nullptr) return;
+    ui::ValidatedEdit edit;
+    edit.node.selected = true;
+    edit.key = "Template Parameters";
+    if (!instance.IsTemplate() || OneIn(4)) {
+        if (IsPackageModule(shown->name)) return;
+        edit.title = "Module Properties";
+        edit.node.text = shown->name;
+        edit.text = instance.IsTemplate() ? "" : "class,T";
+        ApplyEdit(shown->name, std::move(edit));
+        return;
+    }
+    edit.title = "Instance Properties";
+    edit.node.grandparent = module;
+    edit.node.index = at;
+    edit.text = Pick(kArguments);
+    ApplyEdit(module, std::move(edit));
+}
+
+// One typed row of a property page, validated inside the change scope the page uses, and shown
+// as the page shows it.
+void Walk::ApplyEdit(const std::string& module, ui::ValidatedEdit edit) {
+    const bool rename = edit.key == "Name";
     Note("edit " + edit.title + " " + std::to_string(edit.node.index) + " of " + module + ": " +
          edit.key + " = \"" + edit.text + "\"");
     Page(module);
@@ -434,17 +534,22 @@ void Walk::EditProperty() {
     // whatever names the other modules bear.
     if (rename && edit.title == "Module Properties") anyCodeMayChange_ = true;
     if (rename) codeMayChange_.insert(module);
+    ui::EditEffects effects;
     {
         ModulesChangeScope change("Edit " + edit.key, ui::EditReach(edit.title, edit.node));
         try {
-            const ui::EditEffects effects =
+            effects =
                 ui::ValidateProperty(GetProject(), edit, [](const std::string&) { return true; });
-            if (effects.paletteRename && host_.moduleName == effects.paletteRename->first)
-                host_.moduleName = effects.paletteRename->second;
         } catch (const Exception&) {
             // A refusal changes nothing.
         }
     }
+    if (effects.paletteRename) {
+        if (host_.moduleName == effects.paletteRename->first)
+            host_.moduleName = effects.paletteRename->second;
+        host_.RenamePage(effects.paletteRename->first, effects.paletteRename->second);
+    }
+    if (effects.showSourceInOpenEditors) host_.ShowSourceOfOpen();
     // What was typed in a renamed module goes with it.
     if (rename && edit.title == "Module Properties" && GetProject().FindModule(module) == nullptr)
         if (auto typed = typed_.extract(module)) {
@@ -501,12 +606,17 @@ void Walk::DeleteModule() {
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     ui::TreeNodeToDelete node{ui::NodeImage::Module, module, GetProject().name, std::nullopt, 0};
+    // The window shows the code of the modules left holding instances of it anew, and closes
+    // its page.
+    const std::vector<std::string> holders = ModulesHolding(GetProject(), module);
     {
         const ModulesChangeScope change("Delete " + module,
                                         ModulesReach::Of({node.parentText, module}));
         ui::DeleteTreeNode(GetProject(), node);
     }
     typed_.erase(module);
+    host_.pages.erase(module);
+    host_.ShowCodeOfOpen(holders);
     if (host_.moduleName == module) host_.moduleName.clear();
 }
 
@@ -515,7 +625,14 @@ void Walk::AddModule() {
     if (GetProject().FindModule(name) != nullptr) return;
     Note("add module " + name);
     editor_.ClearSelection();
-    ui::AddNewModule(GetProject(), name);
+    try {
+        ui::AddNewModule(GetProject(), name);
+    } catch (const Exception&) {
+        // A name the project lists unread (a module renamed to it, then its file gone) is
+        // refused, and nothing changes.
+        return;
+    }
+    ShowPage(name);
 }
 
 void Walk::UndoOrRedo() {
@@ -525,7 +642,13 @@ void Walk::UndoOrRedo() {
         if ((undo ? history_.UndoCount(name) : history_.RedoCount(name)) > 0)
             candidates.push_back(name);
     if (candidates.empty()) return;
-    const std::string module = Pick(candidates);
+    Reverse(Pick(candidates), undo);
+}
+
+// A refusal (a redo that would make a module hold itself) leaves the module as it is.
+void Walk::Reverse(const std::string& module, bool undo) {
+    if (GetProject().FindModule(module) == nullptr) return;
+    if ((undo ? history_.UndoCount(module) : history_.RedoCount(module)) == 0) return;
     Note(std::string(undo ? "undo" : "redo") + " in " + module);
     Page(module);
     editor_.ClearSelection();
@@ -550,9 +673,18 @@ void Walk::Reopen() {
     editor_.SelectArrowTool();
     editor_.ClearSelection();
     history_.Clear();
+    host_.pages.clear();
     const std::string file = GetProject().GetFileName();
     GetProject() = Project();
-    GetProject().Open(file);
+    const std::vector<std::string> warnings = GetProject().Open(file);
+    // A module file that came back while the project listed its module unread may close a loop
+    // no refusal could see: the open says so, and the loop stands until the user breaks it.
+    loopFromOpen_ = !ModuleHoldingItself(GetProject()).empty();
+    if (loopFromOpen_ &&
+        std::none_of(warnings.begin(), warnings.end(), [](const std::string& warning) {
+            return warning.find("A module cannot hold itself") != std::string::npos;
+        }))
+        throw Broken{"the project opened with a module holding itself and no warning"};
     history_.MarkSaved();
     saved_ = ImagesNow();
     savedUnread_ = UnreadNames();
@@ -623,6 +755,7 @@ void Walk::ExportAndReimport() {
     const ui::PackageReplacement replaced = ui::ReplaceProjectPackages(
         GetProject(), {ui::PackageFolder(setting.packageDirectory, name) + "/" + name + ".orn"});
     if (!replaced.error.empty()) throw Broken{"the package import failed: " + replaced.error};
+    frontShownAnew_ = false;
 }
 
 // In the order of their names: an open lists them where the project file does.
@@ -689,6 +822,8 @@ void Walk::OpenModule() {
     editor_.ClearSelection();
     const ui::ModuleOpening opened = ui::OpenModuleIntoProject(GetProject(), file);
     typed_.erase(opened.moduleName);
+    // The window opens its page in front.
+    if (GetProject().FindModule(opened.moduleName) != nullptr) ShowPage(opened.moduleName);
 }
 
 // A module file moved away, then the project opened again: the project lists the module as one
@@ -724,15 +859,27 @@ void Walk::RemoveUnread() {
     const std::vector<std::string> unread = UnreadNames();
     if (unread.empty()) return;
     const std::string module = Pick(unread);
+    // Often with a module holding instances of it in front, its code naming it unread.
+    const std::vector<std::string> holders = ModulesHolding(GetProject(), module);
+    if (!holders.empty() && OneIn(2)) ShowPage(Pick(holders));
     Note("remove " + module + " from the project");
     editor_.ClearSelection();
     ui::RemoveUnreadFromProject(GetProject(), module);
     typed_.erase(module);
+    // A command of the tree: the pages show their code anew only as they are told.
+    frontShownAnew_ = false;
 }
 
 void Walk::Step() {
     codeMayChange_.clear();
     anyCodeMayChange_ = false;
+    frontShownAnew_ = true;
+    if (!plan_.empty()) {
+        const std::function<void()> next = std::move(plan_.front());
+        plan_.pop_front();
+        next();
+        return;
+    }
     static const std::vector<std::pair<int, void (Walk::*)()>> weighted{
         {6, &Walk::InsertShape},
         {6, &Walk::DrawWire},
@@ -751,7 +898,10 @@ void Walk::Step() {
         {1, &Walk::OpenModule},
         {1, &Walk::HideModuleFile},
         {1, &Walk::ReturnModuleFile},
-        {1, &Walk::RemoveUnread}};
+        {1, &Walk::RemoveUnread},
+        {2, &Walk::NestAcrossModules},
+        {2, &Walk::TemplateArguments},
+        {3, &Walk::DragPortOffItsWire}};
     int total = 0;
     for (const auto& entry : weighted) total += entry.first;
     int roll = int(Below(std::size_t(total)));
@@ -887,8 +1037,19 @@ void Walk::CheckInstancesWritten() const {
                                  i.name + " of " + i.moduleName + " nor names it by an #error"};
                 continue;
             }
-            if (!hasLine("\t" + shown->name, "\t\t" + i.name + ";"))
-                throw Broken{"the code of " + m.name + " does not declare its instance " + i.name};
+            // An instance of a template without arguments stops the compiler, naming it; one with
+            // arguments is declared with them.
+            const bool blank = i.templateArgs.find_first_not_of(" \t") == std::string::npos;
+            if (i.IsTemplate() && blank &&
+                !hasLine("#error \"" + m.name + ": instance " + i.name + " ", shown->name))
+                throw Broken{"the code of " + m.name + " declares its instance " + i.name +
+                             " of the template " + shown->name +
+                             " without arguments and names it by no #error"};
+            const std::string declared =
+                "\t" + shown->name + (i.IsTemplate() ? "< " + i.templateArgs + " >" : "");
+            if (!hasLine(declared, "\t\t" + i.name + ";"))
+                throw Broken{"the code of " + m.name + " does not declare its instance " + i.name +
+                             " as " + declared.substr(1)};
             const std::size_t ports =
                 shown->inPorts.size() + shown->outPorts.size() + shown->gPorts.size();
             if (ports == 0) continue;
@@ -926,6 +1087,48 @@ void Walk::CheckTyped() const {
     }
 }
 
+// No module holds itself, directly or through others: every placement, rename, undo and redo
+// that would close such a loop is refused. Only an open may find one, which it warns of.
+void Walk::CheckNoModuleHoldsItself() {
+    const std::vector<std::string> loop = ModuleHoldingItself(GetProject());
+    if (loop.empty()) loopFromOpen_ = false;
+    if (loop.empty() || loopFromOpen_) return;
+    std::string chain;
+    for (const std::string& name : loop) chain += (chain.empty() ? "" : " > ") + name;
+    throw Broken{"a module holds itself: " + chain};
+}
+
+// The generated part of a page: a page not in front shows its user code anew when it comes to
+// the front, and until then only what another module's change made of its generated part is
+// told to it.
+std::string GeneratedPart(const std::string& text) {
+    const std::size_t begin = text.find(kUserCodeBegin);
+    const std::size_t end = text.rfind(kUserCodeEnd);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return text;
+    return text.substr(0, begin) + text.substr(end);
+}
+
+// Every open code page shows its module's code as it is: a page left behind shows an #error,
+// a declaration or a connection that is no longer so, and typing into the page in front would
+// store its user code over the module's.
+void Walk::CheckCodePages() const {
+    for (const auto& [name, page] : host_.pages) {
+        const Module* m = GetProject().FindModule(name);
+        if (m == nullptr) continue;
+        const bool front = name == host_.moduleName;
+        const auto shownAs = [front](const std::string& text) {
+            return front ? text : GeneratedPart(text);
+        };
+        for (const auto& [shown, code, kind] :
+             {std::tuple(shownAs(page.header), shownAs(m->HeaderText()), "Header"),
+              std::tuple(shownAs(page.source), shownAs(m->SourceText()), "Source")})
+            if (shown != code)
+                throw Broken{"the " + std::string(kind) + " page of " + name +
+                             " shows other code than its module's:\n" +
+                             FirstDifference(shown, code)};
+    }
+}
+
 void Walk::CheckUnresolvedListed() const {
     // Found here from the drawings alone: an instance of a module the project lacks, a pin of a
     // port its module lacks, a pin on a net its holder lacks; each must lead a line of the list.
@@ -947,6 +1150,9 @@ void Walk::CheckUnresolvedListed() const {
                         (unread ? " (unread)," : ","));
                 continue;
             }
+            if (i.IsTemplate() && i.templateArgs.find_first_not_of(" \t") == std::string::npos)
+                require(m.name + ": instance " + i.name + " gives " + shown->name +
+                        " no template arguments");
             for (const auto& [port, net] : i.portMap) {
                 if (shown->FindPort(port) == nullptr)
                     require(m.name + ": instance " + i.name + " maps " + port + ",");
@@ -976,6 +1182,8 @@ void Walk::Check(const std::string&) {
     CheckUnresolvedListed();
     CheckInstancesWritten();
     CheckTyped();
+    CheckNoModuleHoldsItself();
+    CheckCodePages();
 }
 
 FuzzResult Walk::Run(int steps) {
@@ -987,6 +1195,7 @@ FuzzResult Walk::Run(int steps) {
             const std::size_t noted = steps_.size();
             Step();
             if (steps_.size() == noted) continue;  // the roll found nothing to do
+            if (frontShownAnew_) host_.ShowCode(host_.moduleName);
             CheckUserCode(code);
             Check(steps_.back());
         }

@@ -41,6 +41,7 @@ const Seed kSeeds[] = {
     {257, 600, "a port's removal left the type its pin gave a holder's net"},
     {24, 600, "a port's new type reached the holder's net only at the next click"},
     {9, 600, "a package module gone on re-import left its holders' pins and nets"},
+    {17, 600, "a loop of instances closed while a module was unread, which only the open finds"},
 };
 
 std::string Report(const FuzzResult& result) {
