@@ -215,7 +215,8 @@ TEST_F(MsbuildBuild, AStopIsSaidOnceForTheBuildNotForEachCompiler) {
     std::vector<std::string> sources;
     for (const char* name : {"a", "b", "c"}) {
         fs::create_directories(folder);
-        std::ofstream(folder / (std::string(name) + ".cpp")) << "int " << name << "() { return 1; }\n";
+        std::ofstream(folder / (std::string(name) + ".cpp"))
+            << "int " << name << "() { return 1; }\n";
         sources.push_back(std::string(name) + ".cpp");
     }
     WriteSourcesProject(folder, "three", "StaticLibrary", sources);
