@@ -229,6 +229,11 @@ void TMemoForm::ShowWorking() {
     OkBtn->setEnabled(false);
     if (isVisible()) hide();
     setWindowModality(Qt::ApplicationModal);
+    // The work's showing stands where the modal showing before it stood, so that a click aimed at
+    // Cancel then hits it. A dialog never moved is centred afresh at each showing, with the
+    // frame's size as the toolkit then guesses it from the other windows, which differs on the
+    // first showing of a session; a place of its own keeps it where the window manager put it.
+    if (windowHandle()) move(pos());
     show();
     savedLoopTurn_ = QN::platform::SetProcessMessagesHandler(
         [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
