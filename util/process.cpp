@@ -312,24 +312,39 @@ std::optional<unsigned long long> BytesWrittenBy(pid_t pid) {
 // Ends a child that ran too long or was stopped: SIGTERM to its group first, so that it can end
 // in order, and SIGKILL when it is still running after the grace. A child that is still writing
 // (a test program writing a large trace) keeps its grace while it writes: the SIGKILL comes once
-// it has written nothing for the grace, or kWritingGraceCap after the SIGTERM. Its output is read
+// it has written nothing for the grace, or the watch's writing cap after the SIGTERM. The watch is
+// told at once, and while the grace lasts how much the child has written. Its output is read
 // meanwhile (it may have much to say while it ends), and the watcher's window stays alive.
 // Whatever else of its group is left once it has ended is killed, as a plain kill would have done.
 void EndChild(Process& child, bool& outputOpen, std::vector<char>& buffer, ChildRun& run,
               const RunWatch& watch) {
     using namespace std::chrono;
     child.SignalGroup(SIGTERM);
+    if (watch.ending) watch.ending(run);
     const auto start = steady_clock::now();
     auto lastWrite = start;
-    std::optional<unsigned long long> written = BytesWrittenBy(child.Id());
+    auto lastTold = start;
+    const std::optional<unsigned long long> writtenAtTerm = BytesWrittenBy(child.Id());
+    std::optional<unsigned long long> written = writtenAtTerm;
     while (!child.HasEnded()) {
         const auto now = steady_clock::now();
         const std::optional<unsigned long long> writtenNow = BytesWrittenBy(child.Id());
-        if (writtenNow && written && *writtenNow != *written) lastWrite = now;
-        written = writtenNow;
-        if (now - lastWrite >= kTerminateGrace || now - start >= kWritingGraceCap) {
+        if (writtenNow && written && *writtenNow != *written) {
+            lastWrite = now;
+            run.wroteWhileEnding = true;
+        }
+        if (writtenNow) written = writtenNow;
+        const bool quiet = now - lastWrite >= kTerminateGrace;
+        if (quiet || now - start >= watch.writingGraceCap) {
             run.killed = true;
+            run.killedWriting = !quiet;
+            run.killedAfter = duration_cast<milliseconds>(now - start);
             break;
+        }
+        if (watch.endingWrites && now - lastTold >= milliseconds(500)) {
+            lastTold = now;
+            watch.endingWrites(duration_cast<milliseconds>(now - start),
+                               written && writtenAtTerm ? *written - *writtenAtTerm : 0);
         }
         if (watch.stop) watch.stop();
         if (outputOpen)

@@ -116,6 +116,11 @@ struct ChildRun {
     // after its last write, while it went on writing; kWritingGraceCap at the most), so SIGKILL
     // ended it.
     bool killed = false;
+    // When killed: the time from SIGTERM to SIGKILL, whether the child wrote in that time, and
+    // whether it was still writing when kWritingGraceCap (RunWatch::writingGraceCap) ended it.
+    std::chrono::milliseconds killedAfter{0};
+    bool wroteWhileEnding = false;
+    bool killedWriting = false;
     // As Process::ExitCode; none when not started or when a time-out or a stop ended it by a
     // signal (a child that exited by itself on SIGTERM keeps its code).
     std::optional<int> exitCode;
@@ -142,6 +147,17 @@ struct RunWatch {
     std::function<bool()> stop;
     // The most bytes one read of the output asks for.
     std::size_t chunk = 4096;
+    // Told once, as soon as a time-out or the stop has sent the child SIGTERM (the run says
+    // which, with its runTime): the grace that follows may be long, and the caller can say at
+    // once what happened.
+    std::function<void(const ChildRun& run)> ending;
+    // During that grace, at least every half second: the time since SIGTERM and the bytes the
+    // child has written since (to files and pipes alike, as the system counts them; 0 where it
+    // does not say), so that a program writing a large trace is seen at work.
+    std::function<void(std::chrono::milliseconds sinceTerm, unsigned long long written)>
+        endingWrites;
+    // The longest an ended child may go on writing before SIGKILL; a caller may give it less.
+    std::chrono::milliseconds writingGraceCap = kWritingGraceCap;
 };
 
 // Starts the child with redirected streams, writes input to it (its input then ends; a child

@@ -124,9 +124,17 @@ std::string FailureLine(const util::ChildRun& run) {
 }
 
 std::string EndingLine(const util::ChildRun& run) {
-    const std::string grace = std::to_string(util::kTerminateGrace.count() / 1000);
+    const auto seconds = [](std::chrono::milliseconds time) {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(time).count());
+    };
+    const std::string killed = "*** Process killed by SIGKILL: ";
+    if (run.killedWriting)
+        return killed + "still writing " + seconds(run.killedAfter) + " s after SIGTERM ***";
+    if (run.killed && run.wroteWhileEnding)
+        return killed + "still running " + seconds(run.killedAfter) + " s after SIGTERM, " +
+               seconds(util::kTerminateGrace) + " s after its last write ***";
     if (run.killed)
-        return "*** Process killed by SIGKILL: still running " + grace + " s after SIGTERM ***";
+        return killed + "still running " + seconds(util::kTerminateGrace) + " s after SIGTERM ***";
     if (run.termSignal == SIGTERM) return "Process ended by SIGTERM";
     if (run.termSignal)
         return "*** Process ended by signal " + std::to_string(*run.termSignal) +
@@ -135,13 +143,29 @@ std::string EndingLine(const util::ChildRun& run) {
            " after SIGTERM";
 }
 
+std::vector<std::string> TerminationLines(const std::string& name, const util::ChildRun& run) {
+    if (run.timedOut) return {name + " : \t*** TIMEOUT ***", "Terminating process..."};
+    return {"*** Cancelled by user ***", "Terminating process..."};
+}
+
+std::string EndingWritesLine(std::chrono::milliseconds sinceTerm, unsigned long long written) {
+    const std::string since =
+        std::to_string(std::chrono::duration_cast<std::chrono::seconds>(sinceTerm).count());
+    if (written == 0) return "Waiting for the process to end: " + since + " s after SIGTERM";
+    const std::string amount = written >= (1ULL << 20)   ? std::to_string(written >> 20) + " MB"
+                               : written >= (1ULL << 10) ? std::to_string(written >> 10) + " KB"
+                                                         : std::to_string(written) + " bytes";
+    return "The process is writing its files: " + amount + " in " + since + " s after SIGTERM";
+}
+
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run) {
     if (!run.started) return {"*** Process " + path + " failed to start ***"};
-    if (run.timedOut)
-        return {name + " : \t*** TIMEOUT ***", "Terminating process...", EndingLine(run)};
-    if (run.stopped)
-        return {"*** Cancelled by user ***", "Terminating process...", EndingLine(run)};
+    if (run.timedOut || run.stopped) {
+        std::vector<std::string> lines = TerminationLines(name, run);
+        lines.push_back(EndingLine(run));
+        return lines;
+    }
     std::vector<std::string> lines{name + " : \tFINISHED"};
     if (const std::string failure = FailureLine(run); !failure.empty()) lines.push_back(failure);
     return lines;

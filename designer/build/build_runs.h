@@ -66,16 +66,27 @@ util::ChildRun RunTestProgram(const Project& project, const std::string& module,
                               std::chrono::milliseconds timeOut, const util::RunWatch& watch = {});
 
 // The lines that end a test run's report in the output: "<name> : \tFINISHED", followed by the
-// failure line when it crashed or exited with a code other than 0; or the time-out's
-// "<name> : \t*** TIMEOUT ***" and "Terminating process..."; or, for a Cancel,
-// "*** Cancelled by user ***" and "Terminating process..."; or "*** Process <path> failed to
-// start ***". After a time-out or a Cancel, the EndingLine follows.
+// failure line when it crashed or exited with a code other than 0; or
+// the TerminationLines of a time-out or a Cancel, followed by the EndingLine; or "*** Process
+// <path> failed to start ***".
 std::vector<std::string> TestRunEnding(const std::string& name, const std::string& path,
                                        const util::ChildRun& run);
 
+// The two lines said as soon as a time-out or a Cancel ends a test program: "<name> :
+// \t*** TIMEOUT ***" or "*** Cancelled by user ***", then "Terminating process...".
+std::vector<std::string> TerminationLines(const std::string& name, const util::ChildRun& run);
+
+// While the ended program has its grace: what it has written since SIGTERM, or that nothing
+// came yet ("The process is writing its files: 1200 MB in 30 s after SIGTERM", "Waiting for the
+// process to end: 2 s after SIGTERM").
+std::string EndingWritesLine(std::chrono::milliseconds sinceTerm, unsigned long long written);
+
 // How a child that a time-out or a Cancel ended took its SIGTERM: "Process ended by SIGTERM",
 // "Process exited with code N after SIGTERM", "*** Process ended by signal N after SIGTERM ***",
-// or "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***" when the grace passed.
+// or how SIGKILL came: "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"
+// when it did nothing in the grace, "... still running 65 s after SIGTERM, 5 s after its last
+// write ***" when it wrote and then stopped, "... still writing 300 s after SIGTERM ***" when the
+// cap on writing ended it.
 std::string EndingLine(const util::ChildRun& run);
 
 // "*** Killed by signal N ***" for a child a signal ended, "*** Exit code N ***" for one that

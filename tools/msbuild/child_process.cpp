@@ -36,7 +36,11 @@ ChildEnd RunChild(const std::vector<std::string>& argv) {
         util::RunToEnd(argv, "", nullptr, std::nullopt, watch, {}, BuildGroup());
     end.started = run.started;
     end.startError = run.startError;
-    end.stopped = run.stopped;
+    // A stop signals the build's group at once, so a tool usually dies of it before the watch
+    // asks: a tool that did not succeed while a stop was going on was stopped, not killed, and
+    // the stop is said once for the build rather than by each tool.
+    const bool failed = !run.exitCode || *run.exitCode != 0;
+    end.stopped = run.stopped || (run.started && failed && StopRequested());
     end.output = run.output;
     if (run.termSignal) end.signal = *run.termSignal;
     else end.exitCode = run.exitCode.value_or(-1);

@@ -229,6 +229,13 @@ void TMemoForm::ShowWorking() {
     OkBtn->setEnabled(false);
     if (isVisible()) hide();
     setWindowModality(Qt::ApplicationModal);
+    // The work's showing stands where the modal showing before it stood, so that a click aimed at
+    // Cancel then hits it. A dialog never moved is centred afresh at each showing, with the
+    // frame's size as the toolkit then guesses it from the other windows, which differs on the
+    // first showing of a session. It is put back by its inside, which the window manager
+    // reported: the frame's place (pos) is known only once the frame's size has come, which on
+    // a first showing it may not have yet.
+    if (windowHandle()) setGeometry(geometry());
     show();
     savedLoopTurn_ = QN::platform::SetProcessMessagesHandler(
         [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });

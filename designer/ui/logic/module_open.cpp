@@ -21,20 +21,22 @@ ModuleOpening OpenModuleFile(Designer::Project& project, const std::string& file
         result.error = "Failed to open: " + file;
         return result;
     }
+    // A refused module is taken out again, and the load's warnings go with it: they speak of a
+    // module in the project (one whose name clashes "is kept"), which it no longer is.
     // A module the project lists as one it could not read keeps that entry until Remove from
     // Project: two modules of one name would stop every save.
     if (project.ListsUnreadModule(loaded->name)) {
         const std::string name = loaded->name;
         project.RemoveModule(name);
-        return {"", "Failed to open: " + file + "\n" + Designer::ModuleNameRefusal(name, project),
-                std::move(result.warnings)};
+        return {
+            "", "Failed to open: " + file + "\n" + Designer::ModuleNameRefusal(name, project), {}};
     }
     // Its instances may close a loop through modules the project holds.
     if (const std::string refusal = Designer::LoopRefusal(project, loaded->name);
         !refusal.empty()) {
         const std::string name = loaded->name;  // the module and its name go with the removal
         project.RemoveModule(name);
-        return {"", "Failed to open: " + file + "\n" + refusal, std::move(result.warnings)};
+        return {"", "Failed to open: " + file + "\n" + refusal, {}};
     }
     const std::string header = util::ChangeExtension(file, "h");
     const std::string base = header.substr(0, header.size() - 2);

@@ -32,6 +32,12 @@ public:
         progress_ = line;
         out_.ReplaceLastLine(line);
     }
+    // A line of the runner's own that stays, with a new progress line after it.
+    void AddLine(const std::string& line) {
+        lines_.Show();
+        progress_ = line;
+        out_.AppendLine(line);
+    }
     void Output(const std::string& chunk) { lines_.Add(chunk); }
     void Flush() { lines_.Finish(); }
 
@@ -129,15 +135,28 @@ void RunTestExecutable(const Designer::Project& project, const TestRunSetting& s
         area.SetProgress("Running: " + SecondsText(elapsed) + " sec");
     });
     if (setting.cancelled) plumber.SetStopCheck(setting.cancelled);
+    // A time-out or a Cancel is said at once: the program's grace that follows may be long (a
+    // large trace being written), and meanwhile the progress line tells what it does.
+    plumber.SetEnding([&area, &name](const util::ChildRun& run) {
+        area.SetProgress("Run time: " + SecondsText(run.runTime.count()) + " sec");
+        for (const std::string& line : Designer::TerminationLines(name, run)) area.AddLine(line);
+        area.AddLine(Designer::EndingWritesLine(std::chrono::milliseconds(0), 0));
+    });
+    plumber.SetEndingWrites([&area](long long sinceTerm, unsigned long long written) {
+        area.SetProgress(Designer::EndingWritesLine(std::chrono::milliseconds(sinceTerm), written));
+    });
     if (setting.showProcess)
         plumber.SetChunkHandler([&area](const std::string& chunk) { area.Output(chunk); });
     plumber.Run();
-    if (plumber.Started()) {
-        area.Flush();
-        area.SetProgress("Run time: " + SecondsText(plumber.ElapsedMilliseconds()) + " sec");
+    const util::ChildRun& run = plumber.Result();
+    if (run.started) area.Flush();
+    if (run.timedOut || run.stopped) {
+        area.SetProgress(Designer::EndingLine(run));
+    } else {
+        if (run.started) area.SetProgress("Run time: " + SecondsText(run.runTime.count()) + " sec");
+        for (const std::string& line : Designer::TestRunEnding(name, path, run))
+            out.AppendLine(line);
     }
-    for (const std::string& line : Designer::TestRunEnding(name, path, plumber.Result()))
-        out.AppendLine(line);
     enable(true);
 }
 

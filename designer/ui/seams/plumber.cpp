@@ -39,6 +39,12 @@ void TPlumber::SetEnvironment(util::Environment environment) {
 void TPlumber::SetTimeout(int milliseconds) { timeout_ = std::max(milliseconds, 0); }
 void TPlumber::SetStopCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 void TPlumber::SetStep(std::function<void(long long)> step) { step_ = std::move(step); }
+void TPlumber::SetEnding(std::function<void(const util::ChildRun&)> ending) {
+    ending_ = std::move(ending);
+}
+void TPlumber::SetEndingWrites(std::function<void(long long, unsigned long long)> writes) {
+    endingWrites_ = std::move(writes);
+}
 void TPlumber::SetChunkHandler(std::function<void(const std::string&)> handler) {
     chunkHandler_ = std::move(handler);
 }
@@ -62,6 +68,11 @@ int TPlumber::Run() noexcept {
         };
         watch.waiting = [this](std::chrono::milliseconds elapsed) {
             if (step_) step_(elapsed.count());
+        };
+        watch.ending = ending_;
+        watch.endingWrites = [this](std::chrono::milliseconds sinceTerm,
+                                    unsigned long long written) {
+            if (endingWrites_) endingWrites_(sinceTerm.count(), written);
         };
         watch.stop = [this] {
             platform::ProcessMessages();

@@ -35,6 +35,11 @@ public:
     // Called with the milliseconds since the start, every half second while the child runs (the
     // test runner's "Running:" line).
     void SetStep(std::function<void(long long elapsedMilliseconds)> step);
+    // Told at once when a time-out or the stop check has sent the child SIGTERM, and then at
+    // least every half second of its grace with what it has written since (util::RunWatch).
+    void SetEnding(std::function<void(const util::ChildRun& run)> ending);
+    void SetEndingWrites(
+        std::function<void(long long sinceTermMilliseconds, unsigned long long written)> writes);
     // Each chunk of output as it arrives (NUL bytes shown as in the output text), after it was
     // appended to the output text.
     void SetChunkHandler(std::function<void(const std::string& chunk)> handler);
@@ -67,6 +72,8 @@ private:
     std::function<bool()> stop_;
     std::function<void(long long)> step_;
     std::function<void(const std::string&)> chunkHandler_;
+    std::function<void(const util::ChildRun&)> ending_;
+    std::function<void(long long, unsigned long long)> endingWrites_;
     std::string chunk_;  // reused for every chunk, so that streaming allocates nothing
 
     util::ChildRun run_;

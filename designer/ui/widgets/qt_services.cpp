@@ -9,12 +9,15 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QSpacerItem>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -24,6 +27,34 @@ namespace {
 
 // How long the desktop's tools are given to answer.
 constexpr int kDesktopToolWait = 3000;
+
+// A window manager's title bar shows a box's caption beside its own buttons and cuts what does
+// not fit. A box is sized for its text, and the toolkit leaves 50 pixels beside the caption for
+// those buttons, less than a title bar takes: a short text ("Modules were updated") cut the
+// caption. The box takes room for the caption in a bold face, as title bars write it, and for
+// six squares of the bar's height: the window's icon, minimise, maximise, close and the bar's
+// margins.
+void MakeRoomForCaption(QMessageBox& box) {
+    QFont font = QApplication::font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int bar = metrics.height() + 8;
+    const int width = metrics.horizontalAdvance(box.windowTitle()) + 6 * bar;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+}
+
+int ExecBox(QMessageBox::Icon icon, const QString& caption, const std::string& text,
+            QMessageBox::StandardButtons buttons = QMessageBox::Ok) {
+    QMessageBox box(icon, caption, Q(text), buttons, QApplication::activeWindow());
+    MakeRoomForCaption(box);
+    return box.exec();
+}
+
+QString CaptionOr(const std::string& caption) {
+    return caption.empty() ? QString(kApplicationTitle) : Q(caption);
+}
 
 class QtDialogs : public IDialogs {
 public:
@@ -42,9 +73,7 @@ public:
         const auto set = buttons == Buttons::YesNoCancel
                              ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
                              : QMessageBox::Yes | QMessageBox::No;
-        QMessageBox box(QMessageBox::Question, kApplicationTitle, Q(text), set,
-                        QApplication::activeWindow());
-        switch (box.exec()) {
+        switch (ExecBox(QMessageBox::Question, kApplicationTitle, text, set)) {
             case QMessageBox::Yes: return Answer::Yes;
             case QMessageBox::No: return Answer::No;
             default: return buttons == Buttons::YesNo ? Answer::No : Answer::Cancel;
@@ -62,18 +91,15 @@ public:
     }
 
     void ShowError(const std::string& text) override {
-        QMessageBox::critical(QApplication::activeWindow(), kApplicationTitle, Q(text));
+        ExecBox(QMessageBox::Critical, kApplicationTitle, text);
     }
 
     void ShowMessage(const std::string& caption, const std::string& text) override {
-        QMessageBox::information(QApplication::activeWindow(),
-                                 caption.empty() ? QString(kApplicationTitle) : Q(caption),
-                                 Q(text));
+        ExecBox(QMessageBox::Information, CaptionOr(caption), text);
     }
 
     void ShowWarning(const std::string& caption, const std::string& text) override {
-        QMessageBox::warning(QApplication::activeWindow(),
-                             caption.empty() ? QString(kApplicationTitle) : Q(caption), Q(text));
+        ExecBox(QMessageBox::Warning, CaptionOr(caption), text);
     }
 
     std::vector<std::string> OpenFiles(const FileDialogOptions& options) override {

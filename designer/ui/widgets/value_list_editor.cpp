@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaMethod>
 #include <QPointer>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -387,6 +388,11 @@ void ValueListEditor::EditorEndKey(const QPointer<QWidget>& editor, int key) {
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A handler of Enter validates the row with this text itself: the grid's own validation
+        // of the same text (as the editor commits, or as a box the handler shows takes the
+        // focus) would ask its question a second time. Without one, the grid validates.
+        if (isSignalConnected(QMetaMethod::fromSignal(&ValueListEditor::KeyPress)))
+            editModified_ = false;
         char enter = 13;
         Handle([&] { emit KeyPress(&enter); });
         if (enter == 0) return;

@@ -22,7 +22,8 @@
 // - KeyPress(key): every character typed into the value editor, before the editor sees it; a
 //   handler that sets *key to 0 swallows it. Enter comes as 13 once its key event is over, so
 //   that a box the handler shows cannot pull the editor away under the key; swallowed, the
-//   editor stays open.
+//   editor stays open. A connected handler validates the row on Enter: the grid then does not
+//   validate that text again.
 // - EditButtonClick: the ellipsis button of the current row.
 //
 // A handler of these signals may open a box or a dialog while an editor is still handling the

@@ -117,19 +117,51 @@ TEST_F(TestProgramRun, EndingLinesOfACrashAndACancel) {
     EXPECT_EQ(FailureLine(fine), "");
 }
 
-// After a time-out or a Cancel: how the program took its SIGTERM.
+// A program that writes without end after SIGTERM is killed at the cap on writing (here made
+// short), and the last line says that it was still writing then, not that it sat for the grace.
+TEST_F(TestProgramRun, AProgramStillWritingAtTheCapIsSaidToBeWriting) {
+    Program(BuildTarget::Debug,
+            "trap 'while :; do echo w; sleep 0.01; done' TERM\necho ready\n"
+            "while :; do sleep 1; done\n");
+    std::string output;
+    QN::util::RunWatch watch;
+    watch.output = [&output](const char* data, std::size_t size) { output.append(data, size); };
+    watch.stop = [&output] { return output.find("ready\n") != std::string::npos; };
+    watch.writingGraceCap = std::chrono::seconds(1);
+    const ChildRun run =
+        RunTestProgram(project_, "T", "VC10", BuildTarget::Debug, std::chrono::minutes(10), watch);
+    ASSERT_TRUE(run.stopped);
+    EXPECT_TRUE(run.killedWriting);
+    const std::string line = EndingLine(run);
+    EXPECT_EQ(line.rfind("*** Process killed by SIGKILL: still writing ", 0), 0u) << line;
+    EXPECT_NE(line.find(" s after SIGTERM ***"), std::string::npos) << line;
+}
+
+// After a time-out or a Cancel: how the program took its SIGTERM, and what it was doing when
+// SIGKILL came.
 TEST(EndingLine, SaysWhichSignalEndedTheProgram) {
+    using std::chrono::milliseconds;
     const struct {
         std::optional<int> exitCode;
         std::optional<int> termSignal;
         bool killed;
+        bool wrote;
+        bool killedWriting;
+        milliseconds killedAfter;
         std::string line;
     } rows[] = {
-        {std::nullopt, SIGTERM, false, "Process ended by SIGTERM"},
-        {0, std::nullopt, false, "Process exited with code 0 after SIGTERM"},
-        {std::nullopt, SIGSEGV, false, "*** Process ended by signal 11 after SIGTERM ***"},
-        {std::nullopt, SIGKILL, true,
+        {std::nullopt, SIGTERM, false, false, false, milliseconds(0), "Process ended by SIGTERM"},
+        {0, std::nullopt, false, true, false, milliseconds(0),
+         "Process exited with code 0 after SIGTERM"},
+        {std::nullopt, SIGSEGV, false, false, false, milliseconds(0),
+         "*** Process ended by signal 11 after SIGTERM ***"},
+        {std::nullopt, SIGKILL, true, false, false, milliseconds(5020),
          "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"},
+        {std::nullopt, SIGKILL, true, true, false, milliseconds(65400),
+         "*** Process killed by SIGKILL: still running 65 s after SIGTERM, 5 s after its last "
+         "write ***"},
+        {std::nullopt, SIGKILL, true, true, true, milliseconds(300010),
+         "*** Process killed by SIGKILL: still writing 300 s after SIGTERM ***"},
     };
     for (const auto& row : rows) {
         QN::util::ChildRun run;
@@ -137,8 +169,28 @@ TEST(EndingLine, SaysWhichSignalEndedTheProgram) {
         run.exitCode = row.exitCode;
         run.termSignal = row.termSignal;
         run.killed = row.killed;
+        run.wroteWhileEnding = row.wrote;
+        run.killedWriting = row.killedWriting;
+        run.killedAfter = row.killedAfter;
         EXPECT_EQ(EndingLine(run), row.line);
     }
+}
+
+// While the ended program has its grace: what it has written, in a unit that suits the amount.
+TEST(EndingWritesLine, SaysWhatTheProgramWroteSinceSigterm) {
+    const struct {
+        long long sinceTerm;
+        unsigned long long written;
+        std::string line;
+    } rows[] = {
+        {2400, 0, "Waiting for the process to end: 2 s after SIGTERM"},
+        {500, 800, "The process is writing its files: 800 bytes in 0 s after SIGTERM"},
+        {3000, 5u << 10, "The process is writing its files: 5 KB in 3 s after SIGTERM"},
+        {64000, 2048ULL << 20, "The process is writing its files: 2048 MB in 64 s after SIGTERM"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(EndingWritesLine(std::chrono::milliseconds(row.sinceTerm), row.written),
+                  row.line);
 }
 
 TEST(MsbuildCommand, BuildToolFolderFirstAndBdsForCppBuilder) {

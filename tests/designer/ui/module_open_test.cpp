@@ -114,6 +114,8 @@ TEST_F(ModuleOpenTest, AModuleTheProjectListsAsUnreadIsNotOpenedBesideIt) {
     project.unreadModules.push_back({"m1", "", folder / "p/m1.ornmod", "gone"});
     const ModuleOpening opened = OpenModuleFile(project, folder / "lib/m1.ornmod");
     EXPECT_THAT(opened.error, HasSubstr("whose file could not be read"));
+    // The module was not taken: nothing may say it was kept.
+    EXPECT_THAT(opened.warnings, ::testing::Each(::testing::Not(HasSubstr("kept"))));
     EXPECT_EQ(opened.moduleName, "");
     EXPECT_EQ(project.FindModule("m1"), nullptr);
     EXPECT_NO_THROW(project.Save(true));

@@ -136,16 +136,17 @@ std::vector<std::string> Ending(const std::vector<std::string>& lines) {
 // that (a very busy machine) is repeated with a longer one.
 TEST_F(TestRunEnd, ATimeOutAsksWithSigtermFirstAndKillsOnlyAProgramThatIgnoresIt) {
     const std::string name = "DebugDll\\Probe.exe";
+    // What the program writes after its SIGTERM comes after "Terminating process...".
     const struct {
         std::string what;
         std::vector<std::string> output;
-        std::string ending;
+        std::vector<std::string> ending;
     } rows[] = {
-        {"term-end", {"ready", "ending"}, "Process ended by SIGTERM"},
-        {"term-exit 7", {"ready"}, "Process exited with code 7 after SIGTERM"},
+        {"term-end", {"ready"}, {"ending", "Process ended by SIGTERM"}},
+        {"term-exit 7", {"ready"}, {"Process exited with code 7 after SIGTERM"}},
         {"term-ignore",
          {"ready"},
-         "*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"},
+         {"*** Process killed by SIGKILL: still running 5 s after SIGTERM ***"}},
     };
     for (const auto& row : rows) {
         std::vector<std::string> lines;
@@ -165,9 +166,9 @@ TEST_F(TestRunEnd, ATimeOutAsksWithSigtermFirstAndKillsOnlyAProgramThatIgnoresIt
         const std::vector<std::string> output(
             lines.begin() + 2, lines.begin() + 2 + std::min(lines.size() - 2, row.output.size()));
         EXPECT_EQ(output, row.output) << row.what << testing::PrintToString(lines);
-        EXPECT_EQ(Ending(lines), (std::vector<std::string>{name + " : \t*** TIMEOUT ***",
-                                                           "Terminating process...", row.ending}))
-            << row.what << testing::PrintToString(lines);
+        std::vector<std::string> ending{name + " : \t*** TIMEOUT ***", "Terminating process..."};
+        ending.insert(ending.end(), row.ending.begin(), row.ending.end());
+        EXPECT_EQ(Ending(lines), ending) << row.what << testing::PrintToString(lines);
         // The run time is the time until the time-out; the grace that followed it is not part
         // of it, though it is part of the whole run of the command when SIGKILL ended it.
         const auto runTime = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
@@ -176,12 +177,61 @@ TEST_F(TestRunEnd, ATimeOutAsksWithSigtermFirstAndKillsOnlyAProgramThatIgnoresIt
         ASSERT_NE(runTime, lines.end()) << row.what;
         const double seconds = std::stod(runTime->substr(10));
         EXPECT_GE(seconds, timeout) << *runTime;
-        if (row.ending.find("SIGKILL") != std::string::npos) {
+        if (row.ending.back().find("SIGKILL") != std::string::npos) {
             EXPECT_LE(seconds * 1000,
                       static_cast<double>((whole - QN::util::kTerminateGrace).count()))
                 << *runTime;
         }
     }
+}
+
+// A program that goes on writing after the time-out's SIGTERM, as one writing a large trace
+// does: the time-out and "Terminating process..." are shown while it writes, and the progress
+// line says that it writes. It stops writing only once the test has looked, so nothing here
+// depends on how fast the machine runs. Its "ready" comes once it handles SIGTERM its way: a run
+// whose time-out came before that (a very busy machine) is repeated with a longer one.
+TEST_F(TestRunEnd, ATimeOutIsShownAtOnceWhileTheProgramWritesItsTrace) {
+    const std::string name = "DebugDll\\Probe.exe";
+    const std::string release = root_ / "release";
+    const auto has = [](const std::vector<std::string>& lines, const std::string& line) {
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    };
+    environment_.Set("ORN_TEST_CHILD", "term-write-until " + release);
+    for (const int timeout : {1, 10, 60}) {
+        OutputLineList out;
+        std::vector<std::string> whileWriting;
+        TestRunSetting setting;
+        setting.tag = "VC8";
+        setting.showProcess = true;
+        // Asked while the program has its grace as well: there the test looks, and then lets
+        // the program end, whatever it saw.
+        setting.cancelled = [&] {
+            if (!has(out.lines, "writing") || fs::exists(release)) return false;
+            const bool shown = has(out.lines, "Terminating process...");
+            if (!shown || out.lines.back().rfind("The process is writing its files: ", 0) == 0) {
+                whileWriting = out.lines;
+                std::ofstream(release) << "done\n";
+            }
+            return false;
+        };
+        RunTestExecutable(project_, setting, BuildTarget::DebugDll, "Probe", timeout, out);
+        if (!has(out.lines, "ready")) continue;
+        ASSERT_FALSE(whileWriting.empty()) << testing::PrintToString(out.lines);
+        EXPECT_TRUE(has(whileWriting, name + " : \t*** TIMEOUT ***"))
+            << testing::PrintToString(whileWriting);
+        EXPECT_TRUE(has(whileWriting, "Terminating process..."))
+            << testing::PrintToString(whileWriting);
+        EXPECT_EQ(whileWriting.back().rfind("The process is writing its files: ", 0), 0u)
+            << testing::PrintToString(whileWriting);
+        const std::vector<std::string> ending = Ending(out.lines);
+        ASSERT_GE(ending.size(), 4u) << testing::PrintToString(out.lines);
+        EXPECT_EQ(ending[0], name + " : \t*** TIMEOUT ***");
+        EXPECT_EQ(ending[1], "Terminating process...");
+        EXPECT_EQ(ending[2], "writing");
+        EXPECT_EQ(ending.back(), "Process exited with code 0 after SIGTERM");
+        return;
+    }
+    FAIL() << "the program never said it was ready";
 }
 
 // 200 MB of 100-byte lines, hidden and shown in the output dialog's area: the designer keeps

@@ -177,5 +177,37 @@ TEST_F(TypedRefusal, LeavingTheRowWithTheMouseRefusesAndRestoresToo) {
     EXPECT_EQ(qt.messages, std::vector<std::string>{});
 }
 
+// A module renamed to a name whose files are there already: one Return asks the overwrite
+// question once, whatever the answer, and the answer holds.
+TEST_F(TypedRefusal, OneReturnAsksTheOverwriteQuestionOnce) {
+    StartOnProject();
+    RealDialogs real;
+    const struct {
+        std::string answer;
+        std::string typed;
+        std::string name;  // the module's name afterwards
+    } rows[] = {{"No", "taken1", "top"}, {"Yes", "taken2", "taken2"}};  // the rename comes last
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.answer);
+        folder.Write(row.typed + ".h", "// another module's header\n");
+        Select({"top"});
+        EnterRow("Name");
+        ModalAnswers answers;
+        answers.Click(row.answer);
+        Retype(row.typed);
+        PressKey(Qt::Key_Return);
+        ASSERT_TRUE(answers.WaitAllGiven());
+        // The grid takes the next key: a stale question would have come before it.
+        ASSERT_NE(FocusCurrentCell(), nullptr);
+        Settle();
+        ASSERT_EQ(answers.seen.size(), 1u) << ::testing::PrintToString(answers.seen);
+        EXPECT_NE(answers.seen[0].find("already exists. Do you want to overwrite it?"),
+                  std::string::npos)
+            << answers.seen[0];
+        EXPECT_EQ(Row("Name"), row.name);
+        EXPECT_NE(GetProject().FindModule(row.name), nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace QN::testing

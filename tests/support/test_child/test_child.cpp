@@ -5,6 +5,9 @@
 //   test_child term-write N MS       says "ready"; on SIGTERM says "writing" N times, MS ms
 //                                    apart (a program writing its results as it ends), then
 //                                    exits with 0
+//   test_child term-write-until FILE says "ready"; on SIGTERM says "writing" again and again
+//                                    (a program writing a large trace as it ends) until FILE
+//                                    exists, then exits with 0
 //   test_child print BYTES LINE      writes BYTES bytes in lines of LINE bytes (each ending in
 //                                    "\n"; 0: no line break at all) and exits with 0
 // Started without arguments (as the test runner starts a test module's program), it takes them
@@ -59,6 +62,19 @@ int WriteOnTerm(long long times, long long ms) {
     return 0;
 }
 
+// The test decides when the writing ends, so that it can look at what the runner shows
+// meanwhile, however slowly the machine runs.
+int WriteOnTermUntil(const std::string& file) {
+    signal(SIGTERM, NoteTerm);
+    Say("ready\n");
+    while (!termed) pause();
+    while (access(file.c_str(), F_OK) != 0) {
+        Say("writing\n");
+        usleep(10000);
+    }
+    return 0;
+}
+
 [[noreturn]] void WaitForEver() {
     for (;;) pause();
 }
@@ -109,9 +125,10 @@ int main(int argc, char** argv) {
     }
     if (mode == "term-write" && argc > 3)
         return WriteOnTerm(std::atoll(words[2].c_str()), std::atoll(words[3].c_str()));
+    if (mode == "term-write-until" && argc > 2) return WriteOnTermUntil(words[2]);
     if (mode == "print" && argc > 3)
         return Print(std::atoll(words[2].c_str()), std::atoll(words[3].c_str()));
     Say("usage: test_child term-ignore | term-end | term-exit CODE | term-write N MS | "
-        "print BYTES LINE\n");
+        "term-write-until FILE | print BYTES LINE\n");
     return 2;
 }

@@ -207,3 +207,38 @@ TEST_F(MsbuildBuild, AStoppedBuildEndsItsToolsAndLeavesNoHalfFile) {
         }
     }
 }
+
+// The designer's Cancel while three compilers run at once: the stop ends them all, and the output
+// says once that the build was stopped, not for each compiler that it was killed by a signal.
+TEST_F(MsbuildBuild, AStopIsSaidOnceForTheBuildNotForEachCompiler) {
+    const fs::path folder = root_ / "three";
+    std::vector<std::string> sources;
+    for (const char* name : {"a", "b", "c"}) {
+        fs::create_directories(folder);
+        std::ofstream(folder / (std::string(name) + ".cpp"))
+            << "int " << name << "() { return 1; }\n";
+        sources.push_back(std::string(name) + ".cpp");
+    }
+    WriteSourcesProject(folder, "three", "StaticLibrary", sources);
+    const fs::path standIn = root_ / "hanging-compiler";
+    const fs::path gate = root_ / "gate";
+    WriteHangingStandIn(standIn, gate, true);
+    const QN::util::Environment environment = WithFirstOnPath(standIn);
+
+    QN::util::RunWatch watch;
+    // The Cancel comes once all three compilers hang.
+    watch.stop = [&gate] { return NotedProcesses(gate).size() == 3; };
+    const QN::util::ChildRun run =
+        QN::util::RunToEnd({ORN_MSBUILD_PROGRAM, "three.vcxproj", "/t:Build", "/m:3"},
+                           folder.string(), &environment, std::chrono::minutes(5), watch);
+    ASSERT_TRUE(run.stopped) << run.output;
+    const auto count = [&run](const std::string& part) {
+        std::size_t found = 0;
+        for (std::size_t at = run.output.find(part); at != std::string::npos;
+             at = run.output.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    EXPECT_EQ(count("was killed by signal"), 0u) << run.output;
+    EXPECT_EQ(count("error: the build was stopped\n"), 1u) << run.output;
+}
