@@ -1,9 +1,15 @@
 #include <stdexcept>
 
 #include "kernel/orn_action.h"
+#include "kernel/orn_log.h"
 #include "kernel/orn_simulator.h"
 
 namespace ORN {
+
+void imp::ReportException(const ActionFunction& action) {
+    action.OnException();
+    Log() << '\n';
+}
 
 void ActionContainer<1>::Add(const ActionFunction& action) {
     if (action_) throw std::length_error("ActionContainer<1>");

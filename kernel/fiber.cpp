@@ -175,10 +175,7 @@ void Fiber::Loop() {
         // ended by a close: nothing to report
     } catch (...) {
         Log() << "\nFiber (" << static_cast<const void*>(GetCurrent()) << ") thrown exception: ";
-        action_.OnException();
-        // The report is the fiber's last word: it ends its line, so that what comes after it in
-        // the log (or on standard error) starts on a line of its own.
-        Log() << '\n';
+        imp::ReportException(action_);
     }
 }
 

@@ -47,8 +47,7 @@ void RefuseEventPastTheLastTick(unsigned now, unsigned ticks, const ActionFuncti
 // Standard error as well as the log: the log may be a file the user does not look at, and a run
 // that ends early without a word on the screen looks like one that finished.
 void ReportRunEndAtTheLastTick(const PastTheLastTick& refusal) {
-    refusal.Event().OnException();
-    Log() << '\n';
+    ReportException(refusal.Event());
     const std::string line = std::string("orn: the run ends here: ") + refusal.what() + "\n";
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);

@@ -108,12 +108,16 @@ EventHandler::HandlerT EventHandler::AsyncHandler(void (T::*member)()) {
 }
 
 namespace imp {
+// Hands the exception being handled to the action's target, and ends the report's line so that
+// what the log gets next starts on a line of its own. Only inside a handler of an exception.
+ORN_API void ReportException(const ActionFunction& action);
+
 // Runs one action; what it throws goes to its target.
 inline void RunAction(const ActionFunction& action) {
     try {
         action();
     } catch (...) {
-        action.OnException();
+        ReportException(action);
     }
 }
 }  // namespace imp

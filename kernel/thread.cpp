@@ -115,8 +115,7 @@ void ThreadImp::Loop() {
         // asked to stop: nothing to report
     } catch (...) {
         Log() << "\nThread (" << Id() << ") thrown exception: ";
-        action_.OnException();
-        Log() << '\n';  // the thread's last word ends its line, as a fiber's does
+        imp::ReportException(action_);
     }
 }
 

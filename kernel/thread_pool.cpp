@@ -68,7 +68,7 @@ struct ThreadQueue::Core {
                     try {
                         action();
                     } catch (...) {
-                        action.OnException();
+                        imp::ReportException(action);
                     }
                 }
                 inFlight.fetch_sub(1);

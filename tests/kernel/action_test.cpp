@@ -85,6 +85,9 @@ TEST(ActionContainerManyTest, ThrowingActionIsReportedAndTheNextRuns) {
     EXPECT_EQ("!B", r.trail);
     EXPECT_NE(std::string::npos, log.Text().find("\nException in module: r\nException at time: "));
     EXPECT_NE(std::string::npos, log.Text().find("\nboom"));
+    // The report ends its line: what the log gets next does not run on after it.
+    Log() << "next";
+    EXPECT_NE(std::string::npos, log.Text().find("boom\nnext")) << log.Text();
 }
 
 // Actions that change their own container while it runs.
