@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <set>
+#include <string_view>
 
 namespace QN::tracer {
 namespace {
@@ -32,6 +34,65 @@ TEST(TraceViewsTest, ATraceKeepsItsPlaceAndCheckWhileTheFileChanges) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(ArrangeTraces(row.names, row.view), row.arranged) << row.what;
+}
+
+// A file rewritten with fewer traces for a while (a run's empty trace at its start, a run that
+// traced less) and then whole again: the user's view comes back as it was, with the traces the
+// file held between where the user put them in the meantime.
+TEST(TraceViewsTest, AViewComesBackWholeAfterAFileThatLackedSomeOfItsTraces) {
+    struct Row {
+        const char* what;
+        TraceView view;                    // the user's, on the file before
+        std::vector<std::string> between;  // the file's traces meanwhile
+        // What the user changed meanwhile: the row moved to the top and its check flipped.
+        std::optional<std::size_t> changed;
+        std::vector<std::string> after;  // the file's traces at the end
+        TraceView arranged;
+    };
+    const TraceView view = {{"c", true}, {"a", false}, {"", true}, {"b", true}};
+    const std::vector<std::string> all = {"", "a", "b", "c"};
+    const Row rows[] = {
+        {"none between", view, {}, std::nullopt, all, view},
+        {"the same between", view, all, std::nullopt, all, view},
+        {"one between", view, {"a"}, std::nullopt, all, view},
+        {"one between, the first", view, {"c"}, std::nullopt, all, view},
+        {"one between, ticked meanwhile",
+         view,
+         {"a"},
+         0,
+         all,
+         {{"c", true}, {"a", true}, {"", true}, {"b", true}}},
+        {"two between, the later moved up meanwhile",
+         view,
+         {"a", "b"},
+         1,
+         all,
+         {{"c", true}, {"b", false}, {"a", false}, {"", true}}},
+        {"a new one between and after",
+         view,
+         {"d"},
+         std::nullopt,
+         {"", "a", "b", "c", "d"},
+         {{"c", true}, {"a", false}, {"", true}, {"b", true}, {"d", false}}},
+        {"one gone for good",
+         view,
+         {},
+         std::nullopt,
+         {"a", "b", "c"},
+         {{"c", true}, {"a", false}, {"b", true}}},
+    };
+    for (const Row& row : rows) {
+        TraceView shown = ArrangeTraces(row.between, row.view);
+        const std::vector<std::string_view> between(row.between.begin(), row.between.end());
+        const AbsentTraces absent = AbsentFrom(row.view, between);
+        if (row.changed) {
+            auto moved = shown[*row.changed];
+            moved.second = !moved.second;
+            shown.erase(shown.begin() + static_cast<long>(*row.changed));
+            shown.insert(shown.begin(), moved);
+        }
+        EXPECT_EQ(ArrangeTraces(row.after, WithAbsent(shown, absent)), row.arranged) << row.what;
+    }
 }
 
 // Any bytes survive in names and paths; the newest file comes first, a file is held once, and

@@ -33,6 +33,13 @@ util::TraceSamples SortedByTime(const util::TraceSamples& samples) {
 
 }  // namespace
 
+std::vector<std::string_view> TraceSet::Names() const {
+    std::vector<std::string_view> names;
+    names.reserve(traces.size());
+    for (const Trace& trace : traces) names.push_back(trace.name);
+    return names;
+}
+
 const Trace* TraceSet::Find(const std::string& name) const {
     const auto at = std::lower_bound(
         traces.begin(), traces.end(), name,

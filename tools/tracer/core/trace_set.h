@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QN::tracer {
@@ -37,6 +38,8 @@ struct TraceSet {
     // In ascending byte-wise order of their names, as the file holds them (MakeTraceSet).
     std::vector<Trace> traces;
 
+    // The traces' names in the set's order, held by the set.
+    std::vector<std::string_view> Names() const;
     // The trace of that name, found by its place in the order; null when there is none.
     const Trace* Find(const std::string& name) const;
     // The earliest and latest time of any sample; {0, 0} when there is none.

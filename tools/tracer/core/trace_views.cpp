@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace QN::tracer {
 
@@ -109,6 +110,41 @@ std::vector<std::pair<std::size_t, bool>> ArrangeOrder(const std::vector<std::st
     for (std::size_t n = 0; n < names.size(); ++n)
         if (view.empty() || !viewed[n]) arranged.emplace_back(n, false);
     return arranged;
+}
+
+AbsentTraces AbsentFrom(const TraceView& view, const std::vector<std::string_view>& names) {
+    AbsentTraces absent;
+    if (view.empty()) return absent;
+    const std::unordered_set<std::string_view> held(names.begin(), names.end());
+    std::optional<std::string> after;
+    for (const auto& [name, checked] : view) {
+        if (held.count(name)) after = name;
+        else absent.push_back({after, name, checked});
+    }
+    return absent;
+}
+
+TraceView WithAbsent(const TraceView& view, const AbsentTraces& absent) {
+    if (absent.empty()) return view;
+    std::unordered_map<std::string_view, std::vector<const AbsentTrace*>> following;
+    for (const auto& [name, checked] : view) following.try_emplace(name);
+    TraceView whole;
+    whole.reserve(view.size() + absent.size());
+    std::vector<const AbsentTrace*> last;  // those whose trace the view no longer holds
+    for (const AbsentTrace& trace : absent) {
+        if (!trace.after) whole.emplace_back(trace.name, trace.checked);
+        else if (const auto at = following.find(*trace.after); at != following.end())
+            at->second.push_back(&trace);
+        else last.push_back(&trace);
+    }
+    for (const auto& [name, checked] : view) {
+        whole.emplace_back(name, checked);
+        // A name the view holds twice takes them after its first place.
+        for (const AbsentTrace* trace : std::exchange(following[name], {}))
+            whole.emplace_back(trace->name, trace->checked);
+    }
+    for (const AbsentTrace* trace : last) whole.emplace_back(trace->name, trace->checked);
+    return whole;
 }
 
 std::string RememberView(const std::string& value, const std::string& file, const TraceView& view,

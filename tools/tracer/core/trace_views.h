@@ -25,6 +25,24 @@ TraceView ArrangeTraces(const std::vector<std::string>& names, const TraceView& 
 std::vector<std::pair<std::size_t, bool>> ArrangeOrder(const std::vector<std::string_view>& names,
                                                        const TraceView& view);
 
+// A trace of the user's view that the file now shown lacks, and the trace of the file it followed
+// in that view (none: it came first). A run that rewrites the file leaves an empty trace there at
+// its start: the view is kept through it and comes back whole with the file that holds the traces
+// again.
+struct AbsentTrace {
+    std::optional<std::string> after;
+    std::string name;
+    bool checked;
+};
+using AbsentTraces = std::vector<AbsentTrace>;
+
+// The traces of view that names lack, each with the last trace before it that names hold.
+AbsentTraces AbsentFrom(const TraceView& view, const std::vector<std::string_view>& names);
+
+// view with the absent traces back in it: each after the trace it followed, or first; at the end
+// where view no longer holds that trace.
+TraceView WithAbsent(const TraceView& view, const AbsentTraces& absent);
+
 // At most this many traces of a file's view are stored, whatever the file holds: the setting is
 // rewritten whenever a box is ticked.
 inline constexpr std::size_t kMostRememberedTraces = 1000;

@@ -8,10 +8,7 @@ namespace QN::tracer {
 void TraceListModel::SetTraces(const TraceSet& set, const TraceView& view) {
     beginResetModel();
     rows_.clear();
-    std::vector<std::string_view> names;
-    names.reserve(set.traces.size());
-    for (const Trace& trace : set.traces) names.push_back(trace.name);
-    const auto order = ArrangeOrder(names, view);
+    const auto order = ArrangeOrder(set.Names(), view);
     rows_.reserve(order.size());
     for (const auto& [at, checked] : order) rows_.push_back({&set.traces[at], checked});
     endResetModel();

@@ -398,6 +398,8 @@ void TracerWindow::Show(const std::string& path, TraceSet traces, const std::str
     loadedStamp_ = stamp;
     identity_ = identity;
     reloadFailure_.clear();
+    absent_.clear();
+    absentSelected_.clear();
     shown_ = true;
     setWindowTitle("Tracer - " + Q(path));
     std::string views;
@@ -449,9 +451,10 @@ void TracerWindow::Reload() {
     }
     retriesLeft_ = 0;
     if (!shown_) return Show(file_, std::move(*fresh), stamp, identity);
-    const TraceView view = View();
+    // The view as the user left it, with the traces the file shown meanwhile lacked.
+    const TraceView view = WithAbsent(View(), absent_);
     const Trace* current = traces_->TraceAt(list_->currentIndex().row());
-    const std::string selected = current ? current->name : "";
+    const std::string selected = current ? current->name : absentSelected_;
     plot_->SetTraces({});
     model_->SetTrace(nullptr);
     traces_->Clear();
@@ -460,7 +463,10 @@ void TracerWindow::Reload() {
     identity_ = identity;
     reloadFailure_.clear();
     traces_->SetTraces(set_, view);
-    if (!selected.empty()) SelectTrace(selected);
+    absent_ = AbsentFrom(view, set_.Names());
+    const int row = traces_->RowOf(selected);
+    if (row >= 0) list_->setCurrentIndex(traces_->index(row, 0));
+    absentSelected_ = row < 0 ? selected : "";
     // The plot keeps its range while it is emptied, so the traces come back drawn over it at once.
     ShowChecked();
     UpdateCursorTexts();
@@ -692,9 +698,11 @@ bool TracerWindow::RunWithProgress(const char* name, const std::string& title,
     busy_ = false;
     tick.stop();
     // Hidden, not closed: a close would count as its Cancel. The keys go back to the window, as
-    // they came from it.
+    // they came from it, or from the box that took them (a window shown just before its first
+    // read becomes active meanwhile; the box, shown once the read takes long, takes that over).
+    const bool hadKeys = wasActive || isActiveWindow() || QApplication::activeWindow() == &progress;
     progress.hide();
-    if (wasActive) activateWindow();
+    if (hadKeys) activateWindow();
     return cancelled.load();
 }
 
@@ -867,7 +875,7 @@ std::vector<std::string> TracerWindow::RecentFiles() const {
 void TracerWindow::ShowChecked(bool fitAll) {
     plot_->SetTraces(traces_->Checked(), fitAll);
     UpdateCursorTexts();
-    if (shown_) RememberView(traces_->View(kMostRememberedTraces));
+    if (shown_) RememberView(WithAbsent(traces_->View(kMostRememberedTraces), absent_));
 }
 
 void TracerWindow::RememberView(const TraceView& view) {

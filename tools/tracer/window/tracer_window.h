@@ -5,8 +5,9 @@
 // the stacked plots with their cursors, and the samples of the selected trace in step with cursor
 // A. Above the plots, fields to go to a time, for the level a crossing search looks for, and for
 // the length of one tick. The file is watched: when it is rewritten the window reloads it,
-// keeping the order and checks of the traces, the time range and the cursors; a file caught while
-// it is being written is tried again before it is called damaged. The order and checks are also
+// keeping the order and checks of the traces, the time range and the cursors, also through a file
+// that lacks some traces for a while (a run's empty trace at its start); a file caught while it is
+// being written is tried again before it is called damaged. The order and checks are also
 // remembered with the recent files, for the next time the file opens.
 
 #include "tools/tracer/core/export_target.h"
@@ -176,6 +177,10 @@ private:
     std::string loadedStamp_;               // what the file's status said when it was read
     std::optional<FileIdentity> identity_;  // the file read, wherever it is now
     std::string reloadFailure_;             // why the last reload failed; empty when it did not
+    // What of the user's view the file shown lacks (a run's empty trace at its start, say): the
+    // traces, and the one selected, put back when a reload brings them again.
+    AbsentTraces absent_;
+    std::string absentSelected_;
     bool busy_ = false;  // the traces are being read or written on another thread
     QTreeView* list_;
     TraceListModel* traces_;

@@ -1,4 +1,4 @@
-// The save's question about changed files on a small screen (on_desktop --screen 1440x900), with
+// The save's question about changed files on a small screen (on_desktop's 1440x900), with
 // a window manager framing it: a checkout that touched every module's file lists them all, and
 // the box still fits the screen with every button on it, reachable by a real click.
 
@@ -58,7 +58,7 @@ TEST_F(QuestionOnSmallScreen, SixtyChangedModulesStillLeaveEveryButtonOnTheScree
         Settle();
     }
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    ASSERT_LE(screen.height(), 900) << "run by on_desktop --screen 1440x900";
+    ASSERT_LE(screen.height(), 900) << "run by on_desktop, whose screen is 1440x900";
 
     ModalAnswers answers;
     bool looked = false;

@@ -41,7 +41,7 @@ TEST_F(TracerWindowTest, TwentyTracesKeepTheirNamesValuesAndScalesApart) {
             TracerWindow window;
             window.resize(size.width, size.height);
             window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
             ASSERT_TRUE(window.OpenFile(WriteTrace(shot + ".trace", Waves(count))));
             TracePlot& plot = *window.Plot();
             plot.SetCursorA(1237);

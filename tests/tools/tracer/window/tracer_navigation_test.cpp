@@ -22,7 +22,7 @@ protected:
         window.show();
         ASSERT_TRUE(window.OpenFile(WriteTrace("nav.trace", traces)));
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
     }
 
     // Types text into the field a key brings up, replacing what it holds, and presses Return.

@@ -139,6 +139,21 @@ TEST_F(OpenTest, ALongOpenShowsItsProgressAndCancelKeepsTheFileShown) {
     EXPECT_EQ(ListColumn(window, 0).back(), ManyName(49999));
 }
 
+// The window started on a file whose read takes long: the read's box takes the keys from the
+// window, which has just come up, and hands them back once the file is read.
+TEST_F(OpenTest, AWindowStartedOnALongReadHasTheKeysOnceTheFileIsRead) {
+    TracerWindow window;
+    window.show();
+    AnswerTheBox(
+        [](QProgressDialog& box) { ASSERT_TRUE(QTest::qWaitForWindowActive(&box, kHangGuardMs)); });
+    ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(400))));
+    EXPECT_TRUE(SawBox());
+    ASSERT_TRUE(WaitFor([&] { return window.isActiveWindow(); }));
+    window.Plot()->SetRange(0, 4000);
+    QTest::keyClick(&window, Qt::Key_Plus);
+    EXPECT_EQ(window.Plot()->Range(), std::make_pair(1000.0, 3000.0));
+}
+
 // The file the window was started on, cancelled: the window stays empty, with the note.
 TEST_F(OpenTest, AnOpenCancelledAtTheStartLeavesTheWindowEmpty) {
     TracerWindow window;

@@ -38,7 +38,7 @@ TEST_F(OrderTest, DraggedAndMovedTracesKeepTheirPlaceAcrossAReloadAndInOpenRecen
     window.show();
     ASSERT_TRUE(window.OpenFile(file));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
     window.SetChecked("b.y", false);
     QTreeView& list = *window.TraceList();
 

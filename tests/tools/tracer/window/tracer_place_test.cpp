@@ -20,7 +20,7 @@ protected:
     // offscreen) is around it and the window has settled inside it.
     static void ShowAndSettle(TracerWindow& window) {
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
         QApplication::processEvents();
     }
 

@@ -35,7 +35,7 @@ TEST_F(TracerWindowTest, PlotsEveryFiniteValueAndMarksInfinitiesApartFromGaps) {
     TracerWindow window;
     window.show();
     ASSERT_TRUE(window.OpenFile(WriteTrace("extreme.trace", table)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     TracePlot& plot = *window.Plot();
     plot.SetRange(0, 1000);
     Shot(window, "tracer_extreme_values");

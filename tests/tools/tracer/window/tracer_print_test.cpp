@@ -61,7 +61,7 @@ TEST_F(TracerWindowTest, PrintsTheNamesReadoutsAndTimeAxisInTextOfItsSize) {
     window.show();
     ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(50))));
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
     window.Plot()->SetCursorA(101);
     window.Plot()->SetCursorB(251);
     const std::string pdf = folder / "page.pdf";

@@ -126,10 +126,12 @@ protected:
         EXPECT_GT(image.width(), 100);
     }
 
-    // Lets the window's timers run until the condition holds or 15 s pass.
+    // Lets the window's timers run until the condition holds; the cap only keeps a broken run
+    // from hanging, far beyond what a loaded machine takes.
+    static constexpr int kHangGuardMs = 300000;
     template <typename Condition>
     bool WaitFor(Condition condition) {
-        for (int i = 0; i < 600 && !condition(); ++i) {
+        for (int i = 0; i < kHangGuardMs / 25 && !condition(); ++i) {
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
         }
@@ -140,7 +142,7 @@ protected:
     // closed may have left no window active offscreen).
     void Activate(TracerWindow& window) {
         window.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window, kHangGuardMs));
         if (!QApplication::focusWidget()) window.Plot()->setFocus(Qt::MouseFocusReason);
         ASSERT_TRUE(WaitFor([&] { return QApplication::focusWidget() != nullptr; }));
     }

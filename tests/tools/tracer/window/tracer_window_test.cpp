@@ -99,7 +99,7 @@ TEST_F(TracerWindowTest, DrawsTheStepLineWhereTheAxesPutIt) {
     ASSERT_TRUE(
         window.OpenFile(WriteTrace("step.trace", {{"a.step", {{0, 0}, {500, 10}, {1000, 10}}},
                                                   {"b.flat", {{0, 4}, {1000, 4}}}})));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
     TracePlot& plot = *window.Plot();
     plot.SetRange(0, 1000);
     QCustomPlot* custom = plot.Plot();
@@ -133,7 +133,8 @@ TEST_F(TracerWindowTest, ZoomPanAndCursors) {
     TracerWindow window;
     window.show();
     ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(400))));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    Activate(window);  // where the keys go
     TracePlot& plot = *window.Plot();
     QCustomPlot* custom = plot.Plot();
     plot.SetRange(0, 4000);
@@ -224,7 +225,8 @@ TEST_F(TracerWindowTest, CursorsAreDraggedAndSteppedFromSampleToSample) {
     TracerWindow window;
     window.show();
     ASSERT_TRUE(window.OpenFile(WriteTrace("run.trace", RunTraces(400))));  // at 10i and 10i+1
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, kHangGuardMs));
+    Activate(window);  // where the arrows go
     TracePlot& plot = *window.Plot();
     QCustomPlot* custom = plot.Plot();
     plot.SetRange(1000, 2000);
@@ -337,7 +339,10 @@ TEST_F(TracerWindowTest, AFileWrittenAfterTheStartIsShownWhenItAppears) {
         EXPECT_EQ(window.windowTitle().toStdString(), "Tracer - " + file);
 
         WriteTrace("later.trace", RunTraces(20));
-        if (byReload) QTest::keyClick(&window, Qt::Key_F5);
+        if (byReload) {
+            Activate(window);
+            QTest::keyClick(&window, Qt::Key_F5);
+        }
         EXPECT_TRUE(WaitFor([&] { return window.Traces().traces.size() == 3; }));
         EXPECT_EQ(window.File(), file);
         EXPECT_EQ(window.CheckedTraces(),
