@@ -193,8 +193,7 @@ TEST_F(DeleteManyTest, CopyingASelectionLeavesWhatAWholeSettleLeaves) {
     for (const auto& [label, ref] : labels) everything.push_back(label);
     const std::vector<Case> cases = {
         {"instances wired to each other and to the rest", {"u1", "u2", "u3"}},
-        {"instances with their wires and the clock line",
-         {"u1", "u2", "q1", "b1", "b2", "clock"}},
+        {"instances with their wires and the clock line", {"u1", "u2", "q1", "b1", "b2", "clock"}},
         {"a wire whose copy lands on a net of a port", {"x1"}},
         {"a net on two ports", {"in2", "y1", "y2", "out2"}},
         {"ports with the wires on them", {"in1", "a0", "clk", "g1"}},
