@@ -27,8 +27,9 @@ void SelectInstances(QN::Editor::ModuleEditorCore& editor, Module& m) {
         editor.Selection.push_back(&m.instances[i]);
 }
 
-// The module is put back as it was, untimed, before each round.
-void BM_DeleteSelection(benchmark::State& state) {
+// The selection deleted, or copied beside itself (the copies end selected). The module is put
+// back as it was, untimed, before each round.
+void BM_EditSelection(benchmark::State& state, void (QN::Editor::ModuleEditorCore::*edit)()) {
     const int instances = static_cast<int>(state.range(0));
     QuietHost host("wired" + std::to_string(instances));
     Module& m = WiredModule(instances);
@@ -39,31 +40,17 @@ void BM_DeleteSelection(benchmark::State& state) {
         m = original;
         SelectInstances(editor, m);
         state.ResumeTiming();
-        editor.DeleteSelection();
+        (editor.*edit)();
     }
     m = original;
     state.counters["wires"] = static_cast<double>(m.wires.size());
 }
-BENCHMARK(BM_DeleteSelection)->Arg(600)->Unit(benchmark::kMillisecond);
-
-// The same instances copied beside themselves (the copies end selected).
-void BM_CopySelection(benchmark::State& state) {
-    const int instances = static_cast<int>(state.range(0));
-    QuietHost host("wired" + std::to_string(instances));
-    Module& m = WiredModule(instances);
-    const Module original = m;
-    QN::Editor::ModuleEditorCore editor(host);
-    for (auto _ : state) {
-        state.PauseTiming();
-        m = original;
-        SelectInstances(editor, m);
-        state.ResumeTiming();
-        editor.CopySelection();
-    }
-    m = original;
-    state.counters["wires"] = static_cast<double>(m.wires.size());
-}
-BENCHMARK(BM_CopySelection)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditSelection, delete, &QN::Editor::ModuleEditorCore::DeleteSelection)
+    ->Arg(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EditSelection, copy, &QN::Editor::ModuleEditorCore::CopySelection)
+    ->Arg(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -24,6 +24,32 @@ using namespace Designer;
 // Every element of the fixture by a label that stays put while the settle renames nets.
 using Labels = std::map<std::string, ShapeRef>;
 
+// A row of the tables: the labels of the elements selected.
+struct Selected {
+    const char* what;
+    std::vector<std::string> picked;
+};
+
+// The nets as a line a wire and a line an instance, so that a difference reads in the failure.
+std::string Nets(const Module& m) {
+    std::string text;
+    for (const Wire& w : m.wires) {
+        text += w.name + " " + std::to_string(static_cast<int>(w.type)) + " " + w.dataType + " " +
+                w.initialValue + " " + std::to_string(w.junctions.size()) + "\n";
+    }
+    for (const Instance& u : m.instances) {
+        text += u.name + ":";
+        for (const auto& [pin, net] : u.portMap) text += " " + pin + "=" + net;
+        text += "\n";
+    }
+    for (const EHandler& h : m.handlers) {
+        text += h.name + ":";
+        for (const std::string& t : h.triggers) text += " " + t;
+        text += "\n";
+    }
+    return text;
+}
+
 // Cells of 224 x 64 as the editor's benchmark wires them: a row of six instances of "sub", each
 // y driving the next a, the first a on in1, the last y on out1, every b hanging on the clock line
 // from clk. Below, a net of overlapping joins on g1: t2 starts on the middle of t1 and ends on t3,
@@ -96,32 +122,28 @@ protected:
         m.sourceUserCode = "// in1 clk g1 in2 out1 " + q2 + " " + t4 + "\n";
     }
 
+    // The edit just made left what expected holds, and one undo gives back original byte for
+    // byte.
+    void ExpectLeftAndUndone(const Module& expected, const ModuleImage& original) {
+        EXPECT_EQ(Nets(M()), Nets(expected));
+        EXPECT_EQ(CaptureModule(M()), CaptureModule(expected));
+        EXPECT_EQ(M().bounds, expected.bounds);
+        ASSERT_TRUE(UndoModuleChange(history, M()));
+        EXPECT_EQ(CaptureModule(M()), original);
+        EXPECT_EQ(history.UndoCount("m"), 0u);
+    }
+
+    std::vector<std::string> Everything() const {
+        std::vector<std::string> all;
+        for (const auto& [label, ref] : labels) all.push_back(label);
+        return all;
+    }
     std::vector<Shape*> Pick(Module& m, const std::vector<std::string>& picked) {
         std::vector<Shape*> shapes;
         for (const std::string& label : picked) shapes.push_back(ShapeAt(m, labels.at(label)));
         return shapes;
     }
 };
-
-// The nets as a line a wire and a line an instance, so that a difference reads in the failure.
-std::string Nets(const Module& m) {
-    std::string text;
-    for (const Wire& w : m.wires) {
-        text += w.name + " " + std::to_string(static_cast<int>(w.type)) + " " + w.dataType + " " +
-                w.initialValue + " " + std::to_string(w.junctions.size()) + "\n";
-    }
-    for (const Instance& u : m.instances) {
-        text += u.name + ":";
-        for (const auto& [pin, net] : u.portMap) text += " " + pin + "=" + net;
-        text += "\n";
-    }
-    for (const EHandler& h : m.handlers) {
-        text += h.name + ":";
-        for (const std::string& t : h.triggers) text += " " + t;
-        text += "\n";
-    }
-    return text;
-}
 
 TEST_F(DeleteManyTest, ModuleFixtureIsWiredAsDrawn) {
     const Module& m = M();
@@ -138,13 +160,8 @@ TEST_F(DeleteManyTest, ModuleFixtureIsWiredAsDrawn) {
 }
 
 TEST_F(DeleteManyTest, DeletingASelectionLeavesWhatRemovingOneAtATimeLeft) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> picked;
-    };
-    std::vector<std::string> everything;
-    for (const auto& [label, ref] : labels) everything.push_back(label);
-    const std::vector<Case> cases = {
+    const std::vector<std::string> everything = Everything();
+    const std::vector<Selected> cases = {
         {"instances wired to each other and to the rest", {"u1", "u2", "u3"}},
         {"instances with a wire between them", {"u1", "q1", "u2"}},
         {"every instance", {"u0", "u1", "u2", "u3", "u4", "u5"}},
@@ -163,7 +180,7 @@ TEST_F(DeleteManyTest, DeletingASelectionLeavesWhatRemovingOneAtATimeLeft) {
         {"elements listed twice, out of order", {"u3", "q1", "u3", "in1", "q1", "u1"}},
         {"everything", everything},
     };
-    for (const Case& c : cases) {
+    for (const Selected& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         const ModuleImage original = CaptureModule(M());
@@ -172,26 +189,15 @@ TEST_F(DeleteManyTest, DeletingASelectionLeavesWhatRemovingOneAtATimeLeft) {
 
         editor.Selection = Pick(M(), c.picked);
         editor.DeleteSelection();
-        EXPECT_EQ(Nets(M()), Nets(expected));
-        EXPECT_EQ(CaptureModule(M()), CaptureModule(expected));
-        EXPECT_EQ(M().bounds, expected.bounds);
-
-        ASSERT_TRUE(UndoModuleChange(history, M()));
-        EXPECT_EQ(CaptureModule(M()), original);
-        EXPECT_EQ(history.UndoCount("m"), 0u);
+        ExpectLeftAndUndone(expected, original);
     }
 }
 
 // Copies join the nets they land on; only what they reach is settled, and it must be what a
 // settle of the whole module gives.
 TEST_F(DeleteManyTest, CopyingASelectionLeavesWhatAWholeSettleLeaves) {
-    struct Case {
-        const char* what;
-        std::vector<std::string> picked;
-    };
-    std::vector<std::string> everything;
-    for (const auto& [label, ref] : labels) everything.push_back(label);
-    const std::vector<Case> cases = {
+    const std::vector<std::string> everything = Everything();
+    const std::vector<Selected> cases = {
         {"instances wired to each other and to the rest", {"u1", "u2", "u3"}},
         {"instances with their wires and the clock line", {"u1", "u2", "q1", "b1", "b2", "clock"}},
         {"a wire whose copy lands on a net of a port", {"x1"}},
@@ -200,7 +206,7 @@ TEST_F(DeleteManyTest, CopyingASelectionLeavesWhatAWholeSettleLeaves) {
         {"mixed kinds", {"note", "h1", "f1", "g1", "t1", "u4", "q4"}},
         {"everything", everything},
     };
-    for (const Case& c : cases) {
+    for (const Selected& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
         const ModuleImage original = CaptureModule(M());
@@ -211,11 +217,7 @@ TEST_F(DeleteManyTest, CopyingASelectionLeavesWhatAWholeSettleLeaves) {
 
         editor.Selection = Pick(M(), c.picked);
         editor.CopySelection();
-        EXPECT_EQ(Nets(M()), Nets(expected));
-        EXPECT_EQ(CaptureModule(M()), CaptureModule(expected));
-
-        ASSERT_TRUE(UndoModuleChange(history, M()));
-        EXPECT_EQ(CaptureModule(M()), original);
+        ExpectLeftAndUndone(expected, original);
     }
 }
 
@@ -230,10 +232,7 @@ TEST_F(DeleteManyTest, DeletingARubberBandsSelectionLeavesWhatRemovingOneAtATime
         editor.Selection = M().GetShapesInRect(band);
         ASSERT_GT(editor.Selection.size(), 3u);
         editor.DeleteSelection();
-        EXPECT_EQ(Nets(M()), Nets(expected));
-        EXPECT_EQ(CaptureModule(M()), CaptureModule(expected));
-        ASSERT_TRUE(UndoModuleChange(history, M()));
-        EXPECT_EQ(CaptureModule(M()), original);
+        ExpectLeftAndUndone(expected, original);
     }
 }
 
