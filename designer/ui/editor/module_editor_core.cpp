@@ -343,6 +343,7 @@ void ModuleEditorCore::DeleteSelection() {
     const NetReach tied = ReachOf(*m, removed);
     std::set<ShapeKind> kinds;
     if (NetOnTwoPorts(*m, tied)) {
+        // What each removal leaves there depends on the ones before: each settles in turn.
         kinds = RemoveShapesSettlingEach(*m, Selection);
         EndChange(change);
     } else {
