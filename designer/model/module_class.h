@@ -25,6 +25,8 @@ class Canvas;
 
 namespace QN::Designer {
 
+class CopyNames;
+
 // A generated header or source whose user code a return to the designer does not take on its
 // own: the file's code changed since the designer last read or wrote it while the module's code
 // of it changed too, or the file's banner names another module (a copy put in its place). The
@@ -180,8 +182,14 @@ public:
     // wire's name out of the handlers' triggers; a pointer to no element of this module changes
     // nothing. Remove always ends with the refresh steps.
     Shape* AddCopy(const Shape* shape, bool rename);
+    // The same in a run of copies, which take their fresh names from names.
+    Shape* AddCopy(const Shape* shape, bool rename, CopyNames& names);
     void RemoveTrigger(const std::string& name);
     void Remove(Shape* shape);
+    // Remove of every element of shapes (each once, however often listed) without the refresh
+    // steps: a change of many elements refreshes once, when all of it is in, instead of once an
+    // element. The triggers lose the names the elements bear now.
+    void Erase(const std::vector<Shape*>& shapes);
 
     // Extents and drawing.
     void UpdateBounds();

@@ -153,6 +153,22 @@ std::vector<std::size_t> Union(const std::vector<std::size_t>& a,
     return both;
 }
 
+// The positions that stay, each moved down by the gone positions below it.
+std::vector<std::size_t> Closed(const std::vector<std::size_t>& positions,
+                                std::vector<std::size_t>& gone) {
+    std::sort(gone.begin(), gone.end());
+    gone.erase(std::unique(gone.begin(), gone.end()), gone.end());
+    std::vector<std::size_t> kept;
+    kept.reserve(positions.size());
+    auto below = gone.begin();
+    for (const std::size_t p : positions) {
+        while (below != gone.end() && *below < p) ++below;
+        if (below != gone.end() && *below == p) continue;
+        kept.push_back(p - static_cast<std::size_t>(below - gone.begin()));
+    }
+    return kept;
+}
+
 }  // namespace
 
 NetReach ReachOf(const Module& module, const NetSeeds& seeds) {
@@ -176,6 +192,33 @@ NetReach Joined(const NetReach& a, const NetReach& b, const Module& module) {
                       a.instanceCount == module.instances.size();
     if (!same) return WholeReach(module);
     return {Union(a.wires, b.wires), Union(a.instances, b.instances), a.wireCount, a.instanceCount};
+}
+
+bool NetOnTwoPorts(const Module& module, const NetReach& reach) {
+    if (reach.wireCount != module.wires.size()) return true;
+    std::vector<char> reached(module.wires.size(), 0);
+    for (const std::size_t w : reach.wires) reached[w] = 1;
+    const WireIndex index(module.wires);
+    std::unordered_map<std::string_view, const PortBase*> portOfNet;
+    std::vector<std::size_t> across;
+    bool two = false;
+    ForEachPort(module, [&](const PortBase& port) {
+        index.Across(port.position, across);
+        for (const std::size_t w : across) {
+            if (!reached[w] || !module.wires[w].HitTest(port.position)) continue;
+            const auto [net, first] = portOfNet.emplace(module.wires[w].name, &port);
+            two = two || (!first && net->second != &port);
+        }
+    });
+    return two;
+}
+
+NetReach WithoutGone(const NetReach& reach, std::vector<std::size_t> goneWires,
+                     std::vector<std::size_t> goneInstances) {
+    NetReach left{Closed(reach.wires, goneWires), Closed(reach.instances, goneInstances), 0, 0};
+    left.wireCount = reach.wireCount - goneWires.size();
+    left.instanceCount = reach.instanceCount - goneInstances.size();
+    return left;
 }
 
 }  // namespace QN::Designer

@@ -38,6 +38,18 @@ NetReach ReachOf(const Module& module, const NetSeeds& seeds);
 NetReach WholeReach(const Module& module);
 // Both reaches, found in the same module; the whole module when their sizes differ.
 NetReach Joined(const NetReach& a, const NetReach& b, const Module& module);
+// The reach once the wires and instances at the given positions have gone from the module: the
+// rest keep their order and close the gaps. Removing elements only cuts ties, so the reach of the
+// removed elements, found before, holds all that their removal can change.
+NetReach WithoutGone(const NetReach& reach, std::vector<std::size_t> goneWires,
+                     std::vector<std::size_t> goneInstances);
+
+// Whether a net of the reach (its wires by name) lies on two ports or more. The net steps give
+// such a net the name of one of its ports, so what removing a part of it leaves depends on what
+// was removed before: each removal must settle before the next. Without one, removing elements
+// renames nothing else, and a removal of many settles once, after the last, to the same end.
+// True too for a reach found in the module with other sizes.
+bool NetOnTwoPorts(const Module& module, const NetReach& reach);
 
 // Module::SettleNets over the reach of a change, in a module whose nets were settled before it:
 // exactly what Module::SettleNets gives, at the cost of what the change can reach. A reach found

@@ -51,6 +51,10 @@ void ModuleEditorCore::EndChange(const std::string& change, const NetReach* reac
 }
 
 NetReach ModuleEditorCore::SelectionReach(const Module& m) const {
+    return ReachOf(m, SelectionSeeds(m));
+}
+
+NetSeeds ModuleEditorCore::SelectionSeeds(const Module& m) const {
     NetSeeds seeds;
     for (const Shape* s : Selection) {
         const std::optional<ShapeRef> ref = Locate(m, s);
@@ -66,7 +70,7 @@ NetReach ModuleEditorCore::SelectionReach(const Module& m) const {
             default: break;  // handlers, functions and texts lie on no net
         }
     }
-    return ReachOf(m, seeds);
+    return seeds;
 }
 
 Module* ModuleEditorCore::PrunedModule() {
@@ -334,8 +338,19 @@ void ModuleEditorCore::DeleteSelection() {
     if (m == nullptr || Selection.empty()) return;
     const std::string change = ObjectsChangeName("Delete", Selection.size());
     BeginChange();
-    const std::set<ShapeKind> kinds = RemoveShapes(*m, Selection);
-    EndChange(change);
+    // Taken before the removal: what the removed elements were tied to is all that can change.
+    const NetSeeds removed = SelectionSeeds(*m);
+    const NetReach tied = ReachOf(*m, removed);
+    std::set<ShapeKind> kinds;
+    if (NetOnTwoPorts(*m, tied)) {
+        // What each removal leaves there depends on the ones before: each settles in turn.
+        kinds = RemoveShapesSettlingEach(*m, Selection);
+        EndChange(change);
+    } else {
+        kinds = RemoveShapes(*m, Selection);
+        const NetReach reach = WithoutGone(tied, removed.wires, removed.instances);
+        EndChange(change, &reach);
+    }
     Selection.clear();
     host_.InvalidateView();
     host_.RegenerateCode();
@@ -349,8 +364,10 @@ void ModuleEditorCore::CopySelection() {
     BeginChange();
     const std::set<ShapeKind> kinds = CopyShapes(*m, Selection, IPoint(32, 32));
     // A copied instance carries the original's pin map, but no wire lies on its pins: like a
-    // move, the copy ends with the pins the drawing gives, at the change's settle.
-    EndChange(ObjectsChangeName("Copy", Selection.size()));
+    // move, the copy ends with the pins the drawing gives, at the change's settle. The selection
+    // now holds the copies, and only what they reach can change.
+    const NetReach reach = SelectionReach(*m);
+    EndChange(ObjectsChangeName("Copy", Selection.size()), &reach);
     host_.RegenerateCode();
     for (const std::string& folder : FoldersOf(kinds)) host_.RefreshFolder(folder);
     host_.SetModified();

@@ -101,8 +101,10 @@ private:
     void EndDrag();
 
     Designer::Module* PrunedModule();
-    // What the selected elements reach through the nets of m as it is now.
+    // What the selected elements reach through the nets of m as it is now, and the selected
+    // elements that lie on nets, by position (ports by name).
     Designer::NetReach SelectionReach(const Designer::Module& m) const;
+    Designer::NetSeeds SelectionSeeds(const Designer::Module& m) const;
     void Insert();
     void WireClick(bool ctrl);
     void DrawWireLegs(Canvas* canvas) const;

@@ -1,29 +1,16 @@
 #include "designer/ui/editor/selection_edit.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <memory>
+
+#include "designer/model/copy_names.h"
+#include "designer/model/element_position.h"
 
 namespace QN::Editor {
 
 using namespace Designer;
 
 namespace {
-
-// The position of shape in elements, found from its address in O(1) and then confirmed, so a
-// pointer into anything else says no.
-template <typename Element>
-std::optional<std::size_t> IndexIn(const std::vector<Element>& elements, const Shape* shape) {
-    if (elements.empty()) return std::nullopt;
-    const auto first =
-        reinterpret_cast<std::uintptr_t>(static_cast<const Shape*>(&elements.front()));
-    const auto at = reinterpret_cast<std::uintptr_t>(shape);
-    if (at < first || (at - first) % sizeof(Element) != 0) return std::nullopt;
-    const std::size_t i = (at - first) / sizeof(Element);
-    if (i >= elements.size() || static_cast<const Shape*>(&elements[i]) != shape)
-        return std::nullopt;
-    return i;
-}
 
 // Calls f(kind, container) for each of the eight containers, in the module's order.
 template <typename Module, typename F>
@@ -45,7 +32,7 @@ std::optional<ShapeRef> Locate(const Module& m, const Shape* shape) {
     if (shape == nullptr) return found;
     ForEachContainer(m, [&](ShapeKind kind, const auto& elements) {
         if (found) return;
-        if (auto i = IndexIn(elements, shape)) found = ShapeRef{kind, *i};
+        if (auto i = PositionIn(elements, shape)) found = ShapeRef{kind, *i};
     });
     return found;
 }
@@ -101,12 +88,20 @@ std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds) {
 }
 
 std::set<ShapeKind> RemoveShapes(Module& m, const std::vector<Shape*>& selection) {
+    std::set<ShapeKind> kinds;
+    for (const Shape* s : selection)
+        if (auto ref = Locate(m, s)) kinds.insert(ref->kind);
+    m.Erase(selection);
+    m.UpdateBounds();
+    return kinds;
+}
+
+std::set<ShapeKind> RemoveShapesSettlingEach(Module& m, const std::vector<Shape*>& selection) {
     std::vector<ShapeRef> refs;
     for (const Shape* s : selection)
         if (auto ref = Locate(m, s)) refs.push_back(*ref);
     std::sort(refs.begin(), refs.end());
     refs.erase(std::unique(refs.begin(), refs.end()), refs.end());
-
     std::set<ShapeKind> kinds;
     // Highest position first within each container: the later elements have gone already, so
     // each remaining reference still names the element that was selected.
@@ -132,9 +127,10 @@ std::set<ShapeKind> CopyShapes(Module& m, std::vector<Shape*>& selection, const 
     ForEachContainer(m, [&](ShapeKind kind, auto& elements) {
         elements.reserve(elements.size() + counts[static_cast<int>(kind)]);
     });
+    CopyNames names(m);
     for (std::size_t i = 0; i < selection.size(); ++i) {
         if (!snapshots[i]) continue;
-        if (Shape* copy = m.AddCopy(snapshots[i].get(), true)) {
+        if (Shape* copy = m.AddCopy(snapshots[i].get(), true, names)) {
             copy->Move(offset);
             selection[i] = copy;
         }

@@ -42,11 +42,15 @@ const std::vector<std::string>& FolderNames();
 // The tree folders of the kinds, in FolderNames' order; each at most once.
 std::vector<std::string> FoldersOf(const std::set<ShapeKind>& kinds);
 
-// Removes the selected elements from m, each exactly once, from the highest position of each
-// container down, so that no removal shifts an element still to be removed. Returns the kinds
-// removed.
+// Removes the selected elements from m, each exactly once whatever the selection's order, and
+// updates the bounds; the nets are left to the change's one settle. Returns the kinds removed.
 std::set<ShapeKind> RemoveShapes(Designer::Module& m,
                                  const std::vector<Designer::Shape*>& selection);
+// The same, each element removed with Module::Remove and its settle, from the highest position
+// of each container down, so that no removal shifts an element still to be removed: for a
+// selection on a net that lies on two ports (Designer::NetOnTwoPorts).
+std::set<ShapeKind> RemoveShapesSettlingEach(Designer::Module& m,
+                                             const std::vector<Designer::Shape*>& selection);
 
 // Appends a renamed copy of every selected element, moved by offset, and makes each selection
 // entry point to its copy. Room for the copies is reserved first, so the pointers stay valid

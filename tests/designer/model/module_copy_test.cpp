@@ -3,7 +3,10 @@
 #include <functional>
 #include <memory>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
+#include "designer/model/copy_names.h"
 #include "designer/model/module_class.h"
 #include "geometry_printers.h"
 
@@ -75,6 +78,65 @@ TEST(AddCopy, RenamesToTheSmallestFreeNumber) {
         EXPECT_EQ(r.nameOf(*copy), r.expected) << r.what;
         EXPECT_EQ(typeid(*copy), typeid(*element)) << r.what;
     }
+}
+
+// A run of copies sharing its names (the editor's copy of a selection) names each copy as a
+// copy made on its own would: the smallest free number of its name space, whatever the copies
+// before it took or kept.
+TEST(AddCopy, RunOfCopiesTakesTheNamesOfCopiesMadeOneByOne) {
+    Module m("M");
+    m.inPorts = {InPort("in1", "", {}), InPort("in3", "", {})};
+    m.gPorts = {GPort("port2", "", {}), GPort("in5", "", {})};
+    m.handlers = {EHandler("fun1", {}, {}, ActionType::Handler)};
+    m.functions = {Function("fun3", {}, false)};
+    m.wires = {Wire("w2", {{0, 0}, {5, 0}})};
+    m.instances = {Instance("Sub", "i1", "", {}), Instance("Sub", "i3", "", {})};
+    const std::vector<std::pair<std::unique_ptr<Shape>, bool>> run = [] {
+        std::vector<std::pair<std::unique_ptr<Shape>, bool>> r;
+        for (int i = 0; i < 3; ++i) {
+            r.emplace_back(std::make_unique<InPort>("in1", "", IPoint()), true);
+            r.emplace_back(std::make_unique<Instance>("Sub", "i1", "", IPoint()), true);
+            r.emplace_back(std::make_unique<Wire>("w2", IPolyline{{0, 0}, {5, 0}}), true);
+            r.emplace_back(std::make_unique<GPort>("g", "", IPoint()), true);
+            r.emplace_back(std::make_unique<Function>("f", IPoint(), true), true);
+            r.emplace_back(std::make_unique<EHandler>("h", IPoint(), std::set<std::string>{},
+                                                      ActionType::Handler),
+                           true);
+        }
+        // Kept names block the numbers they bear.
+        r.emplace_back(std::make_unique<InPort>("in7", "", IPoint()), false);
+        r.emplace_back(std::make_unique<Instance>("Sub", "i7", "", IPoint()), false);
+        r.emplace_back(std::make_unique<InPort>("x", "", IPoint()), true);
+        r.emplace_back(std::make_unique<Instance>("Sub", "x", "", IPoint()), true);
+        r.emplace_back(std::make_unique<Text>("t", IPoint(), TextType::Annotation), true);
+        return r;
+    }();
+    Module oneByOne = m;
+    CopyNames names(m);
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const auto& [element, rename] = run[i];
+        Shape* copy = m.AddCopy(element.get(), rename, names);
+        Shape* alone = oneByOne.AddCopy(element.get(), rename);
+        ASSERT_NE(copy, nullptr) << i;
+        ASSERT_NE(alone, nullptr) << i;
+        EXPECT_EQ(copy->Kind(), alone->Kind()) << i;
+    }
+    auto namesOf = [](const Module& module) {
+        std::vector<std::string> all;
+        auto add = [&all](const auto& elements) {
+            for (const auto& e : elements) all.push_back(e.name);
+        };
+        add(module.inPorts);
+        add(module.gPorts);
+        add(module.handlers);
+        add(module.functions);
+        add(module.wires);
+        add(module.instances);
+        return all;
+    };
+    EXPECT_EQ(namesOf(m), namesOf(oneByOne));
+    EXPECT_EQ(m.inPorts.back().name, "in8");
+    EXPECT_EQ(m.instances.back().name, "i6");
 }
 
 TEST(AddCopy, StoresAnExactCopyWithoutRefresh) {
