@@ -1,4 +1,5 @@
 #include "designer/project/orn_project.h"
+#include "platform/file_stamp.h"
 
 namespace QN::Designer {
 
@@ -6,9 +7,12 @@ namespace QN::Designer {
 bool Project::ReloadUserCode(std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     bool changed = false;
     std::vector<OutsideCode> found;
+    const std::optional<std::int64_t> fileSystemNow = platform::FileSystemNow(directory);
     for (Module& m : modules)
         if (!IsPackageModule(m.name))
-            changed = m.ReloadUserCode(directory, knownFiles, warnings, &found) || changed;
+            changed =
+                m.ReloadUserCode(directory, knownFiles, warnings, &found, fileSystemNow) ||
+                changed;
     if (asked == nullptr) return changed;
     for (OutsideCode& file : found) {
         const auto kept = keptAgainst.find(file.path);
