@@ -22,12 +22,15 @@ CodeJudgment JudgeUserCode(const std::string& moduleName, const std::string& use
         banner && *banner != moduleName)
         judgment.namedModule = *banner;
     judgment.verdict = CodeVerdict::Ask;
-    if (mark == nullptr || !judgment.namedModule.empty()) return judgment;
+    if (!judgment.namedModule.empty()) return judgment;
+    // Nothing read or written of the file as this module's: the code last read is the empty code
+    // a new module starts with.
+    const std::uint64_t lastRead = mark ? mark->part : platform::ContentHash("");
     // The region as the file held it then: with the generated stubs a save wrote after the code.
-    const std::uint64_t fileLastRead = mark->filePart != 0 ? mark->filePart : mark->part;
-    if (platform::ContentHash(judgment.fileCode) == fileLastRead)
+    const std::uint64_t fileLastRead = mark && mark->filePart != 0 ? mark->filePart : lastRead;
+    if (mark && platform::ContentHash(judgment.fileCode) == fileLastRead)
         judgment.verdict = CodeVerdict::Same;
-    else if (platform::ContentHash(userCode) == mark->part)
+    else if (platform::ContentHash(userCode) == lastRead)
         judgment.verdict = CodeVerdict::Take;
     return judgment;
 }

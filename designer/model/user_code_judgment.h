@@ -4,9 +4,11 @@
 // designer last read or wrote it: one rule for both ways in, a return to the designer (which
 // takes the code into the module) and a save (which takes it into what it writes). Nothing typed
 // anywhere is lost: the file's code is taken on its own only where the module's is still the one
-// last read, and only from a file this module read or wrote before whose banner names no other
-// module (a file without a banner claims no other module, since a banner cut away in an editor
-// still leaves this module's file); any other change is asked about.
+// last read (for a file never read or written as this module's, the empty code a new module
+// starts with) and the file's banner names no other module (a file without a banner names none:
+// a banner cut away in an editor leaves this module's file); any other change is asked about.
+// A save asks besides about every file that no module of the project wrote, whatever its code:
+// it writes the whole file, and what such a file holds outside its region may be anyone's.
 
 #include <string>
 #include <string_view>
@@ -21,7 +23,7 @@ enum class CodeVerdict {
     Same,     // nothing to take and nothing lost: the file's code is the module's, or the one
               // last read (only its generated part changed)
     Take,     // the file's code replaces the module's, which is still the one last read
-    Ask,      // both changed, the file was never this module's, or its banner names another
+    Ask,      // both changed, or its banner names another module
     Damaged,  // the file holds no complete region: nothing can be taken from it whole
 };
 

@@ -1,6 +1,7 @@
 // A return to the window and a save judge a header's user code changed on disk by one rule: each
 // case below is met the same way by both, the return taking the code into the module, the save
-// into what it writes.
+// into what it writes; only a file that no module of the project wrote is asked about by the
+// save whatever its code, since the save writes over the whole of it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -71,7 +72,10 @@ TEST_F(UserCodeJudgmentTest, AReturnToTheWindowAndASaveMeetEachChangeAlike) {
          true, Met::Same},
         {"the banner names another module", nullptr, "\nint outside;", "K7", true, Met::Asked},
         {"the banner cut away", nullptr, "\nint outside;", nullptr, true, Met::Taken},
-        {"a file this module never read or wrote", "", "\nint oldK1;", "K1", false, Met::Asked},
+        {"a file another module wrote, the module's code empty", "", "\nint oldK1;", "K1", false,
+         Met::Taken},
+        {"a file another module wrote, the module's code typed", "\nint typed;", "\nint oldK1;",
+         "K1", false, Met::Asked},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -89,7 +93,8 @@ TEST_F(UserCodeJudgmentTest, AReturnToTheWindowAndASaveMeetEachChangeAlike) {
         std::vector<std::string> takenBySave;
         const std::vector<ChangedFile> found = P().ChangedFilesInTheWay({}, &takenBySave);
         const Met bySave = !found.empty() ? Met::Asked : !takenBySave.empty() ? Met::Taken : Met::Same;
-        EXPECT_STREQ(NameOf(bySave), NameOf(c.expected)) << "by the save";
+        EXPECT_STREQ(NameOf(bySave), NameOf(c.fileWasThisModules ? c.expected : Met::Asked))
+            << "by the save";
         if (bySave == Met::Taken) {
             EXPECT_EQ(Code(), fileCode_);
         }
