@@ -152,8 +152,8 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
     const auto remember = [&](const std::string& code) {
         platform::FileMark read = GeneratedFileMark(bytes, m.uuid, code);
         // Still the region last read or written: what is known of the module's code stays.
-        if (mark && platform::ContentHash(code) ==
-                        (mark->filePart != 0 ? mark->filePart : mark->part)) {
+        if (mark &&
+            platform::ContentHash(code) == (mark->filePart != 0 ? mark->filePart : mark->part)) {
             read.part = mark->part;
             read.filePart = mark->filePart;
         }
@@ -263,8 +263,8 @@ bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& kno
     const std::string base = folder + name;
     const Reload header = ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode,
                                      warnings, asked, fileSystemNow);
-    const Reload source = ReloadFrom(base + ".cpp", false, *this, known, sourceTime,
-                                     sourceUserCode, warnings, asked, fileSystemNow);
+    const Reload source = ReloadFrom(base + ".cpp", false, *this, known, sourceTime, sourceUserCode,
+                                     warnings, asked, fileSystemNow);
     if (header != Reload::Taken && source != Reload::Taken) return false;
     JoinNets();
     ConnectPorts();
@@ -299,10 +299,6 @@ std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
     const std::vector<std::string> lines = platform::SplitLines(bytes);
     if (ExtractUserCode(&lines, code) != UserCodeRegion::Complete) return std::nullopt;
     return code;
-}
-
-std::optional<std::string> Module::BannerModuleIn(std::string_view bytes) {
-    return code::BannerModuleName(bytes);
 }
 
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,

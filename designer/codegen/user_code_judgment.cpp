@@ -30,8 +30,7 @@ CodeJudgment JudgeUserCode(const std::string& moduleName, const std::string& use
     const std::uint64_t fileLastRead = mark && mark->filePart != 0 ? mark->filePart : lastRead;
     if (mark && platform::ContentHash(judgment.fileCode) == fileLastRead)
         judgment.verdict = CodeVerdict::Same;
-    else if (platform::ContentHash(userCode) == lastRead)
-        judgment.verdict = CodeVerdict::Take;
+    else if (platform::ContentHash(userCode) == lastRead) judgment.verdict = CodeVerdict::Take;
     return judgment;
 }
 

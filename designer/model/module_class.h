@@ -238,8 +238,6 @@ public:
     // The user code of a generated header's or source's bytes; nothing when they hold no
     // complete region.
     static std::optional<std::string> UserCodeIn(std::string_view bytes);
-    // The module a generated file's banner names; nothing when it has no banner.
-    static std::optional<std::string> BannerModuleIn(std::string_view bytes);
 
 private:
     void Refresh();

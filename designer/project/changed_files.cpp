@@ -131,19 +131,19 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
             // edit, which is all a question could end in. The same rule as a return to the
-            // designer's (JudgeUserCode), so that the two never judge one file apart; a file no
-            // module of the project wrote is asked about all the same, since the save writes
-            // over what it holds outside its region as well.
-            CodeJudgment judgment = JudgeUserCode(
-                m.name, code, verdict == Verdict::Changed ? mark : nullptr, bytesOf(*seen));
-            if (verdict == Verdict::Stranger) judgment.verdict = CodeVerdict::Ask;
-            if (judgment.verdict == CodeVerdict::Same) continue;
-            if (judgment.verdict == CodeVerdict::Take) {
-                code = std::move(judgment.fileCode);
-                if (taken)
-                    taken->push_back("The user code of " + path +
-                                     ", changed outside the designer, is taken into the save");
-                continue;
+            // designer's (JudgeUserCode), so that the two never judge one file apart. A file no
+            // module of the project wrote is asked about whatever its code: the save writes over
+            // what it holds outside its region as well.
+            if (verdict == Verdict::Changed) {
+                CodeJudgment judgment = JudgeUserCode(m.name, code, mark, bytesOf(*seen));
+                if (judgment.verdict == CodeVerdict::Same) continue;
+                if (judgment.verdict == CodeVerdict::Take) {
+                    code = std::move(judgment.fileCode);
+                    if (taken)
+                        taken->push_back("The user code of " + path +
+                                         ", changed outside the designer, is taken into the save");
+                    continue;
+                }
             }
             found.push_back({path, verdict == Verdict::Changed, bytesOf(*seen)});
         }

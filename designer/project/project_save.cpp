@@ -184,8 +184,7 @@ std::optional<std::string> ChangedSinceJudged(const JudgedFile& judged) {
     platform::FileLook now = platform::LookAgain(
         judged.path, judged.present ? judged.stamp : std::nullopt, std::nullopt);
     if (!now.present || now.asRemembered) return std::nullopt;
-    if (judged.present && JudgedContent(judged, *now.bytes) == judged.content)
-        return std::nullopt;
+    if (judged.present && JudgedContent(judged, *now.bytes) == judged.content) return std::nullopt;
     return std::move(now.bytes);
 }
 

@@ -11,8 +11,7 @@ bool Project::ReloadUserCode(std::vector<std::string>* warnings, std::vector<Out
     for (Module& m : modules)
         if (!IsPackageModule(m.name))
             changed =
-                m.ReloadUserCode(directory, knownFiles, warnings, &found, fileSystemNow) ||
-                changed;
+                m.ReloadUserCode(directory, knownFiles, warnings, &found, fileSystemNow) || changed;
     if (asked == nullptr) return changed;
     for (OutsideCode& file : found) {
         const auto kept = keptAgainst.find(file.path);

@@ -19,7 +19,8 @@ namespace QN::testing {
 
 class ImageDisk {
 public:
-    explicit ImageDisk(const std::vector<std::string>& mkfsOptions, const std::string& size = "8M") {
+    explicit ImageDisk(const std::vector<std::string>& mkfsOptions,
+                       const std::string& size = "8M") {
         const std::string image = images_.Path() + "/disk.img";
         std::vector<std::string> mkfs = {"mkfs.ext4", "-q", "-F"};
         mkfs.insert(mkfs.end(), mkfsOptions.begin(), mkfsOptions.end());
@@ -40,8 +41,7 @@ public:
 
 private:
     bool Run(const std::vector<std::string>& arguments) {
-        const util::ChildRun run =
-            util::RunToEnd(arguments, "", nullptr, std::nullopt);
+        const util::ChildRun run = util::RunToEnd(arguments, "", nullptr, std::nullopt);
         if (run.started && run.exitCode == 0) return true;
         why_ = arguments.front() + " failed (" + run.output +
                "): a file system of an image is tried only where a test may make and mount one, "

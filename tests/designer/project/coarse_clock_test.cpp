@@ -35,9 +35,8 @@ bool EditInPlace(const std::string& path, const std::string& from, const std::st
     EXPECT_NE(at, std::string::npos) << from;
     EXPECT_EQ(from.size(), to.size());
     const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-    const bool written =
-        fd >= 0 && ::pwrite(fd, to.data(), to.size(), static_cast<off_t>(at)) ==
-                       static_cast<ssize_t>(to.size());
+    const bool written = fd >= 0 && ::pwrite(fd, to.data(), to.size(), static_cast<off_t>(at)) ==
+                                        static_cast<ssize_t>(to.size());
     if (fd >= 0) ::close(fd);
     EXPECT_TRUE(written) << path;
     const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
@@ -110,17 +109,15 @@ TEST_F(CoarseClockTest, AnEditInTheSecondOfTheLastLookIsNeverWrittenOver) {
              P().Save();
              return same;
          }},
-        {"an edit landing during the save in the second the save judged the file",
-         "int outsider;",
+        {"an edit landing during the save in the second the save judged the file", "int outsider;",
          [this] {
              // Written again as it was, so that the save reads it and judges it in this second.
              const std::string header = Read("K1.h");
              std::ofstream(Dir() + "K1.h", std::ios::binary) << header;
              K1().headerUserCode += "\nint typed;";
              bool same = false;
-             SetBeforeReplacingHook([&] {
-                 same = EditInPlace(Dir() + "K1.h", "int designer;", "int outsider;");
-             });
+             SetBeforeReplacingHook(
+                 [&] { same = EditInPlace(Dir() + "K1.h", "int designer;", "int outsider;"); });
              P().Save();
              SetBeforeReplacingHook({});
              return same;

@@ -25,8 +25,7 @@ namespace {
 // The names of the files opened in one folder while it lives.
 class OpenWatch {
 public:
-    explicit OpenWatch(const std::string& folder)
-        : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    explicit OpenWatch(const std::string& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
         EXPECT_GE(fd_, 0);
         EXPECT_GE(::inotify_add_watch(fd_, folder.c_str(), IN_OPEN), 0);
     }
@@ -90,8 +89,7 @@ TEST_F(StampLookTest, NothingChangedOpensNoGeneratedFile) {
              P().FindModule("K1")->pageWidth = 5;
              P().Save();
          }},
-        {"a return to the window after that save",
-         [this] { EXPECT_FALSE(P().ReloadUserCode()); }},
+        {"a return to the window after that save", [this] { EXPECT_FALSE(P().ReloadUserCode()); }},
         {"a save with nothing changed", [this] { P().Save(); }},
         {"a return to the window after it", [this] { EXPECT_FALSE(P().ReloadUserCode()); }},
     };

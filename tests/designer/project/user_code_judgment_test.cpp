@@ -24,9 +24,9 @@ const char* NameOf(Met met) {
 
 struct Case {
     const char* what;
-    const char* moduleCode;  // the module's code now; nullptr: still the one last read
-    const char* fileCode;    // the file's region; nullptr: still the one last read
-    const char* banner;      // the module its banner names; nullptr: the banner is cut away
+    const char* moduleCode;   // the module's code now; nullptr: still the one last read
+    const char* fileCode;     // the file's region; nullptr: still the one last read
+    const char* banner;       // the module its banner names; nullptr: the banner is cut away
     bool fileWasThisModules;  // else the designer remembers it as another owner's
     Met expected;
 };
@@ -68,8 +68,8 @@ TEST_F(UserCodeJudgmentTest, AReturnToTheWindowAndASaveMeetEachChangeAlike) {
          Met::Asked},
         {"edited outside to what the designer typed", "\nint typed;", "\nint typed;", "K1", true,
          Met::Same},
-        {"only the generated part changed, the designer typed", "\nint typed;", nullptr, "K1",
-         true, Met::Same},
+        {"only the generated part changed, the designer typed", "\nint typed;", nullptr, "K1", true,
+         Met::Same},
         {"the banner names another module", nullptr, "\nint outside;", "K7", true, Met::Asked},
         {"the banner cut away", nullptr, "\nint outside;", nullptr, true, Met::Taken},
         {"a file another module wrote, the module's code empty", "", "\nint oldK1;", "K1", false,
@@ -92,7 +92,9 @@ TEST_F(UserCodeJudgmentTest, AReturnToTheWindowAndASaveMeetEachChangeAlike) {
         Prepare(c);
         std::vector<std::string> takenBySave;
         const std::vector<ChangedFile> found = P().ChangedFilesInTheWay({}, &takenBySave);
-        const Met bySave = !found.empty() ? Met::Asked : !takenBySave.empty() ? Met::Taken : Met::Same;
+        const Met bySave = !found.empty()         ? Met::Asked
+                           : !takenBySave.empty() ? Met::Taken
+                                                  : Met::Same;
         EXPECT_STREQ(NameOf(bySave), NameOf(c.fileWasThisModules ? c.expected : Met::Asked))
             << "by the save";
         if (bySave == Met::Taken) {
