@@ -20,6 +20,7 @@
 // is generated under (TMPDIR or /tmp by default). The machine's load average is printed before
 // and after; the caches are warm for all three (the project was just written).
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,6 +63,19 @@ double Time(const std::function<void()>& run) {
     const auto started = Clock::now();
     run();
     return Seconds(Clock::now() - started);
+}
+
+// The processor time this process spent on run, which a busy machine inflates less than the
+// time that passed.
+double ProcessorTime(const std::function<void()>& run) {
+    const auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    const double started = now();
+    run();
+    return now() - started;
 }
 
 void Generate(const std::string& folder) { Bench::GenerateProject(folder, kModules, kCells); }
@@ -208,7 +222,8 @@ int main() {
         std::printf("project: %d modules of %d elements, %zu files, %.1f MB in %s\n", kModules,
                     4 * kCells, files, bytes / 1e6, folder.c_str());
 
-        std::vector<double> open, save, release, copy, turn, activation, firstSave, secondSave;
+        std::vector<double> open, save, release, copy, turn, activation, activationCpu, firstSave,
+            secondSave;
         std::size_t rewritten = 0;
         for (int round = 0; round < rounds; ++round) {
             open.push_back(Time([&] {
@@ -220,6 +235,7 @@ int main() {
             activation.push_back(Time([] {
                 if (GetProject().ReloadUserCode()) throw std::runtime_error("code taken");
             }));
+            activationCpu.push_back(ProcessorTime([] { GetProject().ReloadUserCode(); }));
             firstSave.push_back(Time([] { GetProject().Save(); }));
             QN::platform::FinishReleases();
             secondSave.push_back(Time([] { GetProject().Save(); }));
@@ -251,9 +267,11 @@ int main() {
         std::printf("then letting the replaced files go, in the background: %.3f\n",
                     Median(release));
         std::printf(
-            "nothing changed (ms): a return to the window %.1f (aim: within 16), a first save "
-            "%.1f, a second save %.1f (aim: no slower than the first)\n",
-            1000 * Median(activation), 1000 * Median(firstSave), 1000 * Median(secondSave));
+            "nothing changed (ms): a return to the window %.1f (aim: within 16; processor "
+            "time of another %.1f), a first save %.1f, a second save %.1f (aim: no slower than "
+            "the first)\n",
+            1000 * Median(activation), 1000 * Median(activationCpu), 1000 * Median(firstSave),
+            1000 * Median(secondSave));
         std::printf("save / cp -r: %.2f (aim: at most 1)\nopen / cp -r: %.2f (aim: at most 1)\n",
                     s / c, o / c);
         std::printf(
