@@ -2,7 +2,9 @@
 // elements each is generated in a temporary folder and saved once; then, over several rounds,
 // the three are timed in turn: Open of the project, Save after every module file changed (the
 // headers and sources keep their text, so they are not rewritten, nor read: their stamps are as
-// the open found them), and `cp -r` of the folder.
+// the open found them), and `cp -r` of the folder. Right after the open, a return to the window
+// with nothing changed and two saves with nothing changed are timed as well: none of them reads
+// a header or source whose stamp tells.
 // Printed: the median of each and the ratios save/copy and open/copy, and the time the background
 // release of the replaced files' old versions went on after the save returned (waited for before
 // the copy starts, so that the two do not share the disk), and what of a save is its turn with
@@ -18,6 +20,7 @@
 // is generated under (TMPDIR or /tmp by default). The machine's load average is printed before
 // and after; the caches are warm for all three (the project was just written).
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,6 +63,19 @@ double Time(const std::function<void()>& run) {
     const auto started = Clock::now();
     run();
     return Seconds(Clock::now() - started);
+}
+
+// The processor time this process spent on run, which a busy machine inflates less than the
+// time that passed.
+double ProcessorTime(const std::function<void()>& run) {
+    const auto now = [] {
+        timespec t{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+    };
+    const double started = now();
+    run();
+    return now() - started;
 }
 
 void Generate(const std::string& folder) { Bench::GenerateProject(folder, kModules, kCells); }
@@ -206,13 +222,24 @@ int main() {
         std::printf("project: %d modules of %d elements, %zu files, %.1f MB in %s\n", kModules,
                     4 * kCells, files, bytes / 1e6, folder.c_str());
 
-        std::vector<double> open, save, release, copy, turn;
+        std::vector<double> open, save, release, copy, turn, activation, activationCpu, firstSave,
+            secondSave;
         std::size_t rewritten = 0;
         for (int round = 0; round < rounds; ++round) {
             open.push_back(Time([&] {
                 GetProject() = Project();
                 GetProject().Open(folder + "/big.orn");
             }));
+            // A return to the window and two saves, each with nothing changed: each looks at
+            // the files' stamps, and the second save finds those the first left.
+            activation.push_back(Time([] {
+                if (GetProject().ReloadUserCode()) throw std::runtime_error("code taken");
+            }));
+            activationCpu.push_back(ProcessorTime([] { GetProject().ReloadUserCode(); }));
+            firstSave.push_back(Time([] { GetProject().Save(); }));
+            QN::platform::FinishReleases();
+            secondSave.push_back(Time([] { GetProject().Save(); }));
+            QN::platform::FinishReleases();
             MoveTexts(round + 1);
             const auto before = GeneratedInodes(folder);
             save.push_back(Time([] { GetProject().Save(); }));
@@ -239,6 +266,12 @@ int main() {
         std::printf("median of %d rounds (s): open %.3f, save %.3f, cp -r %.3f\n", rounds, o, s, c);
         std::printf("then letting the replaced files go, in the background: %.3f\n",
                     Median(release));
+        std::printf(
+            "nothing changed (ms): a return to the window %.1f (aim: within 16; processor "
+            "time of another %.1f), a first save %.1f, a second save %.1f (aim: no slower than "
+            "the first)\n",
+            1000 * Median(activation), 1000 * Median(activationCpu), 1000 * Median(firstSave),
+            1000 * Median(secondSave));
         std::printf("save / cp -r: %.2f (aim: at most 1)\nopen / cp -r: %.2f (aim: at most 1)\n",
                     s / c, o / c);
         std::printf(

@@ -1,6 +1,9 @@
 #include "platform/file_memory.h"
 
+#include <sys/stat.h>
 #include <utility>
+
+#include "platform/file_read.h"
 
 namespace QN::platform {
 
@@ -73,8 +76,19 @@ void FileMemory::Merge(const FileMemory& other) {
     for (const auto& [key, mark] : other.marks_) marks_[key] = mark;
 }
 
-bool StillAsRemembered(const FileMark* mark, const std::optional<FileStamp>& now) {
-    return mark != nullptr && mark->stamp && now && *mark->stamp == *now;
+FileLook LookAgain(const std::string& path, const std::optional<FileStamp>& remembered,
+                   std::optional<std::int64_t> fileSystemNow) {
+    FileLook look;
+    struct stat info {};
+    if (remembered && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+        StampOf(info) == *remembered) {
+        look.present = look.asRemembered = true;
+        look.stamp = remembered;
+        return look;
+    }
+    look.bytes = ReadFileBytes(path, look.stamp, fileSystemNow);
+    look.present = look.bytes.has_value();
+    return look;
 }
 
 }  // namespace QN::platform

@@ -67,8 +67,22 @@ private:
     std::map<std::string, FileMark> marks_;
 };
 
-// Whether the file at path is still as mark remembers it, by its stamp alone: true only when the
-// mark holds a stamp and the file's is the same.
-bool StillAsRemembered(const FileMark* mark, const std::optional<FileStamp>& now);
+// A file as a judgement of it finds it. One whose stamp is as remembered holds what it held then
+// and is not read; any other is read whole.
+struct FileLook {
+    bool present = false;       // a regular file, looked at and (unless asRemembered) read
+    bool asRemembered = false;  // its stamp is the one remembered
+    // Its stamp where it tells a later write: the remembered one, or one taken with the read
+    // that is settled (IsSettled).
+    std::optional<FileStamp> stamp;
+    std::optional<std::string> bytes;  // where read
+};
+
+// Looks at path, whose stamp was remembered (nothing where none can tell), with fileSystemNow
+// taken before (FileSystemNow of its folder) for the stamp of a file read. The one test of
+// "changed since" by stamp, for every judgement of a file; by content each judgement compares
+// the bytes as its memory hashed them.
+FileLook LookAgain(const std::string& path, const std::optional<FileStamp>& remembered,
+                   std::optional<std::int64_t> fileSystemNow);
 
 }  // namespace QN::platform

@@ -109,10 +109,11 @@ std::string NotAFileReason(FileKind kind) {
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
     std::optional<FileStamp> ignored;
-    return ReadFileBytes(path, ignored);
+    return ReadFileBytes(path, ignored, std::nullopt);
 }
 
-std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp) {
+std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp,
+                                         std::optional<std::int64_t> fileSystemNow) {
     stamp.reset();
     struct stat info {};
     const int fd = OpenForReading(path, StreamSources::RegularFiles, info);
@@ -134,7 +135,8 @@ std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<
     }
     // The stamp tells what was read only when no write came between its look and the read's end.
     struct stat after {};
-    if (::fstat(fd, &after) == 0 && StampOf(after) == StampOf(info) && IsSettled(StampOf(info)))
+    if (::fstat(fd, &after) == 0 && StampOf(after) == StampOf(info) &&
+        IsSettled(StampOf(info), fileSystemNow))
         stamp = StampOf(info);
     ::close(fd);
     bytes.resize(size);

@@ -29,9 +29,11 @@ std::string NotAFileReason(FileKind kind);
 // (ReadFailureReason and ReadFailureText then say why).
 std::optional<std::string> ReadFileBytes(const std::string& path);
 // The same, with the file's stamp when it tells whether the file changes after these bytes were
-// read (the file changed neither during the read nor in the last tick of the clock: IsSettled);
-// else stamp is nothing.
-std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp);
+// read: the file changed neither during the read nor in the tick of its file system's clock that
+// fileSystemNow (FileSystemNow of its folder, taken before) fell in (IsSettled); else stamp is
+// nothing.
+std::optional<std::string> ReadFileBytes(const std::string& path, std::optional<FileStamp>& stamp,
+                                         std::optional<std::int64_t> fileSystemNow);
 
 // Why the last failed read of this thread failed: the system's reason ("Permission denied", "No
 // such file or directory") or what stood there instead of a file ("it is a FIFO, not a file").

@@ -36,9 +36,18 @@ FileStamp StampOf(const struct stat& info);
 // The stamp of what path leads to; nothing when nothing can be looked at there.
 std::optional<FileStamp> StampOf(const std::string& path);
 
-// Whether a stamp taken now can tell a later write: the file's change time lies further back than
-// the granularity of the file system's clock, so that a write after the stamp was taken cannot
-// leave the same change time (with the same size) behind.
-bool IsSettled(const FileStamp& stamp);
+// The time on the clock of folder's file system now: the change time of a file made there for
+// the purpose and gone at once (unnamed where the system allows). Nothing when no file can be
+// made there. A file system keeps times as finely as it can (whole seconds on ext4 with small
+// inodes, two on FAT, what the server says on a share), and this time is kept as finely as the
+// files' are, by the same clock, so that it compares with theirs whatever the granularity.
+std::optional<std::int64_t> FileSystemNow(const std::string& folder);
+
+// Whether a stamp taken after fileSystemNow (FileSystemNow of the file's folder) can tell a later
+// write: its change time lies before that time, so that a write after the stamp was taken, which
+// the file system times at that time or later, cannot leave the same stamp behind. A file
+// written in the same tick of that clock is not settled (version-control tools call it racy) and
+// must be read to be judged. Without a time nothing is settled.
+bool IsSettled(const FileStamp& stamp, std::optional<std::int64_t> fileSystemNow);
 
 }  // namespace QN::platform

@@ -5,6 +5,7 @@
 // the stored time (so the old file is never mistaken for newer code); and a file without a
 // complete region never replaces the code held.
 #include "designer/model/module_class.h"
+#include "designer/model/user_code_judgment.h"
 #include "designer/codegen/code_pieces.h"
 #include "designer/codegen/user_code.h"
 #include "platform/exception.h"
@@ -120,78 +121,77 @@ std::string DamagedRegionWarning(const std::string& path, const std::vector<std:
            " before it writes over it";
 }
 
-// What a return to the designer does with one file's user code, by three copies of it: the
-// module's (userCode, maybe typed since), the one last read or written (the mark's part) and the
-// file's. A file brought back with an older time is a change as well: contents are compared,
-// never times. The file's code is taken only where the module's is still the one last read, so
-// that nothing typed in the designer is lost; a file whose code is still the one last read
-// changed only in its generated part (another designer's save, a save on a new day) and leaves
-// the module's code alone. Where both moved, or the banner names another module, the user is
-// asked. A file whose region is damaged gives what it can when the module's code is untouched,
+// What a return to the designer does with one file's user code (JudgeUserCode). A file whose
+// stamp is as remembered is not read: a return to the window with nothing changed only looks.
+// A file brought back with an older time is a change as well: contents are compared, never
+// times. A file whose region is damaged gives what it can when the module's code is untouched,
 // and is remembered as read, so that it is reported once, not at every activation; the next save
 // keeps it as a copy before it writes the code back into a complete region.
 enum class Reload { Same, Taken, Asked };
 
 Reload ReloadFrom(const std::string& path, bool header, const Module& m,
                   platform::FileMemory& known, std::uint64_t& storedTime, std::string& userCode,
-                  std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
-    std::optional<platform::FileStamp> stamp;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
-    if (!bytes) return Reload::Same;
+                  std::vector<std::string>* warnings, std::vector<OutsideCode>* asked,
+                  std::optional<std::int64_t> fileSystemNow) {
     const platform::FileMark* found = known.Find(path);
     const platform::FileMark* mark = found && found->owner == m.uuid ? found : nullptr;
-    const std::uint64_t content = GeneratedFileMark(*bytes, m.uuid, "").content;
-    if (mark && mark->content == content) return Reload::Same;
-    const std::uint64_t lastRead = mark ? mark->part : platform::ContentHash("");
-    // The region as the file held it then: with the generated stubs a save wrote after the code.
-    const std::uint64_t fileLastRead = mark && mark->filePart != 0 ? mark->filePart : lastRead;
-    const bool untouched = platform::ContentHash(userCode) == lastRead;
+    const platform::FileLook look =
+        platform::LookAgain(path, mark ? mark->stamp : std::nullopt, fileSystemNow);
+    if (!look.present || look.asRemembered) return Reload::Same;
+    const std::string& bytes = *look.bytes;
+    const std::uint64_t content = GeneratedFileMark(bytes, m.uuid, "").content;
+    if (mark && mark->content == content) {
+        // Read to be sure (its stamp could not tell); from now on its stamp can.
+        if (look.stamp && !mark->stamp) {
+            platform::FileMark settled = *mark;
+            settled.stamp = look.stamp;
+            known.Remember(path, std::move(settled));
+        }
+        return Reload::Same;
+    }
     const auto remember = [&](const std::string& code) {
-        platform::FileMark read = GeneratedFileMark(*bytes, m.uuid, code);
+        platform::FileMark read = GeneratedFileMark(bytes, m.uuid, code);
         // Still the region last read or written: what is known of the module's code stays.
-        if (mark && platform::ContentHash(code) == fileLastRead) {
+        if (mark &&
+            platform::ContentHash(code) == (mark->filePart != 0 ? mark->filePart : mark->part)) {
             read.part = mark->part;
             read.filePart = mark->filePart;
         }
-        read.stamp = stamp;
+        read.stamp = look.stamp;
         known.Remember(path, std::move(read));
         if (const std::uint64_t time = util::GetLastWriteTime(path); time != util::kNoFileTime)
             storedTime = time;
     };
-    const std::vector<std::string> lines = platform::SplitLines(*bytes);
-    std::string theirs = userCode;
-    if (ExtractUserCode(&lines, theirs) == UserCodeRegion::Incomplete) {
-        std::string kept = userCode;
-        std::string warning =
-            untouched ? DamagedRegionWarning(path, lines, kept, "the user code held before is kept")
-                      : path +
-                            " holds no complete user-code region; the designer's code, changed "
-                            "since the file was read, is kept. The next save keeps the file as " +
-                            DamagedCopyName(path) + " before it writes over it";
-        if (warnings) warnings->push_back(std::move(warning));
-        // Counted as taken either way: the page shows the region whole again, and the project
-        // needs the save that writes it back.
-        userCode = std::move(kept);
-        remember(userCode);
-        return Reload::Taken;
+    CodeJudgment judgment = JudgeUserCode(m.name, userCode, mark, bytes);
+    switch (judgment.verdict) {
+        case CodeVerdict::Same: remember(judgment.fileCode); return Reload::Same;
+        case CodeVerdict::Take:
+            userCode = std::move(judgment.fileCode);
+            remember(userCode);
+            return Reload::Taken;
+        case CodeVerdict::Ask:
+            if (asked)
+                asked->push_back({m.name, path, header, std::move(judgment.fileCode), content,
+                                  std::move(judgment.namedModule)});
+            return Reload::Asked;
+        case CodeVerdict::Damaged: break;
     }
-    const std::optional<std::string> banner = code::BannerModuleName(*bytes);
-    const std::string named = banner && *banner != m.name ? *banner : std::string();
-    if (theirs == userCode) {
-        remember(theirs);
-        return Reload::Same;
-    }
-    if (named.empty() && mark && platform::ContentHash(theirs) == fileLastRead) {
-        remember(theirs);
-        return Reload::Same;
-    }
-    if (named.empty() && untouched) {
-        userCode = std::move(theirs);
-        remember(userCode);
-        return Reload::Taken;
-    }
-    if (asked) asked->push_back({m.name, path, header, std::move(theirs), content, named});
-    return Reload::Asked;
+    const bool untouched =
+        platform::ContentHash(userCode) == (mark ? mark->part : platform::ContentHash(""));
+    const std::vector<std::string> lines = platform::SplitLines(bytes);
+    std::string kept = userCode;
+    std::string warning =
+        untouched ? DamagedRegionWarning(path, lines, kept, "the user code held before is kept")
+                  : path +
+                        " holds no complete user-code region; the designer's code, changed "
+                        "since the file was read, is kept. The next save keeps the file as " +
+                        DamagedCopyName(path) + " before it writes over it";
+    if (warnings) warnings->push_back(std::move(warning));
+    // Counted as taken either way: the page shows the region whole again, and the project
+    // needs the save that writes it back.
+    userCode = std::move(kept);
+    remember(userCode);
+    return Reload::Taken;
 }
 
 // Opening a project takes a file's region whatever its time, and takes the time only with a
@@ -200,10 +200,10 @@ Reload ReloadFrom(const std::string& path, bool header, const Module& m,
 // no other code, but not without a word.
 void TakeFrom(const std::string& path, const Module& m, std::string& userCode,
               std::uint64_t& storedTime, std::vector<std::string>& warnings,
-              platform::FileMemory* seen) {
+              platform::FileMemory* seen, std::optional<std::int64_t> fileSystemNow) {
     const std::string& owner = m.uuid;
     std::optional<platform::FileStamp> stamp;
-    const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp);
+    const std::optional<std::string> bytes = platform::ReadFileBytes(path, stamp, fileSystemNow);
     if (!bytes) {
         // A file never generated has nothing to give; one that is there but cannot be read is
         // said, and no save writes over it until it can be.
@@ -258,12 +258,13 @@ void Module::SaveSource(const std::string& path, bool force, platform::FileSet* 
 }
 
 bool Module::ReloadUserCode(const std::string& folder, platform::FileMemory& known,
-                            std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
+                            std::vector<std::string>* warnings, std::vector<OutsideCode>* asked,
+                            std::optional<std::int64_t> fileSystemNow) {
     const std::string base = folder + name;
-    const Reload header =
-        ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode, warnings, asked);
-    const Reload source =
-        ReloadFrom(base + ".cpp", false, *this, known, sourceTime, sourceUserCode, warnings, asked);
+    const Reload header = ReloadFrom(base + ".h", true, *this, known, headerTime, headerUserCode,
+                                     warnings, asked, fileSystemNow);
+    const Reload source = ReloadFrom(base + ".cpp", false, *this, known, sourceTime, sourceUserCode,
+                                     warnings, asked, fileSystemNow);
     if (header != Reload::Taken && source != Reload::Taken) return false;
     JoinNets();
     ConnectPorts();
@@ -282,14 +283,15 @@ void Module::TakeOutsideCode(const OutsideCode& file, platform::FileMemory& know
 }
 
 void Module::TakeUserCode(const std::string& folder, std::vector<std::string>& warnings,
-                          platform::FileMemory* seen) {
-    TakeUserCodeFrom(folder + name, warnings, seen);
+                          platform::FileMemory* seen, std::optional<std::int64_t> fileSystemNow) {
+    TakeUserCodeFrom(folder + name, warnings, seen, fileSystemNow);
 }
 
 void Module::TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
-                              platform::FileMemory* seen) {
-    TakeFrom(base + ".h", *this, headerUserCode, headerTime, warnings, seen);
-    TakeFrom(base + ".cpp", *this, sourceUserCode, sourceTime, warnings, seen);
+                              platform::FileMemory* seen,
+                              std::optional<std::int64_t> fileSystemNow) {
+    TakeFrom(base + ".h", *this, headerUserCode, headerTime, warnings, seen, fileSystemNow);
+    TakeFrom(base + ".cpp", *this, sourceUserCode, sourceTime, warnings, seen, fileSystemNow);
 }
 
 std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
@@ -297,10 +299,6 @@ std::optional<std::string> Module::UserCodeIn(std::string_view bytes) {
     const std::vector<std::string> lines = platform::SplitLines(bytes);
     if (ExtractUserCode(&lines, code) != UserCodeRegion::Complete) return std::nullopt;
     return code;
-}
-
-std::optional<std::string> Module::BannerModuleIn(std::string_view bytes) {
-    return code::BannerModuleName(bytes);
 }
 
 platform::FileMark GeneratedFileMark(std::string_view bytes, const std::string& owner,

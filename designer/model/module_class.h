@@ -28,9 +28,7 @@ namespace QN::Designer {
 class CopyNames;
 
 // A generated header or source whose user code a return to the designer does not take on its
-// own: the file's code changed since the designer last read or wrote it while the module's code
-// of it changed too, or the file's banner names another module (a copy put in its place). The
-// user decides (Project::TakeOutsideCode, Project::KeepDesignerCode).
+// own (CodeVerdict::Ask of JudgeUserCode). The user decides (Project::TakeOutsideCode, Project::KeepDesignerCode).
 struct OutsideCode {
     std::string module;
     std::string path;
@@ -222,32 +220,32 @@ public:
     // warnings (when given). Each file looked at is remembered in known as this module's, except
     // those asked about.
     //
-    // Three copies of each file's code are weighed: the module's (maybe typed since), the one
-    // known remembers as last read or written, and the file's. The file's is taken only where
-    // the module's is still the one last read (none remembered counts as the empty code a new
-    // module starts with) and the banner names this module; a file whose code is still the one
-    // last read (another save changed only its generated part) leaves the module's code alone.
-    // Any other file is appended to asked (when given) and neither taken nor remembered.
+    // Each file's code is judged by JudgeUserCode (user_code_judgment.h); a file it asks about
+    // is appended to asked (when given) and neither taken nor remembered. A file whose stamp is
+    // as known remembers it is not read; one read is remembered with its stamp where that is
+    // settled against fileSystemNow (platform::FileSystemNow of folder, taken before).
     bool ReloadUserCode(const std::string& folder, platform::FileMemory& known,
                         std::vector<std::string>* warnings = nullptr,
-                        std::vector<OutsideCode>* asked = nullptr);
+                        std::vector<OutsideCode>* asked = nullptr,
+                        std::optional<std::int64_t> fileSystemNow = std::nullopt);
     // Takes one file's code that ReloadUserCode asked about, and remembers the file as read.
     void TakeOutsideCode(const OutsideCode& file, platform::FileMemory& known);
     // Opening a project: takes the user code of folder + name + ".h" and ".cpp" whatever their
     // times. A file with a complete region gives its code and its time; a file without one keeps
     // the code held and adds a line to warnings; a missing file changes nothing. Each file read
-    // is remembered in seen (when given) as this module's.
+    // is remembered in seen (when given) as this module's, with its stamp where that is settled
+    // against fileSystemNow (as for ReloadUserCode).
     void TakeUserCode(const std::string& folder, std::vector<std::string>& warnings,
-                      platform::FileMemory* seen = nullptr);
+                      platform::FileMemory* seen = nullptr,
+                      std::optional<std::int64_t> fileSystemNow = std::nullopt);
     // The same from base + ".h" and ".cpp" (the files beside a module file opened under another
     // name than its module's).
     void TakeUserCodeFrom(const std::string& base, std::vector<std::string>& warnings,
-                          platform::FileMemory* seen = nullptr);
+                          platform::FileMemory* seen = nullptr,
+                          std::optional<std::int64_t> fileSystemNow = std::nullopt);
     // The user code of a generated header's or source's bytes; nothing when they hold no
     // complete region.
     static std::optional<std::string> UserCodeIn(std::string_view bytes);
-    // The module a generated file's banner names; nothing when it has no banner.
-    static std::optional<std::string> BannerModuleIn(std::string_view bytes);
 
 private:
     void Refresh();

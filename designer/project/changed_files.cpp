@@ -9,6 +9,7 @@
 #include "designer/project/judged_file.h"
 #include "designer/project/module_file.h"
 #include "designer/project/orn_project.h"
+#include "designer/model/user_code_judgment.h"
 #include "platform/file_read.h"
 #include "platform/text_file.h"
 #include "util/strings.h"
@@ -38,30 +39,27 @@ Verdict Judge(const platform::FileMark* mark, const std::string& owner, std::uin
     return Verdict::Stranger;
 }
 
-// A file as a judgement finds it. One whose stamp is as remembered holds what the memory says and
-// is not read; any other is read whole.
+// A file as a judgement finds it (platform::LookAgain), with its content hashed as the memory
+// keeps it.
 struct Look {
     JudgedFile judged;
     std::optional<std::string> bytes;
 };
 
-Look LookAt(const std::string& path, const platform::FileMark* mark, bool lineEndsAside) {
+Look LookAt(const std::string& path, const platform::FileMark* mark, bool lineEndsAside,
+            std::optional<std::int64_t> fileSystemNow) {
     Look look;
     look.judged.path = path;
     look.judged.lineEndsAside = lineEndsAside;
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-        platform::StillAsRemembered(mark, platform::StampOf(info))) {
-        look.judged.present = true;
-        look.judged.stamp = platform::StampOf(info);
-        look.judged.content = mark->content;
-        return look;
-    }
     // Nothing for a missing file or one the save refuses on its own (an unreadable one stops the
     // save naming it).
-    look.bytes = platform::ReadFileBytes(path, look.judged.stamp);
-    look.judged.present = look.bytes.has_value();
-    if (look.bytes) look.judged.content = JudgedContent(look.judged, *look.bytes);
+    platform::FileLook seen =
+        platform::LookAgain(path, mark ? mark->stamp : std::nullopt, fileSystemNow);
+    look.judged.present = seen.present;
+    look.judged.stamp = seen.stamp;
+    look.bytes = std::move(seen.bytes);
+    if (seen.asRemembered) look.judged.content = mark->content;
+    else if (look.bytes) look.judged.content = JudgedContent(look.judged, *look.bytes);
     return look;
 }
 
@@ -90,13 +88,15 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
                                                        std::vector<std::string>* taken,
                                                        std::vector<JudgedFile>* judged) {
     const bool ownFolder = InStoredFolder();
+    // A stamp taken from here on tells a later write only where it lies before this time.
+    const std::optional<std::int64_t> fileSystemNow = platform::FileSystemNow(directory);
     std::vector<ChangedFile> found;
     // Looks at the file the save writes at path: its content now, hashed as the memory keeps it,
     // or nothing when there is none to judge. A file found as remembered, read now with a stamp
     // that can tell, is remembered with that stamp, so that the next save need not read it.
     auto look = [&](const std::string& path, bool lineEndsAside) -> std::optional<Look> {
         const platform::FileMark* mark = knownFiles.Find(path);
-        Look seen = LookAt(path, mark, lineEndsAside);
+        Look seen = LookAt(path, mark, lineEndsAside, fileSystemNow);
         if (judged) judged->push_back(seen.judged);
         if (!seen.judged.present || std::find(skip.begin(), skip.end(), path) != skip.end())
             return std::nullopt;
@@ -130,16 +130,15 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
                 ownFolder);
             if (verdict == Verdict::Known) continue;
             // Edited outside while the designer left this code alone: the save carries the
-            // edit, which is all a question could end in. Not from a file whose banner names
-            // another module: a copy put in its place by mistake. A region still as last read
-            // or written (only the generated part changed) has nothing to give.
-            if (verdict == Verdict::Changed && mark->part == platform::ContentHash(code) &&
-                Module::BannerModuleIn(bytesOf(*seen)).value_or(m.name) == m.name) {
-                if (std::optional<std::string> theirs = Module::UserCodeIn(bytesOf(*seen))) {
-                    if (platform::ContentHash(*theirs) ==
-                        (mark->filePart != 0 ? mark->filePart : mark->part))
-                        continue;
-                    code = std::move(*theirs);
+            // edit, which is all a question could end in. The same rule as a return to the
+            // designer's (JudgeUserCode), so that the two never judge one file apart. A file no
+            // module of the project wrote is asked about whatever its code: the save writes over
+            // what it holds outside its region as well.
+            if (verdict == Verdict::Changed) {
+                CodeJudgment judgment = JudgeUserCode(m.name, code, mark, bytesOf(*seen));
+                if (judgment.verdict == CodeVerdict::Same) continue;
+                if (judgment.verdict == CodeVerdict::Take) {
+                    code = std::move(judgment.fileCode);
                     if (taken)
                         taken->push_back("The user code of " + path +
                                          ", changed outside the designer, is taken into the save");
@@ -165,7 +164,8 @@ std::vector<ChangedFile> Project::ChangedFilesInTheWay(const std::vector<std::st
     }
     // The project header is the project's alone to write, but one changed while the save runs
     // is kept all the same.
-    if (judged) judged->push_back(LookAt(directory + name + ".h", nullptr, false).judged);
+    if (judged)
+        judged->push_back(LookAt(directory + name + ".h", nullptr, false, fileSystemNow).judged);
     if (std::optional<Look> seen = look(GetFileName(), false)) {
         // What the save will write there is not known before its module files are staged; a
         // project file the same as the one remembered is as good.

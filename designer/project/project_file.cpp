@@ -102,8 +102,11 @@ std::vector<std::string> Project::Load() {
         throw Exception(UnfinishedSaveMessage("Failed to open", file, recovery.unfinished.front()));
     // Each file's content is taken before it is read: one changed in between is then a change
     // the next save asks about, never one it writes over.
+    // A stamp tells a later write only where the file's change time lies before this time.
+    const std::optional<std::int64_t> fileSystemNow = platform::FileSystemNow(directory);
     std::optional<platform::FileStamp> projectStamp;
-    const std::optional<std::string> projectBytes = platform::ReadFileBytes(file, projectStamp);
+    const std::optional<std::string> projectBytes =
+        platform::ReadFileBytes(file, projectStamp, fileSystemNow);
     ProjectRecord record = ReadProjectFile(file);
 
     std::vector<std::string> warnings;
@@ -128,7 +131,8 @@ std::vector<std::string> Project::Load() {
                 if (!listedModule.usableName) return;
                 const std::string moduleFile = directory + listedModule.name + ".ornmod";
                 std::optional<platform::FileStamp> stamp;
-                const std::optional<std::string> bytes = platform::ReadFileBytes(moduleFile, stamp);
+                const std::optional<std::string> bytes =
+                    platform::ReadFileBytes(moduleFile, stamp, fileSystemNow);
                 listedModule.read = ReadModuleFileChecked(moduleFile, listedModule.problem);
                 if (bytes && listedModule.read) {
                     platform::FileMark mark = ModuleFileMark(*bytes, listedModule.read->uuid);
@@ -140,7 +144,7 @@ std::vector<std::string> Project::Load() {
                 // A file holding another module than the listed one is not taken (below).
                 if (listedModule.read && listedModule.read->name == listedModule.name)
                     listedModule.read->TakeUserCode(directory, listedModule.codeWarnings,
-                                                    &listedModule.seen);
+                                                    &listedModule.seen, fileSystemNow);
             },
             kReadingThreads, kModulesPerReadingThread);
         std::vector<std::string> codeWarnings;

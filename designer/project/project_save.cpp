@@ -14,6 +14,7 @@
 #include "designer/project/one_file_each.h"
 #include "designer/project/orn_project.h"
 #include "designer/project/project_header.h"
+#include "designer/project/written_stamps.h"
 #include "platform/file_set.h"
 #include "platform/exception.h"
 #include "platform/file_memory.h"
@@ -197,17 +198,18 @@ std::set<std::string> StagedPaths(const platform::FileSet& files) {
 // What stands at a judged file's path now when it is not what the judgement found there: an
 // edit that landed since (another editor's save while this one ran), or a file made meanwhile.
 std::optional<std::string> ChangedSinceJudged(const JudgedFile& judged) {
-    struct stat info {};
-    if (::stat(judged.path.c_str(), &info) != 0) return std::nullopt;  // gone: nothing to lose
-    if (judged.present && judged.stamp && platform::StampOf(info) == *judged.stamp)
-        return std::nullopt;
-    std::optional<std::string> bytes = platform::ReadFileBytes(judged.path);
-    // What cannot be read cannot be kept, and is not replaced unseen either.
-    if (!bytes)
+    platform::FileLook now = platform::LookAgain(
+        judged.path, judged.present ? judged.stamp : std::nullopt, std::nullopt);
+    if (!now.present) {
+        struct stat info {};
+        if (::stat(judged.path.c_str(), &info) != 0) return std::nullopt;  // gone: nothing to lose
+        // What cannot be read cannot be kept, and is not replaced unseen either.
         throw Exception(platform::ReadFailureText(judged.path) +
                         ", so no copy of what it holds now could be kept; nothing was saved");
-    if (judged.present && JudgedContent(judged, *bytes) == judged.content) return std::nullopt;
-    return bytes;
+    }
+    if (now.asRemembered) return std::nullopt;
+    if (judged.present && JudgedContent(judged, *now.bytes) == judged.content) return std::nullopt;
+    return std::move(now.bytes);
 }
 
 // The last look before the renames: each target that changed since it was judged is kept
@@ -251,7 +253,8 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
         const auto it = held.find(path);
         return it == held.end() ? std::nullopt : std::optional<std::uint64_t>(it->second);
     };
-    platform::FileMemory written;
+    std::vector<std::pair<std::string, platform::FileMark>> written;
+    StagedStamps staged;
     std::vector<std::string> kept;
     try {
         platform::FileSet files(GetJournalFileName());
@@ -284,17 +287,20 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
             const Module& m = modules[i];
             if (IsPackageModule(m.name)) continue;
             const std::string base = directory + m.name;
-            written.Remember(base + ".h", std::move(marks[i][0]));
-            written.Remember(base + ".cpp", std::move(marks[i][1]));
-            written.Remember(base + ".ornmod", std::move(marks[i][2]));
+            written.emplace_back(base + ".h", std::move(marks[i][0]));
+            written.emplace_back(base + ".cpp", std::move(marks[i][1]));
+            written.emplace_back(base + ".ornmod", std::move(marks[i][2]));
             names.push_back(m.name);
         }
         WriteHeader(&files);
         const std::string projectBytes = ProjectFileBytes(*this, ListedNames(names, unreadModules));
         Stage(files, GetFileName(), projectBytes);
-        written.Remember(GetFileName(), {platform::ContentHash(projectBytes), uuid, 0, {}});
-        if (!files.Commit(
-                [&](platform::FileSet& set) { kept = KeepChangedSinceJudged(set, judged); }))
+        written.emplace_back(GetFileName(),
+                             platform::FileMark{platform::ContentHash(projectBytes), uuid, 0, {}});
+        if (!files.Commit([&](platform::FileSet& set) {
+                kept = KeepChangedSinceJudged(set, judged);
+                staged = StampsOfStaged(set);
+            }))
             throw Exception(platform::WriteFailureText(
                 files.FailedPath() == GetJournalFileName() ? GetFileName() : files.FailedPath()));
     } catch (...) {
@@ -302,7 +308,8 @@ std::vector<std::string> Project::Commit(const std::vector<ChangedFile>& replace
             std::tie(modules[i].headerTime, modules[i].sourceTime) = times[i];
         throw;
     }
-    knownFiles.Merge(written);
+    StampWrittenFiles(written, judged, staged, platform::FileSystemNow(directory));
+    for (auto& [path, mark] : written) knownFiles.Remember(path, std::move(mark));
     return kept;
 }
 

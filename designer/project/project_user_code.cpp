@@ -1,4 +1,6 @@
 #include "designer/project/orn_project.h"
+#include "platform/file_memory.h"
+#include "platform/file_stamp.h"
 
 namespace QN::Designer {
 
@@ -6,9 +8,14 @@ namespace QN::Designer {
 bool Project::ReloadUserCode(std::vector<std::string>* warnings, std::vector<OutsideCode>* asked) {
     bool changed = false;
     std::vector<OutsideCode> found;
+    // One look at the folder's identity for all of its files: a folder put in another's place
+    // meanwhile holds other inodes, whose stamps are then not as remembered.
+    const platform::FileMemory::SameFolders sameFolders;
+    const std::optional<std::int64_t> fileSystemNow = platform::FileSystemNow(directory);
     for (Module& m : modules)
         if (!IsPackageModule(m.name))
-            changed = m.ReloadUserCode(directory, knownFiles, warnings, &found) || changed;
+            changed =
+                m.ReloadUserCode(directory, knownFiles, warnings, &found, fileSystemNow) || changed;
     if (asked == nullptr) return changed;
     for (OutsideCode& file : found) {
         const auto kept = keptAgainst.find(file.path);
