@@ -16,10 +16,11 @@
 #include <QMimeType>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QSpacerItem>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <chrono>
 
 namespace QN::ui {
 
@@ -54,6 +55,14 @@ int ExecBox(QMessageBox::Icon icon, const QString& caption, const std::string& t
 
 QString CaptionOr(const std::string& caption) {
     return caption.empty() ? QString(kApplicationTitle) : Q(caption);
+}
+
+// The type query names the desktop's program by its entry ("org.example.Editor.desktop") on a
+// line of its own; its error output comes in the same stream, and a warning there is no answer.
+bool NamesADesktopEntry(const std::string& output) {
+    for (const QString& line : Q(output).split('\n'))
+        if (line.trimmed().endsWith(".desktop")) return true;
+    return false;
 }
 
 class QtDialogs : public IDialogs {
@@ -141,14 +150,15 @@ public:
     bool OpenDocument(const std::string& path) override {
         return DesktopHasProgramFor(path) && DesktopOpens(path);
     }
-    bool OpenUrl(const std::string& url) override {
-        return QDesktopServices::openUrl(QUrl(Q(url)));
-    }
+    bool OpenUrl(const std::string& url) override { return OpenWebAddress(url); }
+    // The program runs on after the designer ends, so it shares none of the designer's streams:
+    // a pipe of ours it held would stay open, or break under it, once we end.
     bool StartProgram(const std::string& program, const std::vector<std::string>& args,
                       const std::string& workingDirectory) override {
-        QStringList list;
-        for (const std::string& arg : args) list << Q(arg);
-        return QProcess::startDetached(Q(program), list, Q(workingDirectory));
+        std::vector<std::string> arguments{program};
+        arguments.insert(arguments.end(), args.begin(), args.end());
+        return util::StartProcess(arguments, workingDirectory, nullptr, util::StandardStreams::Null)
+            .Started();
     }
 };
 
@@ -181,25 +191,19 @@ UiServices QtServices() {
 bool DesktopHasProgramFor(const std::string& path) {
     const QMimeType type = QMimeDatabase().mimeTypeForFile(Q(path));
     for (const QString& name : QStringList{type.name()} + type.allAncestors()) {
-        QProcess query;
-        query.start("xdg-mime", {"query", "default", name});
+        const util::ChildRun query =
+            util::RunToEnd({"xdg-mime", "query", "default", name.toStdString()}, "", nullptr,
+                           std::chrono::milliseconds(kDesktopToolWait));
         // Without the tool there is no asking: the opener is left to try.
-        if (!query.waitForStarted(kDesktopToolWait)) return true;
-        if (!query.waitForFinished(kDesktopToolWait)) {
-            query.kill();
-            query.waitForFinished();
-            return false;
-        }
-        if (query.exitStatus() == QProcess::NormalExit && query.exitCode() == 0 &&
-            !query.readAllStandardOutput().trimmed().isEmpty())
-            return true;
+        if (!query.started) return true;
+        if (query.exitCode == 0 && NamesADesktopEntry(query.output)) return true;
     }
     return false;
 }
 
 bool DesktopOpens(const std::string& path) {
     const QString opener = QStandardPaths::findExecutable("xdg-open");
-    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(path)));
+    if (opener.isEmpty()) return false;
     // The program it starts shares its streams: on the null device, it has no pipe of ours to
     // lose when the designer ends. One still running after the wait is left to run (and reaped
     // when it ends), also past the designer's end.
@@ -208,6 +212,13 @@ bool DesktopOpens(const std::string& path) {
     if (!process.Started()) return false;
     if (!process.WaitFor(kDesktopToolWait)) return true;
     return process.ExitCode() == 0;
+}
+
+bool OpenWebAddress(const std::string& address) {
+    const QUrl url(Q(address));
+    if (!QStringList{"http", "https", "mailto"}.contains(url.scheme(), Qt::CaseInsensitive))
+        return false;
+    return QDesktopServices::openUrl(url);
 }
 
 }  // namespace QN::ui

@@ -6,6 +6,8 @@
 #include "designer/ui/widgets/qt_services.h"
 #include "support/scoped_environment.h"
 
+#include <QTest>
+
 #include <filesystem>
 
 namespace QN::testing {
@@ -74,6 +76,30 @@ TEST(QtShellTest, AnOpenerThatCannotStartTheProgramFailsTheOpen) {
             EXPECT_EQ(tools.Read("opened"), log + "\n");
         }
     }
+}
+
+// A program the designer starts (the trace viewer) runs on after the designer ends: it is given
+// its arguments and folder and none of the designer's streams, which it would otherwise hold open,
+// or lose under it, once the designer ends. One that cannot be started is reported.
+TEST(QtShellTest, AProgramStartedHoldsNoneOfTheDesignersStreams) {
+    TempFolder folder;
+    const std::string noted = folder / "noted";
+    // The streams are read from the shell's own descriptors before any of them is redirected.
+    const std::string script =
+        "#!/bin/sh\n"
+        "streams=\"$(readlink /proc/$$/fd/0) $(readlink /proc/$$/fd/1) $(readlink "
+        "/proc/$$/fd/2)\"\n"
+        "printf '%s\\n' \"$(pwd -P)\" \"$1\" \"$streams\" > '" +
+        noted + ".part'\nmv '" + noted + ".part' '" + noted + "'\n";
+    const std::string program = folder.Write("viewer", script);
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::unique_ptr<ui::IShell> shell = ui::QtServices().shell;
+
+    ASSERT_TRUE(shell->StartProgram(program, {"run.trc"}, folder.Path()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(noted); }, 60000));
+    EXPECT_EQ(folder.Read("noted"), std::filesystem::canonical(folder.Path()).string() +
+                                        "\nrun.trc\n/dev/null /dev/null /dev/null\n");
+    EXPECT_FALSE(shell->StartProgram(folder / "missing", {}, ""));
 }
 
 }  // namespace
