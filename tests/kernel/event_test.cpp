@@ -129,10 +129,11 @@ TEST(EventTest, ReportCarriesModuleNameTickAndLocalTime) {
         GetSimulator().Run();
         const std::string text = log.Text();
         EXPECT_EQ(0u, text.find(row.expectedStart)) << text;
-        // Then the local date and time text, a line end and the exception's own description.
+        // Then the local date and time text, a line end and the exception's own description,
+        // which ends its line.
         const std::string date = RealTime::Now().DateString(true);
         EXPECT_NE(std::string::npos, text.find(date)) << text;
-        EXPECT_EQ("\n7", text.substr(text.size() - 2));
+        EXPECT_EQ("\n7\n", text.substr(text.size() - 3));
     }
 }
 
@@ -144,7 +145,7 @@ TEST(EventTest, PlainHandlerReportHasNoModuleLine) {
     Event e(test::Act(&p, &Plain::Throw));
     e();
     EXPECT_EQ(0u, log.Text().find("\nException at time: 0(sim), "));
-    EXPECT_EQ("\ntext", log.Text().substr(log.Text().size() - 5));
+    EXPECT_EQ("\ntext\n", log.Text().substr(log.Text().size() - 6));
 }
 
 // Copies are member by member, the one-shot actions included: a copy fires its own and leaves
