@@ -159,7 +159,8 @@ public:
     // run can leave a net half-derived (a port's name given to a net while a stale wire already
     // bore it, a value filled from a pin that a port then resets), which the next click would
     // change with no step holding it. Every refresh ends here, so a module between edits is
-    // exactly as its drawing gives it. True when a run changed anything.
+    // exactly as its drawing gives it. The instance symbol is renewed first, as the ports give
+    // it. True when a run or the symbol changed anything.
     bool SettleNets();
     // Below two points null. The pointer stays valid until wires next changes its size.
     Wire* AddWire(const IPolyline& points);

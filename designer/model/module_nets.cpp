@@ -6,6 +6,7 @@
 
 #include "designer/model/module_class.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -158,6 +159,13 @@ bool Module::SettleNets() { return Designer::SettleNets(*this, WholeReach(*this)
 bool SettleNets(Module& m, const NetReach& reach) {
     if (reach.wireCount != m.wires.size() || reach.instanceCount != m.instances.size())
         return m.SettleNets();
+    // The holders' pins read this module's symbol, which its ports' places give: a port moved
+    // across the centre moves a generic pin to the other column. The file keeps no centre, so an
+    // open derives it anew; a stale one here would give the holders pins no open gives back.
+    const IPoint symbolWas = m.symbolSize;
+    const std::int32_t centreWas = m.symbolCentreX;
+    m.UpdateSymbolSize();
+    const bool symbolChanged = !(m.symbolSize == symbolWas) || m.symbolCentreX != centreWas;
     // The steps change names, values and junctions, never a point: one index serves every run.
     const WireIndex index(m.wires);
     // Two runs settle every drawing met so far; the bound only keeps a drawing whose joins
@@ -172,7 +180,7 @@ bool SettleNets(Module& m, const NetReach& reach) {
         if (after == before) break;
         before = std::move(after);
     }
-    return !(before == was);
+    return symbolChanged || !(before == was);
 }
 
 Wire* Module::AddWire(const IPolyline& points) {

@@ -47,6 +47,9 @@ Module& Project::AddModule(const std::string& n) {
         throw Exception(refusal);
     const std::string moduleName = n;  // n may live inside a module that the vector moves
     modules.emplace_back(moduleName);
+    // Its instances' symbol is derived as every settle derives it, and as an open of its file
+    // would: a symbol with no pins.
+    modules.back().UpdateSymbolSize();
     return modules.back();
 }
 

@@ -241,6 +241,45 @@ TEST_F(ConnectInstances, MapsAreRebuiltFromTheWiresOnThePins) {
     EXPECT_EQ(outer.wires[0].initialValue, "5");
 }
 
+// A port of the shown module moved as the editor moves it: the module's nets settle, then the
+// holder's. The holder's wires end on the right pin row 1 and the left pin row 2 of the symbol at
+// (400, 300), where the generic ports g200 and g201 of the example lie before the move; a move of
+// an input or output port shifts the symbol's centre and so the column each generic pin lies in.
+struct MovedPortCase {
+    const char* label;
+    const char* port;
+    IPoint to;
+    std::set<std::string> connected;  // the holder's connected pins after the move
+};
+
+TEST_F(ConnectInstances, PinsFollowTheCentreOfAShownModuleWhosePortMoved) {
+    const std::vector<MovedPortCase> cases = {
+        {"nothing moved", "in1", {100, 80}, {"g200", "g201"}},
+        // Centre 250: both generic pins on the left, g200 at left row 2.
+        {"an input port moved right", "in1", {400, 80}, {"g200"}},
+        // Centre 145: both generic pins on the right, g200 at right row 1.
+        {"the output port moved left", "out0", {190, 50}, {"g200"}},
+    };
+    for (const MovedPortCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        GetProject() = Project();
+        SymbolExampleModule("M");
+        Module& holder = ProjectModule("H");
+        holder.AddInstance(Instance("M", "i1", "", {400, 300}));
+        holder.AddWire(Line({{528, 348}, {600, 348}}));
+        holder.AddWire(Line({{300, 364}, {400, 364}}));
+        Module& m = *GetProject().FindModule("M");
+        PortBase* port = m.FindPort(c.port);
+        ASSERT_NE(port, nullptr);
+        port->Move(c.to - port->position);
+        m.SettleNets();
+        holder.SettleNets();
+        std::set<std::string> connected;
+        for (const auto& [pin, net] : holder.instances[0].portMap) connected.insert(pin);
+        EXPECT_EQ(connected, c.connected);
+    }
+}
+
 // ---- Adding wires ----
 
 TEST(AddWire, NeedsTwoPoints) {
